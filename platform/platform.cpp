@@ -1,0 +1,1 @@
+// Port transports and USB device list; see prtlib.
