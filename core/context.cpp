@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/constlangv.h"
+#include "core/constvar.h"
+#include "core/globalvar.h"
 #include "core/ini.h"
+#include "core/language.h"
+#include "core/zorvvar.h"
 
 namespace {
 
@@ -49,7 +54,7 @@ Context::Context()
     : Clock(std::make_shared<SystemClock>()),
       Sleeper(std::make_shared<SystemSleeper>()),
       MsgBoxes(std::make_shared<StderrMessageBoxes>()),
-      Ini(std::make_unique<IniStore>()) {}
+      Ini(std::make_unique<IniStore>(&AnsiCodePage)) {}
 
 Context::~Context() = default;
 
@@ -66,6 +71,6 @@ Environment MakeSystemEnvironment(const std::vector<std::string>& argv) {
     env.UserDataRoot = WithSlash(EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share"));
     env.DevMarkerRoot = WithSlash(EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config")) + "zorvutility/";
     env.CacheDir = WithSlash(EnvOr("XDG_CACHE_HOME", HomeDir() + "/.cache")) + "zorvutility/";
-    env.SystemLangId = 1033;  // refined by the language module from the locale
+    env.SystemLangId = SystemLangIdFromLocale(SystemLocaleName());
     return env;
 }

@@ -3,16 +3,34 @@
 // no other static state: everything the outside world decides is injected here.
 //
 // Members carry the system's own names. Each module adds its members in its own section below.
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/msgbox.h"
 #include "core/timing.h"
+#include "core/capability.h"     // CapabilityValues (catalogue module)
+#include "core/feature_lists.h"  // FeatureModelLists (catalogue module)
 
 class IniStore;
+class TGlobalVar;  // core/globalvar.h
+class IPrinterLibrary;  // platform/prtlib/prtlib.h
+class IUsbDeviceList;  // core/usb_ids.h
+class TFtnABase;       // core/ftna.h
+class TASetFtnA;       // core/ftna.h
+class TConstLangV;  // core/constlangv.h
+class TConstVar;           // core/constvar.h
+class TZorvVar;            // core/zorvvar.h
+class IPrinterConnection;  // core/printer_connection.h
+struct OptionalLibs;       // comm/optional_libs.h
+struct CmdKeyIdTable;      // comm/cmd_key.h
+class WindowFactory;  // ui/common/window_factory.h (the UI sets it)
 
 // What the outside world decides.
 struct Environment {
@@ -24,7 +42,9 @@ struct Environment {
     std::vector<std::string> CommandLine;  // argv, index 0 is the program path
 };
 
-struct Context {
+// The built-in feature model lists and the capability values are members under their own names
+// (ctx.RfidModels, ctx.ModelCap_0103510004); they come from two bases of the catalogue module.
+struct Context : FeatureModelLists, CapabilityValues {
     Context();
     ~Context();
     Context(const Context&) = delete;
@@ -55,6 +75,134 @@ struct Context {
     std::string AnsiCodePage = "CP1252";  // the "ANSI" code page of text files and printer text
 
     // ---- module sections: add members below, one block per module ----
+
+    // windows
+    std::shared_ptr<WindowFactory> Windows;
+
+    // start-up and language (core/startup, core/config_reader, core/language, core/constlangv,
+    // core/common_texts)
+    // Configuration globals: LoadAppConfig sets them when the main window is shown; ReadIniString
+    // reads FilesDir, ToolType and OemCo. Paths end with "/".
+    std::string ExeDir;
+    std::string FilesDir;
+    std::string ToolType;
+    std::string OemCo;
+    // Language state.
+    std::string LanguageId;   // decimal language id, the section of every text read
+    std::string LangIniFile;  // "UtilityForMobileLanguage.ini" once the main window is shown
+    std::string Lang_FontName, Lang_FontSize, Lang_FontCharset;
+    // The optional language library as the core sees it: its LangReadIni (file, section, key),
+    // set while the library is bound, empty otherwise.
+    std::function<std::string(const std::string&, const std::string&, const std::string&)> LangLibReadIni;
+    // Set by StartUp: the result-log folder and the names of the USB identification result file.
+    std::string PgmOrCdrDir;
+    std::string UsbVidPidResSection, UsbVidPidResKeyStr, UsbVidPidResKeyNo, UsbVidPidResKeyTime,
+        UsbVidPidResKeyPrtName, UsbVidPidResKeyVpid1, UsbVidPidResKeyVpid2;
+    // Lock of WriteDebugLog: exists from StartUp to ShutDown (null outside).
+    std::unique_ptr<std::mutex> DebugLogLock;
+    // Global object (the others: ConstVar, GlobalVar, ZorvVar). Created by CreateConstLangV.
+    std::unique_ptr<TConstLangV> ConstLangV;
+    // Common texts loaded by LoadCommonTexts ("_Err_OpenPort" -> Lang_Err_OpenPort).
+    std::string Lang_MSG_Title_Message, Lang_MSG_Title_Error, Lang_MSG_Title_Warn;
+    std::string Lang_Read, Lang_Set, Lang_Print, Lang_Close, Lang_ConnectOK, Lang_AlignLeft, Lang_Center,
+        Lang_AlignRight, Lang_DownloadSuccess, Lang_ParaSet, Lang_ParaSet_OK, Lang_ParaSet_Fail,
+        Lang_Support, Lang_UnSupport, Lang_Enable, Lang_Disable, Lang_On, Lang_Off;
+    std::string Lang_PaperType_Auto, Lang_PaperType_Receipt, Lang_PaperType_Label, Lang_PaperType_BlackMark,
+        Lang_PaperType_BlackMark_B, Lang_PaperType_BlackMark_F, Lang_PaperType_BlackMark_LB,
+        Lang_PaperType_BlackMark_LF, Lang_PaperType_BlackMark_RB, Lang_PaperType_BlackMark_RF,
+        Lang_PaperType_BlackMark_Mid;
+    std::string Lang_PrintType1, Lang_PrintType2, Lang_Density1, Lang_Density2, Lang_Density3, Lang_Density4,
+        Lang_DensityA, Lang_DensityB, Lang_DensityC, Lang_DensityD, Lang_BTSet, Lang_BTName, Lang_BTPWD,
+        Lang_Other, Lang_LanguageSet;
+    std::string Lang_Err_CreatePrinter, Lang_Err_OpenPort, Lang_Err_WriteData, Lang_Err_ReadData,
+        Lang_Err_FileNotExist, Lang_Err_Receive, Lang_Err_ImageToBitmap, Lang_Err_ImportNull,
+        Lang_Err_CheckSum, Lang_Err_ParaSet, Lang_Err_ProtocolFunction, Lang_Err_FileToBig,
+        Lang_Err_BTPWD_Len, Lang_E_IC, Lang_E_ITW;
+    std::string Lang_All_00210379_11_Copy;
+    // Keyed texts ("Lang_Pos_..." / "Lang_All_...") loaded by LoadLanguageStrings; read them with
+    // KeyedText (core/common_texts.h).
+    std::map<std::string, std::string> KeyedTexts;
+    // RfidText01 .. RfidText25 are RfidText[0] .. RfidText[24] (CopyRfidTexts).
+    std::array<std::string, 25> RfidText;
+
+    // tables and option lists (core/value_tables, core/option_lists, core/codepage_lists)
+    // The printer's command set as the K715S key window last read it: "cpcl", "esc" or empty.
+    std::string ParaCmdSetText;
+
+    // catalogue (core/feature_lists, core/catalog, core/ftna, core/capability)
+    // Selection state: written by the printer selection (CurModelByMachineCode also by the
+    // basic-information gate), read by the model-list tests and the capability refresh.
+    std::string CurPrinterModel;
+    std::string CurPrinterModelCopy;
+    std::string CurBaseModel;
+    std::string CurModelByMachineCode;
+    // The current per-model feature set and the single feature-set helper (StartUp creates both).
+    std::unique_ptr<TFtnABase> CurFtnA;
+    std::unique_ptr<TASetFtnA> ASetFtnA;
+    // The attached USB devices (platform: libusb); none means no device.
+    std::shared_ptr<IUsbDeviceList> UsbDevices;
+    // The optional command library's queries; none while the library is not bound.
+    std::shared_ptr<ICmdsDllQueries> CmdsQueries;
+
+    // editions and tool state (core/editions, core/zorvvar, core/ftnvar, core/constvar,
+    // core/company_list)
+    // Set by LoadAppConfig besides ExeDir, FilesDir, ToolType and OemCo. Paths end with "/".
+    std::string OptionIniFile;  // "Option.ini"
+    std::string IconsDir;       // ExeDir + "icons/"
+    std::string CbtBmpFile;     // ExeDir + "CBT.bmp", the scratch picture of the picture tools
+    // The model names offered by the printer dialog (FillPrinterModelList).
+    std::vector<std::string> CompanyPrinterList;
+    // Configuration file names (bare names in FilesDir), set by the main window when it is shown.
+    std::string PrinterTypeIniFile;      // "PrinterTypeList_Mobile.ini"
+    std::string ProtocolTypeIniFile;     // "ProtocolType.ini"
+    std::string CompanyPrinterListFile;  // "CompanyPrinterList_Mobile.txt"
+    // Global objects (created by CreateConstVar and CreateZorvVar).
+    std::unique_ptr<TConstVar> ConstVar;
+    std::unique_ptr<TZorvVar> ZorvVar;
+    // Builds the printer connection that TZorvVar owns (set by the communication layer; without
+    // it TZorvVar has no connection and answers as before the first printer selection).
+    std::function<std::unique_ptr<IPrinterConnection>(Context&)> MakePrinterConnection;
+
+    // protocol (comm/printer_cmd, comm/dev_new_prt, comm/key_frame, comm/cmd_key,
+    // comm/optional_libs)
+    // The binding of the optional libraries; null until LoadLangDll or LoadCmdsDll runs.
+    std::shared_ptr<OptionalLibs> OptLibs;
+    // Runs a task later on the GUI thread (the UI sets it). Callbacks of the optional command
+    // library that arrive on another thread reach the GUI thread through it.
+    std::function<void(std::function<void()>)> PostToGuiThread;
+    // In developer mode one keyed parameter window turns it on around its key exchanges, to see
+    // each 8-bit key frame in a box.
+    bool LogKeyPackets = false;
+    // The key-id table of the key command module; CmdKeyIdsOf (comm/cmd_key.h) creates it.
+    std::shared_ptr<CmdKeyIdTable> CmdKeyIds;
+
+    // transports and library modules (platform/prtlib, comm/port_objects, comm/lib_modules,
+    // comm/param_block)
+    // Selection state read by the dispatcher: CmdFamilyEsc 0, CmdFamilyTspl 1, CmdFamilyCpcl 3,
+    // CmdFamilyZpl 4 (comm/lib_modules.h); the block length is 256 or 512.
+    int CmdFamily = 0;
+    int ParaBlockLength = 256;
+    // The three command-family library instances (PrinterLibraryOf creates them on first use;
+    // tests may install their own first).
+    std::shared_ptr<IPrinterLibrary> EscLib, CpclLib, TsplLib;
+    // Old port names to device paths ("COM1" -> "/dev/ttyUSB0", "LPT1" -> "/dev/usb/lp0"); a
+    // name missing here maps to /dev/ttyS<n-1> or /dev/lp<n-1>.
+    std::map<std::string, std::string> PortDeviceMap;
+    // Module state: printer handles (ids of the library's registry, 0 = none), the TSPL serial
+    // open flag and result, and the dispatcher's open-once flag.
+    std::uintptr_t EscHandle = 0, CpclHandle = 0, TsplHandle = 0;
+    bool TsplComOpen = false;
+    int TsplLastResult = 0;
+    bool PortOpenedOnce = false;
+
+    // general routines, utility object, message boxes and logs (core/general, core/globalvar,
+    // core/logs, core/msgbox_routines)
+    // The user's thousands separator (FormatNumberText); the GUI sets it from its locale.
+    std::string ThousandsSeparator = ",";
+    // Global object, created by CreateGlobalVar and freed by FreeGlobalVar.
+    std::unique_ptr<TGlobalVar> GlobalVar;
+    // A debug-log or result-log write failed and this was reported (reported once per run).
+    bool LogFailureReported = false;
 };
 
 // The environment of the running program: program folder from the executable's own path

@@ -5,6 +5,10 @@
 // files with a byte-order mark read as UTF-16 (UTF-8 byte-order mark accepted), writing keeps every
 // other line of the file. A file is parsed once and answered from memory; it is reloaded when its
 // size or modification time changes and after our own writes.
+//
+// A file without a byte-order mark is read as UTF-8 when it is well-formed UTF-8, otherwise in the
+// "ANSI" code page. A write keeps the file's encoding and line ends; a new file is UTF-8 with
+// CR LF. CR and LF inside a written name or value become blanks (they would split the line).
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +18,8 @@
 class IniStore {
 public:
     IniStore();
+    // ansiCodePage (iconv name, e.g. "CP1252") is read on each load; it must outlive the store.
+    explicit IniStore(const std::string* ansiCodePage);
     ~IniStore();
     std::string Read(const std::string& path, const std::string& section, const std::string& key,
                      const std::string& defaultValue = "");

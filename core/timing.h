@@ -12,6 +12,33 @@ struct TimingProfile {
 
     // Message-pumping waits use this step.
     int MessageStepMs = 10;
+    // DelayWithMessages sleeps in steps of this length (its waits are rounded up to a step).
+    int DelayStepMs = 100;
+
+    // Private command protocol (printer connection, text commands, key frames).
+    int GetValPauseMs = 100;          // getval: pause before the read
+    int GetValPollMs = 2000;          // connection's getval: poll for a late reply this long ...
+    int GetValPollDevMs = 6000;       // ... in developer mode
+    int GetValPollStepMs = 10;        // pause between the polls
+    int SetValReadPauseMs = 30;       // setval then read: pause before the read
+    int GetValBytesPauseMs = 50;      // raw getval reads: pause before the read
+    int KeyReadWaitMs = 50;           // getkey: pause before the read
+    int KeyTextReadWaitMs = 60;       // text getkey of the text commands and the key module
+    int KeyUtf8ReadWaitMs = 100;      // UTF-8 text getkey of the connection
+    int KeyAckWaitMs = 100;           // acknowledged setkey: pause before the 3-byte answer
+    int CollectRetryPauseMs = 50;     // collecting reads: pause between tries
+    int MachineCodeWaitMs = 50;       // machine-code query: pause before the read
+    int LibCallbackWaitMs = 30000;    // a callback of the command library from another thread waits
+                                      // this long for the GUI thread to take it
+
+    // Transports and the parameter block (platform/prtlib, comm/lib_modules, comm/param_block).
+    int WriteStallMs = 5000;              // a write fails when no byte leaves for this long
+    int ParamBlockReplyWaitMs = 200;      // block read: wait for the reply after the request
+    int ParamBlockRetryPauseMs = 100;     // block read: pause between the tries of a read
+    int ParamBlockTopUpWaitEscMs = 150;   // block read: wait before the top-up (ESC module) ...
+    int ParamBlockTopUpWaitMs = 50;       // ... (CPCL and TSPL modules)
+    int ParamBlockWriteGapMs = 20;        // block write: pause between the request and the block
+    int GetValRetryWaitMs = 50;           // PrtGetValRetry: wait for the reply
 
     static TimingProfile Fast();
 };

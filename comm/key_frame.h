@@ -1,0 +1,71 @@
+#pragma once
+// Key frames of the private command protocol: numbered printer settings are read with a getkey
+// frame and written with a setkey frame, both behind the prefix ESC FS "& V1 ":
+//
+//   offset 0  7 bytes  1B 1C 26 20 56 31 20
+//          7  6 bytes  "getkey" or "setkey"
+//         13  2 bytes  CR LF
+//         15  1 byte   key area (AreaFlag, or 1 where a window says so)
+//         16  2 bytes  key id, low byte first
+//         18  1 byte   value length n
+//         19  n bytes  value (setkey only)
+//
+// An acknowledged write is answered with 3 bytes: the key id echoed (low byte first) and a status
+// byte, 0 or 4 meaning accepted. The machine-code query is a separate 14-byte request answered
+// with 8 bytes. The key operations of the printer connection live in TDevNewPrt
+// (comm/dev_new_prt.h); this unit holds the byte forms they share with the key command module.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+struct Context;
+
+inline constexpr std::array<uint8_t, 7> KeyCmdPrefix = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20};
+inline constexpr char KeyWordGet[] = "getkey";
+inline constexpr char KeyWordSet[] = "setkey";
+inline constexpr size_t KeyFrameHeaderSize = 19;
+inline constexpr size_t KeyAckSize = 3;
+
+// The 14 bytes ESC FS "ZZZGETMACH" CR LF and the size of the answer.
+inline constexpr std::array<uint8_t, 14> MachineCodeQuery = {0x1B, 0x1C, 0x5A, 0x5A, 0x5A, 0x47, 0x45,
+                                                             0x54, 0x4D, 0x41, 0x43, 0x48, 0x0D, 0x0A};
+inline constexpr size_t MachineCodeAnswerSize = 8;
+
+enum class KeyFrameKind { Get, Set };
+
+// The 19-byte header: prefix, word, CR LF, area, key id (low, high), length.
+std::vector<uint8_t> BuildKeyFrameHeader(KeyFrameKind kind, uint8_t area, uint16_t keyId, uint8_t length);
+// A getkey frame asking for length value bytes (always 19 bytes).
+std::vector<uint8_t> BuildGetKeyFrame(uint8_t area, uint16_t keyId, uint8_t length);
+// A setkey frame of 19 + value.size() bytes; the length byte is the low 8 bits of the size.
+std::vector<uint8_t> BuildSetKeyFrame(uint8_t area, uint16_t keyId, std::span<const uint8_t> value);
+
+// Value kinds. Numbers are written low byte first; a 16-bit value of 32768 or more and a negative
+// 32-bit value go out as their two's-complement bytes.
+std::vector<uint8_t> KeyValueU16(uint16_t value);
+std::vector<uint8_t> KeyValueU32(int64_t value);
+// The bytes cut to n, the rest of the n bytes zero.
+std::vector<uint8_t> KeyValueFixed(std::span<const uint8_t> bytes, size_t n);
+// The text in the ANSI code page (Context::AnsiCodePage) or as UTF-8, optionally lower-cased
+// (as Unicode text) first, cut or zero-padded to n bytes.
+std::vector<uint8_t> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase, size_t n);
+std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n);
+// Unicode lower case of a UTF-8 text.
+std::string LowerCaseText(const std::string& text);
+
+// 0 and 4 accept a write.
+bool IsKeyAckStatusOk(int status);
+// The acknowledgement test: exactly 3 bytes whose first two, low byte first, are the key id;
+// status := byte 2 then. True when that status accepts. For any other answer false with the
+// status untouched.
+bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& status);
+
+// The machine code in an answer of exactly 8 bytes: the bytes as characters of the same code up
+// to the first 00 or FF. False (text empty) for any other size.
+bool ParseMachineCode(std::span<const uint8_t> answer, std::string& text);
+
+// The getkey frame with length byte 1, each byte as a blank and two upper-case hexadecimal digits
+// (the text begins with a blank).
+void GetKeyCmdHexStr(uint8_t area, uint16_t keyId, std::string& text);

@@ -1,0 +1,253 @@
+#include "core/codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace {
+
+// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when malformed.
+size_t DecodeUtf8At(std::string_view text, size_t i, char32_t& cp) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = b(i);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    size_t len;
+    char32_t min;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4, cp = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > text.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+class Iconv {
+public:
+    Iconv(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
+    ~Iconv() {
+        if (ok()) iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Converts in; on an input it cannot convert it stops and returns false with in advanced to
+    // the offending position.
+    bool Convert(const char*& in, size_t& inLeft, std::string& out) {
+        char buf[1024];
+        while (inLeft > 0) {
+            char* o = buf;
+            size_t oLeft = sizeof buf;
+            char* i = const_cast<char*>(in);
+            size_t r = iconv(cd_, &i, &inLeft, &o, &oLeft);
+            out.append(buf, o - buf);
+            in = i;
+            if (r == static_cast<size_t>(-1)) {
+                if (errno == E2BIG) continue;
+                iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+bool IsUtf8Name(const std::string& cp) {
+    std::string u;
+    for (char c : cp)
+        if (c != '-' && c != '_') u += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return u == "UTF8" || u == "CP65001";
+}
+
+}  // namespace
+
+std::string CodePageName(int codePage) {
+    switch (codePage) {
+        case 0: return "CP1252";
+        case 65001: return "UTF-8";
+        case 1200: return "UTF-16LE";
+        default: return "CP" + std::to_string(codePage);
+    }
+}
+
+bool IsValidUtf8(std::string_view text) {
+    char32_t cp;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = DecodeUtf8At(text, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::u32string Utf8ToCodePoints(std::string_view utf8) {
+    std::u32string out;
+    char32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t n = DecodeUtf8At(utf8, i, cp);
+        if (n == 0) {
+            out += static_cast<char32_t>(static_cast<unsigned char>(utf8[i]));
+            ++i;
+        } else {
+            out += cp;
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string CodePointsToUtf8(std::u32string_view cps) {
+    std::string out;
+    for (char32_t c : cps) AppendUtf8(out, c);
+    return out;
+}
+
+std::string Latin1ToUtf8(std::span<const uint8_t> bytes) {
+    std::string out;
+    for (uint8_t b : bytes) AppendUtf8(out, b);
+    return out;
+}
+
+std::vector<uint8_t> Utf8ToLowBytes(std::string_view utf8) {
+    std::vector<uint8_t> out;
+    for (char32_t c : Utf8ToCodePoints(utf8)) out.push_back(static_cast<uint8_t>(c & 0xFF));
+    return out;
+}
+
+std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePage) {
+    if (IsUtf8Name(codePage)) return {utf8.begin(), utf8.end()};
+    Iconv cv(codePage, "UTF-8");
+    if (!cv.ok()) return {utf8.begin(), utf8.end()};
+    std::string out;
+    const char* in = utf8.data();
+    size_t left = utf8.size();
+    while (!cv.Convert(in, left, out)) {
+        // Skip the character that has no form in the code page (or the malformed byte).
+        char32_t cp;
+        size_t n = DecodeUtf8At(std::string_view(in, left), 0, cp);
+        if (n == 0) n = 1;
+        out += '?';
+        in += n;
+        left -= n;
+    }
+    return {out.begin(), out.end()};
+}
+
+std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePage) {
+    std::string_view sv(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (IsUtf8Name(codePage)) {
+        if (IsValidUtf8(sv)) return std::string(sv);
+        return CodePointsToUtf8(Utf8ToCodePoints(sv));
+    }
+    Iconv cv("UTF-8", codePage);
+    if (!cv.ok()) return Latin1ToUtf8(bytes);
+    std::string out;
+    const char* in = sv.data();
+    size_t left = sv.size();
+    while (!cv.Convert(in, left, out)) {
+        AppendUtf8(out, static_cast<unsigned char>(*in));
+        ++in;
+        --left;
+    }
+    return out;
+}
+
+std::string DecodeText(std::string_view bytes, const std::string& codePage) {
+    return DecodeText(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                      codePage);
+}
+
+std::string Utf16LeToUtf8(std::span<const uint8_t> bytes) {
+    std::string out;
+    size_t n = bytes.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        char32_t u = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
+            char32_t l = bytes[2 * i + 2] | (bytes[2 * i + 3] << 8);
+            if (l >= 0xDC00 && l <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (l - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+        AppendUtf8(out, u);
+    }
+    return out;
+}
+
+std::vector<uint8_t> Utf8ToUtf16Le(std::string_view utf8) {
+    std::vector<uint8_t> out;
+    auto put = [&](char32_t u) {
+        out.push_back(static_cast<uint8_t>(u & 0xFF));
+        out.push_back(static_cast<uint8_t>(u >> 8));
+    };
+    for (char32_t c : Utf8ToCodePoints(utf8)) {
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            put(0xD800 + (c >> 10));
+            put(0xDC00 + (c & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
+TextEncoding DetectTextEncoding(std::string_view bytes) {
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return TextEncoding::Utf16Le;
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return TextEncoding::Utf8Bom;
+    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Ansi;
+}
+
+size_t BomLength(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf16Le: return 2;
+        case TextEncoding::Utf8Bom: return 3;
+        default: return 0;
+    }
+}
+
+std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePage) {
+    TextEncoding enc = DetectTextEncoding(bytes);
+    std::string_view body = bytes.substr(BomLength(enc));
+    switch (enc) {
+        case TextEncoding::Utf16Le:
+            return Utf16LeToUtf8({reinterpret_cast<const uint8_t*>(body.data()), body.size()});
+        case TextEncoding::Ansi: return DecodeText(body, ansiCodePage);
+        default: return std::string(body);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Conversions between UTF-8 text and the bytes of a code page, through iconv. Code pages are
+// named as iconv knows them ("CP1252", "CP936", "UTF-8"); CodePageName turns a Windows code-page
+// number into that name. Nothing here throws.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// "CP<n>" for a Windows code-page number; 65001 gives "UTF-8", 1200 "UTF-16LE", 0 "CP1252".
+std::string CodePageName(int codePage);
+
+// True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
+
+// UTF-8 text to bytes of the code page. A character the code page cannot represent becomes "?",
+// as the Windows conversion does with its default character; malformed UTF-8 bytes likewise.
+// An unknown code page gives the UTF-8 bytes unchanged.
+std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePage);
+
+// Bytes of the code page to UTF-8. A byte that the code page does not define becomes the
+// character of the same code (U+0000..U+00FF). An unknown code page decodes as Latin-1.
+std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePage);
+std::string DecodeText(std::string_view bytes, const std::string& codePage);
+
+// Byte value b as the character U+00bb, and back (characters above U+00FF keep their low byte,
+// the way a UTF-16 character's low byte is taken).
+std::string Latin1ToUtf8(std::span<const uint8_t> bytes);
+std::vector<uint8_t> Utf8ToLowBytes(std::string_view utf8);
+
+// The code points of a UTF-8 text (malformed bytes give their byte value), and back.
+std::u32string Utf8ToCodePoints(std::string_view utf8);
+std::string CodePointsToUtf8(std::u32string_view cps);
+void AppendUtf8(std::string& out, char32_t cp);
+
+// UTF-16LE bytes (without byte-order mark) to UTF-8 and back; unpaired surrogates become U+FFFD.
+std::string Utf16LeToUtf8(std::span<const uint8_t> bytes);
+std::vector<uint8_t> Utf8ToUtf16Le(std::string_view utf8);
+
+// How a text file is stored: a byte-order mark decides; without one, well-formed UTF-8 is UTF-8
+// and anything else is in the "ANSI" code page.
+enum class TextEncoding { Utf8, Utf8Bom, Utf16Le, Ansi };
+TextEncoding DetectTextEncoding(std::string_view bytes);
+size_t BomLength(TextEncoding encoding);
+// The text of a file's bytes by DetectTextEncoding (byte-order mark dropped).
+std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePage);

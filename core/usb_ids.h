@@ -1,0 +1,15 @@
+#pragma once
+// The list of attached USB devices, as the model identification sees it: a count and, per device,
+// an id text that contains the vendor and product part as "VID_xxxx&PID_xxxx" with upper-case
+// hexadecimal digits (the catalogue ids are matched case-sensitively). The platform layer lists the
+// real devices; tests inject a fake. No USB bus or no access is the normal case: a count of 0.
+#include <string>
+
+class IUsbDeviceList {
+public:
+    virtual ~IUsbDeviceList() = default;
+    // Takes a fresh snapshot of the devices present and returns how many there are.
+    virtual int DeviceCount() = 0;
+    // The id text of device index (0-based) of the last snapshot; "" for an index outside it.
+    virtual std::string DeviceId(int index) = 0;
+};

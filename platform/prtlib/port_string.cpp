@@ -1,0 +1,254 @@
+#include "platform/prtlib/port_string.h"
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string Upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> SplitFields(std::string_view s) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t p = s.find(',', start);
+        out.push_back(Trim(s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start)));
+        if (p == std::string_view::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+// "COM3" / "com3:" -> 3 for prefix "COM"; nullopt when the name is not of that form.
+std::optional<int> OldPortNumber(const std::string& name, const char* prefix) {
+    std::string u = Upper(name);
+    if (!u.empty() && u.back() == ':') u.pop_back();
+    if (u.size() < 4 || u.compare(0, 3, prefix) != 0) return std::nullopt;
+    int n = 0;
+    for (size_t i = 3; i < u.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(u[i]))) return std::nullopt;
+        n = n * 10 + (u[i] - '0');
+        if (n > 255) return std::nullopt;
+    }
+    if (n < 1) return std::nullopt;
+    return n;
+}
+
+std::string MappedDevice(const char* prefix, const char* defaultBase, int n,
+                         const std::map<std::string, std::string>& deviceMap) {
+    std::string key = std::string(prefix) + std::to_string(n);
+    for (const auto& [k, v] : deviceMap)
+        if (Upper(k) == key) return v;
+    return std::string(defaultBase) + std::to_string(n - 1);
+}
+
+bool IsParallelPath(const std::string& path) {
+    if (path.rfind("/dev/", 0) != 0) return false;
+    size_t slash = path.rfind('/');
+    std::string base = path.substr(slash + 1);
+    return base.size() > 2 && base.compare(0, 2, "lp") == 0 &&
+           std::isdigit(static_cast<unsigned char>(base[2]));
+}
+
+std::optional<int> ParseDecimal(const std::string& s) {
+    if (s.empty() || s.size() > 9) return std::nullopt;
+    int v = 0;
+    for (char c : s) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+PortSpec Refuse(PortSpec spec, std::string why) {
+    spec.kind = PortKind::Invalid;
+    spec.error = std::move(why);
+    return spec;
+}
+
+PortSpec ParseNet(const std::vector<std::string>& f) {
+    PortSpec spec;
+    if (f.size() != 3) return Refuse(spec, "network port string needs NET,address,port");
+    auto ip = ParseInetAddr(f[1]);
+    if (!ip || *ip == 0xFFFFFFFFu || *ip == 0) return Refuse(spec, "bad IPv4 address");
+    auto port = ParseDecimal(f[2]);
+    if (!port || *port < 1 || *port > 65535) return Refuse(spec, "bad TCP port");
+    spec.kind = PortKind::Net;
+    spec.ipAddress = *ip;
+    spec.tcpPort = static_cast<uint16_t>(*port);
+    return spec;
+}
+
+bool ParseSerialSettings(const std::vector<std::string>& f, PortSpec& spec) {
+    if (f.size() > 6) {
+        spec.error = "too many serial settings";
+        return false;
+    }
+    if (f.size() > 1 && !f[1].empty()) {
+        std::string baud = f[1];
+        size_t us = baud.find('_');
+        if (us != std::string::npos) baud = baud.substr(us + 1);
+        auto b = ParseDecimal(baud);
+        if (!b) {
+            spec.error = "bad baud rate";
+            return false;
+        }
+        spec.baud = *b;
+    }
+    if (f.size() > 2 && !f[2].empty()) {
+        std::string p = Upper(f[2]);
+        if (p == "N") spec.parity = SerialParity::None;
+        else if (p == "O") spec.parity = SerialParity::Odd;
+        else if (p == "E") spec.parity = SerialParity::Even;
+        else {
+            spec.error = "bad parity";
+            return false;
+        }
+    }
+    if (f.size() > 3 && !f[3].empty()) {
+        auto d = ParseDecimal(f[3]);
+        if (!d || *d < 5 || *d > 8) {
+            spec.error = "bad data bits";
+            return false;
+        }
+        spec.dataBits = *d;
+    }
+    if (f.size() > 4 && !f[4].empty()) {
+        auto s = ParseDecimal(f[4]);
+        if (!s || (*s != 1 && *s != 2)) {
+            spec.error = "bad stop bits";
+            return false;
+        }
+        spec.stopBits = *s;
+    }
+    if (f.size() > 5 && !f[5].empty()) {
+        std::string fl = Upper(f[5]);
+        if (fl == "N") spec.flow = SerialFlow::None;
+        else if (fl == "P") spec.flow = SerialFlow::RtsCts;
+        else if (fl == "X") spec.flow = SerialFlow::XonXoff;
+        else {
+            spec.error = "bad flow control";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<uint32_t> ParseInetAddr(std::string_view text) {
+    uint32_t parts[4] = {0, 0, 0, 0};
+    int n = 0;
+    size_t i = 0;
+    if (text.empty()) return std::nullopt;
+    for (;;) {
+        if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+        uint64_t val = 0;
+        int base = 10;
+        if (text[i] == '0') {
+            ++i;
+            if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+                base = 16;
+                ++i;
+            } else {
+                base = 8;
+            }
+        }
+        while (i < text.size()) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            int digit;
+            if (std::isdigit(c)) {
+                digit = c - '0';
+                if (base == 8 && digit > 7) return std::nullopt;
+            } else if (base == 16 && std::isxdigit(c)) {
+                digit = std::tolower(c) - 'a' + 10;
+            } else {
+                break;
+            }
+            val = val * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+            if (val > 0xFFFFFFFFull) return std::nullopt;
+            ++i;
+        }
+        if (n >= 4) return std::nullopt;
+        parts[n++] = static_cast<uint32_t>(val);
+        if (i < text.size() && text[i] == '.') {
+            if (n >= 4) return std::nullopt;  // a fifth part
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i != text.size()) return std::nullopt;  // trailing text of any kind is refused
+    uint32_t addr = 0;
+    switch (n) {
+        case 1:
+            addr = parts[0];
+            break;
+        case 2:
+            if (parts[0] > 0xFF || parts[1] > 0xFFFFFF) return std::nullopt;
+            addr = (parts[0] << 24) | parts[1];
+            break;
+        case 3:
+            if (parts[0] > 0xFF || parts[1] > 0xFF || parts[2] > 0xFFFF) return std::nullopt;
+            addr = (parts[0] << 24) | (parts[1] << 16) | parts[2];
+            break;
+        case 4:
+            if (parts[0] > 0xFF || parts[1] > 0xFF || parts[2] > 0xFF || parts[3] > 0xFF) return std::nullopt;
+            addr = (parts[0] << 24) | (parts[1] << 16) | (parts[2] << 8) | parts[3];
+            break;
+        default:
+            return std::nullopt;
+    }
+    return addr;
+}
+
+PortSpec ParsePortString(std::string_view portString, const std::map<std::string, std::string>& deviceMap) {
+    PortSpec spec;
+    std::string s = Trim(portString);
+    if (s.empty()) return Refuse(spec, "empty port string");
+    if (s.find('\0') != std::string::npos) return Refuse(spec, "NUL in port string");
+    std::vector<std::string> f = SplitFields(s);
+    std::string first = Upper(f[0]);
+    if (first == "USB") {
+        if (f.size() != 1) return Refuse(spec, "USB takes no settings");
+        spec.kind = PortKind::Usb;
+        return spec;
+    }
+    if (first == "NET") return ParseNet(f);
+
+    spec.name = f[0];
+    if (auto lpt = OldPortNumber(f[0], "LPT")) {
+        if (f.size() != 1) return Refuse(spec, "a parallel port takes no settings");
+        spec.kind = PortKind::Parallel;
+        spec.device = MappedDevice("LPT", "/dev/lp", *lpt, deviceMap);
+        return spec;
+    }
+    if (IsParallelPath(f[0])) {
+        if (f.size() != 1) return Refuse(spec, "a parallel port takes no settings");
+        spec.kind = PortKind::Parallel;
+        spec.device = f[0];
+        return spec;
+    }
+    if (auto com = OldPortNumber(f[0], "COM")) {
+        spec.device = MappedDevice("COM", "/dev/ttyS", *com, deviceMap);
+    } else if (f[0].rfind("/dev/", 0) == 0 && f[0].find("/../") == std::string::npos) {
+        spec.device = f[0];
+    } else {
+        return Refuse(spec, "unknown port name");
+    }
+    if (!ParseSerialSettings(f, spec)) return Refuse(spec, spec.error);
+    spec.kind = PortKind::Serial;
+    return spec;
+}
+
+PortKind PortKindOf(std::string_view portString) { return ParsePortString(portString).kind; }

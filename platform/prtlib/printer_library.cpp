@@ -1,0 +1,299 @@
+// The printer library instances: handle registry, open state per printer object, reads with
+// deadlines, and the ESC/POS extras.
+#include <chrono>
+#include <map>
+#include <mutex>
+
+#include "core/codec.h"
+#include "core/context.h"
+#include "platform/prtlib/esc_pos.h"
+#include "platform/prtlib/port_string.h"
+#include "platform/prtlib/prtlib.h"
+#include "platform/prtlib/transport.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct PrinterObject {
+    std::mutex lock;  // one call at a time per printer object (font downloads run in threads)
+    std::string modelName;
+    std::unique_ptr<ITransport> port;
+    std::vector<uint8_t> pending;  // bytes read past an end byte, served first by the next read
+    bool ended = false;            // the transport reported an error or the end of the stream
+    std::string lastError;
+};
+
+class PrinterLibrary final : public IPrinterLibrary {
+public:
+    PrinterLibrary(Context& ctx, PrtLibFamily family) : ctx_(ctx) {
+        // The family is part of every id, so a handle of one instance is unknown to the others.
+        switch (family) {
+            case PrtLibFamily::Esc: tag_ = 0xE5; break;
+            case PrtLibFamily::Cpcl: tag_ = 0xC3; break;
+            case PrtLibFamily::Tspl: tag_ = 0x75; break;
+        }
+    }
+    ~PrinterLibrary() override = default;
+
+    int PrinterCreator(PrtHandle* handle, const std::string& modelName) override {
+        if (!handle) return prtcode::BadArgument;
+        std::lock_guard<std::mutex> g(registryLock_);
+        if (nextSerial_ >= 0xFFFFFF) return prtcode::BadArgument;
+        PrtHandle id = (static_cast<PrtHandle>(tag_) << 24) | nextSerial_++;
+        auto obj = std::make_unique<PrinterObject>();
+        obj->modelName = modelName;
+        objects_[id] = std::move(obj);
+        *handle = id;
+        return prtcode::Ok;
+    }
+
+    int PrinterDestroy(PrtHandle* handle) override {
+        if (!handle) return prtcode::BadArgument;
+        PrinterObject* obj = Find(*handle);
+        if (!obj) return prtcode::BadHandle;
+        std::lock_guard<std::mutex> g(obj->lock);
+        ClosePort(*obj);
+        return prtcode::Ok;
+    }
+
+    int PortOpen(PrtHandle handle, const std::string& portString) override {
+        PrinterObject* obj = Find(handle);
+        if (!obj) return prtcode::BadHandle;
+        std::lock_guard<std::mutex> g(obj->lock);
+        if (obj->port) {
+            // A connection that has ended is not kept: it is opened anew.
+            if (!obj->ended && !obj->port->Broken()) return prtcode::AlreadyOpen;
+            ClosePort(*obj);
+        }
+        PortSpec spec = ParsePortString(portString, ctx_.PortDeviceMap);
+        std::string error;
+        switch (spec.kind) {
+            case PortKind::Invalid:
+                obj->lastError = spec.error;
+                return prtcode::BadPortString;
+            case PortKind::Net:
+                obj->port = OpenTcpTransport(spec.ipAddress, spec.tcpPort, ctx_.Timing.ConnectTimeoutMs, &error);
+                break;
+            case PortKind::Serial:
+                obj->port = OpenSerialTransport(spec, &error);
+                break;
+            case PortKind::Parallel:
+                obj->port = OpenParallelTransport(spec.device, &error);
+                break;
+            case PortKind::Usb:
+                obj->port = OpenUsbTransport(&error);
+                break;
+        }
+        if (!obj->port) {
+            obj->lastError = error;
+            return prtcode::OpenFailed;
+        }
+        return prtcode::Ok;
+    }
+
+    int PortClose(PrtHandle handle) override {
+        PrinterObject* obj = Find(handle);
+        if (!obj) return prtcode::BadHandle;
+        std::lock_guard<std::mutex> g(obj->lock);
+        ClosePort(*obj);
+        return prtcode::Ok;
+    }
+
+    int WriteData(PrtHandle handle, const uint8_t* data, int count) override {
+        PrinterObject* obj = Find(handle);
+        if (!obj) return prtcode::BadHandle;
+        std::lock_guard<std::mutex> g(obj->lock);
+        return Write(*obj, data, count);
+    }
+
+    int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
+        return Read(handle, buffer, size, -1, count);
+    }
+
+    int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int, int wanted, uint8_t, uint8_t endByte,
+                    int* count) override {
+        return Read(handle, buffer, wanted, endByte, count);
+    }
+
+    bool WaitInput(PrtHandle handle, int ms) override {
+        PrinterObject* obj = Find(handle);
+        if (!obj) return false;
+        std::lock_guard<std::mutex> g(obj->lock);
+        if (!obj->port) return false;
+        if (!obj->pending.empty() || obj->ended) return true;
+        if (!obj->port->CanRead()) return false;
+        int r = obj->port->WaitReadable(ms > 0 ? ms : 0);
+        if (r < 0) obj->ended = true;
+        return r != 0;
+    }
+
+    int PrintTextS(PrtHandle handle, const std::string& text) override {
+        std::vector<uint8_t> bytes = EncodeText(text, ctx_.AnsiCodePage);
+        return WriteBytes(handle, bytes);
+    }
+
+    int SetAlign(PrtHandle handle, int alignment) override {
+        if (!Known(handle)) return prtcode::BadHandle;
+        if (alignment < 0 || alignment > 2) return prtcode::BadArgument;
+        return WriteBytes(handle, EscSetAlignBytes(static_cast<uint8_t>(alignment)));
+    }
+
+    int DefineNVImage(PrtHandle handle, const std::string& pictureFile, int32_t keyCode1, uint8_t keyCode2) override {
+        if (!Known(handle)) return prtcode::BadHandle;
+        if (keyCode1 < 32 || keyCode1 > 126 || keyCode2 < 32 || keyCode2 > 126) return prtcode::BadArgument;
+        auto pic = LoadMonoBitmap(pictureFile);
+        if (!pic) return prtcode::BadPicture;
+        auto bytes = EscDefineNvGraphicsBytes(*pic, static_cast<uint8_t>(keyCode1), keyCode2);
+        if (!bytes) return prtcode::BadPicture;
+        return WriteBytes(handle, *bytes);
+    }
+
+    int PrintNVImage(PrtHandle handle, int32_t keyCode1, int32_t keyCode2, int32_t scaleX, int32_t scaleY) override {
+        if (!Known(handle)) return prtcode::BadHandle;
+        if (keyCode1 < 32 || keyCode1 > 126 || keyCode2 < 32 || keyCode2 > 126 || scaleX < 1 || scaleX > 2 ||
+            scaleY < 1 || scaleY > 2)
+            return prtcode::BadArgument;
+        return WriteBytes(handle, EscPrintNvGraphicsBytes(static_cast<uint8_t>(keyCode1), static_cast<uint8_t>(keyCode2),
+                                                          static_cast<uint8_t>(scaleX), static_cast<uint8_t>(scaleY)));
+    }
+
+    int DefineNVImageCompatible(PrtHandle handle, const std::string* pictureFiles, int32_t count) override {
+        if (!Known(handle)) return prtcode::BadHandle;
+        if (!pictureFiles || count < 1 || count > 255) return prtcode::BadArgument;
+        std::vector<MonoPicture> pics;
+        for (int32_t i = 0; i < count; ++i) {
+            auto pic = LoadMonoBitmap(pictureFiles[i]);
+            if (!pic) return prtcode::BadPicture;
+            pics.push_back(std::move(*pic));
+        }
+        auto bytes = EscDefineNvBitImagesBytes(pics);
+        if (!bytes) return prtcode::BadPicture;
+        return WriteBytes(handle, *bytes);
+    }
+
+    int PrintNVImageCompatible(PrtHandle handle, int32_t imageNumber, int32_t mode) override {
+        if (!Known(handle)) return prtcode::BadHandle;
+        if (imageNumber < 1 || imageNumber > 255 || mode < 0 || mode > 3) return prtcode::BadArgument;
+        return WriteBytes(handle, EscPrintNvBitImageBytes(static_cast<uint8_t>(imageNumber), static_cast<uint8_t>(mode)));
+    }
+
+private:
+    PrinterObject* Find(PrtHandle handle) {
+        std::lock_guard<std::mutex> g(registryLock_);
+        auto it = objects_.find(handle);
+        return it == objects_.end() ? nullptr : it->second.get();  // objects live as long as the library
+    }
+    bool Known(PrtHandle handle) { return Find(handle) != nullptr; }
+
+    static void ClosePort(PrinterObject& obj) {
+        obj.port.reset();
+        obj.pending.clear();
+        obj.ended = false;
+    }
+
+    int Write(PrinterObject& obj, const uint8_t* data, int count) {
+        if (!obj.port) return prtcode::NotOpen;
+        if (count < 0 || (count > 0 && !data)) return prtcode::WriteFailed;
+        if (count == 0) return prtcode::Ok;
+        if (obj.ended) return prtcode::WriteFailed;
+        if (!obj.port->Write(data, static_cast<size_t>(count), ctx_.Timing.WriteStallMs)) {
+            if (obj.port->Broken()) obj.ended = true;
+            return prtcode::WriteFailed;
+        }
+        return prtcode::Ok;
+    }
+
+    int WriteBytes(PrtHandle handle, const std::vector<uint8_t>& bytes) {
+        PrinterObject* obj = Find(handle);
+        if (!obj) return prtcode::BadHandle;
+        std::lock_guard<std::mutex> g(obj->lock);
+        return Write(*obj, bytes.data(), static_cast<int>(bytes.size()));
+    }
+
+    // Gathers up to size bytes: the first byte within ReadFirstByteMs, the following ones until
+    // ReadIdleGapMs pass without a byte. endByte >= 0 also ends the read after that byte; what came
+    // behind it in the same chunk is kept for the next read.
+    int Read(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count) {
+        int dummy = 0;
+        if (!count) count = &dummy;
+        *count = 0;
+        PrinterObject* obj = Find(handle);
+        if (!obj) return prtcode::BadHandle;
+        std::lock_guard<std::mutex> g(obj->lock);
+        if (!obj->port) return prtcode::NotOpen;
+        if (size <= 0) return prtcode::Ok;
+        if (!buffer) return prtcode::ReadError;
+
+        size_t want = static_cast<size_t>(size);
+        size_t got = 0;
+        bool endSeen = false;
+        auto take = [&](const uint8_t* data, size_t n) -> size_t {  // bytes consumed from data
+            size_t used = 0;
+            while (used < n && got < want && !endSeen) {
+                uint8_t b = data[used++];
+                buffer[got++] = b;
+                if (endByte >= 0 && b == static_cast<uint8_t>(endByte)) endSeen = true;
+            }
+            return used;
+        };
+        if (!obj->pending.empty()) {
+            size_t used = take(obj->pending.data(), obj->pending.size());
+            obj->pending.erase(obj->pending.begin(), obj->pending.begin() + static_cast<long>(used));
+        }
+        if (!obj->port->CanRead()) {
+            *count = static_cast<int>(got);
+            return got > 0 ? prtcode::Ok : prtcode::ReadTimeout;
+        }
+        auto firstDeadline = SteadyClock::now() + std::chrono::milliseconds(ctx_.Timing.ReadFirstByteMs);
+        std::vector<uint8_t> chunk(want);
+        while (got < want && !endSeen && !obj->ended) {
+            int timeout;
+            if (got == 0) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(firstDeadline - SteadyClock::now()).count();
+                if (left <= 0) break;
+                timeout = static_cast<int>(left);
+            } else {
+                timeout = ctx_.Timing.ReadIdleGapMs;
+            }
+            int n = obj->port->Read(chunk.data(), want - got, timeout);
+            if (n < 0) {
+                obj->ended = true;
+                break;
+            }
+            if (n == 0) {
+                if (got > 0) break;  // the reply is complete: the line has been idle
+                continue;            // the loop tests the first-byte deadline
+            }
+            size_t used = take(chunk.data(), static_cast<size_t>(n));
+            if (used < static_cast<size_t>(n))
+                obj->pending.insert(obj->pending.begin(), chunk.begin() + static_cast<long>(used), chunk.begin() + n);
+        }
+        *count = static_cast<int>(got);
+        if (got > 0) return prtcode::Ok;
+        return obj->ended ? prtcode::ReadError : prtcode::ReadTimeout;
+    }
+
+    Context& ctx_;
+    uint32_t tag_ = 0;
+    uint32_t nextSerial_ = 1;
+    std::mutex registryLock_;
+    std::map<PrtHandle, std::unique_ptr<PrinterObject>> objects_;
+};
+
+}  // namespace
+
+std::shared_ptr<IPrinterLibrary> CreatePrinterLibrary(Context& ctx, PrtLibFamily family) {
+    return std::make_shared<PrinterLibrary>(ctx, family);
+}
+
+IPrinterLibrary& PrinterLibraryOf(Context& ctx, PrtLibFamily family) {
+    std::shared_ptr<IPrinterLibrary>* slot = nullptr;
+    switch (family) {
+        case PrtLibFamily::Esc: slot = &ctx.EscLib; break;
+        case PrtLibFamily::Cpcl: slot = &ctx.CpclLib; break;
+        case PrtLibFamily::Tspl: slot = &ctx.TsplLib; break;
+    }
+    if (!*slot) *slot = CreatePrinterLibrary(ctx, family);
+    return **slot;
+}

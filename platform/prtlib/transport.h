@@ -1,0 +1,31 @@
+#pragma once
+// The byte transports under the printer library: TCP, serial (termios), parallel and USB.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/prtlib/port_string.h"
+
+class ITransport {
+public:
+    virtual ~ITransport() = default;
+    // Writes every byte; false on an error or when no byte could be written for stallMs.
+    virtual bool Write(const uint8_t* data, size_t size, int stallMs) = 0;
+    // Waits up to timeoutMs for input: > 0 bytes read (at most max), 0 nothing came in time,
+    // -1 read error or end of the stream.
+    virtual int Read(uint8_t* buffer, size_t max, int timeoutMs) = 0;
+    // 1 input pending, 0 nothing within timeoutMs, -1 error or end of the stream.
+    virtual int WaitReadable(int timeoutMs) = 0;
+    // False for a transport that never answers (parallel port, USB without an in endpoint).
+    virtual bool CanRead() const { return true; }
+    // True when the connection is known to be gone (tested without waiting).
+    virtual bool Broken() { return false; }
+};
+
+// Each returns nullptr on failure with the reason in *error.
+std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, int connectTimeoutMs,
+                                             std::string* error);
+std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& spec, std::string* error);
+std::unique_ptr<ITransport> OpenParallelTransport(const std::string& device, std::string* error);
+std::unique_ptr<ITransport> OpenUsbTransport(std::string* error);

@@ -1,0 +1,246 @@
+// TCP, serial and parallel transports: one non-blocking file descriptor each, waits through poll().
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/prtlib/transport.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+int MsLeft(SteadyClock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// poll() for one event until the deadline; retries on EINTR. Returns revents, 0 on time-out.
+short PollUntil(int fd, short events, SteadyClock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        int r = ::poll(&p, 1, MsLeft(deadline));
+        if (r > 0) return p.revents;
+        if (r == 0) return 0;
+        if (errno != EINTR) return POLLERR;
+    }
+}
+
+std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+class FdTransport : public ITransport {
+public:
+    enum class Kind { Socket, Tty, Parallel };
+    FdTransport(int fd, Kind kind) : fd_(fd), kind_(kind) {}
+    ~FdTransport() override {
+        if (kind_ == Kind::Tty) {
+            // Let written bytes leave the line (bounded), then drop the rest so that close() does
+            // not hang on a line held back by flow control.
+            auto deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs_);
+            int queued = 0;
+            while (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && MsLeft(deadline) > 0) ::usleep(2000);
+            ::tcflush(fd_, TCIOFLUSH);
+        }
+        ::close(fd_);
+    }
+
+    bool Write(const uint8_t* data, size_t size, int stallMs) override {
+        stallMs_ = stallMs;
+        size_t done = 0;
+        auto deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs);
+        while (done < size) {
+            ssize_t n = kind_ == Kind::Socket ? ::send(fd_, data + done, size - done, MSG_NOSIGNAL)
+                                              : ::write(fd_, data + done, size - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+            short ev = PollUntil(fd_, POLLOUT, deadline);
+            if (ev == 0) return false;  // no progress within the stall time
+            if (ev & (POLLERR | POLLNVAL)) return false;
+            if ((ev & POLLHUP) && !(ev & POLLOUT)) return false;
+        }
+        return true;
+    }
+
+    int Read(uint8_t* buffer, size_t max, int timeoutMs) override {
+        if (max == 0) return 0;
+        auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            ssize_t n = kind_ == Kind::Socket ? ::recv(fd_, buffer, max, 0) : ::read(fd_, buffer, max);
+            if (n > 0) return static_cast<int>(n);
+            if (n == 0) return -1;  // peer closed, or the line hung up
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+            short ev = PollUntil(fd_, POLLIN, deadline);
+            if (ev == 0) return 0;
+            if ((ev & (POLLERR | POLLNVAL | POLLHUP)) && !(ev & POLLIN)) return -1;
+        }
+    }
+
+    int WaitReadable(int timeoutMs) override {
+        auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+        short ev = PollUntil(fd_, POLLIN, deadline);
+        if (ev == 0) return 0;
+        if (ev & POLLIN) return 1;
+        return -1;
+    }
+
+    bool CanRead() const override { return kind_ != Kind::Parallel; }
+
+    bool Broken() override {
+        pollfd p{fd_, static_cast<short>(kind_ == Kind::Parallel ? POLLOUT : POLLIN), 0};
+        int r = ::poll(&p, 1, 0);
+        if (r <= 0) return false;
+        if (p.revents & (POLLERR | POLLNVAL)) return true;
+        if (kind_ == Kind::Socket && (p.revents & POLLIN)) {
+            uint8_t b;
+            ssize_t n = ::recv(fd_, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+            return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        }
+        return (p.revents & POLLHUP) && !(p.revents & POLLIN);
+    }
+
+private:
+    int fd_;
+    Kind kind_;
+    int stallMs_ = 2000;  // the last write's stall time bounds the output drain at close
+};
+
+speed_t BaudConstant(int baud) {
+    switch (baud) {
+        case 1200: return B1200;
+        case 2400: return B2400;
+        case 4800: return B4800;
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        case 230400: return B230400;
+        case 460800: return B460800;
+        case 921600: return B921600;
+        default: return 0;
+    }
+}
+
+// Opens a character device without following it into anything else: regular files, FIFOs and
+// sockets named by a port string are refused before a byte is written.
+int OpenCharDevice(const std::string& path, int flags, std::string* error) {
+    int fd = ::open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = ErrnoText(path.c_str());
+        return -1;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        *error = path + ": not a character device";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, int connectTimeoutMs,
+                                             std::string* error) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = ErrnoText("socket");
+        return nullptr;
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(ipAddress);
+    int r = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (r != 0 && errno != EINPROGRESS) {
+        *error = ErrnoText("connect");
+        ::close(fd);
+        return nullptr;
+    }
+    if (r != 0) {
+        auto deadline = SteadyClock::now() + std::chrono::milliseconds(connectTimeoutMs);
+        short ev = PollUntil(fd, POLLOUT, deadline);
+        if (ev == 0) {
+            *error = "connect: timed out";
+            ::close(fd);
+            return nullptr;
+        }
+        int soErr = 0;
+        socklen_t len = sizeof soErr;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soErr, &len) != 0 || soErr != 0) {
+            errno = soErr;
+            *error = ErrnoText("connect");
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return std::make_unique<FdTransport>(fd, FdTransport::Kind::Socket);
+}
+
+std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& spec, std::string* error) {
+    speed_t speed = BaudConstant(spec.baud);
+    if (speed == 0) {
+        *error = "unsupported baud rate " + std::to_string(spec.baud);
+        return nullptr;
+    }
+    int fd = OpenCharDevice(spec.device, O_RDWR, error);
+    if (fd < 0) return nullptr;
+    termios tio{};
+    if (!::isatty(fd) || ::tcgetattr(fd, &tio) != 0) {
+        *error = spec.device + ": not a serial port";
+        ::close(fd);
+        return nullptr;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CLOCAL | CREAD;
+    switch (spec.dataBits) {
+        case 5: tio.c_cflag |= CS5; break;
+        case 6: tio.c_cflag |= CS6; break;
+        case 7: tio.c_cflag |= CS7; break;
+        default: tio.c_cflag |= CS8; break;
+    }
+    if (spec.parity != SerialParity::None) {
+        tio.c_cflag |= PARENB;
+        if (spec.parity == SerialParity::Odd) tio.c_cflag |= PARODD;
+    }
+    if (spec.stopBits == 2) tio.c_cflag |= CSTOPB;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    if (spec.flow == SerialFlow::RtsCts) tio.c_cflag |= CRTSCTS;
+    if (spec.flow == SerialFlow::XonXoff) tio.c_iflag |= IXON | IXOFF;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        *error = ErrnoText(spec.device.c_str());
+        ::close(fd);
+        return nullptr;
+    }
+    ::tcflush(fd, TCIFLUSH);  // nothing of an earlier session is taken for a reply
+    return std::make_unique<FdTransport>(fd, FdTransport::Kind::Tty);
+}
+
+std::unique_ptr<ITransport> OpenParallelTransport(const std::string& device, std::string* error) {
+    int fd = OpenCharDevice(device, O_WRONLY, error);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FdTransport>(fd, FdTransport::Kind::Parallel);
+}

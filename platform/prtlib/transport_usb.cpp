@@ -1,0 +1,173 @@
+// USB transport through libusb-1.0: the first interface of class "printer" (7) that has a bulk
+// out endpoint; its bulk in endpoint, when there is one, carries the replies. A kernel driver
+// bound to the interface (usblp) is detached while we hold it and attached again afterwards.
+#include <libusb-1.0/libusb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "platform/prtlib/transport.h"
+
+namespace {
+
+struct PrinterInterface {
+    int number = -1;
+    int altSetting = 0;
+    uint8_t outEndpoint = 0;
+    uint8_t inEndpoint = 0;
+    int inMaxPacket = 64;
+};
+
+bool FindPrinterInterface(libusb_device* dev, PrinterInterface& found) {
+    libusb_config_descriptor* cfg = nullptr;
+    if (libusb_get_active_config_descriptor(dev, &cfg) != 0 && libusb_get_config_descriptor(dev, 0, &cfg) != 0)
+        return false;
+    bool ok = false;
+    for (int i = 0; i < cfg->bNumInterfaces && !ok; ++i) {
+        const libusb_interface& itf = cfg->interface[i];
+        for (int a = 0; a < itf.num_altsetting && !ok; ++a) {
+            const libusb_interface_descriptor& d = itf.altsetting[a];
+            if (d.bInterfaceClass != LIBUSB_CLASS_PRINTER) continue;
+            PrinterInterface p;
+            p.number = d.bInterfaceNumber;
+            p.altSetting = d.bAlternateSetting;
+            for (int e = 0; e < d.bNumEndpoints; ++e) {
+                const libusb_endpoint_descriptor& ep = d.endpoint[e];
+                if ((ep.bmAttributes & 0x03) != LIBUSB_TRANSFER_TYPE_BULK) continue;
+                if (ep.bEndpointAddress & LIBUSB_ENDPOINT_IN) {
+                    if (!p.inEndpoint) {
+                        p.inEndpoint = ep.bEndpointAddress;
+                        p.inMaxPacket = std::max<int>(ep.wMaxPacketSize & 0x7FF, 8);
+                    }
+                } else if (!p.outEndpoint) {
+                    p.outEndpoint = ep.bEndpointAddress;
+                }
+            }
+            if (p.outEndpoint) {
+                found = p;
+                ok = true;
+            }
+        }
+    }
+    libusb_free_config_descriptor(cfg);
+    return ok;
+}
+
+class UsbTransport final : public ITransport {
+public:
+    UsbTransport(libusb_context* usb, libusb_device_handle* dev, PrinterInterface itf, bool detached)
+        : usb_(usb), dev_(dev), itf_(itf), detached_(detached) {
+        // A whole number of packets per transfer, so a packet is never cut (overflow).
+        chunk_.resize(static_cast<size_t>(((4096 + itf_.inMaxPacket - 1) / itf_.inMaxPacket) * itf_.inMaxPacket));
+    }
+    ~UsbTransport() override {
+        libusb_release_interface(dev_, itf_.number);
+        if (detached_) libusb_attach_kernel_driver(dev_, itf_.number);
+        libusb_close(dev_);
+        libusb_exit(usb_);
+    }
+
+    bool Write(const uint8_t* data, size_t size, int stallMs) override {
+        size_t done = 0;
+        while (done < size) {
+            int part = static_cast<int>(std::min<size_t>(size - done, 16384));
+            int sent = 0;
+            int r = libusb_bulk_transfer(dev_, itf_.outEndpoint, const_cast<uint8_t*>(data + done), part, &sent,
+                                         static_cast<unsigned>(std::max(stallMs, 1)));
+            if (sent > 0) done += static_cast<size_t>(sent);
+            if (r == LIBUSB_ERROR_TIMEOUT && sent > 0) continue;
+            if (r != 0) {
+                if (r == LIBUSB_ERROR_NO_DEVICE) broken_ = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int Read(uint8_t* buffer, size_t max, int timeoutMs) override {
+        if (max == 0) return 0;
+        if (leftover_.empty()) {
+            int r = Fill(timeoutMs);
+            if (r <= 0) return r;
+        }
+        size_t n = std::min(max, leftover_.size());
+        std::memcpy(buffer, leftover_.data(), n);
+        leftover_.erase(leftover_.begin(), leftover_.begin() + static_cast<long>(n));
+        return static_cast<int>(n);
+    }
+
+    int WaitReadable(int timeoutMs) override {
+        if (!leftover_.empty()) return 1;
+        return Fill(timeoutMs) > 0 ? 1 : (broken_ ? -1 : 0);
+    }
+
+    bool CanRead() const override { return itf_.inEndpoint != 0; }
+    bool Broken() override { return broken_; }
+
+private:
+    // One bulk-in transfer into leftover_: > 0 bytes, 0 time-out, -1 error.
+    int Fill(int timeoutMs) {
+        if (!itf_.inEndpoint) return 0;
+        int got = 0;
+        int r = libusb_bulk_transfer(dev_, itf_.inEndpoint, chunk_.data(), static_cast<int>(chunk_.size()), &got,
+                                     static_cast<unsigned>(std::max(timeoutMs, 1)));
+        if (got > 0) {
+            leftover_.insert(leftover_.end(), chunk_.begin(), chunk_.begin() + got);
+            return got;
+        }
+        if (r == 0 || r == LIBUSB_ERROR_TIMEOUT) return 0;
+        if (r == LIBUSB_ERROR_NO_DEVICE || r == LIBUSB_ERROR_IO || r == LIBUSB_ERROR_PIPE) broken_ = true;
+        return -1;
+    }
+
+    libusb_context* usb_;
+    libusb_device_handle* dev_;
+    PrinterInterface itf_;
+    bool detached_;
+    bool broken_ = false;
+    std::vector<uint8_t> chunk_;
+    std::vector<uint8_t> leftover_;
+};
+
+}  // namespace
+
+std::unique_ptr<ITransport> OpenUsbTransport(std::string* error) {
+    libusb_context* usb = nullptr;
+    if (libusb_init(&usb) != 0) {
+        *error = "USB: libusb could not start";
+        return nullptr;
+    }
+    libusb_device** list = nullptr;
+    ssize_t count = libusb_get_device_list(usb, &list);
+    std::unique_ptr<ITransport> result;
+    *error = "USB: no printer found";
+    for (ssize_t i = 0; i < count && !result; ++i) {
+        PrinterInterface itf;
+        if (!FindPrinterInterface(list[i], itf)) continue;
+        libusb_device_handle* dev = nullptr;
+        int r = libusb_open(list[i], &dev);
+        if (r != 0) {
+            *error = std::string("USB: ") + libusb_strerror(static_cast<libusb_error>(r));
+            continue;
+        }
+        bool detached = false;
+        if (libusb_kernel_driver_active(dev, itf.number) == 1) {
+            if (libusb_detach_kernel_driver(dev, itf.number) == 0) detached = true;
+        }
+        r = libusb_claim_interface(dev, itf.number);
+        if (r == 0 && itf.altSetting != 0) r = libusb_set_interface_alt_setting(dev, itf.number, itf.altSetting);
+        if (r != 0) {
+            *error = std::string("USB: ") + libusb_strerror(static_cast<libusb_error>(r));
+            libusb_release_interface(dev, itf.number);
+            if (detached) libusb_attach_kernel_driver(dev, itf.number);
+            libusb_close(dev);
+            continue;
+        }
+        result = std::make_unique<UsbTransport>(usb, dev, itf, detached);
+    }
+    if (list) libusb_free_device_list(list, 1);
+    if (!result) libusb_exit(usb);
+    return result;
+}

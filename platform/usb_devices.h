@@ -1,0 +1,27 @@
+#pragma once
+// The attached USB devices, listed with libusb-1.0. Each device's id is "VID_%04X&PID_%04X" with
+// upper-case digits. Without a USB bus, or without access to it, the list is simply empty.
+#include <string>
+#include <vector>
+
+#include "core/usb_ids.h"
+
+struct libusb_context;
+
+class LibusbDeviceList final : public IUsbDeviceList {
+public:
+    LibusbDeviceList();
+    ~LibusbDeviceList() override;
+    LibusbDeviceList(const LibusbDeviceList&) = delete;
+    LibusbDeviceList& operator=(const LibusbDeviceList&) = delete;
+
+    int DeviceCount() override;
+    std::string DeviceId(int index) override;
+
+private:
+    libusb_context* usb_ = nullptr;
+    std::vector<std::string> ids_;
+};
+
+// The id text of a vendor and product id pair: "VID_5E3B&PID_7008".
+std::string FormatUsbDeviceId(unsigned vendorId, unsigned productId);

@@ -1,0 +1,24 @@
+// Helpers shared by the simulator's source files (not part of its public interface).
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/printer-sim/printer_sim.h"
+
+namespace printer_sim::detail {
+
+std::string ToHex(const Bytes& bytes);                 // "1B 1C 26"
+bool FromHex(const std::string& text, Bytes& out);    // accepts "1B1C26" and "1B 1C 26"
+Bytes TextBytes(const std::string& text);
+
+nlohmann::json StateToJson(const SimState& state);
+void StateFromJson(const nlohmann::json& json, SimState& state);  // throws on bad data
+bool SaveStateFile(const SimState& state, const std::string& path, std::string& error);
+bool LoadStateFile(const std::string& path, SimState& state, std::string& error);
+
+// True for a dotted IPv4 address in 127.0.0.0/8.
+bool IsLoopbackAddress(const std::string& address);
+
+}  // namespace printer_sim::detail

@@ -1,0 +1,48 @@
+// Stream parser of the printer simulator: recognises one command at the head of a connection's
+// unparsed bytes. The built-in recognisers form one ordered table (sim_parser.cpp); new packet
+// kinds are added there as one more row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tools/printer-sim/printer_sim.h"
+
+namespace printer_sim::detail {
+
+// Per-connection parser state plus what it needs from the printer state.
+struct ParserContext {
+  CommandFamily family = CommandFamily::Esc;
+  uint8_t commandSet = 1;
+  size_t blockLength = 256;         // bytes that follow DC2 c / ZZZCW
+  bool inCpclLabel = false;         // after "! 0 ..." until PRINT / END
+  bool nvListContinuation = false;  // a GS ( L key-code list waits for ACK
+};
+
+struct Parsed {
+  CmdKind kind = CmdKind::Raw;
+  size_t length = 0;  // bytes the command takes
+  std::string name;
+  std::string object;
+  std::string item;
+  int keyId = -1;
+  int area = -1;
+  int keyLength = -1;
+  Bytes value;
+  std::string note;
+};
+
+enum class ParseStatus { NoMatch, NeedMore, Complete };
+
+// Longest text line or text command the parser waits for before it gives the bytes up as raw.
+constexpr size_t kMaxLine = 4096;
+
+// Tries the built-in table in order; the first recogniser that does not answer NoMatch decides.
+// May change `ctx` (CPCL label state, key-code list continuation).
+ParseStatus ParseBuiltIn(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+
+// "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
+std::string StripQuotes(const std::string& token);
+
+}  // namespace printer_sim::detail

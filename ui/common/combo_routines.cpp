@@ -1,0 +1,70 @@
+#include "ui/common/combo_routines.h"
+
+#include "core/codepage_tables.h"
+#include "core/context.h"
+
+namespace {
+
+char FoldAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCaseAZ(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i])) return false;
+    return true;
+}
+
+template <typename Equal>
+void SelectOrFirst(QComboBox* combo, const std::string& text, Equal equal) {
+    if (!combo || combo->count() == 0) return;
+    for (int i = 0; i < combo->count(); ++i)
+        if (equal(combo->itemText(i).toStdString(), text)) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    combo->setCurrentIndex(0);
+}
+
+void AddItems(QComboBox* combo, const std::vector<std::string>& items) {
+    for (const auto& item : items) combo->addItem(QString::fromStdString(item));
+}
+
+}  // namespace
+
+void SelectComboTextNoCase(QComboBox* combo, const std::string& text) { SelectOrFirst(combo, text, EqualNoCaseAZ); }
+
+void SelectComboTextOrFirst(QComboBox* combo, const std::string& text) {
+    SelectOrFirst(combo, text, [](const std::string& a, const std::string& b) { return a == b; });
+}
+
+void FillCodePageCombo(QComboBox* combo, const std::string& familyKey) {
+    if (!combo) return;
+    combo->clear();
+    AddItems(combo, CodePageFamilyList(familyKey));
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void FillCodePageComboForNumber(QComboBox* combo, const std::string& familyKey, const std::string& number) {
+    if (!combo) return;
+    FillCodePageCombo(combo, familyKey);
+    const CodePageDisplay shown = CodePageDisplayItem(familyKey, number);
+    if (shown.Extra) {
+        combo->addItem(QString::fromStdString(shown.Item));
+        combo->setCurrentIndex(combo->count() - 1);
+        return;
+    }
+    combo->setCurrentIndex(combo->findText(QString::fromStdString(shown.Item), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+std::string CodePageComboNumber(const QComboBox* combo, const std::string& familyKey, bool& found) {
+    found = false;
+    if (!combo || combo->currentIndex() < 0) return "0";
+    return CodePageNumberOfItem(familyKey, combo->currentText().toStdString(), found);
+}
+
+void FillAlignCombo(Context& ctx, QComboBox* combo) {
+    if (!combo) return;
+    combo->clear();
+    AddItems(combo, {ctx.Lang_AlignLeft, ctx.Lang_Center, ctx.Lang_AlignRight});
+    combo->setCurrentIndex(0);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Small form utilities of the tool-state object: filling a combo box from a caption array,
+// selecting an item only when it is there, moving a button into the three-column grid, the
+// window icon and the application's message box with Windows-style flags.
+#include <QComboBox>
+#include <QWidget>
+#include <string>
+
+#include "core/value_tables.h"
+
+struct Context;
+
+// Clears the items and adds the texts in order; the selection is not set.
+void FillCombo(QComboBox* combo, const TextArray& texts);
+// Selects the first item exactly equal to text and returns true; false with the selection
+// unchanged when none is (SelectComboTextFound of the general combo routines).
+bool SelectComboTextIfFound(QComboBox* combo, const std::string& text);
+
+// Moves the button to the grid's next place (its size decides the place) and advances the grid.
+void PlaceGridButton(TButtonGrid& grid, QWidget* button);
+
+// Loads <program folder>/icons/icon.ico as the window's icon; a missing or unreadable icon is
+// ignored and the icon stays as it was.
+void LoadFormIcon(const Context& ctx, QWidget* form);
+
+// Windows message-box flags and answers understood by MessageBox.
+namespace MsgBoxFlags {
+inline constexpr unsigned Ok = 0x0, OkCancel = 0x1, YesNo = 0x4;
+inline constexpr unsigned IconError = 0x10, IconQuestion = 0x20, IconWarning = 0x30, IconInformation = 0x40;
+inline constexpr unsigned DefButton2 = 0x100, TopMost = 0x40000;
+inline constexpr int IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7;
+}  // namespace MsgBoxFlags
+
+// The application's modal message box (through the context's message boxes): one OK button, or
+// OK/Cancel and Yes/No as two-button boxes; returns the id of the button pressed.
+int MessageBox(Context& ctx, const std::string& text, const std::string& caption, unsigned flags);

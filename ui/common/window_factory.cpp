@@ -1,0 +1,46 @@
+#include "ui/common/window_factory.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+
+#include "core/context.h"
+
+void WindowFactory::Register(const std::string& className, Creator creator) {
+    creators_[className] = std::move(creator);
+}
+
+bool WindowFactory::IsRegistered(const std::string& className) const { return creators_.count(className) > 0; }
+
+QWidget* WindowFactory::Create(Context& ctx, const std::string& className) const {
+    auto it = creators_.find(className);
+    if (it == creators_.end()) return nullptr;
+    created_.push_back(className);
+    return it->second(ctx);
+}
+
+int WindowFactory::ShowModal(QWidget* window) {
+    if (auto* dlg = qobject_cast<QDialog*>(window)) return dlg->exec();
+    // A plain widget: run a local loop until it is closed.
+    QPointer<QWidget> guard(window);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    QEventLoop loop;
+    while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
+int WindowFactory::Open(Context& ctx, const std::string& className, const std::function<void(QWidget*)>& setup) {
+    QWidget* w = Create(ctx, className);
+    if (!w) {
+        if (ctx.MsgBoxes)
+            ctx.MsgBoxes->Show(MsgIcon::Information, "",
+                               "The window " + className + " is not available in this build.");
+        return -1;
+    }
+    if (setup) setup(w);
+    int r = ShowModal(w);
+    delete w;
+    return r;
+}
