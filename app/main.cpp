@@ -1,13 +1,115 @@
+// The program block: unit defaults, start-up, the global objects, the windows and the message
+// loop; the shutdown runs when the main window is destroyed.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QLocale>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "comm/optional_libs.h"
+#include "core/constlangv.h"
 #include "core/context.h"
+#include "core/msgbox_routines.h"
+#include "core/startup.h"
+#include "ui/common/qt_message_boxes.h"
+#include "ui/common/window_factory.h"
 #include "ui/common/zorv_application.h"
+
+namespace {
+
+// SIGTERM and SIGINT end the message loop, so the program shuts down in order (a session that
+// ends, Ctrl+C in a terminal). The handler only writes to a socket; the loop does the rest.
+int g_signalFd[2] = {-1, -1};
+
+void OnSignal(int) {
+    char c = 1;
+    ssize_t n = ::write(g_signalFd[0], &c, 1);
+    (void)n;
+}
+
+void QuitOnSignals(QApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFd) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalFd[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app]() {
+        char c;
+        ssize_t n = ::read(g_signalFd[1], &c, 1);
+        (void)n;
+        app.quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ZorvApplication app(argc, argv);
     std::vector<std::string> args(argv, argv + argc);
     Context ctx;
     ctx.Env = MakeSystemEnvironment(args);
-    return 0;
+    // Boxes shown with Qt; waits keep the windows alive; an exception that reaches the event loop
+    // is shown in an error box.
+    ctx.MsgBoxes = std::make_shared<QtMessageBoxes>(ctx);
+    ctx.ProcessMessages = []() { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    ctx.ThousandsSeparator = QLocale::system().groupSeparator().toStdString();
+    app.OnUnhandledException = [&ctx](const std::string& what) { ShowErrorBox(ctx, what); };
+    // Diagnostics: ZORV_STARTUP_TRACE=1 lists the start-up and shutdown steps on standard error.
+    if (const char* trace = std::getenv("ZORV_STARTUP_TRACE"); trace && *trace && std::string(trace) != "0")
+        ctx.StartupTrace = [](const std::string& step) { std::fprintf(stderr, "startup: %s\n", step.c_str()); };
+    QuitOnSignals(app);
+
+    // Unit initialisation.
+    InitUnitDefaults(ctx);
+
+    // The program block.
+    ctx.ToolKind = 1;
+    StartUp(ctx);
+    CreateGlobalObjects(ctx);
+    TraceStartupStep(ctx, "ConstLangV.LanguageId=" + ctx.ConstLangV->LanguageId);
+    TraceStartupStep(ctx, "ConstLangV.LangIniFile=" + ctx.ConstLangV->LangIniFile);
+    TraceStartupStep(ctx, "ConstLangV.MsgTitleError=" + ctx.ConstLangV->MsgTitleError);
+
+    // Shutdown steps of the layers above the core (run by FreeGlobalObjects).
+    ctx.UnloadLangLibrary = [&ctx]() {
+        LangDllUnInit(ctx);
+        FreeLangDll(ctx);
+    };
+    ctx.UnloadCmdsLibrary = [&ctx]() {
+        CmdsDllUnInit(ctx);
+        FreeCmdsDll(ctx);
+    };
+
+    // The windows. Tool windows are created when they are opened; the printer dialog's hidden
+    // instance is created before the main window, whose showing uses it.
+    auto factory = std::make_shared<WindowFactory>();
+    RegisterAllWindows(*factory);
+    ctx.Windows = factory;
+    std::unique_ptr<QWidget> printerDialog(factory->Create(ctx, "T_frmPrinterManage"));
+    std::unique_ptr<QWidget> mainWindow(factory->Create(ctx, "T_frmMain_Mobile"));
+
+    int rc = 0;
+    if (mainWindow) {
+        mainWindow->show();
+        TraceStartupStep(ctx, "MessageLoop");
+        rc = app.exec();
+    } else {
+        std::fprintf(stderr, "The main window is not available in this build.\n");
+        rc = 1;
+    }
+    // Destroying the main window runs FreeGlobalObjects; without one it runs here.
+    mainWindow.reset();
+    if (ctx.ConstVar || ctx.ConstLangV || ctx.GlobalVar || ctx.ZorvVar || ctx.DebugLogLock) FreeGlobalObjects(ctx);
+    printerDialog.reset();
+    return rc;
 }

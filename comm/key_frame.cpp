@@ -4,20 +4,26 @@
 #include <cwctype>
 #include <locale>
 
+#include "comm/dev_new_prt.h"
+#include "comm/lib_modules.h"
 #include "core/codec.h"
+#include "core/constlangv.h"
 #include "core/context.h"
 #include "core/general.h"
+#include "core/globalvar.h"
+#include "core/msgbox_routines.h"
 
 std::vector<uint8_t> BuildKeyFrameHeader(KeyFrameKind kind, uint8_t area, uint16_t keyId, uint8_t length) {
-    std::vector<uint8_t> f(KeyCmdPrefix.begin(), KeyCmdPrefix.end());
+    std::vector<uint8_t> f(KeyFrameHeaderSize, 0);
+    std::copy(KeyCmdPrefix.begin(), KeyCmdPrefix.end(), f.begin());
     const char* word = kind == KeyFrameKind::Get ? KeyWordGet : KeyWordSet;
-    f.insert(f.end(), word, word + 6);
-    f.push_back(0x0D);
-    f.push_back(0x0A);
-    f.push_back(area);
-    f.push_back(static_cast<uint8_t>(keyId & 0xFF));
-    f.push_back(static_cast<uint8_t>(keyId >> 8));
-    f.push_back(length);
+    for (size_t i = 0; i < 6; ++i) f[7 + i] = static_cast<uint8_t>(word[i]);
+    f[13] = 0x0D;
+    f[14] = 0x0A;
+    f[15] = area;
+    f[16] = static_cast<uint8_t>(keyId & 0xFF);
+    f[17] = static_cast<uint8_t>(keyId >> 8);
+    f[18] = length;
     return f;
 }
 
@@ -86,6 +92,28 @@ bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& statu
     return IsKeyAckStatusOk(status);
 }
 
+bool CollectReply(int expected, const std::function<int(uint8_t*, int, int&)>& read,
+                  const std::function<void()>& pause, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (expected <= 0) return false;
+    std::vector<uint8_t> buf(static_cast<size_t>(expected));
+    int collected = 0;
+    for (int tries = 0;; ++tries) {
+        int got = 0;
+        try {
+            read(buf.data(), expected, got);
+        } catch (...) {
+            got = 0;
+        }
+        got = std::clamp(got, 0, expected);
+        for (int i = 0; i < got && static_cast<int>(bytes.size()) < expected; ++i) bytes.push_back(buf[i]);
+        collected += got;
+        if (collected >= expected || tries >= 5) break;
+        pause();
+    }
+    return collected == expected;
+}
+
 bool ParseMachineCode(std::span<const uint8_t> answer, std::string& text) {
     text.clear();
     if (answer.size() != MachineCodeAnswerSize) return false;
@@ -96,4 +124,255 @@ bool ParseMachineCode(std::span<const uint8_t> answer, std::string& text) {
 void GetKeyCmdHexStr(uint8_t area, uint16_t keyId, std::string& text) {
     std::vector<uint8_t> f = BuildGetKeyFrame(area, keyId, 1);
     text = BytesToHexRange(f, 0, static_cast<int>(f.size()));
+}
+
+// ---------------- key operations of the printer connection ----------------
+
+namespace {
+
+// Bytes up to the first NUL, each the character of the same code.
+std::string TextUntilNul(std::span<const uint8_t> bytes) {
+    auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+    return Latin1ToUtf8(bytes.subspan(0, static_cast<size_t>(end - bytes.begin())));
+}
+
+}  // namespace
+
+void TDevNewPrt::ShowKeyTrace() {
+    if (ctx_.DeveloperMode && ctx_.LogKeyPackets)
+        ShowInfoBox(ctx_, "Test - CmdHexStr____x:" + LastCmdHex + " ,," + LastCmdKeyText + " ,," + LastCmdValueText);
+}
+
+namespace {
+void SetTraceFrame(TDevNewPrt& d, const std::vector<uint8_t>& frame, uint16_t keyId) {
+    d.LastCmdHex.clear();
+    d.LastCmdKeyText.clear();
+    d.LastCmdValueText.clear();
+    d.LastCmdHex = BytesToHexRange(frame, 0, static_cast<int>(frame.size()));
+    d.LastCmdKeyText =
+        "IKey(FromPara):" + std::to_string(keyId) + ",Hex(0~16~17):" + IntToHex2(frame[16]) + IntToHex2(frame[17]);
+}
+}  // namespace
+
+int TDevNewPrt::GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitMs) {
+    std::vector<uint8_t> frame = BuildGetKeyFrame(area, keyId, 1);
+    SetTraceFrame(*this, frame, keyId);
+    Write(frame);
+    WaitReply(waitMs);
+    uint8_t b = 0;
+    int got = 0;
+    int code = Read(&b, 1, got);
+    if (got > 0) {
+        value = b;
+        LastCmdValueText = "Value(FromDev):" + std::to_string(b);
+    }
+    ShowKeyTrace();
+    return code != prtcode::Ok ? -1 : got;
+}
+
+int TDevNewPrt::GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& value, bool quiet) {
+    Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(size)));
+    WaitReply(ctx_.Timing.KeyReadWaitMs);
+    uint8_t buf[4] = {0, 0, 0, 0};
+    int got = 0;
+    int code = Read(buf, size, got);
+    if (got > 0) {
+        value = 0;
+        for (int i = size - 1; i >= 0; --i) value = (value << 8) | buf[i];
+    }
+    return code != prtcode::Ok && !quiet ? -1 : got;
+}
+
+int TDevNewPrt::GetKeyU16(uint8_t area, uint16_t keyId, uint16_t& value) {
+    uint32_t v = value;
+    int r = GetKeyNumber(area, keyId, 2, v, false);
+    value = static_cast<uint16_t>(v);
+    return r;
+}
+
+int TDevNewPrt::GetKeyU16Quiet(uint8_t area, uint16_t keyId, uint16_t& value) {
+    uint32_t v = value;
+    int r = GetKeyNumber(area, keyId, 2, v, true);
+    value = static_cast<uint16_t>(v);
+    return r;
+}
+
+int TDevNewPrt::GetKeyU32(uint8_t area, uint16_t keyId, uint32_t& value, int32_t) {
+    return GetKeyNumber(area, keyId, 4, value, false);
+}
+
+void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& status, int waitMs, std::string& text) {
+    text.clear();
+    status = -1;
+    if (Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length))) != prtcode::Ok) return;
+    WaitReply(waitMs);
+    std::vector<uint8_t> buf(256, 0);
+    int got = 0;
+    if (ReadEOF(buf.data(), 256, got) != prtcode::Ok) return;
+    status = got > 0 ? 1 : 0;
+    text = TextUntilNul(std::span(buf).first(static_cast<size_t>(got)));
+}
+
+void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& status, std::string& text) {
+    text.clear();
+    status = -1;
+    if (Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length))) != prtcode::Ok) return;
+    WaitReply(ctx_.Timing.KeyUtf8ReadWaitMs);
+    std::vector<uint8_t> buf(256, 0);
+    int got = 0;
+    if (ReadEOF(buf.data(), 256, got) != prtcode::Ok) return;
+    status = got > 0 ? 1 : 0;
+    // A NUL ends the text (it never occurs inside a UTF-8 sequence).
+    std::string all = DecodeText(std::span<const uint8_t>(buf.data(), static_cast<size_t>(got)), "UTF-8");
+    text = all.substr(0, all.find('\0'));
+}
+
+void TDevNewPrt::GetKeyBytes(uint8_t area, uint16_t keyId, std::span<uint8_t> buffer, uint8_t count, int& status,
+                             int waitMs) {
+    status = -1;
+    if (Write(BuildGetKeyFrame(area, keyId, count)) != prtcode::Ok) return;
+    WaitReply(waitMs);
+    const int size = std::min<int>(count, static_cast<int>(buffer.size()));
+    int got = 0;
+    int code = Read(buffer.data(), size, got);
+    if (code == prtcode::Ok && got == count) status = 1;
+}
+
+int TDevNewPrt::SetKeyU8(uint8_t area, uint16_t keyId, uint8_t value) {
+    const uint8_t v[1] = {value};
+    std::vector<uint8_t> frame = BuildSetKeyFrame(area, keyId, v);
+    SetTraceFrame(*this, frame, keyId);
+    LastCmdValueText = "Value(0~19)(ToDev):" + std::to_string(value);
+    int code = Write(frame);
+    ShowKeyTrace();
+    return code == prtcode::Ok ? 0 : -1;
+}
+
+int TDevNewPrt::SetKeyU16(uint8_t area, uint16_t keyId, uint16_t value) {
+    return Write(BuildSetKeyFrame(area, keyId, KeyValueU16(value))) == prtcode::Ok ? 0 : -1;
+}
+
+int TDevNewPrt::SetKeyU32(uint8_t area, uint16_t keyId, int64_t value) {
+    return Write(BuildSetKeyFrame(area, keyId, KeyValueU32(value))) == prtcode::Ok ? 0 : -1;
+}
+
+void TDevNewPrt::LogKeyWriteError(const std::exception& e, const char* tag) {
+    if (!ctx_.DeveloperMode || !ctx_.GlobalVar) return;
+    const std::string word = ctx_.ConstLangV ? ctx_.ConstLangV->WordBreakDown : std::string();
+    ctx_.GlobalVar->WriteLog(word + " " + e.what() + tag);
+}
+
+namespace {
+constexpr char kTextWriteTag[] = " (ERRNO:20190929_135801)";
+constexpr char kBytesWriteTag[] = " (ERRNO:20190929_142401)";
+}  // namespace
+
+bool TDevNewPrt::SetKeyText(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
+    try {
+        auto value = KeyValueAnsiText(ctx_, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
+        return Write(BuildSetKeyFrame(area, keyId, value)) == prtcode::Ok;
+    } catch (const std::exception& e) {
+        LogKeyWriteError(e, kTextWriteTag);
+        return false;
+    }
+}
+
+bool TDevNewPrt::SetKeyTextUtf8(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
+    try {
+        auto value = KeyValueUtf8Text(text, lowerCase, static_cast<size_t>(std::max(n, 0)));
+        return Write(BuildSetKeyFrame(area, keyId, value)) == prtcode::Ok;
+    } catch (const std::exception& e) {
+        LogKeyWriteError(e, kTextWriteTag);
+        return false;
+    }
+}
+
+bool TDevNewPrt::SetKeyBytes(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes) {
+    try {
+        return Write(BuildSetKeyFrame(area, keyId, bytes)) == prtcode::Ok;
+    } catch (const std::exception& e) {
+        LogKeyWriteError(e, kBytesWriteTag);
+        return false;
+    }
+}
+
+bool TDevNewPrt::SetKeyAcked(uint8_t area, uint16_t keyId, std::span<const uint8_t> value) {
+    if (Write(BuildSetKeyFrame(area, keyId, value)) != prtcode::Ok) return false;
+    WaitReply(ctx_.Timing.KeyAckWaitMs);
+    uint8_t ack[KeyAckSize] = {0, 0, 0};
+    int got = 0;
+    int code = Read(ack, static_cast<int>(KeyAckSize), got);
+    uint8_t status = 0;
+    return code == prtcode::Ok && got == static_cast<int>(KeyAckSize) && CheckKeyAck(ack, keyId, status);
+}
+
+bool TDevNewPrt::SetKeyU8Ack(uint8_t area, uint16_t keyId, uint8_t value) {
+    const uint8_t v[1] = {value};
+    return SetKeyAcked(area, keyId, v);
+}
+
+bool TDevNewPrt::SetKeyU16Ack(uint8_t area, uint16_t keyId, uint16_t value) {
+    return SetKeyAcked(area, keyId, KeyValueU16(value));
+}
+
+bool TDevNewPrt::SetKeyU32Ack(uint8_t area, uint16_t keyId, int64_t value) {
+    return SetKeyAcked(area, keyId, KeyValueU32(value));
+}
+
+bool TDevNewPrt::SetKeyTextAck(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
+    try {
+        return SetKeyAcked(area, keyId, KeyValueAnsiText(ctx_, text, lowerCase, static_cast<size_t>(std::max(n, 0))));
+    } catch (const std::exception& e) {
+        LogKeyWriteError(e, kTextWriteTag);
+        return false;
+    }
+}
+
+bool TDevNewPrt::SetKeyBytesAck(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes) {
+    try {
+        return SetKeyAcked(area, keyId, bytes);
+    } catch (const std::exception& e) {
+        LogKeyWriteError(e, kBytesWriteTag);
+        return false;
+    }
+}
+
+bool TDevNewPrt::ReadKeyAck(uint16_t keyId, uint8_t, int& status) {
+    std::vector<uint8_t> ack;
+    if (!CollectRead(static_cast<int>(KeyAckSize), ack) || ReadUInt16At(ack, 0) != keyId) return false;
+    status = ack[2];
+    return IsAckStatusOk(status);
+}
+
+bool TDevNewPrt::IsAckStatusOk(int status) { return IsKeyAckStatusOk(status); }
+
+void TDevNewPrt::GetKeyHeaderText(std::string& text) const {
+    std::vector<uint8_t> h = BuildKeyFrameHeader(KeyFrameKind::Get, '0', '0' | ('0' << 8), '0');
+    text.assign(h.begin(), h.end());
+}
+
+void TDevNewPrt::SetKeyHeaderText(std::string& text) const {
+    std::vector<uint8_t> h = BuildKeyFrameHeader(KeyFrameKind::Set, '0', '0' | ('0' << 8), '0');
+    text.assign(h.begin(), h.end());
+}
+
+void TDevNewPrt::FillKeyFrame(const std::string& headerText, std::span<uint8_t, 19> frame, uint8_t length,
+                              uint16_t keyId, uint8_t area) const {
+    std::fill(frame.begin(), frame.end(), uint8_t{0});
+    std::copy_n(headerText.begin(), std::min(headerText.size(), frame.size()), frame.begin());
+    frame[15] = area;
+    frame[16] = static_cast<uint8_t>(keyId & 0xFF);
+    frame[17] = static_cast<uint8_t>(keyId >> 8);
+    frame[18] = length;
+}
+
+void TDevNewPrt::GetMachineCode(bool& ok, int, std::string& text) {
+    ok = false;
+    text.clear();
+    Write(MachineCodeQuery);
+    WaitReply(ctx_.Timing.MachineCodeWaitMs);
+    uint8_t buf[MachineCodeAnswerSize] = {};
+    int got = 0;
+    Read(buf, static_cast<int>(MachineCodeAnswerSize), got);
+    ok = ParseMachineCode(std::span<const uint8_t>(buf, static_cast<size_t>(got)), text);
 }

@@ -16,6 +16,7 @@
 // (comm/dev_new_prt.h); this unit holds the byte forms they share with the key command module.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ bool IsKeyAckStatusOk(int status);
 // status := byte 2 then. True when that status accepts. For any other answer false with the
 // status untouched.
 bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& status);
+
+// The collecting read of acknowledgements and status bytes: up to six reads of `expected` bytes
+// with a pause before each retry (five pauses at most). Read codes are ignored and an exception
+// inside a read counts as no byte; only the first `expected` bytes are kept, a surplus is still
+// counted. True only when exactly `expected` bytes came.
+bool CollectReply(int expected, const std::function<int(uint8_t* buffer, int size, int& count)>& read,
+                  const std::function<void()>& pause, std::vector<uint8_t>& bytes);
 
 // The machine code in an answer of exactly 8 bytes: the bytes as characters of the same code up
 // to the first 00 or FF. False (text empty) for any other size.

@@ -137,6 +137,10 @@ inline constexpr std::string_view PCmdVal_rfid_rssi_level = PrinterCmdName("rfid
 inline constexpr std::string_view PCmdVal_rfid_version = PrinterCmdName("rfid_version");
 inline constexpr std::string_view PCmdTsplFileList = PrinterCmdName("~!F");
 
+// Waits up to ms for the answer of the printer behind the dispatcher to begin (the pauses before
+// the reads below end as soon as it has).
+void WaitDispatcherReply(Context& ctx, int ms);
+
 // ---- building ----
 
 // The action command as text.

@@ -1,7 +1,10 @@
 #include "core/capability.h"
 
+#include "core/catalog.h"
 #include "core/context.h"
 #include "core/feature_lists.h"
+#include "core/msgbox_routines.h"
+#include "core/startup.h"
 
 void InitCapabilityDefaults(Context& ctx) { static_cast<CapabilityValues&>(ctx) = CapabilityValues(); }
 
@@ -66,4 +69,10 @@ void InitModelCapabilities(Context& ctx) {
     ctx.ModelCap_0103250002 = perm("0103250002");
     ctx.ModelCap_0103510001 = perm("0103510001");
     ctx.ModelCap_0103510004 = perm("0103510004");
+}
+
+void ShowDebugNote(Context& ctx) {
+    if (!IsDeveloperMode(ctx)) return;
+    ShowInfoBox(ctx, "Test:" + ctx.CRLF + "IntKey:" + PrtName_QV_R846PRO + ctx.CRLF + PrtName_QV_R846PRO +
+                         "支持两种指令集:ZPL 和 CPCL.");
 }

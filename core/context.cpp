@@ -9,6 +9,7 @@
 
 #include "core/constlangv.h"
 #include "core/constvar.h"
+#include "core/ftna.h"
 #include "core/globalvar.h"
 #include "core/ini.h"
 #include "core/language.h"

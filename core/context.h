@@ -4,6 +4,7 @@
 //
 // Members carry the system's own names. Each module adds its members in its own section below.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -100,6 +101,14 @@ struct Context : FeatureModelLists, CapabilityValues {
         UsbVidPidResKeyPrtName, UsbVidPidResKeyVpid1, UsbVidPidResKeyVpid2;
     // Lock of WriteDebugLog: exists from StartUp to ShutDown (null outside).
     std::unique_ptr<std::mutex> DebugLogLock;
+    // Shutdown steps of the layers above the core, run by FreeGlobalObjects in this order (each
+    // may be empty): the developer test window; LangDllUnInit + FreeLangDll; CmdsDllUnInit +
+    // FreeCmdsDll.
+    std::function<void()> FreeTestWindow;
+    std::function<void()> UnloadLangLibrary;
+    std::function<void()> UnloadCmdsLibrary;
+    // Receives the names of the start-up and shutdown steps when set (diagnostics).
+    std::function<void(const std::string&)> StartupTrace;
     // Global object (the others: ConstVar, GlobalVar, ZorvVar). Created by CreateConstLangV.
     std::unique_ptr<TConstLangV> ConstLangV;
     // Common texts loaded by LoadCommonTexts ("_Err_OpenPort" -> Lang_Err_OpenPort).
@@ -156,6 +165,9 @@ struct Context : FeatureModelLists, CapabilityValues {
     std::string PrinterTypeIniFile;      // "PrinterTypeList_Mobile.ini"
     std::string ProtocolTypeIniFile;     // "ProtocolType.ini"
     std::string CompanyPrinterListFile;  // "CompanyPrinterList_Mobile.txt"
+    // The command-family model lists: ProtocolType.ini merged with the edition's lists
+    // (LoadProtocolModelLists).
+    std::string ProtocolModels_TSPL, ProtocolModels_ESC, ProtocolModels_CPCL, ProtocolModels_ZPL;
     // Global objects (created by CreateConstVar and CreateZorvVar).
     std::unique_ptr<TConstVar> ConstVar;
     std::unique_ptr<TZorvVar> ZorvVar;
@@ -178,8 +190,8 @@ struct Context : FeatureModelLists, CapabilityValues {
 
     // transports and library modules (platform/prtlib, comm/port_objects, comm/lib_modules,
     // comm/param_block)
-    // Selection state read by the dispatcher: CmdFamilyEsc 0, CmdFamilyTspl 1, CmdFamilyCpcl 3,
-    // CmdFamilyZpl 4 (comm/lib_modules.h); the block length is 256 or 512.
+    // Selection state read by the dispatcher: the command family (CmdFamilyEsc ... below) and the
+    // parameter block length, 256 or 512.
     int CmdFamily = 0;
     int ParaBlockLength = 256;
     // The three command-family library instances (PrinterLibraryOf creates them on first use;
@@ -202,8 +214,14 @@ struct Context : FeatureModelLists, CapabilityValues {
     // Global object, created by CreateGlobalVar and freed by FreeGlobalVar.
     std::unique_ptr<TGlobalVar> GlobalVar;
     // A debug-log or result-log write failed and this was reported (reported once per run).
-    bool LogFailureReported = false;
+    std::atomic<bool> LogFailureReported{false};
 };
+
+// Values of Context::CmdFamily.
+inline constexpr int CmdFamilyEsc = 0;
+inline constexpr int CmdFamilyTspl = 1;
+inline constexpr int CmdFamilyCpcl = 3;
+inline constexpr int CmdFamilyZpl = 4;
 
 // The environment of the running program: program folder from the executable's own path
 // (ZORV_HOME overrides), XDG folders, system language from the locale.

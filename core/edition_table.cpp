@@ -4,6 +4,7 @@
 #include "core/editions.h"
 
 #include "core/context.h"
+#include "core/language.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ std::vector<EditionDef> BuildTable() {
                  .EditionKey = "3820986571AC47ADA43E79063E357569", .FamilyListMode = 2,
                  .TsplModels = ",Y85,Y85BT,", .EscModels = ",,", .CpclModels = ",,", .ZplModels = E,
                  .ShowVersion = 1, .VersionText = "V1.0.0.2", .ShowBrand = 1,
-                 .ExtraTextKey = "Lang_All_00210217_12", .ModelListMode = 1, .ModelMapMode = 1,
+                 .ExtraTextKey = LangKey("Lang_All_00210217_12"), .ModelListMode = 1, .ModelMapMode = 1,
                  .ModelList = {{"WJ86"}, {"Y85BT____x,WJ86BT", W::ThirdMarker}, {"WJ86BT"}},
                  .ModelMap = {"Y85BT=W86"}, .Option2 = 2});
     t.push_back({.Family = "Label", .Key = "Label_VOSTEK_OfFENQ_OrROZD",

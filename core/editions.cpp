@@ -3,15 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/common_texts.h"
+#include "core/config_reader.h"
 #include "core/context.h"
+#include "core/general.h"
 
 namespace {
 
-bool IsBlankText(const std::string& s) {
-    for (unsigned char c : s)
-        if (c > ' ') return false;
-    return true;
-}
+bool IsBlankText(const std::string& s) { return TrimText(s).empty(); }
 
 // Creates one folder level; an existing folder or a failure is silently accepted.
 void CreateFolderLevel(const std::string& path) {
@@ -63,8 +62,7 @@ void TOemClass::Init(const std::string& userDataRoot) {
 
 std::string TOemClass::GetExtraText(const Context& ctx) const {
     if (!def_ || !def_->ExtraTextKey) return "";
-    (void)ctx;
-    return "--";
+    return "--" + KeyedText(ctx, def_->ExtraTextKey);
 }
 
 bool TOemClass::MapModelName(const std::string& name, std::string& mapped) const {
@@ -108,4 +106,12 @@ std::string MergeFamilyList(int mode, const std::string& fileList, const std::st
     if (mode == 2) return editionList;
     if (mode == 3) return fileList + "," + editionList;
     return fileList;
+}
+
+void LoadProtocolModelLists(Context& ctx, const TOemClass& oem) {
+    const std::string& file = ctx.ProtocolTypeIniFile;
+    ctx.ProtocolModels_TSPL = MergeFamilyList(oem.TsplListMode, ReadIniString(ctx, file, "Protocol", "TSPL"), oem.TsplModels);
+    ctx.ProtocolModels_CPCL = MergeFamilyList(oem.CpclListMode, ReadIniString(ctx, file, "Protocol", "CPCL"), oem.CpclModels);
+    ctx.ProtocolModels_ESC = MergeFamilyList(oem.EscListMode, ReadIniString(ctx, file, "Protocol", "ESC"), oem.EscModels);
+    ctx.ProtocolModels_ZPL = MergeFamilyList(oem.ZplListMode, ReadIniString(ctx, file, "Protocol", "ZPL"), oem.ZplModels);
 }

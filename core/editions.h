@@ -147,10 +147,7 @@ void EnsureUserDataRoot(const std::string& userDataRoot);
 // true; otherwise caption is left alone and the result is false.
 bool EditionCaption(const TOemClass& oem, const std::string& captionText, std::string& caption);
 
-// The four merged command-family lists.
-struct FamilyLists {
-    std::string Tspl, Esc, Cpcl, Zpl;
-};
-// Reads the keys "TSPL", "CPCL", "ESC" and "ZPL" of section "Protocol" of protocolTypeIni (a file
-// name in the files folder, read with ReadIniString) and merges each with the edition's list.
-FamilyLists MergeProtocolLists(Context& ctx, const TOemClass& oem, const std::string& protocolTypeIni);
+// The command-family lists of the main window: for "TSPL", "CPCL", "ESC" and "ZPL" of section
+// "Protocol" of ctx.ProtocolTypeIniFile (read with ReadIniString), the value merged with the
+// edition's list of that family by its mode, into ctx.ProtocolModels_TSPL, _CPCL, _ESC and _ZPL.
+void LoadProtocolModelLists(Context& ctx, const TOemClass& oem);

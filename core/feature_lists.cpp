@@ -31,7 +31,8 @@ bool IsModelInList(const std::string& name, const std::string& list) {
 bool IsInCommaList(const std::string& name, const std::string& list) { return IsModelInList(name, list); }
 
 bool IsModelInTailList(const std::string& name, const std::string& list) {
-    return list.find(name + ",") != std::string::npos;
+    // An empty name would find every list that holds a comma: no name is in no list.
+    return !name.empty() && list.find(name + ",") != std::string::npos;
 }
 
 bool IsCurrentModelIn(const Context& ctx, const std::string& list) {

@@ -8,7 +8,8 @@
 //  - the framed test: "," + name + "," occurs in the list (IsModelInList, IsInCommaList,
 //    IsCurrentModelIn);
 //  - the tail test: name + "," occurs in the list (IsModelInTailList); used for the command
-//    families, the block length and the printer-type file's ParameterSet lists.
+//    families, the block length and the printer-type file's ParameterSet lists. The empty name
+//    is in no list here (it would otherwise match every comma).
 // Both are plain substring searches over the list text, so they answer the same for list texts
 // read from files (extra commas, names given twice) as for the built-in lists.
 #include <string>

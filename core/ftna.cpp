@@ -1,9 +1,5 @@
 #include "core/ftna.h"
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-
 #include "core/context.h"
 #include "core/general.h"
 #include "core/logs.h"
@@ -227,18 +223,6 @@ bool MatchDeviceRules(Context& ctx, const std::string& ini, const std::string& n
     return false;
 }
 
-std::string FormatResultTime(const Context& ctx) {
-    const auto now = GetNow(ctx);
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d-%03d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-    return buf;
-}
-
 }  // namespace
 
 void IdentifyDeviceByFtnA(Context& ctx, const std::string& resultIni, const std::string& name,
@@ -306,6 +290,6 @@ bool ResolveModelByUsbId(Context& ctx, const std::string& name, std::string& res
     };
     for (const auto& r : refs)
         if (IsModelInList(name, *r.list)) WriteResult(ctx, ini, *r.key, WithPrtName(r.id, r.model));
-    WriteResult(ctx, ini, ctx.UsbVidPidResKeyTime, FormatResultTime(ctx));
+    WriteResult(ctx, ini, ctx.UsbVidPidResKeyTime, ResultLogTime(ctx));
     return found;
 }

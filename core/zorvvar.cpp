@@ -4,10 +4,16 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/context.h"
 #include "core/feature_lists.h"
+#include "core/general.h"
+#include "core/globalvar.h"
 #include "core/ini.h"
+#include "core/language.h"
+#include "core/logs.h"
+#include "core/startup.h"
 
 namespace {
 
@@ -22,11 +28,7 @@ constexpr char SetBtFun2Models[] = ",QV-K583,U79,ZOKT62,QV-R671,K583,,";
 constexpr char ProtocolTypeGetModels[] = ",QV-K583,U79,ZOKT62,QV-R671,K583,,";
 constexpr char ReadPrtBasicInfoModels[] = ",QV-K583,U79,ZOKT62,QV-R671,Y85,K583,,";
 
-bool IsBlankText(const std::string& s) {
-    for (unsigned char c : s)
-        if (c > ' ') return false;
-    return true;
-}
+bool IsBlankText(const std::string& s) { return TrimText(s).empty(); }
 
 }  // namespace
 
@@ -42,6 +44,8 @@ TZorvVar::~TZorvVar() = default;
 
 void TZorvVar::SetupEdition(const std::string& toolType, const std::string& oemCo) {
     EditionSwitches switches;
+    switches.DevMarker = DevMarkerExists(ctx_);
+    switches.ThirdMarker = ThirdMarkerExists(ctx_);
     switches.SwitchProgrammer = ctx_.SwitchProgrammer;
     Oem = CreateEdition(ctx_, switches, toolType, oemCo);
     SysPmSection = "SysPm";
@@ -92,6 +96,13 @@ void TZorvVar::GetOpenErrorText(int code, std::string& text) const {
     }
 }
 
+void TZorvVar::ReadLangText(const std::string& key, std::string& text) const {
+    text.clear();
+    // Nothing before the main window hands over its language file (or without the utility object).
+    if (LangFile.empty() || !ctx_.GlobalVar) return;
+    text = ctx_.GlobalVar->ReadIniIfExists(ctx_.GlobalVar->ProgramDir + "files/" + LangFile, LangSection, key);
+}
+
 void TZorvVar::EnsureConfigFile() {
     if (SysPmFile.empty()) return;
     std::error_code ec;
@@ -130,6 +141,23 @@ void CreateZorvVar(Context& ctx) {
 void FreeZorvVar(Context& ctx) {
     std::unique_ptr<TZorvVar> old = std::move(ctx.ZorvVar);
     old.reset();
+}
+
+void LoadAppConfig(Context& ctx) {
+    ctx.OptionIniFile = "Option.ini";
+    ctx.ExeDir = ctx.Env.ProgramDir;
+    ctx.FilesDir = ctx.ExeDir + "files/";
+    ctx.IconsDir = ctx.ExeDir + "icons/";
+    ReadIniString(ctx, ctx.OptionIniFile, "Option", "CompanyType");  // shipped, not used
+    std::string toolType = ReadIniString(ctx, ctx.OptionIniFile, "Option", "ToolType");
+    std::string oemCo = ReadIniString(ctx, ctx.OptionIniFile, "Option", "OemCo");
+    ctx.ToolType = toolType.empty() ? DefaultToolType(ctx.ToolKind) : toolType;
+    ctx.OemCo = oemCo;
+    WriteDebugLog(ctx, "ToolType:" + ctx.ToolType);
+    WriteDebugLog(ctx, "OemCo:" + ctx.OemCo);
+    ctx.CompanyPrinterList.clear();
+    ChooseUiLanguage(ctx);
+    ctx.CbtBmpFile = ctx.ExeDir + "CBT.bmp";
 }
 
 std::string DefaultToolType(int toolKind) {

@@ -45,8 +45,8 @@ bool IsTrustedLibraryFile(const std::string& path, std::string* why, std::string
         return false;
     }
     if (!IsSafeEntry(st, "file " + file, why)) return false;
-    std::string folder = file.substr(0, file.find_last_of('/'));
-    if (folder.empty()) folder = "/";
+    size_t slash = file.find_last_of('/');
+    std::string folder = slash == 0 ? std::string("/") : file.substr(0, slash);
     if (stat(folder.c_str(), &st) != 0) {
         SetReason(why, "cannot read folder " + folder);
         return false;

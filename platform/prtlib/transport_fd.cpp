@@ -226,7 +226,8 @@ std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& spec, std::strin
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     if (spec.flow == SerialFlow::RtsCts) tio.c_cflag |= CRTSCTS;
     if (spec.flow == SerialFlow::XonXoff) tio.c_iflag |= IXON | IXOFF;
-    tio.c_cc[VMIN] = 0;
+    // VMIN 1 with O_NONBLOCK: a read with nothing pending answers EAGAIN, and 0 only at a hang-up.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);

@@ -6,7 +6,7 @@
 #include "core/codepage_lists.h"
 #include "core/context.h"
 #include "core/general.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/context.h"
 #include "core/editions.h"
 #include "core/zorvvar.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace fs = std::filesystem;
 
@@ -347,6 +347,58 @@ TEST_F(EditionsTest, CaptionShowsTheVersionOnlyWhenAsked) {
         SCOPED_TRACE(x.key);
         std::string cap;
         EXPECT_EQ(EditionCaption(*CreateEdition(ctx, {}, x.family, x.key), "C", cap), x.showVersion == 1);
-        if (x.showVersion == 1) EXPECT_EQ(cap, std::string("C") + x.version);
+        if (x.showVersion == 1) {
+            EXPECT_EQ(cap, std::string("C") + x.version);
+        }
     }
+}
+
+TEST_F(EditionsTest, FamilyListsMergedWithProtocolTypeIni) {
+    t.root.Write("prog/files/ProtocolType.ini",
+                 "[Protocol]\r\nTSPL=,Y85,Q47,\r\nESC=,QV-K715,\r\nCPCL=,QV-R671,\r\nZPL=,ZX1,\r\n");
+    ctx.ProtocolTypeIniFile = "ProtocolType.ini";
+    const std::string file[4] = {",Y85,Q47,", ",QV-K715,", ",QV-R671,", ",ZX1,"};
+    for (const auto& x : ExpectedEditions()) {
+        SCOPED_TRACE(x.key);
+        auto oem = CreateEdition(ctx, {}, x.family, x.key);
+        LoadProtocolModelLists(ctx, *oem);
+        const std::optional<std::string>* own[4] = {&x.tspl, &x.esc, &x.cpcl, &x.zpl};
+        const std::string got[4] = {ctx.ProtocolModels_TSPL, ctx.ProtocolModels_ESC, ctx.ProtocolModels_CPCL,
+                                    ctx.ProtocolModels_ZPL};
+        for (int f = 0; f < 4; ++f) {
+            std::string want = file[f];
+            if (x.familyMode == 2) want = own[f]->value_or("");
+            if (x.familyMode == 3) want = file[f] + "," + own[f]->value_or("");
+            EXPECT_EQ(got[f], want) << "family " << f;
+        }
+    }
+    // Edition 1: a TSPL model of the file is no longer TSPL; ESC and CPCL hold one model each.
+    LoadProtocolModelLists(ctx, *CreateEdition(ctx, {}, "Mobile", "Mobile_WOBL"));
+    EXPECT_EQ(ctx.ProtocolModels_TSPL.find("Y85,"), std::string::npos);
+    EXPECT_EQ(ctx.ProtocolModels_ESC, ",ND-KT621,");
+    EXPECT_EQ(ctx.ProtocolModels_CPCL, ",B72,");
+    // The base class keeps the file's lists.
+    LoadProtocolModelLists(ctx, *CreateEdition(ctx, {}, "Mobile", ""));
+    EXPECT_EQ(ctx.ProtocolModels_TSPL, ",Y85,Q47,");
+    EXPECT_EQ(ctx.ProtocolModels_ZPL, ",ZX1,");
+}
+
+TEST_F(EditionsTest, EmptyFileKeyWithModeThreeStartsWithAComma) {
+    t.root.Write("prog/files/ProtocolType.ini", "[Protocol]\r\nESC=,QV-K715,\r\n");
+    ctx.ProtocolTypeIniFile = "ProtocolType.ini";
+    LoadProtocolModelLists(ctx, *CreateEdition(ctx, {}, "Label", "Label_Kelsum"));
+    EXPECT_EQ(ctx.ProtocolModels_TSPL, ",,Y85,");
+    EXPECT_EQ(ctx.ProtocolModels_ESC, ",QV-K715,,,,");
+}
+
+TEST_F(EditionsTest, ExtraTextOfTheCrossBorderEditionIsTakenAtConstruction) {
+    ctx.KeyedTexts["Lang_All_00210217_12"] = "Cross-border";
+    auto cross = CreateEdition(ctx, {}, "Label", "Label_CrossBorderEBussiness");
+    EXPECT_EQ(cross->ExtraText, "--Cross-border");
+    ctx.KeyedTexts["Lang_All_00210217_12"] = "later";
+    EXPECT_EQ(cross->ExtraText, "--Cross-border");
+    // Before the keyed texts are loaded the text is the bare prefix; other editions have none.
+    ctx.KeyedTexts.clear();
+    EXPECT_EQ(CreateEdition(ctx, {}, "Label", "Label_CrossBorderEBussiness")->ExtraText, "--");
+    EXPECT_EQ(CreateEdition(ctx, {}, "Label", "Label_Flenmor")->ExtraText, "");
 }

@@ -7,7 +7,7 @@
 #include "core/context.h"
 #include "core/general.h"
 #include "core/value_tables.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -311,6 +311,21 @@ TEST(ButtonGrid, PlacesThreeColumnsAndSizesTheWindow) {
     g.NextGridPlace(w, h);
     EXPECT_EQ(g.GridRows, 3);
     EXPECT_EQ(g.GridRemainder, 1);
+}
+
+// The shipped language files hold the captions read by key, in both languages.
+TEST(ValueTablesShipped, CaptionsReadByKeyAreThere) {
+    for (const char* lang : {"1033", "2052"}) {
+        TestContext t;
+        t.UseShippedFiles();
+        t.ctx.LangIniFile = "UtilityForMobileLanguage.ini";
+        t.ctx.LanguageId = lang;
+        TZorvValueTables v;
+        v.RebuildValueTables(t.ctx);
+        ASSERT_EQ(v.PaperTypeCaptions.size(), 6u);
+        for (const auto& c : v.PaperTypeCaptions) EXPECT_FALSE(c.empty()) << lang;
+        for (const auto& c : v.ArabicCaptions) EXPECT_FALSE(c.empty()) << lang;
+    }
 }
 
 }  // namespace

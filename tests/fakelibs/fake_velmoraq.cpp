@@ -41,6 +41,7 @@ struct Callbacks {
     void* langUser = nullptr;
 } g_cb;
 
+#ifndef FAKE_VELMORAQ_PARTIAL
 int g_workerThread = 0;
 std::thread g_async;
 uint8_t g_asyncPrinted = 0;
@@ -58,6 +59,7 @@ uint8_t PrintPage() {
     g_cb.close(&closeStatus, g_cb.closeUser);
     return ok == 1 ? 1 : 0;
 }
+#endif
 
 }  // namespace
 

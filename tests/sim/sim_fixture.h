@@ -25,7 +25,9 @@ inline Bytes KeyFrame(bool set, int area, int id, const Bytes& value, int length
     if (set) f = Cat(f, value);
     return f;
 }
-inline Bytes TextCommand(const std::string& text) { return Cat(kPrefix, B(text + "\r\n")); }
+inline Bytes TextCommand(const std::string& text) {
+    return Cat(kPrefix, B(text + "\r\n"));
+}
 
 class SimTest : public ::testing::Test {
 protected:

@@ -17,88 +17,94 @@
 namespace {
 
 void Usage(std::FILE* to) {
-  std::fprintf(to,
-               "usage: printer-sim [--tcp 127.0.0.1:PORT] [--udp 127.0.0.1:PORT] [--reply-port N]\n"
-               "                   [--profile NAME] [--state FILE] [--log FILE]\n"
-               "PORT 0 (the default) lets the system choose a port. Profiles:");
-  for (const std::string& p : printer_sim::PrinterSim::ProfileNames())
-    std::fprintf(to, " %s", p.c_str());
-  std::fprintf(to, "\n");
+    std::fprintf(to,
+                 "usage: printer-sim [--tcp 127.0.0.1:PORT] [--udp 127.0.0.1:PORT] [--reply-port N]\n"
+                 "                   [--profile NAME] [--state FILE] [--log FILE]\n"
+                 "PORT 0 (the default) lets the system choose a port. Profiles:");
+    for (const std::string& p : printer_sim::PrinterSim::ProfileNames())
+        std::fprintf(to, " %s", p.c_str());
+    std::fprintf(to, "\n");
 }
 
 bool ParsePort(const std::string& text, uint16_t& port) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  unsigned long v = std::stoul(text);
-  if (v > 65535) return false;
-  port = static_cast<uint16_t>(v);
-  return true;
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned long v = std::stoul(text);
+    if (v > 65535) return false;
+    port = static_cast<uint16_t>(v);
+    return true;
 }
 
 bool ParseHostPort(const std::string& text, std::string& host, uint16_t& port) {
-  size_t colon = text.rfind(':');
-  if (colon == std::string::npos) return false;
-  host = text.substr(0, colon);
-  return !host.empty() && ParsePort(text.substr(colon + 1), port);
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos) return false;
+    host = text.substr(0, colon);
+    return !host.empty() && ParsePort(text.substr(colon + 1), port);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  printer_sim::SimOptions opt;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      Usage(stdout);
-      return 0;
+    printer_sim::SimOptions opt;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            Usage(stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "printer-sim: %s needs a value\n", a.c_str());
+            Usage(stderr);
+            return 2;
+        }
+        std::string v = argv[++i];
+        bool ok = true;
+        if (a == "--tcp")
+            ok = ParseHostPort(v, opt.tcpHost, opt.tcpPort);
+        else if (a == "--udp")
+            ok = ParseHostPort(v, opt.udpHost, opt.udpPort);
+        else if (a == "--reply-port")
+            ok = ParsePort(v, opt.replyPort);
+        else if (a == "--profile")
+            opt.profile = v;
+        else if (a == "--state")
+            opt.stateFile = v;
+        else if (a == "--log")
+            opt.logFile = v;
+        else {
+            std::fprintf(stderr, "printer-sim: unknown option %s\n", a.c_str());
+            Usage(stderr);
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "printer-sim: bad value \"%s\" for %s\n", v.c_str(), a.c_str());
+            return 2;
+        }
     }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "printer-sim: %s needs a value\n", a.c_str());
-      Usage(stderr);
-      return 2;
-    }
-    std::string v = argv[++i];
-    bool ok = true;
-    if (a == "--tcp") ok = ParseHostPort(v, opt.tcpHost, opt.tcpPort);
-    else if (a == "--udp") ok = ParseHostPort(v, opt.udpHost, opt.udpPort);
-    else if (a == "--reply-port") ok = ParsePort(v, opt.replyPort);
-    else if (a == "--profile") opt.profile = v;
-    else if (a == "--state") opt.stateFile = v;
-    else if (a == "--log") opt.logFile = v;
-    else {
-      std::fprintf(stderr, "printer-sim: unknown option %s\n", a.c_str());
-      Usage(stderr);
-      return 2;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "printer-sim: bad value \"%s\" for %s\n", v.c_str(), a.c_str());
-      return 2;
-    }
-  }
 
-  // The signals are taken by sigwait below; the server threads inherit the blocked mask.
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // The signals are taken by sigwait below; the server threads inherit the blocked mask.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
-  printer_sim::PrinterSim sim(opt);
-  if (!sim.Start()) {
-    std::fprintf(stderr, "printer-sim: %s\n", sim.LastError().c_str());
-    return 1;
-  }
-  std::printf("listening tcp=%u udp=%u\n", static_cast<unsigned>(sim.TcpPort()),
-              static_cast<unsigned>(sim.UdpPort()));
-  std::fflush(stdout);
+    printer_sim::PrinterSim sim(opt);
+    if (!sim.Start()) {
+        std::fprintf(stderr, "printer-sim: %s\n", sim.LastError().c_str());
+        return 1;
+    }
+    std::printf("listening tcp=%u udp=%u\n", static_cast<unsigned>(sim.TcpPort()),
+                static_cast<unsigned>(sim.UdpPort()));
+    std::fflush(stdout);
 
-  int sig = 0;
-  sigwait(&set, &sig);
-  sim.Stop();
-  std::string err = sim.LastError();
-  if (!opt.stateFile.empty() && !err.empty()) {
-    std::fprintf(stderr, "printer-sim: %s\n", err.c_str());
-    return 1;
-  }
-  return 0;
+    int sig = 0;
+    sigwait(&set, &sig);
+    sim.Stop();
+    std::string err = sim.LastError();
+    if (!opt.stateFile.empty() && !err.empty()) {
+        std::fprintf(stderr, "printer-sim: %s\n", err.c_str());
+        return 1;
+    }
+    return 0;
 }

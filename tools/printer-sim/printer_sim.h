@@ -42,32 +42,32 @@ using Bytes = std::vector<uint8_t>;
 
 // What a received piece of the stream was recognised as.
 enum class CmdKind {
-  Raw,             // bytes no recogniser took
-  Do,              // private text command: do "action" [object "item"]
-  SetVal,          // setval "name" "value"
-  GetVal,          // getval "name"
-  GetKey,          // key frame, read
-  SetKey,          // key frame, write
-  MachineCode,     // ESC FS "ZZZGETMACH" CR LF
-  BlockRead,       // DC2 b, or "ZZZCR" LF
-  BlockWrite,      // DC2 c or "ZZZCW " followed by the block
-  Dc2W,            // DC2 W (self-test page)
-  GsParenA,        // GS ( A pL pH ... (ESC/POS test print)
-  GsParenL,        // GS ( L pL pH ... (graphics; fn 64 "KC" lists the NV key codes)
-  GsA,             // GS a n (automatic status back: 4 status bytes)
-  GsG,             // GS g 2 m nL nH (maintenance counter: 4 bytes)
-  GsU,             // GS u U AA (enter firmware update)
-  EscT,            // ESC t n (code page)
-  EscH,            // ESC h (1 status byte)
-  EscEscNul,       // ESC ESC NUL (self-test page)
-  CpclUtilities,   // "! UTILITIES" CR LF word CR LF "PRINT" CR LF; name = the word
-  CpclLabel,       // "! 0 ..." header line; following lines are CpclLine until PRINT/END
-  CpclLine,        // a line inside a CPCL label block; name = its first word
-  TsplLine,        // a TSPL text line ("SELFTEST", "CLS", ...); name = its first word
-  Discovery,       // UDP getval "printer_message" request; name = the reply address
-  Connect,         // a TCP connection was accepted (connection number in LogEntry)
-  Disconnect,      // a TCP connection ended (peer closed, dropped by a fault or by Stop)
-  Other,           // recognised by a recogniser added with AddRecogniser()
+    Raw,            // bytes no recogniser took
+    Do,             // private text command: do "action" [object "item"]
+    SetVal,         // setval "name" "value"
+    GetVal,         // getval "name"
+    GetKey,         // key frame, read
+    SetKey,         // key frame, write
+    MachineCode,    // ESC FS "ZZZGETMACH" CR LF
+    BlockRead,      // DC2 b, or "ZZZCR" LF
+    BlockWrite,     // DC2 c or "ZZZCW " followed by the block
+    Dc2W,           // DC2 W (self-test page)
+    GsParenA,       // GS ( A pL pH ... (ESC/POS test print)
+    GsParenL,       // GS ( L pL pH ... (graphics; fn 64 "KC" lists the NV key codes)
+    GsA,            // GS a n (automatic status back: 4 status bytes)
+    GsG,            // GS g 2 m nL nH (maintenance counter: 4 bytes)
+    GsU,            // GS u U AA (enter firmware update)
+    EscT,           // ESC t n (code page)
+    EscH,           // ESC h (1 status byte)
+    EscEscNul,      // ESC ESC NUL (self-test page)
+    CpclUtilities,  // "! UTILITIES" CR LF word CR LF "PRINT" CR LF; name = the word
+    CpclLabel,      // "! 0 ..." header line; following lines are CpclLine until PRINT/END
+    CpclLine,       // a line inside a CPCL label block; name = its first word
+    TsplLine,       // a TSPL text line ("SELFTEST", "CLS", ...); name = its first word
+    Discovery,      // UDP getval "printer_message" request; name = the reply address
+    Connect,        // a TCP connection was accepted (connection number in LogEntry)
+    Disconnect,     // a TCP connection ended (peer closed, dropped by a fault or by Stop)
+    Other,          // recognised by a recogniser added with AddRecogniser()
 };
 
 // Stable lower-case name of a kind ("do", "getkey", "block_read", "tspl_line", ...).
@@ -75,44 +75,63 @@ std::string KindName(CmdKind kind);
 
 // One received command, in arrival order.
 struct LogEntry {
-  uint64_t seq = 0;          // 1, 2, 3 ... over the simulator's life
-  int connection = 0;        // TCP connection number (1, 2, ...); 0 for UDP datagrams
-  CmdKind kind = CmdKind::Raw;
-  std::string name;          // action / value name without quotes; CPCL/TSPL first word;
-                             // for Other: the recogniser's name
-  std::string object;        // do on an object: object name without quotes ("fonts")
-  std::string item;          // do on an object: item name without quotes
-  int keyId = -1;            // key frames
-  int area = -1;             // key frames
-  int length = -1;           // key frames: the length byte
-  Bytes value;               // setval value, setkey value, written block, ESC t n, ...
-  Bytes raw;                 // exactly the bytes of the command as received
-  Bytes reply;               // what the simulator answered (after faults); empty when nothing
-  std::string note;          // remarks: "not stored: bad checksum", "incomplete", fault applied
-  int64_t timeMs = 0;        // milliseconds since Start()
+    uint64_t seq = 0;    // 1, 2, 3 ... over the simulator's life
+    int connection = 0;  // TCP connection number (1, 2, ...); 0 for UDP datagrams
+    CmdKind kind = CmdKind::Raw;
+    std::string name;    // action / value name without quotes; CPCL/TSPL first word;
+                         // for Other: the recogniser's name
+    std::string object;  // do on an object: object name without quotes ("fonts")
+    std::string item;    // do on an object: item name without quotes
+    int keyId = -1;      // key frames
+    int area = -1;       // key frames
+    int length = -1;     // key frames: the length byte
+    Bytes value;         // setval value, setkey value, written block, ESC t n, ...
+    Bytes raw;           // exactly the bytes of the command as received
+    Bytes reply;         // what the simulator answered (after faults); empty when nothing
+    std::string note;    // remarks: "not stored: bad checksum", "incomplete", fault applied
+    int64_t timeMs = 0;  // milliseconds since Start()
 };
 
 // Fault injected for one command name (see the top of this file for how names are looked up).
 struct Fault {
-  int delayMs = 0;                 // wait before answering
-  std::vector<size_t> splitSizes;  // send the reply in pieces of these sizes (rest last)
-  int splitGapMs = 0;              // pause between the pieces
-  size_t shortBy = 0;              // leave this many bytes off the end of the reply
-  bool corruptMarker = false;      // block read: first byte not 0x78
-  bool corruptChecksum = false;    // block read: checksum bytes wrong
-  bool corruptEchoedId = false;    // setkey acknowledgement: echoed key id + 1
-  bool noReply = false;            // answer nothing
-  bool dropConnection = false;     // close the connection instead of answering
-  bool echoRequest = false;        // discovery: send the request itself back (before any reply)
-  int times = -1;                  // how many commands it applies to; -1 = until cleared
+    int delayMs = 0;                 // wait before answering
+    std::vector<size_t> splitSizes;  // send the reply in pieces of these sizes (rest last)
+    int splitGapMs = 0;              // pause between the pieces
+    size_t shortBy = 0;              // leave this many bytes off the end of the reply
+    bool corruptMarker = false;      // block read: first byte not 0x78
+    bool corruptChecksum = false;    // block read: checksum bytes wrong
+    bool corruptEchoedId = false;    // setkey acknowledgement: echoed key id + 1
+    bool noReply = false;            // answer nothing
+    bool dropConnection = false;     // close the connection instead of answering
+    bool echoRequest = false;        // discovery: send the request itself back (before any reply)
+    int times = -1;                  // how many commands it applies to; -1 = until cleared
 
-  static Fault Delay(int ms) { Fault f; f.delayMs = ms; return f; }
-  static Fault NoReply() { Fault f; f.noReply = true; return f; }
-  static Fault Drop() { Fault f; f.dropConnection = true; return f; }
-  static Fault Short(size_t by) { Fault f; f.shortBy = by; return f; }
-  static Fault Split(std::vector<size_t> sizes, int gapMs) {
-    Fault f; f.splitSizes = std::move(sizes); f.splitGapMs = gapMs; return f;
-  }
+    static Fault Delay(int ms) {
+        Fault f;
+        f.delayMs = ms;
+        return f;
+    }
+    static Fault NoReply() {
+        Fault f;
+        f.noReply = true;
+        return f;
+    }
+    static Fault Drop() {
+        Fault f;
+        f.dropConnection = true;
+        return f;
+    }
+    static Fault Short(size_t by) {
+        Fault f;
+        f.shortBy = by;
+        return f;
+    }
+    static Fault Split(std::vector<size_t> sizes, int gapMs) {
+        Fault f;
+        f.splitSizes = std::move(sizes);
+        f.splitGapMs = gapMs;
+        return f;
+    }
 };
 
 enum class AckPolicy { Always, Never, PerKey };
@@ -121,144 +140,144 @@ enum class CommandFamily { Esc = 0, Tspl = 1, Cpcl = 3, Zpl = 4 };  // the progr
 
 // What the discovery reply says: "address,state,unused,serial,mac,name,firmware".
 struct DiscoveryIdentity {
-  std::string address;             // empty: the address the simulator listens on
-  std::string state = "ready";     // "ready", "error", "warning"
-  std::string unused = "0";
-  std::string serial = "SN0001";
-  std::string mac = "00:11:22:33:44:55";
-  std::string name = "Simulated printer";
-  std::string firmware = "V1.0";
+    std::string address;          // empty: the address the simulator listens on
+    std::string state = "ready";  // "ready", "error", "warning"
+    std::string unused = "0";
+    std::string serial = "SN0001";
+    std::string mac = "02:00:00:00:00:01";
+    std::string name = "Simulated printer";
+    std::string firmware = "V1.0";
 };
 
 // Everything the simulated printer keeps across connections (and saves with --state).
 struct SimState {
-  CommandFamily family = CommandFamily::Esc;
-  std::string model;                                   // the model the profile imitates
-  std::map<int, std::map<int, Bytes>> keys;            // area -> key id -> value bytes
-  std::map<std::string, std::string> values;           // named values for getval / setval
-  Bytes paramBlock;                                    // 256 or 512 bytes, marker + checksum
-  Bytes printerStatus = Bytes(20, 0);                  // getval "printer_status" answer
-  Bytes gsAStatus = Bytes(4, 0);                       // GS a 1 answer
-  uint8_t escHStatus = 0;                              // ESC h answer
-  uint32_t printedLength = 0;                          // GS g 2 counter (units of 1/8000)
-  Bytes machineCode;                                   // 8 raw bytes; empty: no answer
-  uint8_t commandSet = 1;                              // key 312: 0 CPCL, 1 ESC, 2 TSPL
-  uint8_t arabicMode = 0;                              // getval "arabic_mode" raw byte
-  std::vector<std::string> nvKeyCodes;                 // stored NV graphics key codes ("00")
-  std::map<std::string, std::map<std::string, Bytes>> objects;  // object kind -> item -> data
-  DiscoveryIdentity identity;
-  AckPolicy ackPolicy = AckPolicy::Always;             // setkey acknowledgements
-  std::set<int> ackKeys;                               // keys acknowledged under PerKey
-  std::map<int, uint8_t> ackStatus;                    // status byte per key (default 0)
-  std::map<std::string, Bytes> doReplies;              // reply bytes per do action (e.g. "OK")
-  bool resetDropsConnection = false;                   // do "reset_printer" reboots ...
-  int resetDropDelayMs = 0;                            // ... after this delay
+    CommandFamily family = CommandFamily::Esc;
+    std::string model;                                            // the model the profile imitates
+    std::map<int, std::map<int, Bytes>> keys;                     // area -> key id -> value bytes
+    std::map<std::string, std::string> values;                    // named values for getval / setval
+    Bytes paramBlock;                                             // 256 or 512 bytes, marker + checksum
+    Bytes printerStatus = Bytes(20, 0);                           // getval "printer_status" answer
+    Bytes gsAStatus = Bytes(4, 0);                                // GS a 1 answer
+    uint8_t escHStatus = 0;                                       // ESC h answer
+    uint32_t printedLength = 0;                                   // GS g 2 counter (units of 1/8000)
+    Bytes machineCode;                                            // 8 raw bytes; empty: no answer
+    uint8_t commandSet = 1;                                       // key 312: 0 CPCL, 1 ESC, 2 TSPL
+    uint8_t arabicMode = 0;                                       // getval "arabic_mode" raw byte
+    std::vector<std::string> nvKeyCodes;                          // stored NV graphics key codes ("00")
+    std::map<std::string, std::map<std::string, Bytes>> objects;  // object kind -> item -> data
+    DiscoveryIdentity identity;
+    AckPolicy ackPolicy = AckPolicy::Never;  // setkey acknowledgements
+    std::set<int> ackKeys;                   // keys acknowledged under PerKey
+    std::map<int, uint8_t> ackStatus;        // status byte per key (default 0)
+    std::map<std::string, Bytes> doReplies;  // reply bytes per do action (e.g. "OK")
+    bool resetDropsConnection = false;       // do "reset_printer" reboots ...
+    int resetDropDelayMs = 0;                // ... after this delay
 };
 
 struct SimOptions {
-  std::string profile = "esc";        // see ProfileNames()
-  std::string tcpHost = "127.0.0.1";  // must be a loopback address
-  uint16_t tcpPort = 0;               // 0: chosen by the system
-  std::string udpHost = "127.0.0.1";  // must be a loopback address
-  uint16_t udpPort = 0;               // 0: chosen by the system
-  bool udpEnabled = true;
-  uint16_t replyPort = 6000;          // discovery replies go to the request's address at this port
-  std::string stateFile;              // loaded by Start() when it exists, saved by Stop()
-  std::string logFile;                // every log entry is appended as one JSON line
-  int idleFlushMs = 500;              // an unfinished command this long without new bytes is
-                                      // logged as raw bytes
+    std::string profile = "esc";        // see ProfileNames()
+    std::string tcpHost = "127.0.0.1";  // must be a loopback address
+    uint16_t tcpPort = 0;               // 0: chosen by the system
+    std::string udpHost = "127.0.0.1";  // must be a loopback address
+    uint16_t udpPort = 0;               // 0: chosen by the system
+    bool udpEnabled = true;
+    uint16_t replyPort = 6000;  // discovery replies go to the request's address at this port
+    std::string stateFile;      // loaded by Start() when it exists, saved by Stop()
+    std::string logFile;        // every log entry is appended as one JSON line
+    int idleFlushMs = 500;      // an unfinished command this long without new bytes is
+                                // logged as raw bytes
 };
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.
 struct Recogniser {
-  enum class Result { NoMatch, NeedMore, Match };
-  std::string name;
-  // Returns Match with `length` set to the number of bytes the command takes.
-  std::function<Result(const uint8_t* data, size_t size, size_t& length)> match;
-  // Builds the reply for the matched bytes (may change the state through the simulator).
-  std::function<Bytes(const Bytes& command, LogEntry& entry)> handle;
+    enum class Result { NoMatch, NeedMore, Match };
+    std::string name;
+    // Returns Match with `length` set to the number of bytes the command takes.
+    std::function<Result(const uint8_t* data, size_t size, size_t& length)> match;
+    // Builds the reply for the matched bytes (may change the state through the simulator).
+    std::function<Bytes(const Bytes& command, LogEntry& entry)> handle;
 };
 
 class PrinterSim {
- public:
-  explicit PrinterSim(SimOptions options = {});
-  ~PrinterSim();
-  PrinterSim(const PrinterSim&) = delete;
-  PrinterSim& operator=(const PrinterSim&) = delete;
+public:
+    explicit PrinterSim(SimOptions options = {});
+    ~PrinterSim();
+    PrinterSim(const PrinterSim&) = delete;
+    PrinterSim& operator=(const PrinterSim&) = delete;
 
-  static std::vector<std::string> ProfileNames();  // "esc", "cpcl", "tspl", "zpl", "esc512", "machine-code"
-  static std::optional<SimState> ProfileState(const std::string& profile);
+    static std::vector<std::string> ProfileNames();  // "esc", "cpcl", "tspl", "zpl", "esc512", "machine-code"
+    static std::optional<SimState> ProfileState(const std::string& profile);
 
-  bool Start();                 // binds, loads the state file, starts the threads
-  void Stop();                  // stops serving, closes connections, saves the state file
-  bool Running() const;
-  std::string LastError() const;
-  uint16_t TcpPort() const;
-  uint16_t UdpPort() const;
+    bool Start();  // binds, loads the state file, starts the threads
+    void Stop();   // stops serving, closes connections, saves the state file
+    bool Running() const;
+    std::string LastError() const;
+    uint16_t TcpPort() const;
+    uint16_t UdpPort() const;
 
-  // Whole state.
-  SimState State() const;
-  void SetState(const SimState& state);
-  bool ApplyProfile(const std::string& profile);  // replaces the state with the profile's
-  bool SaveState(const std::string& path) const;
-  bool LoadState(const std::string& path);
+    // Whole state.
+    SimState State() const;
+    void SetState(const SimState& state);
+    bool ApplyProfile(const std::string& profile);  // replaces the state with the profile's
+    bool SaveState(const std::string& path) const;
+    bool LoadState(const std::string& path);
 
-  // Parts of the state.
-  void SetKey(int area, int keyId, const Bytes& value);
-  std::optional<Bytes> Key(int area, int keyId) const;
-  void SetValue(const std::string& name, const std::string& text);
-  std::optional<std::string> Value(const std::string& name) const;
-  void SetParamBlock(const Bytes& block, bool fixChecksum = true);
-  Bytes ParamBlock() const;
-  void SetPrinterStatus(const Bytes& twentyBytes);
-  void SetGsAStatus(const Bytes& fourBytes);
-  void SetEscHStatus(uint8_t status);
-  void SetPrintedLength(uint32_t counter);
-  void SetMachineCode(const Bytes& eightBytes);
-  void SetCommandSet(uint8_t commandSet);
-  uint8_t CommandSet() const;
-  void SetArabicMode(uint8_t mode);
-  uint8_t ArabicMode() const;
-  void SetNvKeyCodes(const std::vector<std::string>& codes);
-  void SetObject(const std::string& kind, const std::string& item, const Bytes& data);
-  std::optional<Bytes> Object(const std::string& kind, const std::string& item) const;
-  void SetIdentity(const DiscoveryIdentity& identity);
-  void SetAckPolicy(AckPolicy policy, const std::set<int>& keys = {});
-  void SetAckStatus(int keyId, uint8_t status);
-  void SetDoReply(const std::string& action, const Bytes& reply);
-  void SetResetDropsConnection(bool drop, int delayMs = 0);
+    // Parts of the state.
+    void SetKey(int area, int keyId, const Bytes& value);
+    std::optional<Bytes> Key(int area, int keyId) const;
+    void SetValue(const std::string& name, const std::string& text);
+    std::optional<std::string> Value(const std::string& name) const;
+    void SetParamBlock(const Bytes& block, bool fixChecksum = true);
+    Bytes ParamBlock() const;
+    void SetPrinterStatus(const Bytes& twentyBytes);
+    void SetGsAStatus(const Bytes& fourBytes);
+    void SetEscHStatus(uint8_t status);
+    void SetPrintedLength(uint32_t counter);
+    void SetMachineCode(const Bytes& eightBytes);
+    void SetCommandSet(uint8_t commandSet);
+    uint8_t CommandSet() const;
+    void SetArabicMode(uint8_t mode);
+    uint8_t ArabicMode() const;
+    void SetNvKeyCodes(const std::vector<std::string>& codes);
+    void SetObject(const std::string& kind, const std::string& item, const Bytes& data);
+    std::optional<Bytes> Object(const std::string& kind, const std::string& item) const;
+    void SetIdentity(const DiscoveryIdentity& identity);
+    void SetAckPolicy(AckPolicy policy, const std::set<int>& keys = {});
+    void SetAckStatus(int keyId, uint8_t status);
+    void SetDoReply(const std::string& action, const Bytes& reply);
+    void SetResetDropsConnection(bool drop, int delayMs = 0);
 
-  // Faults.
-  void SetFault(const std::string& name, const Fault& fault);
-  void ClearFault(const std::string& name);
-  void ClearFaults();
-  void SetRefuseConnections(bool refuse);  // connects fail (nothing listens) until cleared
-  void DropConnections();                  // closes every open connection now
+    // Faults.
+    void SetFault(const std::string& name, const Fault& fault);
+    void ClearFault(const std::string& name);
+    void ClearFaults();
+    void SetRefuseConnections(bool refuse);  // connects fail (nothing listens) until cleared
+    void DropConnections();                  // closes every open connection now
 
-  // Extension of the stream parser; recognisers added here are tried before the built-in ones.
-  void AddRecogniser(Recogniser recogniser);
+    // Extension of the stream parser; recognisers added here are tried before the built-in ones.
+    void AddRecogniser(Recogniser recogniser);
 
-  // Log.
-  std::vector<LogEntry> Log() const;
-  void ClearLog();
-  // Waits until the log satisfies `pred` (checked at once and after each new entry).
-  bool WaitForLog(const std::function<bool(const std::vector<LogEntry>&)>& pred, int timeoutMs) const;
-  // Waits for the first entry (from the start of the log) that satisfies `pred`.
-  std::optional<LogEntry> WaitForEntry(const std::function<bool(const LogEntry&)>& pred,
-                                       int timeoutMs) const;
-  int ConnectionCount() const;       // connections accepted so far
-  int OpenConnectionCount() const;   // connections open now
+    // Log.
+    std::vector<LogEntry> Log() const;
+    void ClearLog();
+    // Waits until the log satisfies `pred` (checked at once and after each new entry).
+    bool WaitForLog(const std::function<bool(const std::vector<LogEntry>&)>& pred, int timeoutMs) const;
+    // Waits for the first entry (from the start of the log) that satisfies `pred`.
+    std::optional<LogEntry> WaitForEntry(const std::function<bool(const LogEntry&)>& pred,
+                                         int timeoutMs) const;
+    int ConnectionCount() const;      // connections accepted so far
+    int OpenConnectionCount() const;  // connections open now
 
-  struct Impl;
+    struct Impl;
 
- private:
-  std::unique_ptr<Impl> impl_;
+private:
+    std::unique_ptr<Impl> impl_;
 };
 
 // Helpers shared by the simulator and its tests.
 uint16_t Sum16(const uint8_t* data, size_t size);
-void FixBlockChecksum(Bytes& block);   // puts Sum16 of bytes 0..L-3 into L-2 (low), L-1 (high)
+void FixBlockChecksum(Bytes& block);  // puts Sum16 of bytes 0..L-3 into L-2 (low), L-1 (high)
 std::string LogEntryToJson(const LogEntry& entry);
 
 }  // namespace printer_sim

@@ -23,16 +23,16 @@
 namespace printer_sim {
 
 using Clock = std::chrono::steady_clock;
-using detail::ParseStatus;
 using detail::Parsed;
 using detail::ParserContext;
+using detail::ParseStatus;
 
 namespace detail {
 
 bool IsLoopbackAddress(const std::string& address) {
-  in_addr a{};
-  if (inet_pton(AF_INET, address.c_str(), &a) != 1) return false;
-  return (ntohl(a.s_addr) >> 24) == 127;
+    in_addr a{};
+    if (inet_pton(AF_INET, address.c_str(), &a) != 1) return false;
+    return (ntohl(a.s_addr) >> 24) == 127;
 }
 
 }  // namespace detail
@@ -43,1027 +43,1041 @@ const Bytes kNvKeyListRequest = {0x30, 0x40, 'K', 'C'};  // GS ( L fn 64 "KC"
 constexpr size_t kNvCodesPerGroup = 40;
 
 void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+    if (fd >= 0) ::close(fd);
+    fd = -1;
 }
 
 bool SendAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+    while (size > 0) {
+        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 sockaddr_in MakeAddr(const std::string& host, uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-  return a;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+    return a;
 }
 
 int BoundSocket(int type, const std::string& host, uint16_t port, std::string& error) {
-  int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = std::string("cannot create a socket: ") + std::strerror(errno);
-    return -1;
-  }
-  int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a = MakeAddr(host, port);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    error = "cannot bind " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+    int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::string("cannot create a socket: ") + std::strerror(errno);
+        return -1;
+    }
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a = MakeAddr(host, port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        error = "cannot bind " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 uint16_t LocalPort(int fd) {
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return 0;
-  return ntohs(a.sin_port);
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return 0;
+    return ntohs(a.sin_port);
 }
 
 Bytes Fit(const Bytes& value, size_t n) {
-  Bytes out(value.begin(), value.begin() + static_cast<long>(std::min(n, value.size())));
-  out.resize(n, 0);
-  return out;
+    Bytes out(value.begin(), value.begin() + static_cast<long>(std::min(n, value.size())));
+    out.resize(n, 0);
+    return out;
 }
 
 }  // namespace
 
 struct PrinterSim::Impl {
-  struct Conn {
-    int id = 0;
-    int fd = -1;
-    std::thread thread;
-    std::atomic<bool> done{false};
-  };
+    struct Conn {
+        int id = 0;
+        int fd = -1;
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
 
-  // Per-connection parser and reply state.
-  struct Session {
-    int connection = 0;
-    int fd = -1;
-    ParserContext ctx;
-    std::vector<Bytes> nvGroups;  // key-code list groups not yet sent
-    Bytes lastNvGroup;
-    std::optional<Clock::time_point> dropAt;  // a reset that reboots the printer
-    bool closeNow = false;
-    std::string closeNote;
-  };
+    // Per-connection parser and reply state.
+    struct Session {
+        int connection = 0;
+        int fd = -1;
+        ParserContext ctx;
+        std::vector<Bytes> nvGroups;  // key-code list groups not yet sent
+        Bytes lastNvGroup;
+        std::optional<Clock::time_point> dropAt;  // a reset that reboots the printer
+        bool closeNow = false;
+        std::string closeNote;
+    };
 
-  explicit Impl(SimOptions o) : opt(std::move(o)) {
-    auto s = PrinterSim::ProfileState(opt.profile);
-    profileKnown = s.has_value();
-    state = s ? *s : *PrinterSim::ProfileState("esc");
-  }
-
-  SimOptions opt;
-  bool profileKnown = true;
-
-  mutable std::mutex mu;  // state, faults, recognisers, error, refuse flag
-  SimState state;
-  std::map<std::string, Fault> faults;
-  std::vector<Recogniser> extra;
-  std::string lastError;
-  bool refuse = false;
-  uint64_t refuseRequested = 0, refuseApplied = 0;
-  std::condition_variable refuseCv;
-
-  mutable std::mutex logMu;
-  mutable std::condition_variable logCv;
-  std::vector<LogEntry> log;
-  uint64_t nextSeq = 1;
-  std::ofstream logFile;
-
-  std::atomic<bool> running{false};
-  std::atomic<bool> stopping{false};
-  std::mutex stopMu;
-  std::condition_variable stopCv;
-  int stopPipe[2] = {-1, -1};    // readable once Stop() begins (never drained)
-  int acceptPipe[2] = {-1, -1};  // wakes the accept thread for a refuse change
-  int listenFd = -1, udpFd = -1, udpBcastFd = -1;
-  std::atomic<uint16_t> tcpPort{0}, udpPort{0};
-  std::thread acceptThread, udpThread;
-  Clock::time_point start = Clock::now();
-
-  std::mutex connMu;
-  std::list<std::shared_ptr<Conn>> conns;
-  std::atomic<int> connCounter{0};
-  std::atomic<int> openConns{0};
-
-  // --- helpers -------------------------------------------------------------------------------
-
-  void SetError(const std::string& e) {
-    std::lock_guard<std::mutex> l(mu);
-    lastError = e;
-  }
-
-  int64_t NowMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  }
-
-  // Sleeps, but returns early when the simulator stops.
-  void Pause(int ms) {
-    if (ms <= 0) return;
-    std::unique_lock<std::mutex> l(stopMu);
-    stopCv.wait_for(l, std::chrono::milliseconds(ms), [&] { return stopping.load(); });
-  }
-
-  void Append(LogEntry e) {
-    std::lock_guard<std::mutex> l(logMu);
-    e.seq = nextSeq++;
-    if (e.timeMs == 0) e.timeMs = NowMs();
-    if (logFile.is_open()) {
-      logFile << LogEntryToJson(e) << "\n";
-      logFile.flush();
+    explicit Impl(SimOptions o) : opt(std::move(o)) {
+        auto s = PrinterSim::ProfileState(opt.profile);
+        profileKnown = s.has_value();
+        state = s ? *s : *PrinterSim::ProfileState("esc");
     }
-    log.push_back(std::move(e));
-    logCv.notify_all();
-  }
 
-  // Looks the fault up as "<kind>:<name>", "<kind>:<key id>", "<kind>"; counts its use.
-  std::optional<Fault> TakeFault(const LogEntry& e) {
-    std::lock_guard<std::mutex> l(mu);
-    std::string kind = KindName(e.kind);
-    std::vector<std::string> names;
-    if (!e.name.empty()) names.push_back(kind + ":" + e.name);
-    if (e.keyId >= 0) names.push_back(kind + ":" + std::to_string(e.keyId));
-    names.push_back(kind);
-    for (const std::string& n : names) {
-      auto it = faults.find(n);
-      if (it == faults.end()) continue;
-      Fault f = it->second;
-      if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
-      return f;
+    SimOptions opt;
+    bool profileKnown = true;
+
+    mutable std::mutex mu;  // state, faults, recognisers, error, refuse flag
+    SimState state;
+    std::map<std::string, Fault> faults;
+    std::vector<Recogniser> extra;
+    std::string lastError;
+    bool refuse = false;
+    uint64_t refuseRequested = 0, refuseApplied = 0;
+    std::condition_variable refuseCv;
+
+    mutable std::mutex logMu;
+    mutable std::condition_variable logCv;
+    std::vector<LogEntry> log;
+    uint64_t nextSeq = 1;
+    std::ofstream logFile;
+
+    std::atomic<bool> running{false};
+    std::atomic<bool> stopping{false};
+    std::mutex stopMu;
+    std::condition_variable stopCv;
+    int stopPipe[2] = {-1, -1};    // readable once Stop() begins (never drained)
+    int acceptPipe[2] = {-1, -1};  // wakes the accept thread for a refuse change
+    int listenFd = -1, udpFd = -1, udpBcastFd = -1;
+    std::atomic<uint16_t> tcpPort{0}, udpPort{0};
+    std::thread acceptThread, udpThread;
+    Clock::time_point start = Clock::now();
+
+    std::mutex connMu;
+    std::list<std::shared_ptr<Conn>> conns;
+    std::atomic<int> connCounter{0};
+    std::atomic<int> openConns{0};
+
+    // --- helpers -------------------------------------------------------------------------------
+
+    void SetError(const std::string& e) {
+        std::lock_guard<std::mutex> l(mu);
+        lastError = e;
     }
-    return std::nullopt;
-  }
 
-  size_t BlockLength() const { return state.paramBlock.empty() ? 256 : state.paramBlock.size(); }
-
-  // --- answers ---------------------------------------------------------------------------------
-
-  static std::vector<Bytes> NvGroups(const std::vector<std::string>& codes) {
-    std::vector<Bytes> groups;
-    for (size_t i = 0; i < codes.size() || groups.empty(); i += kNvCodesPerGroup) {
-      bool more = i + kNvCodesPerGroup < codes.size();
-      Bytes g = {0x37, 0x72, static_cast<uint8_t>(more ? 0x41 : 0x40)};
-      for (size_t k = i; k < codes.size() && k < i + kNvCodesPerGroup; ++k) {
-        Bytes c = Fit(detail::TextBytes(codes[k]), 2);
-        g.insert(g.end(), c.begin(), c.end());
-      }
-      g.push_back(0x00);
-      groups.push_back(std::move(g));
-      if (codes.empty()) break;
+    int64_t NowMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     }
-    return groups;
-  }
 
-  // Builds the reply to a parsed command and applies its effect on the state.
-  Bytes Answer(Session& s, LogEntry& e) {
-    std::lock_guard<std::mutex> l(mu);
-    SimState& st = state;
-    switch (e.kind) {
-      case CmdKind::Do: {
-        if (e.name == "reset_printer" && st.resetDropsConnection)
-          s.dropAt = Clock::now() + std::chrono::milliseconds(st.resetDropDelayMs);
-        if (e.name == "delete" && !e.object.empty()) {
-          auto it = st.objects.find(e.object);
-          if (it != st.objects.end()) it->second.erase(e.item);
-        }
-        auto r = st.doReplies.find(e.name);
-        return r == st.doReplies.end() ? Bytes{} : r->second;
-      }
-      case CmdKind::SetVal: {
-        std::string v(e.value.begin(), e.value.end());
-        if (e.name == "arabic_mode") {
-          try {
-            st.arabicMode = static_cast<uint8_t>(std::stoi(v));
-          } catch (const std::exception&) {
-            e.note = "not stored: not a number";
-          }
-        } else {
-          st.values[e.name] = v;
-        }
-        return {};
-      }
-      case CmdKind::GetVal: {
-        if (e.name == "printer_status") return st.printerStatus;
-        if (e.name == "arabic_mode") return {st.arabicMode};
-        auto it = st.values.find(e.name);
-        if (it == st.values.end()) {
-          e.note = "unknown value";
-          return {};
-        }
-        Bytes r = detail::TextBytes(it->second);
-        r.push_back(0);
-        return r;
-      }
-      case CmdKind::GetKey: {
-        size_t n = static_cast<size_t>(e.length);
-        if (n == 0) return {};
-        if (e.keyId == 312) return Fit({st.commandSet}, n);
-        auto a = st.keys.find(e.area);
-        if (a != st.keys.end()) {
-          auto k = a->second.find(e.keyId);
-          if (k != a->second.end()) return Fit(k->second, n);
-        }
-        e.note = "unknown key";
-        return {};
-      }
-      case CmdKind::SetKey: {
-        if (e.keyId == 312) {
-          if (!e.value.empty()) st.commandSet = e.value[0];
-        } else {
-          st.keys[e.area][e.keyId] = e.value;
-        }
-        bool ack = st.ackPolicy == AckPolicy::Always ||
-                   (st.ackPolicy == AckPolicy::PerKey && st.ackKeys.count(e.keyId));
-        if (!ack) return {};
-        auto stIt = st.ackStatus.find(e.keyId);
-        return {static_cast<uint8_t>(e.keyId & 0xFF), static_cast<uint8_t>(e.keyId >> 8),
-                stIt == st.ackStatus.end() ? uint8_t(0) : stIt->second};
-      }
-      case CmdKind::MachineCode:
-        if (st.machineCode.empty()) return {};
-        return Fit(st.machineCode, 8);
-      case CmdKind::BlockRead:
-        return st.paramBlock;
-      case CmdKind::BlockWrite: {
-        const Bytes& b = e.value;
-        uint16_t sum = Sum16(b.data(), b.size() - 2);
-        if (b[0] != 0x78)
-          e.note = "not stored: bad marker";
-        else if (b[b.size() - 2] != (sum & 0xFF) || b[b.size() - 1] != (sum >> 8))
-          e.note = "not stored: bad checksum";
-        else
-          st.paramBlock = b;
-        return {};
-      }
-      case CmdKind::GsParenL: {
-        if (e.name == "ACK" || e.name == "NAK" || e.name == "CAN") {
-          s.ctx.nvListContinuation = false;
-          if (e.name == "CAN") {
-            s.nvGroups.clear();
-            return {};
-          }
-          if (e.name == "NAK") {
-            s.ctx.nvListContinuation = !s.nvGroups.empty();
-            return s.lastNvGroup;
-          }
-          if (s.nvGroups.empty()) return {};
-          s.lastNvGroup = s.nvGroups.front();
-          s.nvGroups.erase(s.nvGroups.begin());
-          s.ctx.nvListContinuation = !s.nvGroups.empty();
-          return s.lastNvGroup;
-        }
-        if (e.value != kNvKeyListRequest) return {};
-        s.nvGroups = NvGroups(st.nvKeyCodes);
-        s.lastNvGroup = s.nvGroups.front();
-        s.nvGroups.erase(s.nvGroups.begin());
-        s.ctx.nvListContinuation = !s.nvGroups.empty();
-        return s.lastNvGroup;
-      }
-      case CmdKind::GsA:
-        if (!e.value.empty() && e.value[0] == 0) return {};
-        return Fit(st.gsAStatus, 4);
-      case CmdKind::GsG:
-        return {static_cast<uint8_t>(st.printedLength), static_cast<uint8_t>(st.printedLength >> 8),
-                static_cast<uint8_t>(st.printedLength >> 16),
-                static_cast<uint8_t>(st.printedLength >> 24)};
-      case CmdKind::EscH:
-        return {st.escHStatus};
-      default:
-        return {};
+    // Sleeps, but returns early when the simulator stops.
+    void Pause(int ms) {
+        if (ms <= 0) return;
+        std::unique_lock<std::mutex> l(stopMu);
+        stopCv.wait_for(l, std::chrono::milliseconds(ms), [&] { return stopping.load(); });
     }
-  }
 
-  // Sends a reply through the fault (if any); returns false when the connection is to close.
-  bool Deliver(int fd, Bytes reply, const std::optional<Fault>& fault, LogEntry& e) {
-    if (fault) {
-      const Fault& f = *fault;
-      if (f.dropConnection) {
-        e.note = "connection dropped by fault";
-        return false;
-      }
-      if (f.noReply) reply.clear();
-      if (f.corruptMarker && !reply.empty()) reply[0] ^= 0xFF;
-      if (f.corruptChecksum && reply.size() >= 2) reply[reply.size() - 2] ^= 0x01;
-      if (f.corruptEchoedId && !reply.empty()) reply[0] = static_cast<uint8_t>(reply[0] + 1);
-      if (f.shortBy > 0) reply.resize(reply.size() > f.shortBy ? reply.size() - f.shortBy : 0);
-      Pause(f.delayMs);
-      if (!f.splitSizes.empty() && !reply.empty()) {
-        size_t pos = 0;
-        for (size_t piece : f.splitSizes) {
-          if (pos >= reply.size()) break;
-          size_t n = std::min(piece, reply.size() - pos);
-          if (pos > 0) Pause(f.splitGapMs);
-          if (!SendAll(fd, reply.data() + pos, n)) break;
-          pos += n;
+    void Append(LogEntry e) {
+        std::lock_guard<std::mutex> l(logMu);
+        e.seq = nextSeq++;
+        if (e.timeMs == 0) e.timeMs = NowMs();
+        if (logFile.is_open()) {
+            logFile << LogEntryToJson(e) << "\n";
+            logFile.flush();
         }
-        if (pos < reply.size()) {
-          Pause(f.splitGapMs);
-          SendAll(fd, reply.data() + pos, reply.size() - pos);
+        log.push_back(std::move(e));
+        logCv.notify_all();
+    }
+
+    // Looks the fault up as "<kind>:<name>", "<kind>:<key id>", "<kind>"; counts its use.
+    std::optional<Fault> TakeFault(const LogEntry& e) {
+        std::lock_guard<std::mutex> l(mu);
+        std::string kind = KindName(e.kind);
+        std::vector<std::string> names;
+        if (!e.name.empty()) names.push_back(kind + ":" + e.name);
+        if (e.keyId >= 0) names.push_back(kind + ":" + std::to_string(e.keyId));
+        names.push_back(kind);
+        for (const std::string& n : names) {
+            auto it = faults.find(n);
+            if (it == faults.end()) continue;
+            Fault f = it->second;
+            if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+            return f;
         }
+        return std::nullopt;
+    }
+
+    size_t BlockLength() const { return state.paramBlock.empty() ? 256 : state.paramBlock.size(); }
+
+    // --- answers ---------------------------------------------------------------------------------
+
+    static std::vector<Bytes> NvGroups(const std::vector<std::string>& codes) {
+        std::vector<Bytes> groups;
+        for (size_t i = 0; i < codes.size() || groups.empty(); i += kNvCodesPerGroup) {
+            bool more = i + kNvCodesPerGroup < codes.size();
+            Bytes g = {0x37, 0x72, static_cast<uint8_t>(more ? 0x41 : 0x40)};
+            for (size_t k = i; k < codes.size() && k < i + kNvCodesPerGroup; ++k) {
+                Bytes c = Fit(detail::TextBytes(codes[k]), 2);
+                g.insert(g.end(), c.begin(), c.end());
+            }
+            g.push_back(0x00);
+            groups.push_back(std::move(g));
+            if (codes.empty()) break;
+        }
+        return groups;
+    }
+
+    // Builds the reply to a parsed command and applies its effect on the state.
+    Bytes Answer(Session& s, LogEntry& e) {
+        std::lock_guard<std::mutex> l(mu);
+        SimState& st = state;
+        switch (e.kind) {
+            case CmdKind::Do: {
+                if (e.name == "reset_printer" && st.resetDropsConnection)
+                    s.dropAt = Clock::now() + std::chrono::milliseconds(st.resetDropDelayMs);
+                if (e.name == "delete" && !e.object.empty()) {
+                    auto it = st.objects.find(e.object);
+                    if (it != st.objects.end()) it->second.erase(e.item);
+                }
+                auto r = st.doReplies.find(e.name);
+                return r == st.doReplies.end() ? Bytes{} : r->second;
+            }
+            case CmdKind::SetVal: {
+                std::string v(e.value.begin(), e.value.end());
+                if (e.name == "arabic_mode") {
+                    try {
+                        st.arabicMode = static_cast<uint8_t>(std::stoi(v));
+                    } catch (const std::exception&) {
+                        e.note = "not stored: not a number";
+                    }
+                } else {
+                    st.values[e.name] = v;
+                }
+                return {};
+            }
+            case CmdKind::GetVal: {
+                if (e.name == "printer_status") return st.printerStatus;
+                if (e.name == "arabic_mode") return {st.arabicMode};
+                auto it = st.values.find(e.name);
+                if (it == st.values.end()) {
+                    e.note = "unknown value";
+                    return {};
+                }
+                Bytes r = detail::TextBytes(it->second);
+                r.push_back(0);
+                return r;
+            }
+            case CmdKind::GetKey: {
+                size_t n = static_cast<size_t>(e.length);
+                if (n == 0) return {};
+                if (e.keyId == 312) return Fit({st.commandSet}, n);
+                auto a = st.keys.find(e.area);
+                if (a != st.keys.end()) {
+                    auto k = a->second.find(e.keyId);
+                    if (k != a->second.end()) return Fit(k->second, n);
+                }
+                e.note = "unknown key";
+                return {};
+            }
+            case CmdKind::SetKey: {
+                if (e.keyId == 312) {
+                    if (!e.value.empty()) st.commandSet = e.value[0];
+                } else {
+                    st.keys[e.area][e.keyId] = e.value;
+                }
+                bool ack = st.ackPolicy == AckPolicy::Always ||
+                           (st.ackPolicy == AckPolicy::PerKey && st.ackKeys.count(e.keyId));
+                if (!ack) return {};
+                auto stIt = st.ackStatus.find(e.keyId);
+                return {static_cast<uint8_t>(e.keyId & 0xFF), static_cast<uint8_t>(e.keyId >> 8),
+                        stIt == st.ackStatus.end() ? uint8_t(0) : stIt->second};
+            }
+            case CmdKind::MachineCode:
+                if (st.machineCode.empty()) return {};
+                return Fit(st.machineCode, 8);
+            case CmdKind::BlockRead:
+                return st.paramBlock;
+            case CmdKind::BlockWrite: {
+                const Bytes& b = e.value;
+                uint16_t sum = Sum16(b.data(), b.size() - 2);
+                if (b[0] != 0x78)
+                    e.note = "not stored: bad marker";
+                else if (b[b.size() - 2] != (sum & 0xFF) || b[b.size() - 1] != (sum >> 8))
+                    e.note = "not stored: bad checksum";
+                else
+                    st.paramBlock = b;
+                return {};
+            }
+            case CmdKind::GsParenL: {
+                if (e.name == "ACK" || e.name == "NAK" || e.name == "CAN") {
+                    s.ctx.nvListContinuation = false;
+                    if (e.name == "CAN") {
+                        s.nvGroups.clear();
+                        return {};
+                    }
+                    if (e.name == "NAK") {
+                        s.ctx.nvListContinuation = !s.nvGroups.empty();
+                        return s.lastNvGroup;
+                    }
+                    if (s.nvGroups.empty()) return {};
+                    s.lastNvGroup = s.nvGroups.front();
+                    s.nvGroups.erase(s.nvGroups.begin());
+                    s.ctx.nvListContinuation = !s.nvGroups.empty();
+                    return s.lastNvGroup;
+                }
+                if (e.value != kNvKeyListRequest) return {};
+                s.nvGroups = NvGroups(st.nvKeyCodes);
+                s.lastNvGroup = s.nvGroups.front();
+                s.nvGroups.erase(s.nvGroups.begin());
+                s.ctx.nvListContinuation = !s.nvGroups.empty();
+                return s.lastNvGroup;
+            }
+            case CmdKind::GsA:
+                if (!e.value.empty() && e.value[0] == 0) return {};
+                return Fit(st.gsAStatus, 4);
+            case CmdKind::GsG:
+                return {static_cast<uint8_t>(st.printedLength), static_cast<uint8_t>(st.printedLength >> 8),
+                        static_cast<uint8_t>(st.printedLength >> 16),
+                        static_cast<uint8_t>(st.printedLength >> 24)};
+            case CmdKind::EscH:
+                return {st.escHStatus};
+            default:
+                return {};
+        }
+    }
+
+    // Sends a reply through the fault (if any); returns false when the connection is to close.
+    bool Deliver(int fd, Bytes reply, const std::optional<Fault>& fault, LogEntry& e) {
+        if (fault) {
+            const Fault& f = *fault;
+            if (f.dropConnection) {
+                e.note = "connection dropped by fault";
+                return false;
+            }
+            if (f.noReply) reply.clear();
+            if (f.corruptMarker && !reply.empty()) reply[0] ^= 0xFF;
+            if (f.corruptChecksum && reply.size() >= 2) reply[reply.size() - 2] ^= 0x01;
+            if (f.corruptEchoedId && !reply.empty()) reply[0] = static_cast<uint8_t>(reply[0] + 1);
+            if (f.shortBy > 0) reply.resize(reply.size() > f.shortBy ? reply.size() - f.shortBy : 0);
+            Pause(f.delayMs);
+            if (!f.splitSizes.empty() && !reply.empty()) {
+                size_t pos = 0;
+                for (size_t piece : f.splitSizes) {
+                    if (pos >= reply.size()) break;
+                    size_t n = std::min(piece, reply.size() - pos);
+                    if (pos > 0) Pause(f.splitGapMs);
+                    if (!SendAll(fd, reply.data() + pos, n)) break;
+                    pos += n;
+                }
+                if (pos < reply.size()) {
+                    Pause(f.splitGapMs);
+                    SendAll(fd, reply.data() + pos, reply.size() - pos);
+                }
+                e.reply = reply;
+                return true;
+            }
+        }
+        if (!reply.empty()) SendAll(fd, reply.data(), reply.size());
         e.reply = reply;
         return true;
-      }
     }
-    if (!reply.empty()) SendAll(fd, reply.data(), reply.size());
-    e.reply = reply;
-    return true;
-  }
 
-  void Handle(Session& s, LogEntry e) {
-    std::optional<Fault> fault = TakeFault(e);
-    Bytes reply;
-    if (e.kind == CmdKind::Other) {
-      Recogniser rec;
-      {
-        std::lock_guard<std::mutex> l(mu);
-        for (const Recogniser& r : extra)
-          if (r.name == e.name) rec = r;
-      }
-      if (rec.handle) {
-        try {
-          reply = rec.handle(e.raw, e);
-        } catch (const std::exception& ex) {
-          e.note = std::string("handler failed: ") + ex.what();
-        }
-      }
-    } else {
-      reply = Answer(s, e);
-    }
-    if (!Deliver(s.fd, std::move(reply), fault, e)) {
-      s.closeNow = true;
-      s.closeNote = "dropped by fault";
-    }
-    Append(std::move(e));
-  }
-
-  void FlushRaw(Session& s, Bytes& raw, const std::string& note = {}) {
-    if (raw.empty()) return;
-    LogEntry e;
-    e.connection = s.connection;
-    e.kind = CmdKind::Raw;
-    e.raw = raw;
-    e.value = raw;
-    e.note = note;
-    raw.clear();
-    Handle(s, std::move(e));
-  }
-
-  // Parses and answers what the buffer holds; leaves an unfinished command in it.
-  void Process(Session& s, Bytes& buf, Bytes& raw, bool idle) {
-    size_t pos = 0;
-    std::vector<Recogniser> recs;
-    auto refresh = [&] {
-      std::lock_guard<std::mutex> l(mu);
-      s.ctx.family = state.family;
-      s.ctx.commandSet = state.commandSet;
-      s.ctx.blockLength = BlockLength();
-      recs = extra;
-    };
-    refresh();
-    while (pos < buf.size() && !s.closeNow) {
-      const uint8_t* d = buf.data() + pos;
-      size_t n = buf.size() - pos;
-      Parsed p;
-      ParseStatus st = ParseStatus::NoMatch;
-      for (const Recogniser& r : recs) {
-        if (!r.match) continue;
-        size_t len = 0;
-        Recogniser::Result res = Recogniser::Result::NoMatch;
-        try {
-          res = r.match(d, n, len);
-        } catch (const std::exception&) {
-          res = Recogniser::Result::NoMatch;
-        }
-        if (res == Recogniser::Result::NeedMore) {
-          st = ParseStatus::NeedMore;
-          break;
-        }
-        if (res == Recogniser::Result::Match && len > 0 && len <= n) {
-          p.kind = CmdKind::Other;
-          p.name = r.name;
-          p.length = len;
-          st = ParseStatus::Complete;
-          break;
-        }
-      }
-      if (st == ParseStatus::NoMatch) st = detail::ParseBuiltIn(d, n, s.ctx, p);
-      if (st == ParseStatus::NeedMore) {
-        if (!idle) break;
-        // Nothing more came: the unfinished command is kept as raw bytes.
-        raw.insert(raw.end(), d, d + n);
-        pos = buf.size();
-        FlushRaw(s, raw, "incomplete");
-        break;
-      }
-      if (st == ParseStatus::NoMatch) {
-        raw.push_back(*d);
-        ++pos;
-        continue;
-      }
-      FlushRaw(s, raw);
-      LogEntry e;
-      e.connection = s.connection;
-      e.kind = p.kind;
-      e.name = p.name;
-      e.object = p.object;
-      e.item = p.item;
-      e.keyId = p.keyId;
-      e.area = p.area;
-      e.length = p.keyLength;
-      e.value = p.value;
-      e.note = p.note;
-      e.raw.assign(d, d + p.length);
-      pos += p.length;
-      Handle(s, std::move(e));
-      refresh();  // the command may have changed the command set or the block length
-    }
-    if (!s.closeNow) FlushRaw(s, raw);
-    buf.erase(buf.begin(), buf.begin() + static_cast<long>(std::min(pos, buf.size())));
-  }
-
-  void Serve(std::shared_ptr<Conn> c) {
-    Session s;
-    s.connection = c->id;
-    s.fd = c->fd;
-    Bytes buf, raw;
-    Clock::time_point lastData = Clock::now();
-    std::string endNote = "peer closed";
-    while (!stopping) {
-      int timeout = -1;
-      Clock::time_point now = Clock::now();
-      if (!buf.empty()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        lastData + std::chrono::milliseconds(opt.idleFlushMs) - now)
-                        .count();
-        timeout = static_cast<int>(std::max<int64_t>(left, 0));
-      }
-      if (s.dropAt) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(*s.dropAt - now).count();
-        int t = static_cast<int>(std::max<int64_t>(left, 0));
-        timeout = timeout < 0 ? t : std::min(timeout, t);
-      }
-      pollfd fds[2] = {{s.fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-      int r = ::poll(fds, 2, timeout);
-      if (r < 0 && errno == EINTR) continue;
-      if (stopping) {
-        endNote = "simulator stopped";
-        break;
-      }
-      if (s.dropAt && Clock::now() >= *s.dropAt) {
-        endNote = "printer reset";
-        break;
-      }
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        uint8_t tmp[4096];
-        ssize_t n = ::recv(s.fd, tmp, sizeof tmp, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) break;
-        buf.insert(buf.end(), tmp, tmp + n);
-        lastData = Clock::now();
-        Process(s, buf, raw, false);
-      } else if (!buf.empty() &&
-                 Clock::now() >= lastData + std::chrono::milliseconds(opt.idleFlushMs)) {
-        Process(s, buf, raw, true);
-      }
-      if (s.closeNow) {
-        endNote = s.closeNote;
-        break;
-      }
-    }
-    int fd;
-    {
-      std::lock_guard<std::mutex> l(connMu);
-      fd = c->fd;
-      c->fd = -1;
-    }
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
-    --openConns;
-    LogEntry e;
-    e.connection = c->id;
-    e.kind = CmdKind::Disconnect;
-    e.note = endNote;
-    Append(std::move(e));
-    c->done = true;
-  }
-
-  void ReapConnections(bool all) {
-    std::list<std::shared_ptr<Conn>> finished;
-    {
-      std::lock_guard<std::mutex> l(connMu);
-      for (auto it = conns.begin(); it != conns.end();) {
-        if (all || (*it)->done) {
-          finished.push_back(*it);
-          it = conns.erase(it);
+    void Handle(Session& s, LogEntry e) {
+        std::optional<Fault> fault = TakeFault(e);
+        Bytes reply;
+        if (e.kind == CmdKind::Other) {
+            Recogniser rec;
+            {
+                std::lock_guard<std::mutex> l(mu);
+                for (const Recogniser& r : extra)
+                    if (r.name == e.name) rec = r;
+            }
+            if (rec.handle) {
+                try {
+                    reply = rec.handle(e.raw, e);
+                } catch (const std::exception& ex) {
+                    e.note = std::string("handler failed: ") + ex.what();
+                }
+            }
         } else {
-          ++it;
+            reply = Answer(s, e);
         }
-      }
+        if (!Deliver(s.fd, std::move(reply), fault, e)) {
+            s.closeNow = true;
+            s.closeNote = "dropped by fault";
+        }
+        Append(std::move(e));
     }
-    for (auto& c : finished)
-      if (c->thread.joinable()) c->thread.join();
-  }
 
-  bool OpenListener(std::string& error) {
-    int fd = BoundSocket(SOCK_STREAM, opt.tcpHost, tcpPort, error);
-    if (fd < 0) return false;
-    if (::listen(fd, 16) != 0) {
-      error = std::string("cannot listen: ") + std::strerror(errno);
-      ::close(fd);
-      return false;
+    void FlushRaw(Session& s, Bytes& raw, const std::string& note = {}) {
+        if (raw.empty()) return;
+        LogEntry e;
+        e.connection = s.connection;
+        e.kind = CmdKind::Raw;
+        e.raw = raw;
+        e.value = raw;
+        e.note = note;
+        raw.clear();
+        Handle(s, std::move(e));
     }
-    listenFd = fd;
-    tcpPort = LocalPort(fd);
-    return true;
-  }
 
-  void AcceptLoop() {
-    while (!stopping) {
-      {
-        std::lock_guard<std::mutex> l(mu);
-        if (refuse && listenFd >= 0) CloseFd(listenFd);
-        if (!refuse && listenFd < 0) {
-          std::string err;
-          if (!OpenListener(err)) lastError = err;
+    // Parses and answers what the buffer holds; leaves an unfinished command in it.
+    void Process(Session& s, Bytes& buf, Bytes& raw, bool idle) {
+        size_t pos = 0;
+        std::vector<Recogniser> recs;
+        auto refresh = [&] {
+            std::lock_guard<std::mutex> l(mu);
+            s.ctx.family = state.family;
+            s.ctx.commandSet = state.commandSet;
+            s.ctx.blockLength = BlockLength();
+            recs = extra;
+        };
+        refresh();
+        while (pos < buf.size() && !s.closeNow) {
+            const uint8_t* d = buf.data() + pos;
+            size_t n = buf.size() - pos;
+            Parsed p;
+            ParseStatus st = ParseStatus::NoMatch;
+            for (const Recogniser& r : recs) {
+                if (!r.match) continue;
+                size_t len = 0;
+                Recogniser::Result res = Recogniser::Result::NoMatch;
+                try {
+                    res = r.match(d, n, len);
+                } catch (const std::exception&) {
+                    res = Recogniser::Result::NoMatch;
+                }
+                if (res == Recogniser::Result::NeedMore) {
+                    st = ParseStatus::NeedMore;
+                    break;
+                }
+                if (res == Recogniser::Result::Match && len > 0 && len <= n) {
+                    p.kind = CmdKind::Other;
+                    p.name = r.name;
+                    p.length = len;
+                    st = ParseStatus::Complete;
+                    break;
+                }
+            }
+            if (st == ParseStatus::NoMatch) st = detail::ParseBuiltIn(d, n, s.ctx, p);
+            if (st == ParseStatus::NeedMore) {
+                if (!idle) break;
+                // Nothing more came: the unfinished command is kept as raw bytes.
+                raw.insert(raw.end(), d, d + n);
+                pos = buf.size();
+                FlushRaw(s, raw, "incomplete");
+                break;
+            }
+            if (st == ParseStatus::NoMatch) {
+                raw.push_back(*d);
+                ++pos;
+                continue;
+            }
+            FlushRaw(s, raw);
+            LogEntry e;
+            e.connection = s.connection;
+            e.kind = p.kind;
+            e.name = p.name;
+            e.object = p.object;
+            e.item = p.item;
+            e.keyId = p.keyId;
+            e.area = p.area;
+            e.length = p.keyLength;
+            e.value = p.value;
+            e.note = p.note;
+            e.raw.assign(d, d + p.length);
+            pos += p.length;
+            Handle(s, std::move(e));
+            refresh();  // the command may have changed the command set or the block length
         }
-        refuseApplied = refuseRequested;
-        refuseCv.notify_all();
-      }
-      pollfd fds[3] = {{stopPipe[0], POLLIN, 0}, {acceptPipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
-      int nfds = listenFd >= 0 ? 3 : 2;
-      bool waitingToRebind = listenFd < 0 && !refuse;
-      int r = ::poll(fds, static_cast<nfds_t>(nfds), waitingToRebind ? 50 : -1);
-      if (r < 0 && errno == EINTR) continue;
-      if (stopping) break;
-      if (fds[1].revents & POLLIN) {
-        char tmp[64];
-        while (::read(acceptPipe[0], tmp, sizeof tmp) > 0) {
+        if (!s.closeNow) FlushRaw(s, raw);
+        buf.erase(buf.begin(), buf.begin() + static_cast<long>(std::min(pos, buf.size())));
+    }
+
+    void Serve(std::shared_ptr<Conn> c) {
+        Session s;
+        s.connection = c->id;
+        s.fd = c->fd;
+        Bytes buf, raw;
+        Clock::time_point lastData = Clock::now();
+        std::string endNote = "simulator stopped";
+        while (!stopping) {
+            int timeout = -1;
+            Clock::time_point now = Clock::now();
+            if (!buf.empty()) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                lastData + std::chrono::milliseconds(opt.idleFlushMs) - now)
+                                .count();
+                timeout = static_cast<int>(std::max<int64_t>(left, 0));
+            }
+            if (s.dropAt) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*s.dropAt - now).count();
+                int t = static_cast<int>(std::max<int64_t>(left, 0));
+                timeout = timeout < 0 ? t : std::min(timeout, t);
+            }
+            pollfd fds[2] = {{s.fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+            int r = ::poll(fds, 2, timeout);
+            if (r < 0 && errno == EINTR) continue;
+            if (stopping) break;
+            if (s.dropAt && Clock::now() >= *s.dropAt) {
+                endNote = "printer reset";
+                break;
+            }
+            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+                uint8_t tmp[4096];
+                ssize_t n = ::recv(s.fd, tmp, sizeof tmp, 0);
+                if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+                if (n <= 0) {
+                    endNote = "peer closed";
+                    break;
+                }
+                buf.insert(buf.end(), tmp, tmp + n);
+                lastData = Clock::now();
+                Process(s, buf, raw, false);
+            } else if (!buf.empty() &&
+                       Clock::now() >= lastData + std::chrono::milliseconds(opt.idleFlushMs)) {
+                Process(s, buf, raw, true);
+            }
+            if (s.closeNow) {
+                endNote = s.closeNote;
+                break;
+            }
         }
-      }
-      if (nfds == 3 && (fds[2].revents & POLLIN)) {
-        sockaddr_in peer{};
-        socklen_t len = sizeof peer;
-        int cfd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-        if (cfd < 0) continue;
-        if ((ntohl(peer.sin_addr.s_addr) >> 24) != 127) {  // only loopback peers
-          ::close(cfd);
-          continue;
+        if (!buf.empty() && !s.closeNow) Process(s, buf, raw, true);  // keep what came last
+        int fd;
+        {
+            std::lock_guard<std::mutex> l(connMu);
+            fd = c->fd;
+            c->fd = -1;
         }
-        int one = 1;
-        ::setsockopt(cfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        ReapConnections(false);
-        auto c = std::make_shared<Conn>();
-        c->id = ++connCounter;
-        c->fd = cfd;
-        ++openConns;
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        --openConns;
         LogEntry e;
         e.connection = c->id;
-        e.kind = CmdKind::Connect;
+        e.kind = CmdKind::Disconnect;
+        e.note = endNote;
         Append(std::move(e));
+        c->done = true;
+    }
+
+    void ReapConnections(bool all) {
+        std::list<std::shared_ptr<Conn>> finished;
         {
-          std::lock_guard<std::mutex> l(connMu);
-          conns.push_back(c);
-          c->thread = std::thread([this, c] { Serve(c); });
+            std::lock_guard<std::mutex> l(connMu);
+            for (auto it = conns.begin(); it != conns.end();) {
+                if (all || (*it)->done) {
+                    finished.push_back(*it);
+                    it = conns.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         }
-      }
+        for (auto& c : finished)
+            if (c->thread.joinable()) c->thread.join();
     }
-  }
 
-  // --- discovery -------------------------------------------------------------------------------
-
-  std::string DiscoveryReplyText() {
-    std::lock_guard<std::mutex> l(mu);
-    const DiscoveryIdentity& i = state.identity;
-    std::string addr = i.address.empty() ? opt.tcpHost : i.address;
-    return addr + "," + i.state + "," + i.unused + "," + i.serial + "," + i.mac + "," + i.name +
-           "," + i.firmware;
-  }
-
-  void HandleDatagram(const Bytes& data, const sockaddr_in& from) {
-    if ((ntohl(from.sin_addr.s_addr) >> 24) != 127) return;  // only loopback senders
-    LogEntry e;
-    e.connection = 0;
-    e.raw = data;
-    std::string text(data.begin(), data.end());
-    const std::string marker = "getval \"printer_message\"";
-    size_t m = text.find(marker);
-    if (m == std::string::npos) {
-      e.kind = CmdKind::Raw;
-      e.value = data;
-      Append(std::move(e));
-      return;
-    }
-    e.kind = CmdKind::Discovery;
-    size_t q1 = text.find('"', m + marker.size());
-    size_t q2 = q1 == std::string::npos ? q1 : text.find('"', q1 + 1);
-    std::string named = q2 == std::string::npos ? "" : text.substr(q1 + 1, q2 - q1 - 1);
-    e.name = named;
-    e.value.assign(named.begin(), named.end());
-    char src[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &from.sin_addr, src, sizeof src);
-    // Replies go only to loopback addresses: a request naming another address is answered
-    // to its sender instead.
-    std::string target = named;
-    if (!detail::IsLoopbackAddress(named) || named == "127.255.255.255") {
-      target = src;
-      e.note = "reply sent to the sender " + target;
-    }
-    std::optional<Fault> fault = TakeFault(e);
-    sockaddr_in to = MakeAddr(target, opt.replyPort);
-    if (fault && fault->echoRequest)
-      ::sendto(udpFd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    std::string reply = DiscoveryReplyText();
-    Bytes r(reply.begin(), reply.end());
-    if (fault) {
-      if (fault->noReply || fault->dropConnection) r.clear();
-      if (fault->shortBy > 0) r.resize(r.size() > fault->shortBy ? r.size() - fault->shortBy : 0);
-      Pause(fault->delayMs);
-    }
-    if (!r.empty())
-      ::sendto(udpFd, r.data(), r.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    e.reply = r;
-    Append(std::move(e));
-  }
-
-  void UdpLoop() {
-    while (!stopping) {
-      pollfd fds[3] = {{stopPipe[0], POLLIN, 0}, {udpFd, POLLIN, 0}, {udpBcastFd, POLLIN, 0}};
-      int nfds = udpBcastFd >= 0 ? 3 : 2;
-      int r = ::poll(fds, static_cast<nfds_t>(nfds), -1);
-      if (r < 0 && errno == EINTR) continue;
-      if (stopping) break;
-      for (int i = 1; i < nfds; ++i) {
-        if (!(fds[i].revents & POLLIN)) continue;
-        uint8_t tmp[2048];
-        sockaddr_in from{};
-        socklen_t len = sizeof from;
-        ssize_t n = ::recvfrom(fds[i].fd, tmp, sizeof tmp, 0, reinterpret_cast<sockaddr*>(&from),
-                               &len);
-        if (n < 0) continue;
-        HandleDatagram(Bytes(tmp, tmp + n), from);
-      }
-    }
-  }
-
-  // --- start and stop --------------------------------------------------------------------------
-
-  bool StartServers() {
-    std::string err;
-    if (!profileKnown) {
-      SetError("unknown profile \"" + opt.profile + "\"");
-      return false;
-    }
-    if (!detail::IsLoopbackAddress(opt.tcpHost) || !detail::IsLoopbackAddress(opt.udpHost)) {
-      SetError("only loopback addresses (127.x.x.x) are allowed");
-      return false;
-    }
-    if (!opt.stateFile.empty() && ::access(opt.stateFile.c_str(), F_OK) == 0) {
-      std::lock_guard<std::mutex> l(mu);
-      if (!detail::LoadStateFile(opt.stateFile, state, err)) {
-        lastError = err;
-        return false;
-      }
-    }
-    if (!opt.logFile.empty()) {
-      logFile.open(opt.logFile, std::ios::app);
-      if (!logFile) {
-        SetError("cannot open the log file " + opt.logFile);
-        return false;
-      }
-    }
-    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
-        ::pipe2(acceptPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      SetError(std::string("cannot create a pipe: ") + std::strerror(errno));
-      CloseAll();
-      return false;
-    }
-    if (tcpPort == 0) tcpPort = opt.tcpPort;  // a restart keeps the port it had
-    {
-      std::lock_guard<std::mutex> l(mu);
-      if (!refuse && !OpenListener(err)) {
-        lastError = err;
-        CloseAll();
-        return false;
-      }
-      if (refuse && tcpPort == 0) {
-        // A port is still chosen, so that refused connects name a real port.
-        if (!OpenListener(err)) {
-          lastError = err;
-          CloseAll();
-          return false;
+    bool OpenListener(std::string& error) {
+        int fd = BoundSocket(SOCK_STREAM, opt.tcpHost, tcpPort, error);
+        if (fd < 0) return false;
+        if (::listen(fd, 16) != 0) {
+            error = std::string("cannot listen: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
         }
-        CloseFd(listenFd);
-      }
+        listenFd = fd;
+        tcpPort = LocalPort(fd);
+        return true;
     }
-    if (opt.udpEnabled) {
-      udpFd = BoundSocket(SOCK_DGRAM, opt.udpHost, udpPort ? udpPort.load() : opt.udpPort, err);
-      if (udpFd < 0) {
-        SetError(err);
-        CloseAll();
-        return false;
-      }
-      udpPort = LocalPort(udpFd);
-      // Broadcasts on loopback arrive only at a socket bound to the broadcast address.
-      std::string ignored;
-      udpBcastFd = BoundSocket(SOCK_DGRAM, "127.255.255.255", udpPort, ignored);
-    }
-    start = Clock::now();
-    stopping = false;
-    running = true;
-    acceptThread = std::thread([this] { AcceptLoop(); });
-    if (udpFd >= 0) udpThread = std::thread([this] { UdpLoop(); });
-    return true;
-  }
 
-  void CloseAll() {
-    CloseFd(listenFd);
-    CloseFd(udpFd);
-    CloseFd(udpBcastFd);
-    for (int* p : {stopPipe, acceptPipe}) {
-      CloseFd(p[0]);
-      CloseFd(p[1]);
+    void AcceptLoop() {
+        while (!stopping) {
+            {
+                std::lock_guard<std::mutex> l(mu);
+                if (refuse && listenFd >= 0) CloseFd(listenFd);
+                if (!refuse && listenFd < 0) {
+                    std::string err;
+                    if (!OpenListener(err)) lastError = err;
+                }
+                refuseApplied = refuseRequested;
+                refuseCv.notify_all();
+            }
+            pollfd fds[3] = {{stopPipe[0], POLLIN, 0}, {acceptPipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+            int nfds = listenFd >= 0 ? 3 : 2;
+            bool waitingToRebind = listenFd < 0 && !refuse;
+            int r = ::poll(fds, static_cast<nfds_t>(nfds), waitingToRebind ? 50 : -1);
+            if (r < 0 && errno == EINTR) continue;
+            if (stopping) break;
+            if (fds[1].revents & POLLIN) {
+                char tmp[64];
+                while (::read(acceptPipe[0], tmp, sizeof tmp) > 0) {
+                }
+            }
+            if (nfds == 3 && (fds[2].revents & POLLIN)) {
+                sockaddr_in peer{};
+                socklen_t len = sizeof peer;
+                int cfd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+                if (cfd < 0) continue;
+                if ((ntohl(peer.sin_addr.s_addr) >> 24) != 127) {  // only loopback peers
+                    ::close(cfd);
+                    continue;
+                }
+                int one = 1;
+                ::setsockopt(cfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                ReapConnections(false);
+                auto c = std::make_shared<Conn>();
+                c->id = ++connCounter;
+                c->fd = cfd;
+                ++openConns;
+                LogEntry e;
+                e.connection = c->id;
+                e.kind = CmdKind::Connect;
+                {
+                    std::lock_guard<std::mutex> l(connMu);
+                    conns.push_back(c);
+                    Append(std::move(e));  // logged once DropConnections() can reach it
+                    c->thread = std::thread([this, c] { Serve(c); });
+                }
+            }
+        }
     }
-    if (logFile.is_open()) logFile.close();
-  }
 
-  void StopServers() {
-    if (!running) return;
-    {
-      std::lock_guard<std::mutex> l(stopMu);
-      stopping = true;
-    }
-    stopCv.notify_all();
-    char b = 1;
-    (void)!::write(stopPipe[1], &b, 1);
-    if (acceptThread.joinable()) acceptThread.join();
-    if (udpThread.joinable()) udpThread.join();
-    ReapConnections(true);
-    running = false;
-    {
-      std::lock_guard<std::mutex> l(mu);
-      refuseApplied = refuseRequested;
-      refuseCv.notify_all();
-    }
-    if (!opt.stateFile.empty()) {
-      std::string err;
-      SimState copy;
-      {
+    // --- discovery -------------------------------------------------------------------------------
+
+    std::string DiscoveryReplyText() {
         std::lock_guard<std::mutex> l(mu);
-        copy = state;
-      }
-      if (!detail::SaveStateFile(copy, opt.stateFile, err)) SetError(err);
+        const DiscoveryIdentity& i = state.identity;
+        std::string addr = i.address.empty() ? opt.tcpHost : i.address;
+        return addr + "," + i.state + "," + i.unused + "," + i.serial + "," + i.mac + "," + i.name + "," +
+               i.firmware;
     }
-    {
-      std::lock_guard<std::mutex> l(logMu);
-      CloseAll();
+
+    void HandleDatagram(const Bytes& data, const sockaddr_in& from) {
+        if ((ntohl(from.sin_addr.s_addr) >> 24) != 127) return;  // only loopback senders
+        LogEntry e;
+        e.connection = 0;
+        e.raw = data;
+        std::string text(data.begin(), data.end());
+        const std::string marker = "getval \"printer_message\"";
+        size_t m = text.find(marker);
+        if (m == std::string::npos) {
+            e.kind = CmdKind::Raw;
+            e.value = data;
+            Append(std::move(e));
+            return;
+        }
+        e.kind = CmdKind::Discovery;
+        size_t q1 = text.find('"', m + marker.size());
+        size_t q2 = q1 == std::string::npos ? q1 : text.find('"', q1 + 1);
+        std::string named = q2 == std::string::npos ? "" : text.substr(q1 + 1, q2 - q1 - 1);
+        e.name = named;
+        e.value.assign(named.begin(), named.end());
+        char src[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &from.sin_addr, src, sizeof src);
+        // Replies go only to loopback addresses: a request naming another address is answered
+        // to its sender instead.
+        std::string target = named;
+        if (!detail::IsLoopbackAddress(named) || named == "127.255.255.255") {
+            target = src;
+            e.note = "reply sent to the sender " + target;
+        }
+        std::optional<Fault> fault = TakeFault(e);
+        sockaddr_in to = MakeAddr(target, opt.replyPort);
+        if (fault && fault->echoRequest)
+            ::sendto(udpFd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        std::string reply = DiscoveryReplyText();
+        Bytes r(reply.begin(), reply.end());
+        if (fault) {
+            if (fault->noReply || fault->dropConnection) r.clear();
+            if (fault->shortBy > 0) r.resize(r.size() > fault->shortBy ? r.size() - fault->shortBy : 0);
+            Pause(fault->delayMs);
+        }
+        if (!r.empty()) ::sendto(udpFd, r.data(), r.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        e.reply = r;
+        Append(std::move(e));
     }
-  }
+
+    void UdpLoop() {
+        while (!stopping) {
+            pollfd fds[3] = {{stopPipe[0], POLLIN, 0}, {udpFd, POLLIN, 0}, {udpBcastFd, POLLIN, 0}};
+            int nfds = udpBcastFd >= 0 ? 3 : 2;
+            int r = ::poll(fds, static_cast<nfds_t>(nfds), -1);
+            if (r < 0 && errno == EINTR) continue;
+            if (stopping) break;
+            for (int i = 1; i < nfds; ++i) {
+                if (!(fds[i].revents & POLLIN)) continue;
+                uint8_t tmp[2048];
+                sockaddr_in from{};
+                socklen_t len = sizeof from;
+                ssize_t n =
+                    ::recvfrom(fds[i].fd, tmp, sizeof tmp, 0, reinterpret_cast<sockaddr*>(&from), &len);
+                if (n < 0) continue;
+                HandleDatagram(Bytes(tmp, tmp + n), from);
+            }
+        }
+    }
+
+    // --- start and stop --------------------------------------------------------------------------
+
+    bool StartServers() {
+        std::string err;
+        if (!profileKnown) {
+            SetError("unknown profile \"" + opt.profile + "\"");
+            return false;
+        }
+        if (!detail::IsLoopbackAddress(opt.tcpHost) || !detail::IsLoopbackAddress(opt.udpHost)) {
+            SetError("only loopback addresses (127.x.x.x) are allowed");
+            return false;
+        }
+        if (!opt.stateFile.empty() && ::access(opt.stateFile.c_str(), F_OK) == 0) {
+            std::lock_guard<std::mutex> l(mu);
+            if (!detail::LoadStateFile(opt.stateFile, state, err)) {
+                lastError = err;
+                return false;
+            }
+        }
+        if (!opt.logFile.empty()) {
+            logFile.open(opt.logFile, std::ios::app);
+            if (!logFile) {
+                SetError("cannot open the log file " + opt.logFile);
+                return false;
+            }
+        }
+        if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
+            ::pipe2(acceptPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            SetError(std::string("cannot create a pipe: ") + std::strerror(errno));
+            CloseAll();
+            return false;
+        }
+        if (tcpPort == 0) tcpPort = opt.tcpPort;  // a restart keeps the port it had
+        {
+            std::lock_guard<std::mutex> l(mu);
+            if (!refuse && !OpenListener(err)) {
+                lastError = err;
+                CloseAll();
+                return false;
+            }
+            if (refuse && tcpPort == 0) {
+                // A port is still chosen, so that refused connects name a real port.
+                if (!OpenListener(err)) {
+                    lastError = err;
+                    CloseAll();
+                    return false;
+                }
+                CloseFd(listenFd);
+            }
+        }
+        if (opt.udpEnabled) {
+            udpFd = BoundSocket(SOCK_DGRAM, opt.udpHost, udpPort ? udpPort.load() : opt.udpPort, err);
+            if (udpFd < 0) {
+                SetError(err);
+                CloseAll();
+                return false;
+            }
+            udpPort = LocalPort(udpFd);
+            // Broadcasts on loopback arrive only at a socket bound to the broadcast address.
+            std::string ignored;
+            udpBcastFd = BoundSocket(SOCK_DGRAM, "127.255.255.255", udpPort, ignored);
+        }
+        start = Clock::now();
+        stopping = false;
+        running = true;
+        acceptThread = std::thread([this] { AcceptLoop(); });
+        if (udpFd >= 0) udpThread = std::thread([this] { UdpLoop(); });
+        return true;
+    }
+
+    void CloseAll() {
+        CloseFd(listenFd);
+        CloseFd(udpFd);
+        CloseFd(udpBcastFd);
+        for (int* p : {stopPipe, acceptPipe}) {
+            CloseFd(p[0]);
+            CloseFd(p[1]);
+        }
+        if (logFile.is_open()) logFile.close();
+    }
+
+    void StopServers() {
+        if (!running) return;
+        {
+            std::lock_guard<std::mutex> l(stopMu);
+            stopping = true;
+        }
+        stopCv.notify_all();
+        char b = 1;
+        (void)!::write(stopPipe[1], &b, 1);
+        if (acceptThread.joinable()) acceptThread.join();
+        if (udpThread.joinable()) udpThread.join();
+        ReapConnections(true);
+        running = false;
+        {
+            std::lock_guard<std::mutex> l(mu);
+            refuseApplied = refuseRequested;
+            refuseCv.notify_all();
+        }
+        if (!opt.stateFile.empty()) {
+            std::string err;
+            SimState copy;
+            {
+                std::lock_guard<std::mutex> l(mu);
+                copy = state;
+            }
+            if (!detail::SaveStateFile(copy, opt.stateFile, err)) SetError(err);
+        }
+        {
+            std::lock_guard<std::mutex> l(logMu);
+            CloseAll();
+        }
+    }
 };
 
 // --- public interface ------------------------------------------------------------------------
 
 PrinterSim::PrinterSim(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
-PrinterSim::~PrinterSim() { Stop(); }
+PrinterSim::~PrinterSim() {
+    Stop();
+}
 
 bool PrinterSim::Start() {
-  if (impl_->running) return true;
-  return impl_->StartServers();
+    if (impl_->running) return true;
+    return impl_->StartServers();
 }
-void PrinterSim::Stop() { impl_->StopServers(); }
-bool PrinterSim::Running() const { return impl_->running; }
+void PrinterSim::Stop() {
+    impl_->StopServers();
+}
+bool PrinterSim::Running() const {
+    return impl_->running;
+}
 std::string PrinterSim::LastError() const {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  return impl_->lastError;
+    std::lock_guard<std::mutex> l(impl_->mu);
+    return impl_->lastError;
 }
-uint16_t PrinterSim::TcpPort() const { return impl_->tcpPort; }
-uint16_t PrinterSim::UdpPort() const { return impl_->udpPort; }
+uint16_t PrinterSim::TcpPort() const {
+    return impl_->tcpPort;
+}
+uint16_t PrinterSim::UdpPort() const {
+    return impl_->udpPort;
+}
 
 SimState PrinterSim::State() const {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  return impl_->state;
+    std::lock_guard<std::mutex> l(impl_->mu);
+    return impl_->state;
 }
 void PrinterSim::SetState(const SimState& state) {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  impl_->state = state;
+    std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->state = state;
 }
 bool PrinterSim::ApplyProfile(const std::string& profile) {
-  auto s = ProfileState(profile);
-  if (!s) return false;
-  std::lock_guard<std::mutex> l(impl_->mu);
-  impl_->state = *s;
-  return true;
+    auto s = ProfileState(profile);
+    if (!s) return false;
+    std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->state = *s;
+    return true;
 }
 bool PrinterSim::SaveState(const std::string& path) const {
-  std::string err;
-  if (detail::SaveStateFile(State(), path, err)) return true;
-  std::lock_guard<std::mutex> l(impl_->mu);
-  impl_->lastError = err;
-  return false;
+    std::string err;
+    if (detail::SaveStateFile(State(), path, err)) return true;
+    std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->lastError = err;
+    return false;
 }
 bool PrinterSim::LoadState(const std::string& path) {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  std::string err;
-  if (detail::LoadStateFile(path, impl_->state, err)) return true;
-  impl_->lastError = err;
-  return false;
+    std::lock_guard<std::mutex> l(impl_->mu);
+    std::string err;
+    if (detail::LoadStateFile(path, impl_->state, err)) return true;
+    impl_->lastError = err;
+    return false;
 }
 
-#define SIM_LOCK std::lock_guard<std::mutex> lock_(impl_->mu); SimState& st_ = impl_->state
+#define SIM_LOCK                                  \
+    std::lock_guard<std::mutex> lock_(impl_->mu); \
+    SimState& st_ = impl_->state
 
 void PrinterSim::SetKey(int area, int keyId, const Bytes& value) {
-  SIM_LOCK;
-  if (keyId == 312) {
-    st_.commandSet = value.empty() ? 0 : value[0];
-    return;
-  }
-  st_.keys[area][keyId] = value;
+    SIM_LOCK;
+    if (keyId == 312) {
+        st_.commandSet = value.empty() ? 0 : value[0];
+        return;
+    }
+    st_.keys[area][keyId] = value;
 }
 std::optional<Bytes> PrinterSim::Key(int area, int keyId) const {
-  SIM_LOCK;
-  if (keyId == 312) return Bytes{st_.commandSet};
-  auto a = st_.keys.find(area);
-  if (a == st_.keys.end()) return std::nullopt;
-  auto k = a->second.find(keyId);
-  if (k == a->second.end()) return std::nullopt;
-  return k->second;
+    SIM_LOCK;
+    if (keyId == 312) return Bytes{st_.commandSet};
+    auto a = st_.keys.find(area);
+    if (a == st_.keys.end()) return std::nullopt;
+    auto k = a->second.find(keyId);
+    if (k == a->second.end()) return std::nullopt;
+    return k->second;
 }
 void PrinterSim::SetValue(const std::string& name, const std::string& text) {
-  SIM_LOCK;
-  st_.values[name] = text;
+    SIM_LOCK;
+    st_.values[name] = text;
 }
 std::optional<std::string> PrinterSim::Value(const std::string& name) const {
-  SIM_LOCK;
-  auto it = st_.values.find(name);
-  if (it == st_.values.end()) return std::nullopt;
-  return it->second;
+    SIM_LOCK;
+    auto it = st_.values.find(name);
+    if (it == st_.values.end()) return std::nullopt;
+    return it->second;
 }
 void PrinterSim::SetParamBlock(const Bytes& block, bool fixChecksum) {
-  SIM_LOCK;
-  st_.paramBlock = block;
-  if (fixChecksum) FixBlockChecksum(st_.paramBlock);
+    SIM_LOCK;
+    st_.paramBlock = block;
+    if (fixChecksum) FixBlockChecksum(st_.paramBlock);
 }
 Bytes PrinterSim::ParamBlock() const {
-  SIM_LOCK;
-  return st_.paramBlock;
+    SIM_LOCK;
+    return st_.paramBlock;
 }
 void PrinterSim::SetPrinterStatus(const Bytes& b) {
-  SIM_LOCK;
-  st_.printerStatus = b;
+    SIM_LOCK;
+    st_.printerStatus = b;
 }
 void PrinterSim::SetGsAStatus(const Bytes& b) {
-  SIM_LOCK;
-  st_.gsAStatus = b;
+    SIM_LOCK;
+    st_.gsAStatus = b;
 }
 void PrinterSim::SetEscHStatus(uint8_t s) {
-  SIM_LOCK;
-  st_.escHStatus = s;
+    SIM_LOCK;
+    st_.escHStatus = s;
 }
 void PrinterSim::SetPrintedLength(uint32_t c) {
-  SIM_LOCK;
-  st_.printedLength = c;
+    SIM_LOCK;
+    st_.printedLength = c;
 }
 void PrinterSim::SetMachineCode(const Bytes& b) {
-  SIM_LOCK;
-  st_.machineCode = b;
+    SIM_LOCK;
+    st_.machineCode = b;
 }
 void PrinterSim::SetCommandSet(uint8_t c) {
-  SIM_LOCK;
-  st_.commandSet = c;
+    SIM_LOCK;
+    st_.commandSet = c;
 }
 uint8_t PrinterSim::CommandSet() const {
-  SIM_LOCK;
-  return st_.commandSet;
+    SIM_LOCK;
+    return st_.commandSet;
 }
 void PrinterSim::SetArabicMode(uint8_t m) {
-  SIM_LOCK;
-  st_.arabicMode = m;
+    SIM_LOCK;
+    st_.arabicMode = m;
 }
 uint8_t PrinterSim::ArabicMode() const {
-  SIM_LOCK;
-  return st_.arabicMode;
+    SIM_LOCK;
+    return st_.arabicMode;
 }
 void PrinterSim::SetNvKeyCodes(const std::vector<std::string>& codes) {
-  SIM_LOCK;
-  st_.nvKeyCodes = codes;
+    SIM_LOCK;
+    st_.nvKeyCodes = codes;
 }
 void PrinterSim::SetObject(const std::string& kind, const std::string& item, const Bytes& data) {
-  SIM_LOCK;
-  st_.objects[kind][item] = data;
+    SIM_LOCK;
+    st_.objects[kind][item] = data;
 }
 std::optional<Bytes> PrinterSim::Object(const std::string& kind, const std::string& item) const {
-  SIM_LOCK;
-  auto k = st_.objects.find(kind);
-  if (k == st_.objects.end()) return std::nullopt;
-  auto i = k->second.find(item);
-  if (i == k->second.end()) return std::nullopt;
-  return i->second;
+    SIM_LOCK;
+    auto k = st_.objects.find(kind);
+    if (k == st_.objects.end()) return std::nullopt;
+    auto i = k->second.find(item);
+    if (i == k->second.end()) return std::nullopt;
+    return i->second;
 }
 void PrinterSim::SetIdentity(const DiscoveryIdentity& identity) {
-  SIM_LOCK;
-  st_.identity = identity;
+    SIM_LOCK;
+    st_.identity = identity;
 }
 void PrinterSim::SetAckPolicy(AckPolicy policy, const std::set<int>& keys) {
-  SIM_LOCK;
-  st_.ackPolicy = policy;
-  st_.ackKeys = keys;
+    SIM_LOCK;
+    st_.ackPolicy = policy;
+    st_.ackKeys = keys;
 }
 void PrinterSim::SetAckStatus(int keyId, uint8_t status) {
-  SIM_LOCK;
-  st_.ackStatus[keyId] = status;
+    SIM_LOCK;
+    st_.ackStatus[keyId] = status;
 }
 void PrinterSim::SetDoReply(const std::string& action, const Bytes& reply) {
-  SIM_LOCK;
-  st_.doReplies[action] = reply;
+    SIM_LOCK;
+    st_.doReplies[action] = reply;
 }
 void PrinterSim::SetResetDropsConnection(bool drop, int delayMs) {
-  SIM_LOCK;
-  st_.resetDropsConnection = drop;
-  st_.resetDropDelayMs = delayMs;
+    SIM_LOCK;
+    st_.resetDropsConnection = drop;
+    st_.resetDropDelayMs = delayMs;
 }
 
 #undef SIM_LOCK
 
 void PrinterSim::SetFault(const std::string& name, const Fault& fault) {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  impl_->faults[name] = fault;
+    std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->faults[name] = fault;
 }
 void PrinterSim::ClearFault(const std::string& name) {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  impl_->faults.erase(name);
+    std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->faults.erase(name);
 }
 void PrinterSim::ClearFaults() {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  impl_->faults.clear();
+    std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->faults.clear();
 }
 
 void PrinterSim::SetRefuseConnections(bool refuse) {
-  std::unique_lock<std::mutex> l(impl_->mu);
-  impl_->refuse = refuse;
-  uint64_t gen = ++impl_->refuseRequested;
-  if (!impl_->running) {
-    impl_->refuseApplied = gen;
-    return;
-  }
-  char b = 1;
-  (void)!::write(impl_->acceptPipe[1], &b, 1);
-  impl_->refuseCv.wait_for(l, std::chrono::seconds(5),
-                           [&] { return impl_->refuseApplied >= gen || !impl_->running; });
+    std::unique_lock<std::mutex> l(impl_->mu);
+    impl_->refuse = refuse;
+    uint64_t gen = ++impl_->refuseRequested;
+    if (!impl_->running) {
+        impl_->refuseApplied = gen;
+        return;
+    }
+    char b = 1;
+    (void)!::write(impl_->acceptPipe[1], &b, 1);
+    impl_->refuseCv.wait_for(l, std::chrono::seconds(5),
+                             [&] { return impl_->refuseApplied >= gen || !impl_->running; });
 }
 
 void PrinterSim::DropConnections() {
-  std::lock_guard<std::mutex> l(impl_->connMu);
-  for (auto& c : impl_->conns)
-    if (c->fd >= 0) ::shutdown(c->fd, SHUT_RDWR);
+    std::lock_guard<std::mutex> l(impl_->connMu);
+    for (auto& c : impl_->conns)
+        if (c->fd >= 0) ::shutdown(c->fd, SHUT_RDWR);
 }
 
 void PrinterSim::AddRecogniser(Recogniser recogniser) {
-  std::lock_guard<std::mutex> l(impl_->mu);
-  impl_->extra.push_back(std::move(recogniser));
+    std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->extra.push_back(std::move(recogniser));
 }
 
 std::vector<LogEntry> PrinterSim::Log() const {
-  std::lock_guard<std::mutex> l(impl_->logMu);
-  return impl_->log;
+    std::lock_guard<std::mutex> l(impl_->logMu);
+    return impl_->log;
 }
 void PrinterSim::ClearLog() {
-  std::lock_guard<std::mutex> l(impl_->logMu);
-  impl_->log.clear();
+    std::lock_guard<std::mutex> l(impl_->logMu);
+    impl_->log.clear();
 }
 bool PrinterSim::WaitForLog(const std::function<bool(const std::vector<LogEntry>&)>& pred,
                             int timeoutMs) const {
-  std::unique_lock<std::mutex> l(impl_->logMu);
-  return impl_->logCv.wait_for(l, std::chrono::milliseconds(timeoutMs),
-                               [&] { return pred(impl_->log); });
+    std::unique_lock<std::mutex> l(impl_->logMu);
+    return impl_->logCv.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return pred(impl_->log); });
 }
 std::optional<LogEntry> PrinterSim::WaitForEntry(const std::function<bool(const LogEntry&)>& pred,
                                                  int timeoutMs) const {
-  std::optional<LogEntry> found;
-  WaitForLog(
-      [&](const std::vector<LogEntry>& log) {
-        for (const LogEntry& e : log)
-          if (pred(e)) {
-            found = e;
-            return true;
-          }
-        return false;
-      },
-      timeoutMs);
-  return found;
+    std::optional<LogEntry> found;
+    WaitForLog(
+        [&](const std::vector<LogEntry>& log) {
+            for (const LogEntry& e : log)
+                if (pred(e)) {
+                    found = e;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
-int PrinterSim::ConnectionCount() const { return impl_->connCounter; }
-int PrinterSim::OpenConnectionCount() const { return impl_->openConns; }
+int PrinterSim::ConnectionCount() const {
+    return impl_->connCounter;
+}
+int PrinterSim::OpenConnectionCount() const {
+    return impl_->openConns;
+}
 
 }  // namespace printer_sim

@@ -9,8 +9,8 @@
 
 namespace printer_sim::detail {
 
-std::string ToHex(const Bytes& bytes);                 // "1B 1C 26"
-bool FromHex(const std::string& text, Bytes& out);    // accepts "1B1C26" and "1B 1C 26"
+std::string ToHex(const Bytes& bytes);              // "1B 1C 26"
+bool FromHex(const std::string& text, Bytes& out);  // accepts "1B1C26" and "1B 1C 26"
 Bytes TextBytes(const std::string& text);
 
 nlohmann::json StateToJson(const SimState& state);

@@ -13,24 +13,24 @@ namespace printer_sim::detail {
 
 // Per-connection parser state plus what it needs from the printer state.
 struct ParserContext {
-  CommandFamily family = CommandFamily::Esc;
-  uint8_t commandSet = 1;
-  size_t blockLength = 256;         // bytes that follow DC2 c / ZZZCW
-  bool inCpclLabel = false;         // after "! 0 ..." until PRINT / END
-  bool nvListContinuation = false;  // a GS ( L key-code list waits for ACK
+    CommandFamily family = CommandFamily::Esc;
+    uint8_t commandSet = 1;
+    size_t blockLength = 256;         // bytes that follow DC2 c / ZZZCW
+    bool inCpclLabel = false;         // after "! 0 ..." until PRINT / END
+    bool nvListContinuation = false;  // a GS ( L key-code list waits for ACK
 };
 
 struct Parsed {
-  CmdKind kind = CmdKind::Raw;
-  size_t length = 0;  // bytes the command takes
-  std::string name;
-  std::string object;
-  std::string item;
-  int keyId = -1;
-  int area = -1;
-  int keyLength = -1;
-  Bytes value;
-  std::string note;
+    CmdKind kind = CmdKind::Raw;
+    size_t length = 0;  // bytes the command takes
+    std::string name;
+    std::string object;
+    std::string item;
+    int keyId = -1;
+    int area = -1;
+    int keyLength = -1;
+    Bytes value;
+    std::string note;
 };
 
 enum class ParseStatus { NoMatch, NeedMore, Complete };

@@ -2,17 +2,10 @@
 
 #include "core/codepage_tables.h"
 #include "core/context.h"
+#include "core/general.h"
+#include "ui/common/form_utils.h"
 
 namespace {
-
-char FoldAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCaseAZ(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i])) return false;
-    return true;
-}
 
 template <typename Equal>
 void SelectOrFirst(QComboBox* combo, const std::string& text, Equal equal) {
@@ -25,13 +18,9 @@ void SelectOrFirst(QComboBox* combo, const std::string& text, Equal equal) {
     combo->setCurrentIndex(0);
 }
 
-void AddItems(QComboBox* combo, const std::vector<std::string>& items) {
-    for (const auto& item : items) combo->addItem(QString::fromStdString(item));
-}
-
 }  // namespace
 
-void SelectComboTextNoCase(QComboBox* combo, const std::string& text) { SelectOrFirst(combo, text, EqualNoCaseAZ); }
+void SelectComboTextNoCase(QComboBox* combo, const std::string& text) { SelectOrFirst(combo, text, SameTextNoCase); }
 
 void SelectComboTextOrFirst(QComboBox* combo, const std::string& text) {
     SelectOrFirst(combo, text, [](const std::string& a, const std::string& b) { return a == b; });
@@ -39,8 +28,7 @@ void SelectComboTextOrFirst(QComboBox* combo, const std::string& text) {
 
 void FillCodePageCombo(QComboBox* combo, const std::string& familyKey) {
     if (!combo) return;
-    combo->clear();
-    AddItems(combo, CodePageFamilyList(familyKey));
+    FillCombo(combo, CodePageFamilyList(familyKey));
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
@@ -64,7 +52,6 @@ std::string CodePageComboNumber(const QComboBox* combo, const std::string& famil
 
 void FillAlignCombo(Context& ctx, QComboBox* combo) {
     if (!combo) return;
-    combo->clear();
-    AddItems(combo, {ctx.Lang_AlignLeft, ctx.Lang_Center, ctx.Lang_AlignRight});
+    FillCombo(combo, {ctx.Lang_AlignLeft, ctx.Lang_Center, ctx.Lang_AlignRight});
     combo->setCurrentIndex(0);
 }

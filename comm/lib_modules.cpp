@@ -1,0 +1,284 @@
+#include "comm/lib_modules.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "comm/key_frame.h"
+#include "core/codec.h"
+#include "core/context.h"
+#include "platform/prtlib/port_string.h"
+
+namespace {
+
+PrtHandle& HandleOf(Context& ctx, PrtLibFamily module) {
+    switch (module) {
+        case PrtLibFamily::Esc: return ctx.EscHandle;
+        case PrtLibFamily::Cpcl: return ctx.CpclHandle;
+        case PrtLibFamily::Tspl: break;
+    }
+    return ctx.TsplHandle;
+}
+
+IPrinterLibrary& Lib(Context& ctx, PrtLibFamily module) { return PrinterLibraryOf(ctx, module); }
+
+PrtLibFamily Current(Context& ctx) { return ModuleOfFamily(ctx.CmdFamily); }
+
+int Creator(Context& ctx, PrtLibFamily module, const std::string& modelName) {
+    PrtHandle& h = HandleOf(ctx, module);
+    h = 0;
+    return Lib(ctx, module).PrinterCreator(&h, modelName);
+}
+
+int Destroy(Context& ctx, PrtLibFamily module) { return Lib(ctx, module).PrinterDestroy(&HandleOf(ctx, module)); }
+
+int Open(Context& ctx, PrtLibFamily module, const std::string& portString) {
+    PrtHandle h = HandleOf(ctx, module);
+    if (h == 0) return prtcode::NoPrinterObject;
+    return Lib(ctx, module).PortOpen(h, portString);
+}
+
+int Close(Context& ctx, PrtLibFamily module) { return Lib(ctx, module).PortClose(HandleOf(ctx, module)); }
+
+int Write(Context& ctx, PrtLibFamily module, const uint8_t* data, int count) {
+    return Lib(ctx, module).WriteData(HandleOf(ctx, module), data, count);
+}
+
+int Read(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count) {
+    count = 0;
+    return Lib(ctx, module).ReadData(HandleOf(ctx, module), buffer, size, &count);
+}
+
+int ReadEOF(Context& ctx, PrtLibFamily module, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
+            int& count) {
+    count = 0;
+    return Lib(ctx, module).ReadDataEOF(HandleOf(ctx, module), buffer, zero1, wanted, zero2, endByte, &count);
+}
+
+int PortOpenOf(Context& ctx, PrtLibFamily module, const std::string& portString) {
+    return module == PrtLibFamily::Tspl ? TsplPortOpen(ctx, portString) : Open(ctx, module, portString);
+}
+
+int PortCloseOf(Context& ctx, PrtLibFamily module) {
+    return module == PrtLibFamily::Tspl ? TsplPortClose(ctx) : Close(ctx, module);
+}
+
+}  // namespace
+
+PrtLibFamily ModuleOfFamily(int cmdFamily) {
+    if (cmdFamily == CmdFamilyEsc) return PrtLibFamily::Esc;
+    if (cmdFamily == CmdFamilyCpcl) return PrtLibFamily::Cpcl;
+    return PrtLibFamily::Tspl;
+}
+
+bool IsSerialPortString(const std::string& portString) {
+    return portString.find("COM") != std::string::npos || PortKindOf(portString) == PortKind::Serial;
+}
+
+bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms) {
+    return Lib(ctx, module).WaitInput(HandleOf(ctx, module), ms);
+}
+
+int ModuleReadDataRetry(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int pauseMs,
+                        int tries, bool stopWhenFull) {
+    count = 0;
+    int result = 0;
+    if (!buffer || size <= 0) return result;
+    std::vector<uint8_t> scratch(static_cast<size_t>(size));
+    int total = 0;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        // Ask only for what is missing, so no byte of a later reply is taken and dropped; a full
+        // buffer (CPCL rule) still makes its try, and what it brings is surplus.
+        int ask = total < size ? size - total : size;
+        int got = 0;
+        result = Read(ctx, module, scratch.data(), ask, got);
+        got = std::clamp(got, 0, ask);
+        int take = std::min(got, size - total);
+        if (take > 0) std::memcpy(buffer + total, scratch.data(), static_cast<size_t>(take));
+        total += take;
+        if (stopWhenFull ? total >= size : got >= size) break;
+        if (attempt + 1 < tries) {
+            if (total < size) ModuleWaitReply(ctx, module, pauseMs);
+            else ctx.Sleeper->SleepMs(pauseMs);
+        }
+    }
+    count = total;
+    return result;
+}
+
+// ---- ESC/POS module ----
+int EscPrinterCreator(Context& ctx, const std::string& modelName) { return Creator(ctx, PrtLibFamily::Esc, modelName); }
+PrtHandle EscGetHandle(Context& ctx) { return ctx.EscHandle; }
+int EscPrinterDestroy(Context& ctx) { return Destroy(ctx, PrtLibFamily::Esc); }
+int EscPortOpen(Context& ctx, const std::string& portString) { return Open(ctx, PrtLibFamily::Esc, portString); }
+int EscPortClose(Context& ctx) { return Close(ctx, PrtLibFamily::Esc); }
+int EscWriteData(Context& ctx, const uint8_t* data, int count) { return Write(ctx, PrtLibFamily::Esc, data, count); }
+int EscWriteData(Context& ctx, const std::vector<uint8_t>& data) {
+    return EscWriteData(ctx, data.data(), static_cast<int>(data.size()));
+}
+int EscReadData(Context& ctx, uint8_t* buffer, int size, int& count) {
+    return Read(ctx, PrtLibFamily::Esc, buffer, size, count);
+}
+int EscReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count) {
+    return ReadEOF(ctx, PrtLibFamily::Esc, buffer, zero1, wanted, zero2, endByte, count);
+}
+int EscReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
+    return ModuleReadDataRetry(ctx, PrtLibFamily::Esc, buffer, size, count, pauseMs, tries, true);
+}
+int EscPrintTextS(Context& ctx, const std::string& text) {
+    return Lib(ctx, PrtLibFamily::Esc).PrintTextS(ctx.EscHandle, text);
+}
+int EscSetAlign(Context& ctx, int alignment) { return Lib(ctx, PrtLibFamily::Esc).SetAlign(ctx.EscHandle, alignment); }
+int EscDefineNVImage(Context& ctx, const std::string& pictureFile, int32_t keyCode1, uint8_t keyCode2) {
+    return Lib(ctx, PrtLibFamily::Esc).DefineNVImage(ctx.EscHandle, pictureFile, keyCode1, keyCode2);
+}
+int EscPrintNVImage(Context& ctx, int32_t keyCode1, int32_t keyCode2, int32_t scaleX, int32_t scaleY) {
+    return Lib(ctx, PrtLibFamily::Esc).PrintNVImage(ctx.EscHandle, keyCode1, keyCode2, scaleX, scaleY);
+}
+int EscDefineNVImageCompatible(Context& ctx, const std::vector<std::string>& pictureFiles, int32_t count) {
+    if (count < 0 || static_cast<size_t>(count) > pictureFiles.size()) return prtcode::BadArgument;
+    return Lib(ctx, PrtLibFamily::Esc).DefineNVImageCompatible(ctx.EscHandle, pictureFiles.data(), count);
+}
+int EscPrintNVImageCompatible(Context& ctx, int32_t imageNumber, int32_t mode) {
+    return Lib(ctx, PrtLibFamily::Esc).PrintNVImageCompatible(ctx.EscHandle, imageNumber, mode);
+}
+
+// ---- CPCL module ----
+int CpclPrinterCreator(Context& ctx, const std::string& modelName) {
+    return Creator(ctx, PrtLibFamily::Cpcl, modelName);
+}
+PrtHandle CpclGetHandle(Context& ctx) { return ctx.CpclHandle; }
+int CpclPrinterDestroy(Context& ctx) { return Destroy(ctx, PrtLibFamily::Cpcl); }
+int CpclPortOpen(Context& ctx, const std::string& portString) { return Open(ctx, PrtLibFamily::Cpcl, portString); }
+int CpclPortClose(Context& ctx) { return Close(ctx, PrtLibFamily::Cpcl); }
+int CpclWriteData(Context& ctx, const uint8_t* data, int count) { return Write(ctx, PrtLibFamily::Cpcl, data, count); }
+int CpclWriteData(Context& ctx, const std::vector<uint8_t>& data) {
+    return CpclWriteData(ctx, data.data(), static_cast<int>(data.size()));
+}
+int CpclReadData(Context& ctx, uint8_t* buffer, int size, int& count) {
+    return Read(ctx, PrtLibFamily::Cpcl, buffer, size, count);
+}
+int CpclReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count) {
+    return ReadEOF(ctx, PrtLibFamily::Cpcl, buffer, zero1, wanted, zero2, endByte, count);
+}
+int CpclReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
+    return ModuleReadDataRetry(ctx, PrtLibFamily::Cpcl, buffer, size, count, pauseMs, tries, false);
+}
+
+// ---- TSPL module ----
+int TsplPrinterCreator(Context& ctx, const std::string& modelName) {
+    return Creator(ctx, PrtLibFamily::Tspl, modelName);
+}
+PrtHandle TsplGetHandle(Context& ctx) { return ctx.TsplHandle; }
+int TsplPrinterDestroy(Context& ctx) { return Destroy(ctx, PrtLibFamily::Tspl); }
+
+int TsplPortOpen(Context& ctx, const std::string& portString) {
+    bool serial = IsSerialPortString(portString);
+    if (serial && ctx.TsplComOpen) return prtcode::Ok;
+    int result;
+    if (ctx.TsplHandle == 0) {
+        result = prtcode::NoPrinterObject;
+    } else {
+        result = Lib(ctx, PrtLibFamily::Tspl).PortOpen(ctx.TsplHandle, portString);
+        if (result == prtcode::AlreadyOpen) {
+            TsplPortClose(ctx);
+            result = Lib(ctx, PrtLibFamily::Tspl).PortOpen(ctx.TsplHandle, portString);
+        }
+    }
+    if (serial) ctx.TsplComOpen = (result == prtcode::Ok);
+    return result;
+}
+
+int TsplPortClose(Context& ctx) {
+    int result = Close(ctx, PrtLibFamily::Tspl);
+    if (IsSerialPortString(ctx.CurPortString)) ctx.TsplComOpen = false;
+    return result;
+}
+
+int TsplWriteData(Context& ctx, const uint8_t* data, int count) { return Write(ctx, PrtLibFamily::Tspl, data, count); }
+int TsplWriteData(Context& ctx, const std::vector<uint8_t>& data) {
+    return TsplWriteData(ctx, data.data(), static_cast<int>(data.size()));
+}
+int TsplReadData(Context& ctx, uint8_t* buffer, int size, int& count) {
+    return Read(ctx, PrtLibFamily::Tspl, buffer, size, count);
+}
+int TsplReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count) {
+    return ReadEOF(ctx, PrtLibFamily::Tspl, buffer, zero1, wanted, zero2, endByte, count);
+}
+int TsplReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
+    return ModuleReadDataRetry(ctx, PrtLibFamily::Tspl, buffer, size, count, pauseMs, tries, true);
+}
+
+// ---- dispatcher ----
+int PrtPrinterCreator(Context& ctx, const std::string& modelName) { return Creator(ctx, Current(ctx), modelName); }
+PrtHandle PrtGetHandle(Context& ctx) { return HandleOf(ctx, Current(ctx)); }
+int PrtPrinterDestroy(Context& ctx) { return Destroy(ctx, Current(ctx)); }
+int PrtPortOpen(Context& ctx, const std::string& portString) { return PortOpenOf(ctx, Current(ctx), portString); }
+int PrtPortClose(Context& ctx) { return PortCloseOf(ctx, Current(ctx)); }
+int PrtWriteData(Context& ctx, const uint8_t* data, int count) { return Write(ctx, Current(ctx), data, count); }
+int PrtWriteData(Context& ctx, const std::vector<uint8_t>& data) {
+    return PrtWriteData(ctx, data.data(), static_cast<int>(data.size()));
+}
+int PrtReadData(Context& ctx, uint8_t* buffer, int size, int& count) {
+    return Read(ctx, Current(ctx), buffer, size, count);
+}
+int PrtReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count) {
+    return ReadEOF(ctx, Current(ctx), buffer, zero1, wanted, zero2, endByte, count);
+}
+int PrtReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
+    return ModuleReadDataRetry(ctx, Current(ctx), buffer, size, count, pauseMs, tries, false);
+}
+
+void ShowOpenPortError(Context& ctx, int code) {
+    ctx.MsgBoxes->Show(MsgIcon::Error, ctx.Lang_MSG_Title_Error, ctx.Lang_Err_OpenPort + ":" + std::to_string(code));
+}
+
+bool PrtOpenCurrentPort(Context& ctx) {
+    ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);
+    if (ctx.LastResult == prtcode::Ok || ctx.LastResult == prtcode::AlreadyOpen) return true;
+    ShowOpenPortError(ctx, ctx.LastResult);
+    return false;
+}
+
+void PrtCloseAndDestroy(Context& ctx) {
+    PrtPortClose(ctx);
+    PrtPrinterDestroy(ctx);
+}
+
+bool PrtSessionOpen(Context& ctx) {
+    if (ctx.PortOpenedOnce) return true;
+    ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);
+    bool ok = ctx.LastResult == prtcode::Ok;
+    if (!ok) ShowOpenPortError(ctx, ctx.LastResult);
+    ctx.PortOpenedOnce = true;
+    return ok;
+}
+
+void PrtSessionClose(Context& ctx) {
+    if (!ctx.PortOpenedOnce) return;
+    PrtPortClose(ctx);
+    ctx.PortOpenedOnce = false;
+}
+
+void PrtGetValRetry(Context& ctx, const std::string& valueName, int& count, std::string& text) {
+    text.clear();
+    count = 0;
+    std::vector<uint8_t> cmd(KeyCmdPrefix.begin(), KeyCmdPrefix.end());
+    std::vector<uint8_t> rest = EncodeText("getval " + valueName + "\r\n", ctx.AnsiCodePage);
+    cmd.insert(cmd.end(), rest.begin(), rest.end());
+
+    ctx.TsplLastResult = PrtWriteData(ctx, cmd);
+    if (ctx.TsplLastResult != prtcode::Ok && PrtOpenCurrentPort(ctx)) ctx.TsplLastResult = PrtWriteData(ctx, cmd);
+
+    ModuleWaitReply(ctx, Current(ctx), ctx.Timing.GetValRetryWaitMs);
+
+    std::vector<uint8_t> buffer(256, 0);
+    int got = 0;
+    int r = PrtReadDataEOF(ctx, buffer.data(), 0, 128, 0, 0, got);
+    ctx.TsplLastResult = r;
+    count = got;
+    std::vector<uint8_t> nonZero;
+    for (int i = 0; i < got && i < static_cast<int>(buffer.size()); ++i)
+        if (buffer[static_cast<size_t>(i)] != 0) nonZero.push_back(buffer[static_cast<size_t>(i)]);
+    text = Latin1ToUtf8(nonZero);
+    if (r != prtcode::Ok) text.clear();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The three library modules (one printer handle each, in the context: EscHandle, CpclHandle,
+// TsplHandle) and the dispatcher that forwards each call to the module of Context::CmdFamily
+// (0 ESC, 3 CPCL, every other value TSPL, so the ZPL family goes to TSPL).
+//
+// Results are the library's (platform/prtlib/prtlib.h); a module without a printer object
+// answers -6 to every open. None of the plain operations stores into LastResult; the callers do.
+// PrtOpenCurrentPort and PrtSessionOpen store their open result there.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/prtlib/prtlib.h"
+
+struct Context;
+
+// The module that serves a command family.
+PrtLibFamily ModuleOfFamily(int cmdFamily);
+
+// True for a port string that the TSPL module keeps open once: one that contains "COM"
+// (case-sensitive, anywhere) or that names a serial device path.
+bool IsSerialPortString(const std::string& portString);
+
+// Waits up to ms for the reply of the module's printer to begin; returns as soon as a byte is in
+// (true) or when ms have passed (false). Used where the exchange only waits for the printer.
+bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms);
+
+// Read with retries: up to `tries` reads, each asking for the bytes still missing and appending
+// them (never more than size in all), waiting up to pauseMs for more between the reads. Stops
+// when size bytes are held (stopWhenFull), or only after one read that itself brought size bytes
+// (!stopWhenFull, the CPCL module and the dispatcher). count: the bytes held; the result is the
+// last read's.
+int ModuleReadDataRetry(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int pauseMs,
+                        int tries, bool stopWhenFull);
+
+// ---- ESC/POS module ----
+int EscPrinterCreator(Context& ctx, const std::string& modelName);
+PrtHandle EscGetHandle(Context& ctx);
+int EscPrinterDestroy(Context& ctx);
+int EscPortOpen(Context& ctx, const std::string& portString);
+int EscPortClose(Context& ctx);
+int EscWriteData(Context& ctx, const uint8_t* data, int count);
+int EscWriteData(Context& ctx, const std::vector<uint8_t>& data);
+int EscReadData(Context& ctx, uint8_t* buffer, int size, int& count);
+int EscReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count);
+int EscReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries);
+int EscPrintTextS(Context& ctx, const std::string& text);
+int EscSetAlign(Context& ctx, int alignment);
+int EscDefineNVImage(Context& ctx, const std::string& pictureFile, int32_t keyCode1, uint8_t keyCode2);
+int EscPrintNVImage(Context& ctx, int32_t keyCode1, int32_t keyCode2, int32_t scaleX, int32_t scaleY);
+int EscDefineNVImageCompatible(Context& ctx, const std::vector<std::string>& pictureFiles, int32_t count);
+int EscPrintNVImageCompatible(Context& ctx, int32_t imageNumber, int32_t mode);
+
+// ---- CPCL module ----
+int CpclPrinterCreator(Context& ctx, const std::string& modelName);
+PrtHandle CpclGetHandle(Context& ctx);
+int CpclPrinterDestroy(Context& ctx);
+int CpclPortOpen(Context& ctx, const std::string& portString);
+int CpclPortClose(Context& ctx);
+int CpclWriteData(Context& ctx, const uint8_t* data, int count);
+int CpclWriteData(Context& ctx, const std::vector<uint8_t>& data);
+int CpclReadData(Context& ctx, uint8_t* buffer, int size, int& count);
+int CpclReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count);
+int CpclReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries);
+
+// ---- TSPL module (also the ZPL family) ----
+int TsplPrinterCreator(Context& ctx, const std::string& modelName);
+PrtHandle TsplGetHandle(Context& ctx);
+int TsplPrinterDestroy(Context& ctx);
+// A serial port string is opened once: while TsplComOpen is set the open answers 0 without a
+// library call. An answer of 5 closes the port and opens it once more.
+int TsplPortOpen(Context& ctx, const std::string& portString);
+// Clears TsplComOpen when CurPortString is a serial port string.
+int TsplPortClose(Context& ctx);
+int TsplWriteData(Context& ctx, const uint8_t* data, int count);
+int TsplWriteData(Context& ctx, const std::vector<uint8_t>& data);
+int TsplReadData(Context& ctx, uint8_t* buffer, int size, int& count);
+int TsplReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count);
+int TsplReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries);
+
+// ---- dispatcher ----
+int PrtPrinterCreator(Context& ctx, const std::string& modelName);
+PrtHandle PrtGetHandle(Context& ctx);
+int PrtPrinterDestroy(Context& ctx);
+int PrtPortOpen(Context& ctx, const std::string& portString);
+int PrtPortClose(Context& ctx);
+int PrtWriteData(Context& ctx, const uint8_t* data, int count);
+int PrtWriteData(Context& ctx, const std::vector<uint8_t>& data);
+int PrtReadData(Context& ctx, uint8_t* buffer, int size, int& count);
+int PrtReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count);
+int PrtReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries);
+// Opens CurPortString; 0 and 5 give true. Otherwise an error box "Lang_Err_OpenPort:<code>" under
+// Lang_MSG_Title_Error and false. The open result goes to LastResult.
+bool PrtOpenCurrentPort(Context& ctx);
+// PrtPortClose, then PrtPrinterDestroy.
+void PrtCloseAndDestroy(Context& ctx);
+// The open-once bracket: inside it PrtSessionOpen answers true without touching the port. The
+// open must answer 0 (5 included in the failures, with the box of PrtOpenCurrentPort); the
+// bracket starts whether the open succeeded or not, so the matching PrtSessionClose ends it.
+bool PrtSessionOpen(Context& ctx);
+void PrtSessionClose(Context& ctx);
+// Named-value read: writes getval <name> (the name as given, with its quotes), waits for the
+// reply and reads up to 128 bytes to the end byte 0; text: the non-zero bytes as characters of
+// the same code, empty when the read failed. Codes go to TsplLastResult; LastResult is changed
+// only by the reopen of a failed write.
+void PrtGetValRetry(Context& ctx, const std::string& valueName, int& count, std::string& text);
+
+// The error box of a failed open: text "<Lang_Err_OpenPort>:<code>", title Lang_MSG_Title_Error.
+void ShowOpenPortError(Context& ctx, int code);

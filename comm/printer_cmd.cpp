@@ -1,0 +1,288 @@
+#include "comm/printer_cmd.h"
+
+#include <algorithm>
+
+#include "comm/key_frame.h"
+#include "comm/lib_modules.h"
+#include "core/codec.h"
+#include "core/context.h"
+#include "core/general.h"
+
+namespace {
+
+constexpr int kReplySize = 512;
+
+std::vector<uint8_t> Ansi(const Context& ctx, const std::string& text) { return EncodeText(text, ctx.AnsiCodePage); }
+
+std::string Prefix() { return std::string(PCmdPrefix); }
+std::string CrLf() { return std::string(PCmdCrLf); }
+
+// Writes through the dispatcher; the code goes to LastResult. 0 written, -1 failed.
+int WriteCmd(Context& ctx, const std::vector<uint8_t>& bytes) {
+    ctx.LastResult = PrtWriteData(ctx, bytes);
+    return ctx.LastResult == 0 ? 0 : -1;
+}
+
+int WriteDo(Context& ctx, const std::string& action) {
+    std::string text;
+    BuildDoCommandText(action, text);
+    return WriteCmd(ctx, Ansi(ctx, text));
+}
+
+// One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
+void ReadReplyText(Context& ctx, std::string& text) {
+    std::vector<uint8_t> buf(kReplySize, 0);
+    int got = 0;
+    ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
+    got = std::clamp(got, 0, kReplySize);
+    text = BytesToTextSkipNul(buf, 0, got);
+}
+
+void SendGetVal(Context& ctx, const std::string& name) {
+    if (!name.empty()) WriteCmd(ctx, BuildGetValCommand(ctx, name));
+}
+
+int ReadValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size, int pauseMs) {
+    WriteCmd(ctx, BuildGetValCommand(ctx, name));
+    WaitDispatcherReply(ctx, pauseMs);
+    size = std::clamp(size, 0, static_cast<int>(buffer.size()));
+    int got = 0;
+    ctx.LastResult = PrtReadData(ctx, buffer.data(), size, got);
+    return ctx.LastResult != 0 ? -1 : std::clamp(got, 0, size);
+}
+
+int ReadKeyByte(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, bool keepResult) {
+    int code = PrtWriteData(ctx, BuildGetKeyFrame(area, keyId, 1));
+    if (keepResult) ctx.LastResult = code;
+    WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
+    uint8_t b = 0;
+    int got = 0;
+    code = PrtReadData(ctx, &b, 1, got);
+    if (keepResult) ctx.LastResult = code;
+    if (got > 0) value = b;
+    return code != 0 ? -1 : std::clamp(got, 0, 1);
+}
+
+}  // namespace
+
+void WaitDispatcherReply(Context& ctx, int ms) {
+    if (ms > 0) ModuleWaitReply(ctx, ModuleOfFamily(ctx.CmdFamily), ms);
+}
+
+// ---------------- building ----------------
+
+void BuildDoCommandText(const std::string& action, std::string& text) { text = Prefix() + "do " + action + CrLf(); }
+
+std::string LowerAsciiText(const std::string& text) {
+    std::string t = text;
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+void BuildSetValCommandEx(const Context& ctx, const std::string& name, const std::string& value, bool lowerCase,
+                          std::vector<uint8_t>& bytes) {
+    bytes = Ansi(ctx, Prefix() + "setval " + name + " \"" + (lowerCase ? LowerAsciiText(value) : value) + "\"" + CrLf());
+}
+
+void BuildSetValCommand(const Context& ctx, const std::string& name, const std::string& value,
+                        std::vector<uint8_t>& bytes) {
+    BuildSetValCommandEx(ctx, name, value, false, bytes);
+}
+
+std::vector<uint8_t> BuildGetValCommand(const Context& ctx, const std::string& name) {
+    return Ansi(ctx, Prefix() + "getval " + name + CrLf());
+}
+
+std::vector<uint8_t> BuildDoObjectCommand(const Context& ctx, const std::string& action, const std::string& object,
+                                          const std::string& item) {
+    return Ansi(ctx, Prefix() + "do " + action + " " + object + " \"" + item + "\"" + CrLf());
+}
+
+void GetTsplClsCmd(std::string& text) { text = "CLS\r\n"; }
+void GetTsplPrintCmd(std::string& text) { text = "PRINT\r\n"; }
+
+// ---------------- senders ----------------
+
+int SendDoKeepOpen(Context& ctx, const std::string& action) {
+    if (!PrtOpenCurrentPort(ctx)) return 0;
+    return WriteDo(ctx, action);
+}
+
+int SendDoOnce(Context& ctx, const std::string& action) {
+    if (!PrtOpenCurrentPort(ctx)) return 0;
+    int r = WriteDo(ctx, action);
+    PrtCloseAndDestroy(ctx);
+    return r;
+}
+
+int SendDoCommand(Context& ctx, const std::string& action, bool openClose) {
+    if (openClose && !PrtOpenCurrentPort(ctx)) return -1;
+    int r = WriteDo(ctx, action);
+    if (openClose) PrtCloseAndDestroy(ctx);
+    return r;
+}
+
+int SendDoCmd(Context& ctx, const std::string& action) { return WriteDo(ctx, action); }
+
+int SendDoCmdEx(Context& ctx, const std::string& action, int, int) { return WriteDo(ctx, action); }
+
+int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& object, const std::string& item) {
+    if (!PrtOpenCurrentPort(ctx)) return 0;
+    return WriteCmd(ctx, BuildDoObjectCommand(ctx, action, object, item));
+}
+
+int SendSetVal(Context& ctx, const std::string& name, const std::string& value) {
+    std::vector<uint8_t> cmd;
+    BuildSetValCommandEx(ctx, name, value, false, cmd);
+    return WriteCmd(ctx, cmd);
+}
+
+int SendSetValLower(Context& ctx, const std::string& name, const std::string& value) {
+    std::vector<uint8_t> cmd;
+    BuildSetValCommandEx(ctx, name, value, true, cmd);
+    return WriteCmd(ctx, cmd);
+}
+
+int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value) {
+    int r = SendSetVal(ctx, name, value);
+    WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
+    std::string dropped;
+    GetVal(ctx, "", dropped);
+    return r;
+}
+
+int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value) {
+    int r = SendSetValLower(ctx, name, value);
+    WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
+    std::string dropped;
+    GetVal(ctx, "", dropped);
+    return r;
+}
+
+// ---------------- readers ----------------
+
+void GetVal(Context& ctx, const std::string& name, std::string& text) {
+    SendGetVal(ctx, name);
+    WaitDispatcherReply(ctx, ctx.Timing.GetValPauseMs);
+    ReadReplyText(ctx, text);
+}
+
+void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
+    text.clear();
+    SendGetVal(ctx, name);
+    WaitDispatcherReply(ctx, pauseMs);
+    std::vector<uint8_t> buf(kReplySize, 0), gathered;
+    int got = 0;
+    for (int i = 0; i < 3; ++i) {
+        got = 0;
+        ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
+        got = std::clamp(got, 0, kReplySize);
+        auto end = buf.begin() + got;
+        auto nul = std::find(buf.begin(), end, uint8_t{0});
+        gathered.insert(gathered.end(), buf.begin(), nul);
+        if (nul != end) {
+            text = Latin1ToUtf8(gathered);  // the first zero byte ends the reply
+            return;
+        }
+    }
+    if (got > 0) text = Latin1ToUtf8(gathered);
+}
+
+void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
+    text.clear();
+    SendGetVal(ctx, name);
+    WaitDispatcherReply(ctx, pauseMs);
+    std::vector<uint8_t> buf(kReplySize, 0);
+    int got = 0;
+    ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kReplySize, 0, 0, got);
+    got = std::clamp(got, 0, kReplySize);
+    if (ctx.LastResult == 0) text = BytesToTextSkipNul(buf, 0, got);
+}
+
+int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size) {
+    return ReadValBytes(ctx, name, buffer, size, ctx.Timing.GetValBytesPauseMs);
+}
+
+int GetValBytesOnceWait(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size, int pauseMs) {
+    if (!PrtOpenCurrentPort(ctx)) return 0;
+    int r = ReadValBytes(ctx, name, buffer, size, pauseMs);
+    PrtCloseAndDestroy(ctx);
+    return r;
+}
+
+int GetValBytesOnce(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size) {
+    return GetValBytesOnceWait(ctx, name, buffer, size, ctx.Timing.GetValBytesPauseMs);
+}
+
+int SendBytesReadText(Context& ctx, std::span<const uint8_t> bytes, int pauseMs, std::string& text) {
+    int r = WriteCmd(ctx, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    WaitDispatcherReply(ctx, pauseMs);
+    ReadReplyText(ctx, text);
+    return r;
+}
+
+int SendLineReadText(Context& ctx, const std::string& line, int pauseMs, std::string& text) {
+    text.clear();
+    int r = 0;
+    if (!line.empty()) r = WriteCmd(ctx, Ansi(ctx, line + CrLf()));
+    WaitDispatcherReply(ctx, pauseMs);
+    ReadReplyText(ctx, text);
+    return r;
+}
+
+int SendLineReadReply(Context& ctx, const std::string& line, std::string& text) {
+    return SendLineReadText(ctx, line, ctx.Timing.GetValPauseMs, text);
+}
+
+void DrainPrinterInput(Context& ctx) {
+    for (;;) {
+        uint8_t b = 0;
+        int got = 0;
+        if (PrtReadData(ctx, &b, 1, got) != 0 || got <= 0) return;
+    }
+}
+
+int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
+                      int& count) {
+    return PrtReadDataEOF(ctx, buffer, zero1, wanted, zero2, endByte, count);
+}
+
+// ---------------- key-frame writers ----------------
+
+int CmdSetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, int n, bool lowerCase,
+                  const std::string& text, uint16_t keyId) {
+    ok = false;
+    if (protocolKind != 4) return 0;
+    auto value = KeyValueAnsiText(ctx, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
+    ctx.LastResult = PrtWriteData(ctx, BuildSetKeyFrame(area, keyId, value));
+    ok = ctx.LastResult == 0;
+    return ok ? 0 : -1;
+}
+
+void CmdGetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, std::string& text, int n,
+                   uint16_t keyId) {
+    ok = false;
+    if (protocolKind != 4) return;
+    ctx.LastResult = PrtWriteData(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(n)));
+    WaitDispatcherReply(ctx, ctx.Timing.KeyTextReadWaitMs);
+    std::vector<uint8_t> buf(256, 0);
+    int got = 0;
+    ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
+    got = std::clamp(got, 0, 128);
+    text = BytesToTextSkipNul(buf, 0, got);
+    if (ctx.LastResult != 0 && got != n) {
+        text.clear();
+        return;
+    }
+    ok = true;
+}
+
+int CmdGetKeyU8Open(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value) {
+    if (!PrtOpenCurrentPort(ctx)) return 0;
+    return ReadKeyByte(ctx, area, keyId, value, true);
+}
+
+int CmdGetKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value) {
+    return ReadKeyByte(ctx, area, keyId, value, false);
+}

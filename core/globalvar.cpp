@@ -1,0 +1,185 @@
+#include "core/globalvar.h"
+
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "core/codec.h"
+#include "core/context.h"
+#include "core/general.h"
+#include "core/ini.h"
+#include "core/logs.h"
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool InRange(size_t size, long long start, long long n) {
+    return start >= 0 && n >= 0 && static_cast<unsigned long long>(start + n) <= size;
+}
+
+// One part of a dotted IPv4 text: one to three decimal digits, value 0..255.
+bool ParseIpPart(const std::string& part, uint8_t& value) {
+    if (part.empty() || part.size() > 3) return false;
+    int v = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v > 255) return false;
+    value = static_cast<uint8_t>(v);
+    return true;
+}
+
+}  // namespace
+
+TGlobalVar::TGlobalVar(Context& ctx) : ctx_(ctx) {
+    PathSep = "/";
+    DeveloperFlag = false;
+    DriveRoot = ctx.Env.DevMarkerRoot;
+    MarkerDir = GetMarkerDir(ctx);
+    DeveloperFlag = FileExists(MarkerDir + FirstMarkerFileName);
+    BuildStamp = MobileBuildStamp;
+    LineBreak = "\r\n";
+    ProgramDir = ctx.Env.ProgramDir;
+    DebugBaseDir = DeveloperFlag ? DebugBaseDirFor(ctx, "Mobile") : "x/x\\x";
+    WriteLog("");
+    WriteLog("运行时间:" + FormatLogTime(ctx.Clock->Now(), '-'));
+}
+
+bool TGlobalVar::CopyAnsiToBuffer(const std::string& text, std::span<uint8_t> buffer) {
+    std::vector<uint8_t> bytes = EncodeText(text, ctx_.AnsiCodePage);
+    return CopyBytes(bytes, buffer);
+}
+
+bool TGlobalVar::CopyBytes(std::span<const uint8_t> bytes, std::span<uint8_t> buffer) {
+    if (bytes.size() > buffer.size()) return false;
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    return true;
+}
+
+std::string TGlobalVar::BytesToHexText(std::span<const uint8_t> bytes, int start, int n) {
+    if (n <= 0) return "";
+    return BytesToHexRange(bytes, start, start + n);
+}
+
+std::string TGlobalVar::BytesToIndexedText(std::span<const uint8_t> bytes, int start, int n) {
+    std::string out;
+    if (n <= 0 || !InRange(bytes.size(), start, n)) return out;
+    for (int i = start; i < start + n; ++i)
+        out += "," + std::to_string(i) + ":" + std::to_string(bytes[static_cast<size_t>(i)]);
+    return out;
+}
+
+void TGlobalVar::ReverseBytes(std::span<uint8_t> buffer, int lastIndex) {
+    if (lastIndex < 0 || static_cast<size_t>(lastIndex) >= buffer.size()) return;
+    std::reverse(buffer.begin(), buffer.begin() + lastIndex + 1);
+}
+
+bool TGlobalVar::IpTextToBytes(const std::string& text, std::span<uint8_t, 4> bytes) {
+    std::vector<std::string> parts = SplitText(text, ".");
+    if (parts.size() != 4) return false;
+    uint8_t b[4];
+    for (size_t i = 0; i < 4; ++i)
+        if (!ParseIpPart(parts[i], b[i])) return false;
+    std::copy(b, b + 4, bytes.begin());
+    return true;
+}
+
+void TGlobalVar::MacTextToBytes(const std::string& text, std::span<uint8_t, 6> bytes) {
+    std::u32string rest = Utf8ToCodePoints(text);
+    int values[6];
+    size_t pairs = std::min<size_t>(6, rest.size() / 2);
+    for (size_t k = 0; k < pairs; ++k) {
+        char32_t a = rest[2 * k], b = rest[2 * k + 1];
+        auto isHex = [](char32_t c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        };
+        if (!isHex(a) || !isHex(b))
+            throw ConversionError("'" + CodePointsToUtf8(rest.substr(2 * k, 2)) + "' is not a valid integer value");
+        values[k] = HexDigitValue(a) * 16 + HexDigitValue(b);
+    }
+    for (size_t k = 0; k < pairs; ++k) bytes[k] = static_cast<uint8_t>(values[k]);
+}
+
+bool TGlobalVar::IsValidIp(const std::string& text) {
+    std::vector<uint8_t> ansi = EncodeText(text, ctx_.AnsiCodePage);
+    std::string z(ansi.begin(), ansi.end());
+    return inet_addr(z.c_str()) != INADDR_NONE && IsDottedQuad(text);
+}
+
+bool TGlobalVar::IsDottedQuad(const std::string& text) {
+    std::vector<uint8_t> ansi = EncodeText(text, ctx_.AnsiCodePage);
+    std::string z(ansi.begin(), ansi.end());
+    return CountSubText(".", text) == 3 && inet_addr(z.c_str()) != INADDR_NONE;
+}
+
+int TGlobalVar::CountSubText(const std::string& sub, const std::string& text) { return CountSubstring(sub, text); }
+
+std::string TGlobalVar::ReadIniIfExists(const std::string& path, const std::string& section, const std::string& key) {
+    if (!FileExists(path)) return "";
+    return ctx_.Ini->Read(path, section, key);
+}
+
+void TGlobalVar::CopyText(std::string& variable, const std::string& value) { variable = value; }
+void TGlobalVar::CopyText2(std::string& variable, const std::string& value) { variable = value; }
+void TGlobalVar::AssignAnsi(std::string& variable, const std::string& value) { variable = value; }
+void TGlobalVar::SetStr(std::string& variable, const std::string& value) { variable = value; }
+void TGlobalVar::SetInt(int& variable, int value) { variable = value; }
+void TGlobalVar::SetByte(uint8_t& variable, uint8_t value) { variable = value; }
+void TGlobalVar::Trace(const std::string&) {}
+
+std::string TGlobalVar::GetLogDir() {
+    if (!DeveloperFlag) return "";
+    return EnsureDebugLogDir(ctx_, DebugBaseDir);
+}
+
+std::string TGlobalVar::GetLogFile() {
+    std::string dir = GetLogDir();
+    return dir.empty() ? "" : dir + DebugLogFileName(ctx_.Clock->Now());
+}
+
+void TGlobalVar::WriteLog(const std::string& text) {
+    if (!DeveloperFlag) return;
+    AppendDebugLine(ctx_, &LogLock, GetLogDir(), text);
+}
+
+void TGlobalVar::Log(const std::string& text) { WriteLog(text); }
+
+std::string TGlobalVar::GetSendAreaFile() { return DeveloperFlag ? DebugBaseDir + SendAreaFileName : ""; }
+
+bool TGlobalVar::LoadSendAreaText(std::vector<std::string>& lines) {
+    if (!DeveloperFlag) return false;
+    const std::string file = GetSendAreaFile();
+    if (!FileExists(file)) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = DecodeFileText(bytes, ctx_.AnsiCodePage);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+    return true;
+}
+
+void TGlobalVar::ShowInfo(const std::string& text) { ctx_.MsgBoxes->Show(MsgIcon::Information, InfoCaption, text); }
+
+void TGlobalVar::ShowMemoBox(const std::string& text) { ctx_.MsgBoxes->ShowMemo(text); }
+
+void TGlobalVar::ShowTextBox(const std::string& text) { ShowMemoBox(text); }
+
+void CreateGlobalVar(Context& ctx) {
+    if (!ctx.GlobalVar) ctx.GlobalVar = std::make_unique<TGlobalVar>(ctx);
+}
+
+void FreeGlobalVar(Context& ctx) { ctx.GlobalVar.reset(); }

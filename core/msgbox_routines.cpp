@@ -1,0 +1,41 @@
+#include "core/msgbox_routines.h"
+
+#include "core/common_texts.h"
+#include "core/context.h"
+#include "core/general.h"
+
+void ShowInfoBox(Context& ctx, const std::string& text) {
+    ctx.MsgBoxes->Show(MsgIcon::Information, ctx.Lang_MSG_Title_Message, text);
+}
+
+bool ConfirmOkCancel(Context& ctx, const std::string& text) {
+    return ctx.MsgBoxes->OkCancel(MsgIcon::Question, ctx.Lang_MSG_Title_Warn, text, true, true);
+}
+
+std::string InputTextBox(Context& ctx, const std::string& caption, const std::string& prompt,
+                         const std::string& defaultText) {
+    auto answer = ctx.MsgBoxes->InputText(caption, prompt, defaultText);
+    return answer ? *answer : defaultText;
+}
+
+std::string DevInputBox(Context& ctx, const std::string& caption, const std::string& prompt,
+                        const std::string& defaultText) {
+    if (!ctx.DeveloperMode) return defaultText;
+    return InputTextBox(ctx, caption, prompt, defaultText);
+}
+
+void ShowDevNotice(Context& ctx, const std::string& text, int kind) {
+    if (!ctx.DeveloperMode) return;
+    if (kind == 1)
+        ShowInfoBox(ctx, ReplaceTextFirst(KeyedText(ctx, "Lang_Pos_00010030_11"), "{0}", text));
+    else if (kind == 2)
+        ShowInfoBox(ctx, "Other Prt...(" + text + ")");
+}
+
+void ShowErrorBox(Context& ctx, const std::string& text) {
+    ctx.MsgBoxes->Show(MsgIcon::Error, ctx.Lang_MSG_Title_Error, text);
+}
+
+void ShowErrorBox(Context& ctx, const std::string& text, int code) { ShowErrorBox(ctx, TextWithCode(text, code)); }
+
+std::string TextWithCode(const std::string& text, int code) { return text + ":" + std::to_string(code); }

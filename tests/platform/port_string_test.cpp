@@ -1,0 +1,129 @@
+#include "platform/prtlib/port_string.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PortCase {
+    const char* text;
+    PortKind kind;
+    const char* device;
+};
+
+TEST(PortString, KindsAndDevices) {
+    const std::map<std::string, std::string> map = {{"com3", "/dev/ttyUSB0"}, {"LPT2", "/dev/usb/lp1"}};
+    const PortCase cases[] = {
+        {"USB", PortKind::Usb, ""},
+        {"usb", PortKind::Usb, ""},
+        {"USB,1", PortKind::Invalid, ""},
+        {"NET,192.168.0.33,9100", PortKind::Net, ""},
+        {"NET, 127.0.0.1 , 9100", PortKind::Net, ""},
+        {"NET,192.168.0.33", PortKind::Invalid, ""},
+        {"NET,192.168.0.33,0", PortKind::Invalid, ""},
+        {"NET,192.168.0.33,65536", PortKind::Invalid, ""},
+        {"NET,192.168.0.33,91x", PortKind::Invalid, ""},
+        {"NET,255.255.255.255,9100", PortKind::Invalid, ""},
+        {"NET,1.2.3.4 x,9100", PortKind::Invalid, ""},
+        {"LPT1", PortKind::Parallel, "/dev/lp0"},
+        {"LPT2", PortKind::Parallel, "/dev/usb/lp1"},
+        {"/dev/usb/lp0", PortKind::Parallel, "/dev/usb/lp0"},
+        {"LPT1,9600", PortKind::Invalid, ""},
+        {"COM1,9600,n,8,1,n", PortKind::Serial, "/dev/ttyS0"},
+        {"COM3,115200,n,8,1,n", PortKind::Serial, "/dev/ttyUSB0"},
+        {"COM3:", PortKind::Serial, "/dev/ttyUSB0"},
+        {"/dev/ttyACM0,9600,e,7,2,p", PortKind::Serial, "/dev/ttyACM0"},
+        {"/dev/ttyUSB0", PortKind::Serial, "/dev/ttyUSB0"},
+        {"/dev/../etc/passwd,9600", PortKind::Invalid, ""},
+        {"/etc/passwd,9600,n,8,1,n", PortKind::Invalid, ""},
+        {"COM0,9600", PortKind::Invalid, ""},
+        {"COM1,9600,q,8,1,n", PortKind::Invalid, ""},
+        {"COM1,9600,n,9,1,n", PortKind::Invalid, ""},
+        {"COM1,9600,n,8,3,n", PortKind::Invalid, ""},
+        {"COM1,9600,n,8,1,z", PortKind::Invalid, ""},
+        {"COM1,fast,n,8,1,n", PortKind::Invalid, ""},
+        {"COM1,9600,n,8,1,n,extra", PortKind::Invalid, ""},
+        {"", PortKind::Invalid, ""},
+        {"PRINTER", PortKind::Invalid, ""},
+    };
+    for (const auto& c : cases) {
+        PortSpec s = ParsePortString(c.text, map);
+        EXPECT_EQ(s.kind, c.kind) << c.text << " " << s.error;
+        if (c.kind == PortKind::Serial || c.kind == PortKind::Parallel) {
+            EXPECT_EQ(s.device, c.device) << c.text;
+        }
+    }
+}
+
+TEST(PortString, SerialSettings) {
+    PortSpec s = ParsePortString("COM2,115200,o,7,2,x");
+    ASSERT_EQ(s.kind, PortKind::Serial);
+    EXPECT_EQ(s.baud, 115200);
+    EXPECT_EQ(s.parity, SerialParity::Odd);
+    EXPECT_EQ(s.dataBits, 7);
+    EXPECT_EQ(s.stopBits, 2);
+    EXPECT_EQ(s.flow, SerialFlow::XonXoff);
+
+    // The printer dialog writes some baud fields as "<text>_<baud>"; the part after "_" counts.
+    s = ParsePortString("COM2,B_19200,E,8,1,P");
+    ASSERT_EQ(s.kind, PortKind::Serial);
+    EXPECT_EQ(s.baud, 19200);
+    EXPECT_EQ(s.parity, SerialParity::Even);
+    EXPECT_EQ(s.flow, SerialFlow::RtsCts);
+
+    // Missing settings take 9600,n,8,1,n.
+    s = ParsePortString("COM2");
+    ASSERT_EQ(s.kind, PortKind::Serial);
+    EXPECT_EQ(s.baud, 9600);
+    EXPECT_EQ(s.parity, SerialParity::None);
+    EXPECT_EQ(s.dataBits, 8);
+    EXPECT_EQ(s.stopBits, 1);
+    EXPECT_EQ(s.flow, SerialFlow::None);
+}
+
+TEST(PortString, NetAddressAndPort) {
+    PortSpec s = ParsePortString("NET,192.168.0.33,9100");
+    ASSERT_EQ(s.kind, PortKind::Net);
+    EXPECT_EQ(s.ipAddress, 0xC0A80021u);
+    EXPECT_EQ(s.tcpPort, 9100);
+}
+
+struct AddrCase {
+    const char* text;
+    bool ok;
+    uint32_t value;
+};
+
+TEST(PortString, InetAddrParser) {
+    const AddrCase cases[] = {
+        {"192.168.0.33", true, 0xC0A80021u},
+        {"010.1.1.1", true, 0x08010101u},   // leading zero: octal
+        {"0x7f.1", true, 0x7F000001u},      // hexadecimal, two parts
+        {"192.168.1", true, 0xC0A80001u},   // three parts: the last is 16 bits
+        {"10.65535", true, 0x0A00FFFFu},
+        {"3232235553", true, 0xC0A80021u},  // one part: 32 bits
+        {"255.255.255.255", true, 0xFFFFFFFFu},
+        {"0x", true, 0},
+        {"1.2.3.4 x", false, 0},
+        {"1.2.3.4 ", false, 0},
+        {" 1.2.3.4", false, 0},
+        {"1.2.3.4.", false, 0},
+        {"1.2.3.4.5", false, 0},
+        {"1..2.3", false, 0},
+        {"256.1.1.1", false, 0},
+        {"1.2.3.256", false, 0},
+        {"1.2.65536", false, 0},
+        {"08.1.1.1", false, 0},
+        {"4294967296", false, 0},
+        {"", false, 0},
+        {"abc", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto v = ParseInetAddr(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << c.text;
+        if (c.ok && v) {
+            EXPECT_EQ(*v, c.value) << c.text;
+        }
+    }
+}
+
+}  // namespace

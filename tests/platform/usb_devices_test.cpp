@@ -1,0 +1,34 @@
+#include "platform/usb_devices.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+TEST(UsbDevices, IdTextIsUpperCaseVendorAndProduct) {
+    EXPECT_EQ(FormatUsbDeviceId(0x5E3B, 0x7008), "VID_5E3B&PID_7008");
+    EXPECT_EQ(FormatUsbDeviceId(0x6fce, 0x9006), "VID_6FCE&PID_9006");
+    EXPECT_EQ(FormatUsbDeviceId(0x1, 0xA), "VID_0001&PID_000A");
+    EXPECT_EQ(FormatUsbDeviceId(0xFFFF, 0), "VID_FFFF&PID_0000");
+}
+
+// Runs against whatever bus the machine has: none, no access or real devices all give a usable list.
+TEST(UsbDevices, ListsWhatIsPresentWithoutFailing) {
+    LibusbDeviceList list;
+    const int n = list.DeviceCount();
+    ASSERT_GE(n, 0);
+    const std::regex form("VID_[0-9A-F]{4}&PID_[0-9A-F]{4}");
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(std::regex_match(list.DeviceId(i), form)) << list.DeviceId(i);
+    EXPECT_EQ(list.DeviceId(-1), "");
+    EXPECT_EQ(list.DeviceId(n), "");
+    // A second snapshot works the same way.
+    EXPECT_GE(list.DeviceCount(), 0);
+}
+
+TEST(UsbDevices, NoSnapshotNoIds) {
+    LibusbDeviceList list;
+    EXPECT_EQ(list.DeviceId(0), "");
+}
+
+}  // namespace

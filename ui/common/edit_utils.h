@@ -1,0 +1,22 @@
+#pragma once
+// Edit and cursor routines of the general routines, and the colours of writable and read-only
+// edits and of enabled and disabled texts (the system's window, button-face, window-text and
+// grey-text colours of the current palette).
+#include <QColor>
+
+class QWidget;
+
+QColor ColorEditEnabled();   // background of a writable edit (window colour)
+QColor ColorEditReadOnly();  // background of a read-only edit (button-face colour)
+QColor ColorTextEnabled();   // text of an enabled control
+QColor ColorTextDisabled();  // text of a disabled control
+
+// The busy (hourglass) cursor on the control, or its default cursor back.
+void SetBusyCursor(QWidget* control);
+void SetNormalCursor(QWidget* control);
+// Read-only with the background ColorEditReadOnly; SetEditLocked is the same operation.
+// Works on line edits, text edits and plain-text edits (other widgets: background only).
+void SetEditReadOnly(QWidget* edit);
+void SetEditLocked(QWidget* edit);
+// Writable with the background ColorEditEnabled.
+void SetEditWritable(QWidget* edit);
