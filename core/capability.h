@@ -8,8 +8,9 @@
 
 struct Context;
 
-// The command library as the core asks it. The library binding implements it; while no library
-// is bound the context holds none and every answer is the unbound one.
+// The command library as the core asks it. The library binding implements it and sets
+// ctx.CmdsQueries only while the library is bound; without one, permissions answer 0 and model
+// names keep the value the caller has.
 class ICmdsDllQueries {
 public:
     virtual ~ICmdsDllQueries() = default;

@@ -43,28 +43,22 @@ void TFtnABase::SetGroups(const GroupSetup& g) {
 
 // ---- the twelve feature sets ----
 
-namespace {
-constexpr char Id7008[] = "VID_5E3B&PID_7008";
-constexpr char Id9008[] = "VID_6FCE&PID_9008";
-constexpr char Id9006[] = "VID_6FCE&PID_9006";
-}  // namespace
-
 void TFtnA_BF57::InitModelNames() { SetOwnModel(PrtName_BF57, PrtName_W4_Guid); }
-void TFtnA_BF57::InitUsbMatchers() { SetGroups({PrtName_DV79, Id7008, PrtName_W4_Guid, Id9008, nullptr, nullptr}); }
+void TFtnA_BF57::InitUsbMatchers() { SetGroups({PrtName_DV79, PrtUsbId_5E3B_7008, PrtName_W4_Guid, PrtUsbId_6FCE_9008, nullptr, nullptr}); }
 
 void TFtnA_TheGN827::InitModelNames() { SetOwnModel(PrtName_GN827, PrtName_GN827); }
 void TFtnA_TheGN827::InitUsbMatchers() {
-    SetGroups({PrtName_GN827, Id7008, PrtName_W4_Guid, Id9008, PrtName_W4_Guid, Id9006});
+    SetGroups({PrtName_GN827, PrtUsbId_5E3B_7008, PrtName_W4_Guid, PrtUsbId_6FCE_9008, PrtName_W4_Guid, PrtUsbId_6FCE_9006});
 }
 
 void TFtnA_TheJW_Y85::InitModelNames() { SetOwnModel(PrtName_JW_Y85, PrtName_Y85); }
 void TFtnA_TheJW_Y85::InitUsbMatchers() {
-    SetGroups({PrtName_Y85, Id7008, PrtName_W4_Guid, Id9008, PrtName_W4_Guid, Id9006});
+    SetGroups({PrtName_Y85, PrtUsbId_5E3B_7008, PrtName_W4_Guid, PrtUsbId_6FCE_9008, PrtName_W4_Guid, PrtUsbId_6FCE_9006});
 }
 
 void TFtnA_TheJW_Y85BT::InitModelNames() { SetOwnModel(PrtName_JW_Y85BT, PrtName_Y85); }
 void TFtnA_TheJW_Y85BT::InitUsbMatchers() {
-    SetGroups({PrtName_Y85, Id7008, PrtName_Y57BT, Id9008, PrtName_Y57BT, Id9006});
+    SetGroups({PrtName_Y85, PrtUsbId_5E3B_7008, PrtName_Y57BT, PrtUsbId_6FCE_9008, PrtName_Y57BT, PrtUsbId_6FCE_9006});
 }
 
 void TFtnA_TheW4::InitModelNames() { SetOwnModel(PrtName_W4, PrtName_W4_Guid); }
@@ -74,7 +68,7 @@ void TFtnA_TheWostra_W4::InitUsbMatchers() { SetGroups({PrtName_W4_01, "", PrtNa
 
 void TFtnA_TheWJ86BT::InitModelNames() { SetOwnModel(PrtName_WJ86BT, PrtName_Y85BT); }
 void TFtnA_TheWJ86BT::InitUsbMatchers() {
-    SetGroups({PrtName_Y85BT, Id7008, PrtName_W4_Guid, Id9008, PrtName_W4_Guid, Id9006});
+    SetGroups({PrtName_Y85BT, PrtUsbId_5E3B_7008, PrtName_W4_Guid, PrtUsbId_6FCE_9008, PrtName_W4_Guid, PrtUsbId_6FCE_9006});
 }
 
 void TFtnA_TheW4BT::InitModelNames() { SetOwnModel(PrtName_W4BT, PrtName_Y57BT); }
@@ -82,19 +76,19 @@ void TFtnA_TheW4BT::InitUsbMatchers() { SetGroups({PrtName_W4BT_01_Guid, "", Prt
 
 void TFtnA_TheWJ86::InitModelNames() { SetOwnModel(PrtName_WJ86, PrtName_DV79); }
 void TFtnA_TheWJ86::InitUsbMatchers() {
-    SetGroups({PrtName_DV79, Id7008, PrtName_W4_Guid, Id9008, PrtName_W4_Guid, Id9006});
+    SetGroups({PrtName_DV79, PrtUsbId_5E3B_7008, PrtName_W4_Guid, PrtUsbId_6FCE_9008, PrtName_W4_Guid, PrtUsbId_6FCE_9006});
 }
 
 void TFtnA_TheMQ_RV583D::InitModelNames() { SetOwnModel(PrtName_MQ_RV583D, PrtName_Y85); }
 void TFtnA_TheMQ_RV583D::InitUsbMatchers() {
-    SetGroups({PrtName_Y85, Id7008, PrtName_Y57BT, Id9008, PrtName_Y57BT, Id9006});
+    SetGroups({PrtName_Y85, PrtUsbId_5E3B_7008, PrtName_Y57BT, PrtUsbId_6FCE_9008, PrtName_Y57BT, PrtUsbId_6FCE_9006});
 }
 
 void TFtnA_TheMQ_RV583X::InitModelNames() { SetOwnModel(PrtName_MQ_RV583X, PrtName_Y85); }
 void TFtnA_TheMQ_RV583X::InitUsbMatchers() {
     // Group 1 never applies (empty list, not always); group 2 applies to every name.
-    ResultB = PrtName_W4_Guid, UsbIdB = Id9008;
-    ResultC = PrtName_W4_Guid, UsbIdC = Id9006;
+    ResultB = PrtName_W4_Guid, UsbIdB = PrtUsbId_6FCE_9008;
+    ResultC = PrtName_W4_Guid, UsbIdC = PrtUsbId_6FCE_9006;
     Group1List.clear();
     Group1Always = false;
     Group2List.clear();
@@ -182,7 +176,8 @@ namespace {
 // One key of the USB check's result log (section and key names as StartUp stored them). A value
 // that cannot be written is not reported: the identification goes on.
 void WriteResult(Context& ctx, const std::string& ini, const std::string& key, const std::string& value) {
-    if (!ini.empty()) WriteIniString(ctx, ini, ctx.UsbVidPidResSection, key, value);
+    if (!ini.empty() && !ctx.UsbVidPidResSection.empty() && !key.empty())
+        WriteIniString(ctx, ini, ctx.UsbVidPidResSection, key, value);
 }
 
 void WriteMatch(Context& ctx, const std::string& ini, const std::string& str) {

@@ -11,6 +11,7 @@
 #include "core/general.h"
 #include "core/ini.h"
 #include "core/logs.h"
+#include "core/startup.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ TGlobalVar::TGlobalVar(Context& ctx) : ctx_(ctx) {
     PathSep = "/";
     DeveloperFlag = false;
     DriveRoot = ctx.Env.DevMarkerRoot;
-    MarkerDir = GetMarkerDir(ctx);
-    DeveloperFlag = FileExists(MarkerDir + FirstMarkerFileName);
+    MarkerDir = DevMarkerDir(ctx);
+    DeveloperFlag = DevMarkerExists(ctx);
     BuildStamp = MobileBuildStamp;
     LineBreak = "\r\n";
     ProgramDir = ctx.Env.ProgramDir;

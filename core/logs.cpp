@@ -13,6 +13,7 @@
 #include "core/context.h"
 #include "core/general.h"
 #include "core/safe_path.h"
+#include "core/startup.h"
 
 namespace {
 
@@ -56,11 +57,9 @@ struct tm LocalTime(std::chrono::system_clock::time_point when, int& ms) {
 
 }  // namespace
 
-std::string GetMarkerDir(const Context& ctx) { return WithSlash(ctx.Env.DevMarkerRoot) + MarkerFolderName + "/"; }
-
 std::string DebugBaseDirFor(const Context& ctx, const std::string& toolType) {
-    if (toolType == "Mobile") return GetMarkerDir(ctx) + "Base_Mobile_" + MobileBuildStamp + "/";
-    return GetMarkerDir(ctx) + "Base_Label_" + LabelBuildStamp + "/";
+    if (toolType == "Mobile") return DevMarkerDir(ctx) + "Base_Mobile_" + MobileBuildStamp + "/";
+    return DevMarkerDir(ctx) + "Base_Label_" + LabelBuildStamp + "/";
 }
 
 std::string GetDebugBaseDir(Context& ctx) {

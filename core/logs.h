@@ -17,16 +17,12 @@
 
 struct Context;
 
-inline constexpr const char* MarkerFolderName = "mk46351526473915";
-// The first developer marker file, in the marker folder (it also sets TGlobalVar::DeveloperFlag).
-inline constexpr const char* FirstMarkerFileName = "rpack47362951468320.txt";
 inline constexpr const char* MobileBuildStamp = "20191114_181001";
 inline constexpr const char* LabelBuildStamp = "20200117_160501";
 inline constexpr const char* SendAreaFileName = "SendAreaLoadFileTxt.txt";
 
-// The developer marker folder: DevMarkerRoot + marker folder name + "/".
-std::string GetMarkerDir(const Context& ctx);
-// "Base_Mobile_<stamp>/" or "Base_Label_<stamp>/" below the marker folder, by ToolType.
+// "Base_Mobile_<stamp>/" or "Base_Label_<stamp>/" below the marker folder (DevMarkerDir of
+// core/startup.h), by ToolType.
 std::string DebugBaseDirFor(const Context& ctx, const std::string& toolType);
 
 // ---- the general debug log ----

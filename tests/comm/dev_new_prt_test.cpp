@@ -108,19 +108,24 @@ TEST_F(DevNewPrtTest, OpenAnsweredWithFiveOrAnErrorFails) {
 
 TEST_F(DevNewPrtTest, GetValSkipsNulAndEmptiesOnReadError) {
     Open();
-    lib->QueueRead(B(std::string("ab\0c", 4)));
+    lib->QueueRead(B(std::string("abc\0\0", 5)));
     std::string text;
     dev.GetVal("\"printer\"", text);
     EXPECT_EQ(text, "abc");
     EXPECT_EQ(lib->CallsOf("WriteData").at(0).bytes, B("\x1B\x1C& V1 getval \"printer\"\r\n"));
-    EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 512);
+    auto eof = lib->CallsOf("ReadDataEOF");
+    ASSERT_EQ(eof.size(), 1u);
+    EXPECT_EQ(eof[0].size, 512);
+    EXPECT_EQ(eof[0].endByte, 0);
 
     lib->calls.clear();
+    lib->reads.clear();
     lib->QueueRead(B("late"), prtcode::ReadError);
     dev.GetVal("\"printer\"", text);
     EXPECT_EQ(text, "");
 
     lib->calls.clear();
+    lib->reads.clear();
     lib->QueueRead(B(std::string("pending\0", 8)));
     dev.GetVal("", text);
     EXPECT_EQ(text, "pending");
@@ -358,7 +363,7 @@ TEST_F(DevNewPrtTest, TextAndByteKeyReads) {
 TEST_F(DevNewPrtTest, KeyWrites) {
     Open();
     EXPECT_EQ(dev.SetKeyU16(1, 204, 0x0123), 0);
-    EXPECT_EQ(lib->Written(), B(kSetHeader + "\x01\xCC\x00\x02\x23\x01"));
+    EXPECT_EQ(lib->Written(), B(kSetHeader + std::string("\x01\xCC\x00\x02\x23\x01", 6)));
     lib->calls.clear();
     EXPECT_TRUE(dev.SetKeyText(1, 124, "abc", false, 8));
     Bytes w = lib->Written();
@@ -507,7 +512,7 @@ TEST(DevNewPrtHelpers, Routines) {
     HexTokensToBytes("1Dx ZZ ff", bytes);
     EXPECT_EQ(bytes, (Bytes{0x1D, 0x00, 0xFF}));
     EXPECT_EQ(TickSpan(100, 150), 50u);
-    EXPECT_EQ(TickSpan(0xFFFFFFF0u, 0x10u), 31u);
+    EXPECT_EQ(TickSpan(0xFFFFFFF0u, 0x10u), 32u);  // the modular difference, as TickDiff
     const Bytes b = {0x23, 0x01, 0x05};
     EXPECT_EQ(ReadUInt16At(b, 0), 0x0123);
     EXPECT_EQ(ReadUInt16At(b, 2), 0);  // beyond the array

@@ -49,8 +49,11 @@ TEST_F(LibModules, DispatcherRoutesByCommandFamily) {
         EXPECT_EQ(mine.Names(), (std::vector<std::string>{"PrinterCreator", "PortOpen", "WriteData", "ReadData",
                                                            "ReadDataEOF", "ReadData", "PortClose", "PrinterDestroy"}))
             << family;
-        for (const auto& c : mine.calls)
-            if (c.fn != "PrinterCreator") EXPECT_EQ(c.handle, h) << c.fn;
+        for (const auto& c : mine.calls) {
+            if (c.fn != "PrinterCreator") {
+                EXPECT_EQ(c.handle, h) << c.fn;
+            }
+        }
         int others = esc->Count("PortOpen") + cpcl->Count("PortOpen") + tspl->Count("PortOpen");
         EXPECT_EQ(others, 1) << family;
     }
@@ -81,7 +84,9 @@ TEST_F(LibModules, OpenersAnswerTable) {
             ctx.EscHandle = ctx.CpclHandle = ctx.TsplHandle = 0;
             ctx.PortOpenedOnce = false;
             tc.boxes->boxes.clear();
-            if (r.answer != -6) ASSERT_EQ(PrtPrinterCreator(ctx, "M"), 0);
+            if (r.answer != -6) {
+                ASSERT_EQ(PrtPrinterCreator(ctx, "M"), 0);
+            }
             // TSPL answers 5 by closing and opening once more; let the second answer be 5 too.
             Of(family).openAnswers = {r.answer == -6 ? 0 : r.answer, r.answer == -6 ? 0 : r.answer};
 

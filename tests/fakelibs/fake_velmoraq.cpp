@@ -12,10 +12,11 @@
 //   callbacks (is-open, open, write do "configguration_page", close); printed := 1 when all
 //   answered 1. FakeCmds_SetWorkerThread(1) makes it do so from a worker thread while the caller
 //   waits; FakeCmds_StartAsyncConfigPage / FakeCmds_WaitAsync run it on a worker thread while the
-//   caller goes on.
+//   caller goes on (FakeCmds_AsyncDone tells when it has finished).
 // - Cmds_ShowForm: 1 for "UltPrtParaDynamicA".
 // - Cmds_PrtExecuteCmdByNo: ok 1; out i := in i + 10 i, out text i := "<no>:<in text i>", the last
 //   out := the flag; answers 1.
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,7 @@ struct Callbacks {
 int g_workerThread = 0;
 std::thread g_async;
 uint8_t g_asyncPrinted = 0;
+std::atomic<int> g_asyncDone{0};
 
 // The configuration page over the registered callbacks.
 uint8_t PrintPage() {
@@ -218,8 +220,14 @@ void FakeCmds_SetWorkerThread(int on) { g_workerThread = on; }
 
 void FakeCmds_StartAsyncConfigPage(void) {
     g_asyncPrinted = 0;
-    g_async = std::thread([] { g_asyncPrinted = PrintPage(); });
+    g_asyncDone = 0;
+    g_async = std::thread([] {
+        g_asyncPrinted = PrintPage();
+        g_asyncDone = 1;
+    });
 }
+
+int FakeCmds_AsyncDone(void) { return g_asyncDone; }
 
 uint8_t FakeCmds_WaitAsync(void) {
     if (g_async.joinable()) g_async.join();

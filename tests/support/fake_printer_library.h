@@ -55,28 +55,36 @@ public:
         return out;
     }
     void QueueRead(std::vector<uint8_t> bytes, int code = 0) { reads.push_back({code, std::move(bytes)}); }
+    void Add(const char* fn, PrtHandle handle, std::string text = {}, int size = 0, int endByte = -1) {
+        Call c;
+        c.fn = fn;
+        c.handle = handle;
+        c.text = std::move(text);
+        c.size = size;
+        c.endByte = endByte;
+        calls.push_back(std::move(c));
+    }
 
     int PrinterCreator(PrtHandle* handle, const std::string& modelName) override {
-        calls.push_back({"PrinterCreator", 0, modelName});
+        Add("PrinterCreator", 0, modelName);
         if (creatorAnswer == 0) *handle = nextHandle++;
         return creatorAnswer;
     }
     int PrinterDestroy(PrtHandle* handle) override {
-        calls.push_back({"PrinterDestroy", *handle});
+        Add("PrinterDestroy", *handle);
         return 0;
     }
     int PortOpen(PrtHandle handle, const std::string& portString) override {
-        calls.push_back({"PortOpen", handle, portString});
+        Add("PortOpen", handle, portString);
         return Pop(openAnswers);
     }
     int PortClose(PrtHandle handle) override {
-        calls.push_back({"PortClose", handle});
+        Add("PortClose", handle);
         return 0;
     }
     int WriteData(PrtHandle handle, const uint8_t* data, int count) override {
-        Call c{"WriteData", handle};
-        if (data && count > 0) c.bytes.assign(data, data + count);
-        calls.push_back(c);
+        Add("WriteData", handle);
+        if (data && count > 0) calls.back().bytes.assign(data, data + count);
         return Pop(writeAnswers);
     }
     int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
@@ -86,31 +94,31 @@ public:
         return Serve("ReadDataEOF", handle, buffer, wanted, endByte, count);
     }
     bool WaitInput(PrtHandle handle, int ms) override {
-        calls.push_back({"WaitInput", handle, "", {}, ms});
+        Add("WaitInput", handle, "", ms);
         return !reads.empty();
     }
     int PrintTextS(PrtHandle handle, const std::string& text) override {
-        calls.push_back({"PrintTextS", handle, text});
+        Add("PrintTextS", handle, text);
         return 0;
     }
     int SetAlign(PrtHandle handle, int alignment) override {
-        calls.push_back({"SetAlign", handle, "", {}, alignment});
+        Add("SetAlign", handle, "", alignment);
         return 0;
     }
     int DefineNVImage(PrtHandle handle, const std::string& file, int32_t, uint8_t) override {
-        calls.push_back({"DefineNVImage", handle, file});
+        Add("DefineNVImage", handle, file);
         return 0;
     }
     int PrintNVImage(PrtHandle handle, int32_t, int32_t, int32_t, int32_t) override {
-        calls.push_back({"PrintNVImage", handle});
+        Add("PrintNVImage", handle);
         return 0;
     }
     int DefineNVImageCompatible(PrtHandle handle, const std::string*, int32_t count) override {
-        calls.push_back({"DefineNVImageCompatible", handle, "", {}, count});
+        Add("DefineNVImageCompatible", handle, "", count);
         return 0;
     }
     int PrintNVImageCompatible(PrtHandle handle, int32_t n, int32_t) override {
-        calls.push_back({"PrintNVImageCompatible", handle, "", {}, n});
+        Add("PrintNVImageCompatible", handle, "", n);
         return 0;
     }
 
@@ -122,7 +130,7 @@ private:
         return v;
     }
     int Serve(const char* fn, PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count) {
-        calls.push_back({fn, handle, "", {}, size, endByte});
+        Add(fn, handle, "", size, endByte);
         *count = 0;
         if (reads.empty()) return prtcode::ReadTimeout;
         Chunk& c = reads.front();

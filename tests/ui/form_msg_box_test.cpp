@@ -22,6 +22,7 @@ TEST(FormMsgBox, ButtonsAreCentredWithTheirGap) {
     auto* memo = form.findChild<QPlainTextEdit*>("mmoInfo");
     auto* panel = form.findChild<QWidget*>("pnlB");
     ASSERT_TRUE(ok && cancel && memo && panel);
+    form.show();  // shown non-modally: a hidden window receives its resize only when shown
     struct {
         int width, okLeft, cancelLeft;
     } cases[] = {{380, 83, 222}, {381, 83, 222}, {500, 143, 282}, {214, 0, 139}, {100, -57, 82}};
@@ -80,10 +81,11 @@ TEST(EditUtils, ReadOnlyAndWritableColours) {
     EXPECT_EQ(edit.palette().color(QPalette::Base), ColorEditEnabled());
     SetEditLocked(&edit);
     EXPECT_TRUE(edit.isReadOnly());
-    SetBusyCursor(&edit);
-    EXPECT_EQ(edit.cursor().shape(), Qt::WaitCursor);
-    SetNormalCursor(&edit);
-    EXPECT_FALSE(edit.testAttribute(Qt::WA_SetCursor));
+    QWidget form;
+    SetBusyCursor(&form);
+    EXPECT_EQ(form.cursor().shape(), Qt::WaitCursor);
+    SetNormalCursor(&form);
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace

@@ -17,7 +17,17 @@
 //
 // Every public member is thread-safe: tests call them while the simulator's threads serve.
 // The simulator answers at once unless a fault says otherwise; it never binds a non-loopback
-// address and never sends to one.
+// address, never accepts or answers a non-loopback peer and never sends to one.
+// A command is logged before its reply goes out, so a client that got its reply finds the
+// command in Log() at once; a connection's end is logged before the client sees the close.
+//
+// What it answers (state in SimState): getval text values end with one 00 byte; "printer_status"
+// is the 20 raw bytes, "arabic_mode" one raw byte; unknown names and keys get no answer. getkey
+// answers exactly the asked number of bytes (cut or zero-padded); key 312 is the command set in
+// every area. setkey is acknowledged (id low, id high, status) by the AckPolicy (default Never).
+// The machine-code query answers 8 bytes when a machine code is set. Blocks are written only
+// with marker 0x78 and the right checksum. Discovery answers "address,state,unused,serial,mac,
+// name,firmware" to the address named in the request at SimOptions::replyPort.
 //
 // Fault names (SetFault/ClearFault): a fault is looked up for each received command as
 // "<kind>:<name>" first, then "<kind>:<key id>" (key frames), then "<kind>", where <kind> is
@@ -78,8 +88,10 @@ struct LogEntry {
     uint64_t seq = 0;    // 1, 2, 3 ... over the simulator's life
     int connection = 0;  // TCP connection number (1, 2, ...); 0 for UDP datagrams
     CmdKind kind = CmdKind::Raw;
-    std::string name;    // action / value name without quotes; CPCL/TSPL first word;
-                         // for Other: the recogniser's name
+    std::string name;    // action / value name without quotes; CPCL/TSPL first word; key
+                         // frames: the key id in decimal; fixed commands: "DC2 b", "ZZZCR",
+                         // "DC2 c", "ZZZCW", "GS a", "ESC h" ...; Discovery: the named
+                         // reply address; Other: the recogniser's name
     std::string object;  // do on an object: object name without quotes ("fonts")
     std::string item;    // do on an object: item name without quotes
     int keyId = -1;      // key frames
@@ -87,7 +99,7 @@ struct LogEntry {
     int length = -1;     // key frames: the length byte
     Bytes value;         // setval value, setkey value, written block, ESC t n, ...
     Bytes raw;           // exactly the bytes of the command as received
-    Bytes reply;         // what the simulator answered (after faults); empty when nothing
+    Bytes reply;         // what the simulator answers (after faults); empty when nothing
     std::string note;    // remarks: "not stored: bad checksum", "incomplete", fault applied
     int64_t timeMs = 0;  // milliseconds since Start()
 };
@@ -104,7 +116,7 @@ struct Fault {
     bool noReply = false;            // answer nothing
     bool dropConnection = false;     // close the connection instead of answering
     bool echoRequest = false;        // discovery: send the request itself back (before any reply)
-    int times = -1;                  // how many commands it applies to; -1 = until cleared
+    int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
         Fault f;

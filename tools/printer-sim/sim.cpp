@@ -346,41 +346,47 @@ struct PrinterSim::Impl {
     }
 
     // Sends a reply through the fault (if any); returns false when the connection is to close.
-    bool Deliver(int fd, Bytes reply, const std::optional<Fault>& fault, LogEntry& e) {
-        if (fault) {
-            const Fault& f = *fault;
-            if (f.dropConnection) {
-                e.note = "connection dropped by fault";
-                return false;
-            }
-            if (f.noReply) reply.clear();
-            if (f.corruptMarker && !reply.empty()) reply[0] ^= 0xFF;
-            if (f.corruptChecksum && reply.size() >= 2) reply[reply.size() - 2] ^= 0x01;
-            if (f.corruptEchoedId && !reply.empty()) reply[0] = static_cast<uint8_t>(reply[0] + 1);
-            if (f.shortBy > 0) reply.resize(reply.size() > f.shortBy ? reply.size() - f.shortBy : 0);
-            Pause(f.delayMs);
-            if (!f.splitSizes.empty() && !reply.empty()) {
-                size_t pos = 0;
-                for (size_t piece : f.splitSizes) {
-                    if (pos >= reply.size()) break;
-                    size_t n = std::min(piece, reply.size() - pos);
-                    if (pos > 0) Pause(f.splitGapMs);
-                    if (!SendAll(fd, reply.data() + pos, n)) break;
-                    pos += n;
-                }
-                if (pos < reply.size()) {
-                    Pause(f.splitGapMs);
-                    SendAll(fd, reply.data() + pos, reply.size() - pos);
-                }
-                e.reply = reply;
-                return true;
-            }
+    // Applies the byte-changing faults to a reply; false when the connection is to be dropped.
+    static bool Shape(Bytes& reply, const std::optional<Fault>& fault, LogEntry& e) {
+        if (!fault) return true;
+        const Fault& f = *fault;
+        if (f.dropConnection) {
+            reply.clear();
+            e.note = "connection dropped by fault";
+            return false;
         }
-        if (!reply.empty()) SendAll(fd, reply.data(), reply.size());
-        e.reply = reply;
+        if (f.noReply) reply.clear();
+        if (f.corruptMarker && !reply.empty()) reply[0] ^= 0xFF;
+        if (f.corruptChecksum && reply.size() >= 2) reply[reply.size() - 2] ^= 0x01;
+        if (f.corruptEchoedId && !reply.empty()) reply[0] = static_cast<uint8_t>(reply[0] + 1);
+        if (f.shortBy > 0) reply.resize(reply.size() > f.shortBy ? reply.size() - f.shortBy : 0);
         return true;
     }
 
+    // Sends a shaped reply, with the delay and the pieces of the fault.
+    void Send(int fd, const Bytes& reply, const std::optional<Fault>& fault) {
+        if (fault) Pause(fault->delayMs);
+        if (reply.empty()) return;
+        if (!fault || fault->splitSizes.empty()) {
+            SendAll(fd, reply.data(), reply.size());
+            return;
+        }
+        size_t pos = 0;
+        for (size_t piece : fault->splitSizes) {
+            if (pos >= reply.size()) break;
+            size_t n = std::min(piece, reply.size() - pos);
+            if (pos > 0) Pause(fault->splitGapMs);
+            if (!SendAll(fd, reply.data() + pos, n)) return;
+            pos += n;
+        }
+        if (pos < reply.size()) {
+            Pause(fault->splitGapMs);
+            SendAll(fd, reply.data() + pos, reply.size() - pos);
+        }
+    }
+
+    // Answers one command. The entry is logged before the reply goes out, so a client that has
+    // its reply always finds the command in the log.
     void Handle(Session& s, LogEntry e) {
         std::optional<Fault> fault = TakeFault(e);
         Bytes reply;
@@ -401,11 +407,15 @@ struct PrinterSim::Impl {
         } else {
             reply = Answer(s, e);
         }
-        if (!Deliver(s.fd, std::move(reply), fault, e)) {
+        bool keep = Shape(reply, fault, e);
+        e.reply = reply;
+        Append(std::move(e));
+        if (!keep) {
             s.closeNow = true;
             s.closeNote = "dropped by fault";
+            return;
         }
-        Append(std::move(e));
+        Send(s.fd, reply, fault);
     }
 
     void FlushRaw(Session& s, Bytes& raw, const std::string& note = {}) {
@@ -543,20 +553,20 @@ struct PrinterSim::Impl {
             }
         }
         if (!buf.empty() && !s.closeNow) Process(s, buf, raw, true);  // keep what came last
-        int fd;
-        {
-            std::lock_guard<std::mutex> l(connMu);
-            fd = c->fd;
-            c->fd = -1;
-        }
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
-        --openConns;
-        LogEntry e;
-        e.connection = c->id;
-        e.kind = CmdKind::Disconnect;
-        e.note = endNote;
-        Append(std::move(e));
+    --openConns;
+    LogEntry e;
+    e.connection = c->id;
+    e.kind = CmdKind::Disconnect;
+    e.note = endNote;
+    Append(std::move(e));  // logged before the peer can see the close
+    int fd;
+    {
+        std::lock_guard<std::mutex> l(connMu);
+        fd = c->fd;
+        c->fd = -1;
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
         c->done = true;
     }
 
@@ -690,11 +700,11 @@ struct PrinterSim::Impl {
         if (fault) {
             if (fault->noReply || fault->dropConnection) r.clear();
             if (fault->shortBy > 0) r.resize(r.size() > fault->shortBy ? r.size() - fault->shortBy : 0);
-            Pause(fault->delayMs);
         }
-        if (!r.empty()) ::sendto(udpFd, r.data(), r.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         e.reply = r;
         Append(std::move(e));
+        if (fault) Pause(fault->delayMs);
+        if (!r.empty()) ::sendto(udpFd, r.data(), r.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     }
 
     void UdpLoop() {

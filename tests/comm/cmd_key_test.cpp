@@ -1,0 +1,321 @@
+// The key command module and its protocol-kind wrappers over a scripted library.
+#include "comm/cmd_key.h"
+
+#include <gtest/gtest.h>
+
+#include "comm/lib_modules.h"
+#include "support/fake_printer_library.h"
+#include "support/test_env.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Names = std::vector<std::string>;
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+const std::string kGetHeader = "\x1B\x1C& V1 getkey\r\n";
+const std::string kSetHeader = "\x1B\x1C& V1 setkey\r\n";
+
+class CmdKeyTest : public ::testing::Test {
+protected:
+    CmdKeyTest() {
+        ctx.TsplLib = lib;
+        ctx.CmdFamily = CmdFamilyTspl;
+        ctx.CurPortString = "NET,127.0.0.1,9100";
+        ctx.Lang_Err_OpenPort = "Open port failed";
+        ctx.Lang_MSG_Title_Error = "Error";
+        TsplPrinterCreator(ctx, "QV-K715S");
+        lib->calls.clear();
+    }
+    TestContext t;
+    Context& ctx = t.ctx;
+    std::shared_ptr<FakePrinterLibrary> lib = std::make_shared<FakePrinterLibrary>();
+};
+
+TEST_F(CmdKeyTest, OpenAnsweredWithFiveCountsAsOpen) {
+    lib->openAnswers.push_back(prtcode::AlreadyOpen);
+    EXPECT_TRUE(OpenPrinterPort(ctx));
+    EXPECT_TRUE(t.boxes->boxes.empty());
+
+    lib->openAnswers = {prtcode::OpenFailed};
+    EXPECT_FALSE(OpenPrinterPort(ctx));
+    EXPECT_EQ(ctx.LastResult, prtcode::OpenFailed);
+    ASSERT_EQ(t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(t.boxes->boxes[0].icon, MsgIcon::Error);
+    EXPECT_EQ(t.boxes->boxes[0].title, "Error");
+    EXPECT_EQ(t.boxes->boxes[0].text, "Open port failed:103");
+}
+
+TEST_F(CmdKeyTest, WriteFrames) {
+    struct Case {
+        const char* what;
+        std::function<int()> send;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {"8-bit", [&] { return SendKeyU8(ctx, 1, 202, 3); }, kSetHeader + std::string("\x01\xCA\x00\x01\x03", 5)},
+        {"16-bit", [&] { return SendKeyU16(ctx, 1, 207, 0x0123); },
+         kSetHeader + std::string("\x01\xCF\x00\x02\x23\x01", 6)},
+        {"16-bit above 32767", [&] { return SendKeyU16(ctx, 1, 207, 0xFFFE); },
+         kSetHeader + std::string("\x01\xCF\x00\x02\xFE\xFF", 6)},
+        {"32-bit negative", [&] { return SendKeyU32(ctx, 1, 400, -1); },
+         kSetHeader + std::string("\x01\x90\x01\x04\xFF\xFF\xFF\xFF", 8)},
+        {"text of 32 lower-cased", [&] { return SendKeyText(ctx, 1, 104, "MyPrinter", true, 32); },
+         kSetHeader + std::string("\x01\x68\x00\x20", 4) + "myprinter" + std::string(23, '\0')},
+        {"text cut to 4", [&] { return SendKeyText(ctx, 1, 105, "0123456789", false, 4); },
+         kSetHeader + std::string("\x01\x69\x00\x04", 4) + "0123"},
+    };
+    for (const auto& c : cases) {
+        lib->calls.clear();
+        EXPECT_EQ(c.send(), 0) << c.what;
+        EXPECT_EQ(lib->Names(), Names{"WriteData"}) << c.what;  // no port handling, no acknowledgement
+        EXPECT_EQ(lib->Written(), B(c.frame)) << c.what;
+    }
+    lib->calls.clear();
+    ASSERT_TRUE(SendKeyText(ctx, 1, 104, "MyPrinter", true, 32) == 0);
+    EXPECT_EQ(lib->Written().size(), 51u);
+    lib->writeAnswers.push_back(prtcode::WriteFailed);
+    EXPECT_EQ(SendKeyU8(ctx, 1, 202, 3), -1);
+    EXPECT_EQ(ctx.LastResult, prtcode::WriteFailed);
+}
+
+TEST_F(CmdKeyTest, TextWriteOnlyForKindFour) {
+    int ok = 7;
+    EXPECT_EQ(SendKeyTextEx(ctx, 3, ok, 1, 104, "x", false, 4), 0);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(lib->Count("WriteData"), 0);
+    EXPECT_EQ(SendKeyTextEx(ctx, 4, ok, 1, 104, "x", false, 4), 0);
+    EXPECT_EQ(ok, 1);
+    lib->writeAnswers.push_back(prtcode::WriteFailed);
+    EXPECT_EQ(SendKeyTextEx(ctx, 4, ok, 1, 104, "x", false, 4), -1);
+    EXPECT_EQ(ok, 0);
+}
+
+TEST_F(CmdKeyTest, NumericReadsOpenAndCloseEachCall) {
+    uint16_t u16 = 0;
+    lib->QueueRead({0x07});
+    EXPECT_EQ(ReadKeyU16(ctx, 1, 207, u16), 1);
+    EXPECT_EQ(u16, 7);
+    EXPECT_EQ(lib->Names(), (Names{"PortOpen", "WriteData", "WaitInput", "ReadData", "PortClose", "PrinterDestroy"}));
+    EXPECT_EQ(lib->CallsOf("WriteData")[0].bytes, B(kGetHeader + std::string("\x01\xCF\x00\x02", 4)));
+    EXPECT_EQ(lib->CallsOf("WaitInput")[0].size, 50);
+
+    uint32_t u32 = 0;
+    lib->QueueRead({0x10, 0x0E, 0, 0});
+    EXPECT_EQ(ReadKeyU32(ctx, 1, 400, u32), 4);
+    EXPECT_EQ(u32, 3600u);
+    EXPECT_EQ(lib->Count("PortOpen"), 2);
+
+    uint8_t u8 = 5;
+    EXPECT_EQ(ReadKeyU8(ctx, 1, 202, u8), -1);  // no reply
+    EXPECT_EQ(u8, 5);
+    EXPECT_EQ(ctx.LastResult, prtcode::ReadTimeout);
+
+    lib->calls.clear();
+    lib->openAnswers.push_back(prtcode::OpenFailed);
+    EXPECT_EQ(ReadKeyU8(ctx, 1, 202, u8), 0);
+    EXPECT_EQ(lib->Count("WriteData"), 0);
+    std::string text = "old";
+    lib->openAnswers.push_back(prtcode::OpenFailed);
+    ReadKeyText(ctx, 1, 104, 32, text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(CmdKeyTest, TextReads) {
+    lib->QueueRead(B(std::string("Na\0me\0", 6)));
+    std::string text;
+    ReadKeyText(ctx, 1, 104, 32, text);
+    EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 128);
+    EXPECT_EQ(text, "Na");  // the read to end stops after the end byte 0
+
+    struct Case {
+        Bytes reply;
+        int code;
+        int ok;
+        std::string text;
+    };
+    const Case cases[] = {
+        {B("abcd"), prtcode::ReadTimeout, 1, "abcd"},  // a failed read of exactly the length still counts
+        {B("ab"), prtcode::ReadTimeout, 0, ""},
+        {B("ab"), 0, 1, "ab"},
+    };
+    for (const auto& c : cases) {
+        lib->calls.clear();
+        lib->reads.clear();
+        lib->QueueRead(c.reply, c.code);
+        int ok = 9;
+        text = "old";
+        ReadKeyTextEx(ctx, 4, ok, 1, 104, 4, text);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(lib->CallsOf("WaitInput").at(0).size, 60);
+        EXPECT_EQ(lib->Count("PortClose"), 1);
+    }
+    // Another kind touches no port; a port that does not open leaves ok and text.
+    lib->calls.clear();
+    int ok = 9;
+    text = "old";
+    ReadKeyTextEx(ctx, 2, ok, 1, 104, 4, text);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(lib->calls.empty());
+    ok = 9;
+    text = "old";
+    lib->openAnswers.push_back(prtcode::OpenFailed);
+    ReadKeyTextEx(ctx, 4, ok, 1, 104, 4, text);
+    EXPECT_EQ(ok, 9);
+    EXPECT_EQ(text, "old");
+}
+
+TEST_F(CmdKeyTest, ReadKeyTextFull) {
+    KeyTextFull out;
+    out.LastCode = 42;
+    out.Extra1 = "x";
+    ReadKeyTextFull(ctx, 1, 116, 32, false, false, 0, 10, out);
+    EXPECT_EQ(out.LastCode, 42);
+    EXPECT_EQ(out.Extra1, "");
+    EXPECT_TRUE(lib->calls.empty());
+
+    lib->QueueRead(B(std::string("Printer-12345\0", 14)));
+    ReadKeyTextFull(ctx, 1, 116, 32, true, true, 0, 10, out);
+    EXPECT_EQ(lib->Names(), (Names{"WriteData", "WaitInput", "ReadDataEOF"}));  // the caller's port
+    EXPECT_EQ(lib->CallsOf("WaitInput")[0].size, 50);
+    EXPECT_EQ(lib->CallsOf("ReadDataEOF")[0].size, 256);
+    EXPECT_EQ(out.Text, "Printer-12");
+    EXPECT_EQ(out.TextCopy, "Printer-12");
+    EXPECT_EQ(out.ReadCount, 14);
+    EXPECT_EQ(out.WriteCode, 0);
+    EXPECT_EQ(out.ReadCode, 0);
+
+    lib->calls.clear();
+    lib->QueueRead(B("abc"), prtcode::ReadTimeout);
+    ReadKeyTextFull(ctx, 1, 116, 32, false, true, 20, 10, out);
+    EXPECT_EQ(out.Text, "");  // failed and short
+    EXPECT_EQ(out.TextCopy, "abc");
+    EXPECT_EQ(out.ReadCode, prtcode::ReadTimeout);
+    EXPECT_EQ(out.LastCode, prtcode::ReadTimeout);
+    EXPECT_EQ(lib->CallsOf("WaitInput")[0].size, 20);
+}
+
+TEST_F(CmdKeyTest, DoAction) {
+    EXPECT_EQ(KeySendDoOnce(ctx, std::string(CmdKeyActions[12])), 0);
+    EXPECT_EQ(lib->Names(), (Names{"PortOpen", "WriteData", "PortClose", "PrinterDestroy"}));
+    EXPECT_EQ(lib->Written(), B("\x1B\x1C& V1 do \"save_param_zone\"\r\n"));
+
+    int ok = 9;
+    lib->calls.clear();
+    EXPECT_EQ(KeySendDo(ctx, 2, ok, false, "\"unlock_para\""), 0);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(lib->Names(), Names{"WriteData"});
+
+    // The port does not open: result 0, ok 0, the box, and the close all the same.
+    lib->calls.clear();
+    lib->openAnswers.push_back(prtcode::OpenFailed);
+    EXPECT_EQ(KeySendDo(ctx, 2, ok, true, "\"unlock_para\""), 0);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(lib->Names(), (Names{"PortOpen", "PortClose", "PrinterDestroy"}));
+
+    lib->calls.clear();
+    lib->writeAnswers.push_back(prtcode::WriteFailed);
+    EXPECT_EQ(KeySendDo(ctx, 2, ok, true, "\"unlock_para\""), -1);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(KeySendDo(ctx, 3, ok, true, "\"unlock_para\""), 0);
+}
+
+TEST_F(CmdKeyTest, DrainAcknowledgementAndStatus) {
+    int ok = 9;
+    lib->QueueRead({1, 2});
+    KeyDrainInput(ctx, 2, ok, true);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(lib->Count("ReadData"), 3);
+    EXPECT_EQ(lib->Count("PortClose"), 1);
+
+    struct Case {
+        std::vector<Bytes> reads;
+        bool accepted;
+        int status;
+    };
+    const Case cases[] = {
+        {{{0x38, 0x01, 0x04}}, true, 4},
+        {{{0x38, 0x01, 0x01}}, false, 1},
+        {{{0x39, 0x01, 0x00}}, false, -1},
+        {{{0x38, 0x01}, {0x04, 0x00}}, false, -1},
+        {{}, false, -1},
+    };
+    for (const auto& c : cases) {
+        lib->calls.clear();
+        lib->reads.clear();
+        for (const auto& r : c.reads) lib->QueueRead(r);
+        int status = -1;
+        ok = 9;
+        EXPECT_EQ(ReadKeyAckStatus(ctx, 2, ok, false, 312, 1, status), c.accepted);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(ok, 0);
+        EXPECT_LE(lib->Count("ReadData"), 6);
+    }
+    lib->calls.clear();
+    lib->reads.clear();
+    int status = -1;
+    ReadKeyAckStatus(ctx, 2, ok, false, 312, 1, status);
+    EXPECT_EQ(lib->Count("ReadData"), 6);
+    EXPECT_EQ(lib->Count("WaitInput"), 5);
+
+    int value = -1;
+    lib->QueueRead({0x00});
+    ok = 0;
+    EXPECT_EQ(ReadStatusByteEx(ctx, 2, ok, false, value), 1);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(IsKeyStatusOk(0));
+    EXPECT_TRUE(IsKeyStatusOk(4));
+    EXPECT_FALSE(IsKeyStatusOk(1));
+}
+
+TEST_F(CmdKeyTest, KindWrappers) {
+    int ok = 9;
+    uint32_t v = 0;
+    EXPECT_EQ(CallReadKeyU32(ctx, 2, ok, 1, 400, v), -1);
+    EXPECT_EQ(ok, 0);
+    EXPECT_TRUE(lib->calls.empty());
+    EXPECT_EQ(CallSendKeyU32(ctx, 4, ok, 1, 400, 60), -1);
+    EXPECT_EQ(CallKeySendDo(ctx, 3, ok, true, "\"print\""), -1);
+    int status = 5, value = 5;
+    EXPECT_FALSE(CallReadKeyAckStatus(ctx, 3, ok, true, 312, 1, status));
+    EXPECT_EQ(CallReadStatusByte(ctx, 4, ok, true, value), 0);
+    ok = 9;
+    CallKeyDrainInput(ctx, 3, ok, true);
+    EXPECT_EQ(ok, 0);
+    EXPECT_TRUE(lib->calls.empty());
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(value, 5);
+
+    lib->QueueRead({60, 0, 0, 0});
+    EXPECT_EQ(CallReadKeyU32(ctx, 3, ok, 1, 400, v), 4);
+    EXPECT_EQ(v, 60u);
+    EXPECT_EQ(ok, 0);  // the callers look at the result
+    EXPECT_EQ(CallSendKeyU32(ctx, 3, ok, 1, 400, 60), 0);
+    EXPECT_EQ(CallKeySendDo(ctx, 2, ok, false, "\"print\""), 0);
+    EXPECT_EQ(ok, 1);
+}
+
+TEST_F(CmdKeyTest, KeyIdTableIsTheContextsAndChangeable) {
+    CmdKeyIdTable& ids = CmdKeyIdsOf(ctx);
+    EXPECT_EQ(ids.Key215, 215);
+    EXPECT_EQ(ids.Key215b, 215);
+    EXPECT_EQ(ids.Key241, 241);
+    ids.Key215b = ids.Key241;
+    EXPECT_EQ(CmdKeyIdsOf(ctx).Key215b, 241);  // lasts for the rest of the run
+    TestContext other;
+    EXPECT_EQ(CmdKeyIdsOf(other.ctx).Key215b, 215);
+
+    EXPECT_EQ(CmdKeyActions[3], "\"configguration_page\"");
+    EXPECT_EQ(CmdKeyValWifiVersion, "\"wifi_version\"");
+    EXPECT_EQ(ConstKeyDoActions.back(), "\"unlock_para\"");
+    EXPECT_EQ(ConstKeyIActions.front(), "\"calibrate_sensor\"");
+    Bytes bytes;
+    CopyTextToBytes("ab", bytes);
+    EXPECT_EQ(bytes, B("ab"));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "core/codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(Codec, EncodeAndDecodeCodePages) {
+    struct {
+        const char* cp;
+        std::string text;
+        Bytes bytes;
+    } cases[] = {
+        {"CP1252", "Aé€", {'A', 0xE9, 0x80}},
+        {"CP936", "中文", {0xD6, 0xD0, 0xCE, 0xC4}},
+        {"CP1251", "Аб", {0xC0, 0xE1}},
+        {"CP437", "é", {0x82}},
+        {"UTF-8", "中", {0xE4, 0xB8, 0xAD}},
+        {"CP1252", "", {}},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(EncodeText(c.text, c.cp), c.bytes) << c.cp << " " << c.text;
+        EXPECT_EQ(DecodeText(std::span<const uint8_t>(c.bytes), c.cp), c.text) << c.cp;
+    }
+    EXPECT_EQ(CodePageName(936), "CP936");
+    EXPECT_EQ(CodePageName(65001), "UTF-8");
+}
+
+TEST(Codec, WhatACodePageCannotHold) {
+    EXPECT_EQ(EncodeText("a中b", "CP1252"), (Bytes{'a', '?', 'b'}));
+    EXPECT_EQ(EncodeText("a\xFF" "b", "CP1252"), (Bytes{'a', '?', 'b'}));  // malformed UTF-8
+    EXPECT_EQ(DecodeText(std::string_view("\x81"), "CP1252"), "\xC2\x81");  // undefined: same code
+    EXPECT_EQ(EncodeText("x", "NO-SUCH-CODEPAGE"), (Bytes{'x'}));
+    EXPECT_EQ(DecodeText(std::string_view("\xE9"), "NO-SUCH-CODEPAGE"), "é");
+}
+
+TEST(Codec, Utf16AndDetection) {
+    std::string text = "a中😀";
+    auto u16 = Utf8ToUtf16Le(text);
+    EXPECT_EQ(u16.size(), 2u * 4u);  // one surrogate pair
+    EXPECT_EQ(Utf16LeToUtf8(u16), text);
+    EXPECT_EQ(Utf16LeToUtf8(Bytes{0x00, 0xD8, 'a', 0}), "\xEF\xBF\xBD" "a");  // lone surrogate
+
+    EXPECT_EQ(DetectTextEncoding("\xFF\xFE" "a\0"), TextEncoding::Utf16Le);
+    EXPECT_EQ(DetectTextEncoding("\xEF\xBB\xBFx"), TextEncoding::Utf8Bom);
+    EXPECT_EQ(DetectTextEncoding("plain 中"), TextEncoding::Utf8);
+    EXPECT_EQ(DetectTextEncoding("Gr\xFC\xDF"), TextEncoding::Ansi);
+    EXPECT_EQ(DecodeFileText("Gr\xFC\xDF", "CP1252"), "Grüß");
+    EXPECT_EQ(DecodeFileText("\xEF\xBB\xBFx", "CP1252"), "x");
+    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));      // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
+    EXPECT_TRUE(IsValidUtf8("Grüß"));
+}
+
+}  // namespace
