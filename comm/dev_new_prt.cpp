@@ -66,13 +66,12 @@ void TDevNewPrt::ClosePort() {
 
 // ---------------- byte moves ----------------
 
-void TDevNewPrt::WaitReply(int ms) {
-    if (ms <= 0) return;
+bool TDevNewPrt::WaitReply(int ms) {
     if (!Port) {
         PauseMs(ctx_, ms);
-        return;
+        return false;
     }
-    PrinterLibraryOf(ctx_, ModuleOfFamily(Port->Family)).WaitInput(Port->Handle, ms);
+    return PrinterLibraryOf(ctx_, ModuleOfFamily(Port->Family)).WaitInput(Port->Handle, std::max(ms, 0));
 }
 
 int TDevNewPrt::Write(std::span<const uint8_t> bytes) {
@@ -101,7 +100,7 @@ int TDevNewPrt::ReadEOF(uint8_t* buffer, int wanted, int& count) {
 }
 
 void TDevNewPrt::DrainInput() {
-    for (;;) {
+    while (WaitReply(ctx_.Timing.DrainMs)) {
         uint8_t b = 0;
         int got = 0;
         if (Read(&b, 1, got) != prtcode::Ok || got == 0) return;

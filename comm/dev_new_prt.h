@@ -52,7 +52,8 @@ public:
     void ClosePort();
 
     // ---- pending input ----
-    // Reads one byte at a time until a read fails or brings nothing; bytes dropped.
+    // Reads one byte at a time until a read fails or brings nothing; bytes dropped. The drain ends
+    // as soon as no byte is pending within the short drain deadline (Timing.DrainMs).
     void DrainInput();
     void BeginSetKeys() { DrainInput(); }
     void EndSetKeys() { DrainInput(); }
@@ -134,8 +135,8 @@ private:
     // Collecting read: up to six reads of the expected count, 50 ms apart; true only when exactly
     // expected bytes came (the first expected of them in bytes).
     bool CollectRead(int expected, std::vector<uint8_t>& bytes);
-    // Waits up to ms for the printer's answer to begin.
-    void WaitReply(int ms);
+    // Waits up to ms for the printer's answer to begin; true when a byte is pending.
+    bool WaitReply(int ms);
     int Write(std::span<const uint8_t> bytes);
     int Write(const std::string& bytes);
     int Read(uint8_t* buffer, int size, int& count);

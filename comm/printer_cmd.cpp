@@ -65,8 +65,8 @@ int ReadKeyByte(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, bool
 
 }  // namespace
 
-void WaitDispatcherReply(Context& ctx, int ms) {
-    if (ms > 0) ModuleWaitReply(ctx, ModuleOfFamily(ctx.CmdFamily), ms);
+bool WaitDispatcherReply(Context& ctx, int ms) {
+    return ModuleWaitReply(ctx, ModuleOfFamily(ctx.CmdFamily), std::max(ms, 0));
 }
 
 // ---------------- building ----------------
@@ -236,7 +236,7 @@ int SendLineReadReply(Context& ctx, const std::string& line, std::string& text) 
 }
 
 void DrainPrinterInput(Context& ctx) {
-    for (;;) {
+    while (WaitDispatcherReply(ctx, ctx.Timing.DrainMs)) {
         uint8_t b = 0;
         int got = 0;
         if (PrtReadData(ctx, &b, 1, got) != 0 || got <= 0) return;

@@ -138,8 +138,8 @@ inline constexpr std::string_view PCmdVal_rfid_version = PrinterCmdName("rfid_ve
 inline constexpr std::string_view PCmdTsplFileList = PrinterCmdName("~!F");
 
 // Waits up to ms for the answer of the printer behind the dispatcher to begin (the pauses before
-// the reads below end as soon as it has).
-void WaitDispatcherReply(Context& ctx, int ms);
+// the reads below end as soon as it has); true when a byte is pending.
+bool WaitDispatcherReply(Context& ctx, int ms);
 
 // ---- building ----
 
@@ -202,7 +202,8 @@ int SendBytesReadText(Context& ctx, std::span<const uint8_t> bytes, int pauseMs,
 // as text.
 int SendLineReadText(Context& ctx, const std::string& line, int pauseMs, std::string& text);
 int SendLineReadReply(Context& ctx, const std::string& line, std::string& text);
-// Reads one byte at a time until a read fails or brings nothing; LastResult unchanged.
+// Reads one byte at a time until a read fails or brings nothing; LastResult unchanged. It ends as
+// soon as no byte is pending within the short drain deadline (Timing.DrainMs).
 void DrainPrinterInput(Context& ctx);
 // PrtReadDataEOF (the RFID windows read through it).
 int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,

@@ -162,7 +162,6 @@ void FillPaperTypeListFull(Context& ctx, OptionList* list) {
 
 void FillEmulationList(Context&, OptionList* list) {
     if (!list) return;
-    list->clear();
     *list = {"0=ZPL", "1=DPL", "2=EPL", "3=TSPL"};
 }
 

@@ -13,12 +13,9 @@
 #include "core/context.h"
 #include "core/feature_lists.h"
 #include "core/ftna.h"
+#include "core/globalvar.h"
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
-#if __has_include("core/globalvar.h")
-#include "core/globalvar.h"
-#define ZORV_HAVE_GLOBALVAR 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -109,9 +106,7 @@ void CreateGlobalObjects(Context& ctx) {
     TraceStartupStep(ctx, "CreateConstLangV");
     CreateConstLangV(ctx);
     TraceStartupStep(ctx, "CreateGlobalVar");
-#ifdef ZORV_HAVE_GLOBALVAR
     CreateGlobalVar(ctx);
-#endif
     // TZorvVar takes AreaFlag and FactoryMode as StartUp left them.
     TraceStartupStep(ctx, "CreateZorvVar");
     CreateZorvVar(ctx);
@@ -127,9 +122,7 @@ void FreeGlobalObjects(Context& ctx) {
     TraceStartupStep(ctx, "FreeZorvVar");
     FreeZorvVar(ctx);
     TraceStartupStep(ctx, "FreeGlobalVar");
-#ifdef ZORV_HAVE_GLOBALVAR
     FreeGlobalVar(ctx);
-#endif
     TraceStartupStep(ctx, "FreeConstVar");
     FreeConstVar(ctx);
     TraceStartupStep(ctx, "FreeConstLangV");

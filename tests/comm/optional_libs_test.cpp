@@ -13,6 +13,7 @@
 #include "comm/lib_modules.h"
 #include "core/capability.h"
 #include "core/logs.h"
+#include "core/startup.h"
 #include "platform/dynlib.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -221,7 +222,7 @@ TEST_F(OptionalLibsTest, UnsafeLibraryFileIsNotLoaded) {
     ctx.DeveloperMode = true;
     ctx.ToolType = "Mobile";
     ctx.DebugLogLock = std::make_unique<std::mutex>();
-    fs::create_directories(GetMarkerDir(ctx));
+    fs::create_directories(DevMarkerDir(ctx));
     const std::string path = Install(FAKE_VELMORAQ_PATH, VelmoraqFileName);
     chmod((ctx.Env.ProgramDir + "PrtDll").c_str(), 0775);  // group may write the folder
     LoadCmdsDll(ctx);
