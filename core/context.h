@@ -215,6 +215,22 @@ struct Context : FeatureModelLists, CapabilityValues {
     std::unique_ptr<TGlobalVar> GlobalVar;
     // A debug-log or result-log write failed and this was reported (reported once per run).
     std::atomic<bool> LogFailureReported{false};
+
+    // main window (ui/main/frm_main_mobile, ui/main/printer_list, ui/main/feature_buttons,
+    // comm/printer_selection)
+    // Set when the main window is shown (with PrinterTypeIniFile, ProtocolTypeIniFile, ...).
+    // The model name given to the library's printer object by the printer selection.
+    std::string SdkModelName;
+    std::string ToolKey;            // "UTILITY_MOBILE"
+    std::string PrinterMapIniFile;  // "PrinterMap.ini"
+    // Model lists of section "ParameterSet" of PrinterTypeIniFile, read once when the main window
+    // is shown (FeatureModelList texts; an absent key gives an empty list).
+    std::string IsbtnTempletManage, IsbtnHeadFeed, NIsbtnSetCodepage, NIsbtnPrintConfigInfo, NIsbtnDownloadFont,
+        IsbtnDownloadImages, IsbtnWifiConfig, G651_ParameterSetting, G784_ParameterSetting, DRG7_ParameterSetting,
+        XWB9_ParameterSetting, ZNX56_ParameterSetting, Para512Length, ZNX5BT4_ParameterSetting,
+        ZNX5LV_ParameterSetting, ZNX4_ParameterSetting, R846_ParameterSetting, K715_ParameterSetting,
+        K715S_ParameterSetting, K583_ParameterSetting, R846PRO_ParameterSetting, FontPacket1024B,
+        ZNXPrintConfigCMD, OnlyChinese;
 };
 
 // Values of Context::CmdFamily.

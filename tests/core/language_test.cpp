@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,36 @@ TEST(SystemLanguage, FromLocale) {
     for (const char* l : {"es_ES", "es_MX", "es_GT", "es_CR", "es_PA", "es_DO", "es_VE", "es_CO", "es_PE", "es_AR",
                           "es_EC", "es_CL", "es_UY", "es_PY", "es_BO", "es_SV", "es_HN", "es_NI", "es_PR"})
         EXPECT_EQ(MapSystemLanguageId(SystemLangIdFromLocale(l)), 1034) << l;
+}
+
+TEST(SystemLanguage, LocaleVariablesInPosixOrder) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* cur = std::getenv(v);
+        saved.push_back({v, cur ? cur : "", cur != nullptr});
+    }
+    ::setenv("LC_ALL", "", 1);
+    ::setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    EXPECT_EQ(SystemLocaleName(), "zh_TW.UTF-8");
+    ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    EXPECT_EQ(SystemLocaleName(), "ja_JP.UTF-8");
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    EXPECT_EQ(SystemLocaleName(), "en_US.UTF-8");
+    ::unsetenv("LANG");
+    EXPECT_EQ(SystemLocaleName(), "");
+    for (const auto& s : saved) {
+        if (s.set)
+            ::setenv(s.name, s.value.c_str(), 1);
+        else
+            ::unsetenv(s.name);
+    }
 }
 
 TEST(LanguageList, FramedMembership) {

@@ -8,6 +8,7 @@
 
 #include "core/context.h"
 #include "core/logs.h"
+#include "core/startup.h"
 #include "support/test_env.h"
 #include "ui/common/control_rows.h"
 
@@ -148,7 +149,7 @@ TEST_F(ControlRowsTest, AControlFreedByItsWindowIsSkipped) {
 TEST_F(ControlRowsTest, LayoutRecordGoesToTheDebugLogInDeveloperMode) {
     t.ctx.DeveloperMode = true;
     t.ctx.ToolType = "Mobile";
-    std::filesystem::create_directories(GetMarkerDir(t.ctx));  // developer mode runs with its marker folder
+    std::filesystem::create_directories(DevMarkerDir(t.ctx));  // developer mode runs with its marker folder
     TObj_Ult_PrtParaManage m(&t.ctx);
     AddRow(m, "rowA", 21);
     AddRow(m, "rowB", 25)->Visible = false;

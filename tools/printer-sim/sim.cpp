@@ -601,6 +601,7 @@ struct PrinterSim::Impl {
     }
 
     void AcceptLoop() {
+        bool waitingToRebind = false;
         while (!stopping) {
             {
                 std::lock_guard<std::mutex> l(mu);
@@ -611,10 +612,10 @@ struct PrinterSim::Impl {
                 }
                 refuseApplied = refuseRequested;
                 refuseCv.notify_all();
+                waitingToRebind = listenFd < 0 && !refuse;
             }
             pollfd fds[3] = {{stopPipe[0], POLLIN, 0}, {acceptPipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
             int nfds = listenFd >= 0 ? 3 : 2;
-            bool waitingToRebind = listenFd < 0 && !refuse;
             int r = ::poll(fds, static_cast<nfds_t>(nfds), waitingToRebind ? 50 : -1);
             if (r < 0 && errno == EINTR) continue;
             if (stopping) break;
