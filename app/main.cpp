@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "comm/dev_new_prt.h"
 #include "comm/optional_libs.h"
 #include "core/constlangv.h"
 #include "core/context.h"
 #include "core/msgbox_routines.h"
 #include "core/startup.h"
+#include "platform/usb_devices.h"
 #include "ui/common/qt_message_boxes.h"
 #include "ui/common/window_factory.h"
 #include "ui/common/zorv_application.h"
@@ -63,6 +65,9 @@ int main(int argc, char** argv) {
     ctx.MsgBoxes = std::make_shared<QtMessageBoxes>(ctx);
     ctx.ProcessMessages = []() { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     ctx.ThousandsSeparator = QLocale::system().groupSeparator().toStdString();
+    // The attached USB devices (model identification) and the printer connection of TZorvVar.
+    if (!ctx.UsbDevices) ctx.UsbDevices = std::make_shared<LibusbDeviceList>();
+    if (!ctx.MakePrinterConnection) ctx.MakePrinterConnection = MakeDevNewPrt;
     app.OnUnhandledException = [&ctx](const std::string& what) { ShowErrorBox(ctx, what); };
     // Diagnostics: ZORV_STARTUP_TRACE=1 lists the start-up and shutdown steps on standard error.
     if (const char* trace = std::getenv("ZORV_STARTUP_TRACE"); trace && *trace && std::string(trace) != "0")

@@ -149,19 +149,9 @@ void ReadKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16
         return;
     }
     WithOpenPort(ctx, [&] {
-        text.clear();
-        ok = 0;
-        Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length)));
-        WaitDispatcherReply(ctx, ctx.Timing.KeyTextReadWaitMs);
-        std::vector<uint8_t> buf(256, 0);
-        int got = 0;
-        ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
-        got = std::clamp(got, 0, 128);
-        text = BytesToTextSkipNul(buf, 0, got);
-        if (ctx.LastResult != 0 && got != length)
-            text.clear();
-        else
-            ok = 1;
+        bool read = false;
+        CmdGetKeyText(ctx, protocolKind, read, area, text, length, keyId);
+        ok = read ? 1 : 0;
         return 0;
     });
 }

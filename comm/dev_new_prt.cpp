@@ -183,39 +183,31 @@ void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
     if (code != prtcode::Ok) text.clear();
 }
 
-bool TDevNewPrt::SendResetCommand(bool openClose, const std::string& command) {
-    if (Write(EncodeText(command, ctx_.AnsiCodePage)) != prtcode::Ok) return false;
+bool TDevNewPrt::SendReset(bool openClose, bool byDo, const std::string& action, const std::string& cpclCmd) {
+    if (openClose) OpenPort();
+    std::string cmd = cpclCmd;
+    if (byDo) BuildDoCommand(action, cmd);
+    if (Write(EncodeText(cmd, ctx_.AnsiCodePage)) != prtcode::Ok) return false;
     if (openClose) ClosePort();
     return true;
 }
 
 bool TDevNewPrt::ResetBluetooth(bool openClose) {
-    if (openClose) OpenPort();
-    std::string cmd;
     const TConstVar codes;
-    if (ctx_.ModelCap_0102090001 == 2 || (Port && Port->PrinterCmdSet == codes.ProtocolTypeEsc))
-        BuildDoCommand(Port ? Port->ActBtParaReset : std::string(PCmdAct_bt_para_reset), cmd);
-    else
-        cmd = Port ? Port->GetCpclResetBtCmd() : std::string();
-    return SendResetCommand(openClose, cmd);
+    const bool byDo = ctx_.ModelCap_0102090001 == 2 || (Port && Port->PrinterCmdSet == codes.ProtocolTypeEsc);
+    return SendReset(openClose, byDo, Port ? Port->ActBtParaReset : std::string(PCmdAct_bt_para_reset),
+                     Port ? Port->GetCpclResetBtCmd() : std::string());
 }
 
 bool TDevNewPrt::ResetWifi(bool openClose) {
-    if (openClose) OpenPort();
-    std::string cmd;
     const TConstVar codes;
-    if (ctx_.WifiResetByDo || (Port && Port->PrinterCmdSet == codes.ProtocolTypeEsc))
-        BuildDoCommand(Port ? Port->ActResetWifi : "\"reset_wifi\"", cmd);
-    else
-        cmd = Port ? Port->GetCpclResetWifiCmd() : std::string();
-    return SendResetCommand(openClose, cmd);
+    const bool byDo = ctx_.WifiResetByDo || (Port && Port->PrinterCmdSet == codes.ProtocolTypeEsc);
+    return SendReset(openClose, byDo, Port ? Port->ActResetWifi : "\"reset_wifi\"",
+                     Port ? Port->GetCpclResetWifiCmd() : std::string());
 }
 
 bool TDevNewPrt::ResetWifiDo(bool openClose) {
-    if (openClose) OpenPort();
-    std::string cmd;
-    BuildDoCommand(Port ? Port->ActResetWifi : "\"reset_wifi\"", cmd);
-    return SendResetCommand(openClose, cmd);
+    return SendReset(openClose, true, Port ? Port->ActResetWifi : "\"reset_wifi\"", std::string());
 }
 
 bool TDevNewPrt::PrintSelfTest(bool openClose) {

@@ -141,7 +141,8 @@ private:
     int Write(const std::string& bytes);
     int Read(uint8_t* buffer, int size, int& count);
     int ReadEOF(uint8_t* buffer, int wanted, int& count);
-    bool SendResetCommand(bool openClose, const std::string& command);
+    // Optional open, the do action (byDo) or the CPCL command, close only after a written command.
+    bool SendReset(bool openClose, bool byDo, const std::string& action, const std::string& cpclCmd);
     int SendDoResult(bool openClose, const std::string& action);
     // The numeric reads share one body.
     int GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& value, bool quiet);

@@ -132,32 +132,36 @@ int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& 
     return WriteCmd(ctx, BuildDoObjectCommand(ctx, action, object, item));
 }
 
-int SendSetVal(Context& ctx, const std::string& name, const std::string& value) {
+namespace {
+int WriteSetVal(Context& ctx, const std::string& name, const std::string& value, bool lowerCase) {
     std::vector<uint8_t> cmd;
-    BuildSetValCommandEx(ctx, name, value, false, cmd);
+    BuildSetValCommandEx(ctx, name, value, lowerCase, cmd);
     return WriteCmd(ctx, cmd);
+}
+
+int WriteSetValThenRead(Context& ctx, const std::string& name, const std::string& value, bool lowerCase) {
+    int r = WriteSetVal(ctx, name, value, lowerCase);
+    WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
+    std::string dropped;
+    GetVal(ctx, "", dropped);
+    return r;
+}
+}  // namespace
+
+int SendSetVal(Context& ctx, const std::string& name, const std::string& value) {
+    return WriteSetVal(ctx, name, value, false);
 }
 
 int SendSetValLower(Context& ctx, const std::string& name, const std::string& value) {
-    std::vector<uint8_t> cmd;
-    BuildSetValCommandEx(ctx, name, value, true, cmd);
-    return WriteCmd(ctx, cmd);
+    return WriteSetVal(ctx, name, value, true);
 }
 
 int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value) {
-    int r = SendSetVal(ctx, name, value);
-    WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
-    std::string dropped;
-    GetVal(ctx, "", dropped);
-    return r;
+    return WriteSetValThenRead(ctx, name, value, false);
 }
 
 int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value) {
-    int r = SendSetValLower(ctx, name, value);
-    WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
-    std::string dropped;
-    GetVal(ctx, "", dropped);
-    return r;
+    return WriteSetValThenRead(ctx, name, value, true);
 }
 
 // ---------------- readers ----------------
