@@ -6,6 +6,7 @@
 #include "comm/key_frame.h"
 #include "core/codec.h"
 #include "core/context.h"
+#include "core/msgbox_routines.h"
 #include "platform/prtlib/port_string.h"
 
 namespace {
@@ -228,9 +229,7 @@ int PrtReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pa
     return ModuleReadDataRetry(ctx, Current(ctx), buffer, size, count, pauseMs, tries, false);
 }
 
-void ShowOpenPortError(Context& ctx, int code) {
-    ctx.MsgBoxes->Show(MsgIcon::Error, ctx.Lang_MSG_Title_Error, ctx.Lang_Err_OpenPort + ":" + std::to_string(code));
-}
+void ShowOpenPortError(Context& ctx, int code) { ShowErrorBox(ctx, ctx.Lang_Err_OpenPort, code); }
 
 bool PrtOpenCurrentPort(Context& ctx) {
     ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);

@@ -6,6 +6,7 @@
 #include "comm/lib_modules.h"
 #include "core/context.h"
 #include "core/general.h"
+#include "core/msgbox_routines.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ bool WriteBlock(Context& ctx, PrtLibFamily module, const uint8_t* block, int len
     int open = OpenPort(ctx, module);
     StoreResult(ctx, module, open);
     if (!OpenAccepted(rules, open)) {
-        ctx.MsgBoxes->Show(MsgIcon::Error, ctx.Lang_MSG_Title_Error, std::to_string(open) + ":" + ctx.Lang_Err_OpenPort);
+        ShowErrorBox(ctx, std::to_string(open) + ":" + ctx.Lang_Err_OpenPort);  // the code first
         return false;
     }
     std::vector<uint8_t> copy(block, block + length);

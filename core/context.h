@@ -197,8 +197,9 @@ struct Context : FeatureModelLists, CapabilityValues {
     // The three command-family library instances (PrinterLibraryOf creates them on first use;
     // tests may install their own first).
     std::shared_ptr<IPrinterLibrary> EscLib, CpclLib, TsplLib;
-    // Old port names to device paths ("COM1" -> "/dev/ttyUSB0", "LPT1" -> "/dev/usb/lp0"); a
-    // name missing here maps to /dev/ttyS<n-1> or /dev/lp<n-1>.
+    // Old port names to device paths ("COM1" -> "/dev/ttyUSB0", "LPT1" -> "/dev/usb/lp0"); the
+    // library also reads section [PortMap] of Option.ini; a name in neither maps to
+    // /dev/ttyS<n-1> or /dev/lp<n-1>.
     std::map<std::string, std::string> PortDeviceMap;
     // Module state: printer handles (ids of the library's registry, 0 = none), the TSPL serial
     // open flag and result, and the dispatcher's open-once flag.

@@ -12,12 +12,6 @@ namespace {
 
 bool IsBlankText(const std::string& s) { return TrimText(s).empty(); }
 
-// Creates one folder level; an existing folder or a failure is silently accepted.
-void CreateFolderLevel(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directory(path, ec);
-}
-
 bool EntryApplies(EditionEntry::When when, const EditionSwitches& sw) {
     switch (when) {
         case EditionEntry::When::Always: return true;
@@ -80,20 +74,18 @@ bool TOemClass::MapModelName(const std::string& name, std::string& mapped) const
 
 void TOemClass::MakeUserDataDir(const std::string& userDataRoot) {
     if (IsBlankText(EditionCode) || IsBlankText(EditionKey) || userDataRoot.empty()) return;
-    EnsureUserDataRoot(userDataRoot);
-    std::string dir = userDataRoot;
-    if (dir.back() != '/') dir += PathSep;
-    dir += EditionCode + PathSep;
-    CreateFolderLevel(dir);
-    dir += "OcUserData" + PathSep;
-    CreateFolderLevel(dir);
-    UserDataDir = dir;
+    UserDataDir = CreateUserDataFolder(CreateUserDataFolder(userDataRoot, EditionCode), "OcUserData");
 }
 
-void EnsureUserDataRoot(const std::string& userDataRoot) {
-    if (userDataRoot.empty()) return;
+std::string CreateUserDataFolder(const std::string& parent, const std::string& name) {
+    if (parent.empty()) return "";
+    std::string dir = parent;
+    if (dir.back() != '/') dir += '/';
     std::error_code ec;
-    if (!std::filesystem::is_directory(userDataRoot, ec)) std::filesystem::create_directories(userDataRoot, ec);
+    if (!std::filesystem::is_directory(dir, ec)) std::filesystem::create_directories(dir, ec);
+    dir += name + "/";
+    std::filesystem::create_directory(dir, ec);
+    return dir;
 }
 
 bool EditionCaption(const TOemClass& oem, const std::string& captionText, std::string& caption) {

@@ -138,9 +138,10 @@ std::unique_ptr<TOemClass> CreateEdition(const Context& ctx, const EditionSwitch
 // file's list unchanged.
 std::string MergeFamilyList(int mode, const std::string& fileList, const std::string& editionList);
 
-// Creates the user-data root (the XDG data folder, which a fresh account may lack) with its
-// parents when it is missing; a failure is not reported. Nothing for an empty root.
-void EnsureUserDataRoot(const std::string& userDataRoot);
+// <parent><name>/, created as one level when missing (the parent itself, the XDG data folder
+// that a fresh account may lack, is created first when it is missing); a failure is not
+// reported. An empty parent gives "" and creates nothing.
+std::string CreateUserDataFolder(const std::string& parent, const std::string& name);
 
 // The main window's caption rule: when the edition shows its version, caption := captionText
 // (the text of "FormMain_Mobile_Caption") immediately followed by VersionText and the result is

@@ -27,11 +27,6 @@ void AppendHexByte(std::string& out, uint8_t b) {
     out += kHex[b & 0x0F];
 }
 
-// [start, start + n) lies inside an array of the given size.
-bool InRange(size_t size, long long start, long long n) {
-    return start >= 0 && n >= 0 && static_cast<unsigned long long>(start + n) <= size;
-}
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -50,10 +45,6 @@ std::vector<std::u32string> HexCells(const std::string& text) {
         }
     } while (!rest.empty());
     return cells;
-}
-
-bool IsHexDigit(char32_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // Decimal integer in the way of the standard text-to-integer conversion: optional blanks before,
@@ -157,27 +148,10 @@ std::vector<std::string> SplitByLength(const std::string& text, int n) {
 
 std::vector<std::string> LoadTextFileLines(const Context& ctx, const std::string& path) {
     std::vector<std::string> lines;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return lines;
     std::string bytes;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a read error keeps what was read
-        bytes.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    std::string text = DecodeFileText(bytes, ctx.AnsiCodePage);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!TrimText(line).empty()) lines.push_back(line);
-        if (nl == std::string::npos) break;
-        pos = nl + 1;
-    }
+    ReadFileBytes(path, bytes);  // a read error keeps what was read
+    for (std::string& line : SplitLines(DecodeFileText(bytes, ctx.AnsiCodePage)))
+        if (!TrimText(line).empty()) lines.push_back(std::move(line));
     return lines;
 }
 
@@ -206,12 +180,12 @@ void BytesToHexSpaced(std::span<const uint8_t> bytes, std::string& out) {
 }
 
 void BytesToHexSpacedN(std::span<const uint8_t> bytes, int n, std::string& out) {
-    if (!InRange(bytes.size(), 0, n)) return;
+    if (!RangeInside(bytes.size(), 0, n)) return;
     BytesToHexSpaced(bytes.first(static_cast<size_t>(n)), out);
 }
 
 void BufferToHexSpacedN(std::span<const uint16_t> words, int n, std::string& out) {
-    if (!InRange(words.size() * 2, 0, n)) return;
+    if (!RangeInside(words.size() * 2, 0, n)) return;
     for (int i = 0; i < n; ++i) {
         uint16_t w = words[static_cast<size_t>(i / 2)];
         AppendHexByte(out, static_cast<uint8_t>(i % 2 == 0 ? (w & 0xFF) : (w >> 8)));
@@ -220,13 +194,13 @@ void BufferToHexSpacedN(std::span<const uint16_t> words, int n, std::string& out
 }
 
 void BytesToHexN(std::span<const uint8_t> bytes, int n, std::string& out) {
-    if (!InRange(bytes.size(), 0, n)) return;
+    if (!RangeInside(bytes.size(), 0, n)) return;
     for (int i = 0; i < n; ++i) AppendHexByte(out, bytes[static_cast<size_t>(i)]);
 }
 
 std::string BytesToHexRange(std::span<const uint8_t> bytes, int first, int last) {
     std::string out;
-    if (last <= first || !InRange(bytes.size(), first, static_cast<long long>(last) - first)) return out;
+    if (last <= first || !RangeInside(bytes.size(), first, static_cast<long long>(last) - first)) return out;
     for (int i = first; i < last; ++i) {
         out += ' ';
         AppendHexByte(out, bytes[static_cast<size_t>(i)]);
@@ -255,7 +229,7 @@ void HexadecimalStrToBytes(const std::string& text, int count, std::span<uint8_t
         if (c.size() != 2) continue;
         if (!IsHexDigit(c[0]) || !IsHexDigit(c[1]))
             throw ConversionError("'" + CodePointsToUtf8(c) + "' is not a valid hexadecimal value");
-        if (!InRange(buffer.size(), static_cast<long long>(index) + static_cast<long long>(k), 1))
+        if (!RangeInside(buffer.size(), static_cast<long long>(index) + static_cast<long long>(k), 1))
             throw std::out_of_range("hexadecimal text does not fit the buffer");
     }
     for (size_t k = 0; k < used; ++k) {
@@ -287,7 +261,7 @@ void BytesToTextUntilBlank(std::span<const uint8_t> bytes, std::string& out) {
 
 std::string BytesToTextSkipNul(std::span<const uint8_t> bytes, int start, int n) {
     std::string out;
-    if (!InRange(bytes.size(), start, n)) return out;
+    if (!RangeInside(bytes.size(), start, n)) return out;
     for (uint8_t b : bytes.subspan(static_cast<size_t>(start), static_cast<size_t>(n)))
         if (b != 0) AppendUtf8(out, b);
     return out;
@@ -295,7 +269,7 @@ std::string BytesToTextSkipNul(std::span<const uint8_t> bytes, int start, int n)
 
 std::string BytesToTextUntilNul(std::span<const uint8_t> bytes, int start, int n) {
     std::string out;
-    if (!InRange(bytes.size(), start, n)) return out;
+    if (!RangeInside(bytes.size(), start, n)) return out;
     for (uint8_t b : bytes.subspan(static_cast<size_t>(start), static_cast<size_t>(n))) {
         if (b == 0x00 || b == 0xFF) break;
         AppendUtf8(out, b);
@@ -316,7 +290,7 @@ void TextToCodePageBytes(const std::string& text, int codePage, std::vector<uint
 }
 
 int TextToUtf8Buffer(const std::string& text, std::span<uint8_t> buffer, int offset) {
-    if (!InRange(buffer.size(), offset, static_cast<long long>(text.size()))) return -1;
+    if (!RangeInside(buffer.size(), offset, static_cast<long long>(text.size()))) return -1;
     std::memcpy(buffer.data() + offset, text.data(), text.size());
     return static_cast<int>(text.size());
 }
@@ -324,12 +298,12 @@ int TextToUtf8Buffer(const std::string& text, std::span<uint8_t> buffer, int off
 int Utf8ByteCount(const std::string& text) { return static_cast<int>(text.size()); }
 
 uint16_t GetUInt16At(std::span<const uint8_t> bytes, int offset) {
-    if (!InRange(bytes.size(), offset, 2)) return 0;
+    if (!RangeInside(bytes.size(), offset, 2)) return 0;
     return static_cast<uint16_t>(bytes[static_cast<size_t>(offset)] + 256 * bytes[static_cast<size_t>(offset) + 1]);
 }
 
 bool CopyBytesAt(std::span<const uint8_t> source, std::span<uint8_t> destination, int index, int n) {
-    if (!InRange(source.size(), 0, n) || !InRange(destination.size(), index, n)) return false;
+    if (!RangeInside(source.size(), 0, n) || !RangeInside(destination.size(), index, n)) return false;
     if (source.data() == destination.data()) return true;
     std::memmove(destination.data() + index, source.data(), static_cast<size_t>(n));
     return true;
@@ -338,7 +312,7 @@ bool CopyBytesAt(std::span<const uint8_t> source, std::span<uint8_t> destination
 // ---- checksums ----
 
 uint32_t CalcCrc32(std::span<const uint8_t> bytes, int start, int n) {
-    if (!InRange(bytes.size(), start, n)) return 0;
+    if (!RangeInside(bytes.size(), start, n)) return 0;
     static constexpr auto table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
@@ -355,7 +329,7 @@ uint32_t CalcCrc32(std::span<const uint8_t> bytes, int start, int n) {
 }
 
 uint16_t CalcSum16(std::span<const uint8_t> bytes, int n) {
-    if (!InRange(bytes.size(), 0, n)) return 0;
+    if (!RangeInside(bytes.size(), 0, n)) return 0;
     uint32_t s = 0;
     for (int i = 0; i < n; ++i) s = (s + bytes[static_cast<size_t>(i)]) & 0xFFFF;
     return static_cast<uint16_t>(s);
@@ -697,4 +671,53 @@ std::string TrimText(const std::string& text) {
     while (b < e && IsTrimmed(text[b])) ++b;
     while (e > b && IsTrimmed(text[e - 1])) --e;
     return text.substr(b, e - b);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+bool IsHexDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+bool RangeInside(size_t size, long long start, long long n) {
+    return start >= 0 && n >= 0 && static_cast<unsigned long long>(start) + static_cast<unsigned long long>(n) <= size;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool WriteAllToFd(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }

@@ -193,3 +193,13 @@ void DoNothing();
 
 // Trims blanks and control characters (codes up to 32) from both ends.
 std::string TrimText(const std::string& text);
+// The lines of a text ended by CR LF or LF (a last line without an end counts too).
+std::vector<std::string> SplitLines(const std::string& text);
+bool IsHexDigit(char32_t c);  // 0-9, A-F, a-f
+// [start, start + n) lies inside an array of the given size (negative start or n: no).
+bool RangeInside(size_t size, long long start, long long n);
+
+// Plain file access that never throws: the whole file (false when it cannot be opened or a read
+// fails; what was read stays in bytes), and writing all of data to an open descriptor.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+bool WriteAllToFd(int fd, const void* data, size_t size);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "core/codec.h"
 #include "core/context.h"
@@ -18,10 +17,6 @@ namespace {
 bool FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool InRange(size_t size, long long start, long long n) {
-    return start >= 0 && n >= 0 && static_cast<unsigned long long>(start + n) <= size;
 }
 
 // One part of a dotted IPv4 text: one to three decimal digits, value 0..255.
@@ -71,7 +66,7 @@ std::string TGlobalVar::BytesToHexText(std::span<const uint8_t> bytes, int start
 
 std::string TGlobalVar::BytesToIndexedText(std::span<const uint8_t> bytes, int start, int n) {
     std::string out;
-    if (n <= 0 || !InRange(bytes.size(), start, n)) return out;
+    if (n <= 0 || !RangeInside(bytes.size(), start, n)) return out;
     for (int i = start; i < start + n; ++i)
         out += "," + std::to_string(i) + ":" + std::to_string(bytes[static_cast<size_t>(i)]);
     return out;
@@ -98,10 +93,7 @@ void TGlobalVar::MacTextToBytes(const std::string& text, std::span<uint8_t, 6> b
     size_t pairs = std::min<size_t>(6, rest.size() / 2);
     for (size_t k = 0; k < pairs; ++k) {
         char32_t a = rest[2 * k], b = rest[2 * k + 1];
-        auto isHex = [](char32_t c) {
-            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-        };
-        if (!isHex(a) || !isHex(b))
+        if (!IsHexDigit(a) || !IsHexDigit(b))
             throw ConversionError("'" + CodePointsToUtf8(rest.substr(2 * k, 2)) + "' is not a valid integer value");
         values[k] = HexDigitValue(a) * 16 + HexDigitValue(b);
     }
@@ -158,18 +150,9 @@ bool TGlobalVar::LoadSendAreaText(std::vector<std::string>& lines) {
     if (!DeveloperFlag) return false;
     const std::string file = GetSendAreaFile();
     if (!FileExists(file)) return false;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string text = DecodeFileText(bytes, ctx_.AnsiCodePage);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (nl == std::string::npos) break;
-        pos = nl + 1;
-    }
+    std::string bytes;
+    ReadFileBytes(file, bytes);
+    for (std::string& line : SplitLines(DecodeFileText(bytes, ctx_.AnsiCodePage))) lines.push_back(std::move(line));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/codec.h"
+#include "core/general.h"
 
 namespace {
 
@@ -184,36 +185,6 @@ bool StatFile(const std::string& path, struct stat& st) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-bool WriteFd(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Replaces the file's content. An existing regular file is replaced through a temporary file in
 // the same folder (so a failed write never leaves half a file) and keeps its permissions; when
 // the folder does not allow that, or the path is a link, the file is rewritten in place.
@@ -224,7 +195,7 @@ bool StoreFile(const std::string& path, const std::string& data) {
         std::string tmpl = path + ".XXXXXX";
         int fd = ::mkstemp(tmpl.data());
         if (fd >= 0) {
-            bool ok = ::fchmod(fd, lst.st_mode & 07777) == 0 && WriteFd(fd, data);
+            bool ok = ::fchmod(fd, lst.st_mode & 07777) == 0 && WriteAllToFd(fd, data.data(), data.size());
             ok = (::close(fd) == 0) && ok;
             if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0) return true;
             ::unlink(tmpl.c_str());
@@ -232,7 +203,7 @@ bool StoreFile(const std::string& path, const std::string& data) {
     }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    bool ok = WriteFd(fd, data);
+    bool ok = WriteAllToFd(fd, data.data(), data.size());
     return (::close(fd) == 0) && ok;
 }
 
@@ -273,7 +244,7 @@ struct IniStore::Impl {
             it->second.codePage == cp)
             return &it->second.doc;
         std::string bytes;
-        if (!ReadAll(path, bytes)) {
+        if (!ReadFileBytes(path, bytes)) {
             cache.erase(path);
             return nullptr;
         }
@@ -320,7 +291,7 @@ bool IniStore::Write(const std::string& path, const std::string& section, const 
     std::string bytes;
     struct stat st;
     if (StatFile(path, st)) {
-        if (!ReadAll(path, bytes)) return false;
+        if (!ReadFileBytes(path, bytes)) return false;
     } else if (::lstat(path.c_str(), &st) == 0) {
         return false;  // a folder or device of that name
     }

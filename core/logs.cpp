@@ -33,17 +33,6 @@ bool MakeDir(const std::string& path, mode_t mode) {
     return errno == EEXIST && IsDir(path);
 }
 
-bool WriteAll(int fd, const std::vector<uint8_t>& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 struct tm LocalTime(std::chrono::system_clock::time_point when, int& ms) {
     using namespace std::chrono;
     auto since = when.time_since_epoch();
@@ -63,14 +52,14 @@ std::string DebugBaseDirFor(const Context& ctx, const std::string& toolType) {
 }
 
 std::string GetDebugBaseDir(Context& ctx) {
-    if (!ctx.DeveloperMode) return "x/x\\x";
+    if (!IsDeveloperMode(ctx)) return "x/x\\x";
     std::string base = DebugBaseDirFor(ctx, ctx.ToolType);
     if (!MakeDir(base, 0700)) ReportLogFailure(ctx, "cannot create the debug-log folder " + base + ": " + std::strerror(errno));
     return base;
 }
 
 std::string GetDebugLogDir(Context& ctx) {
-    if (!ctx.DeveloperMode) return "";
+    if (!IsDeveloperMode(ctx)) return "";
     return EnsureDebugLogDir(ctx, DebugBaseDirFor(ctx, ctx.ToolType));
 }
 
@@ -80,7 +69,7 @@ std::string GetDebugLogFile(Context& ctx) {
 }
 
 void WriteDebugLog(Context& ctx, const std::string& text) {
-    if (!ctx.DeveloperMode) return;
+    if (!IsDeveloperMode(ctx)) return;
     AppendDebugLine(ctx, ctx.DebugLogLock.get(), GetDebugLogDir(ctx), text);
 }
 
@@ -125,7 +114,7 @@ bool AppendDebugLine(Context& ctx, std::mutex* lock, const std::string& logDir, 
             ReportLogFailure(ctx, "cannot open the debug log " + file + ": " + std::strerror(errno));
             return false;
         }
-        bool ok = WriteAll(fd, line);
+        bool ok = WriteAllToFd(fd, line.data(), line.size());
         int err = errno;
         ok = (::close(fd) == 0) && ok;
         if (!ok) ReportLogFailure(ctx, "cannot write the debug log " + file + ": " + std::strerror(err));

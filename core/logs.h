@@ -5,7 +5,7 @@
 // developer marker folder (a per-user folder: Environment::DevMarkerRoot). Folders are created
 // with mode 0700 and files with 0600. Lines: "yyyy-mm-dd hh:nn:ss.zzz:<text>" CR LF, in the ANSI
 // code page. Two writers append to it, each under its own lock: WriteDebugLog here (switch:
-// developer mode, lock: Context::DebugLogLock) and TGlobalVar::WriteLog (core/globalvar.h).
+// IsDeveloperMode, lock: Context::DebugLogLock) and TGlobalVar::WriteLog (core/globalvar.h).
 //
 // Result logs: INI files in PgmOrCdr/<model>/, the model name made one safe path component.
 //

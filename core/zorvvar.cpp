@@ -50,15 +50,7 @@ void TZorvVar::SetupEdition(const std::string& toolType, const std::string& oemC
     Oem = CreateEdition(ctx_, switches, toolType, oemCo);
     SysPmSection = "SysPm";
     ToolLangKey = "ToolLang";
-    if (IsBlankText(Oem->UserDataDir) && !ctx_.Env.UserDataRoot.empty()) {
-        EnsureUserDataRoot(ctx_.Env.UserDataRoot);
-        std::string dir = ctx_.Env.UserDataRoot;
-        if (dir.back() != '/') dir += '/';
-        dir += "ZorvUtility/";
-        std::error_code ec;
-        std::filesystem::create_directory(dir, ec);  // one level; a failure is not reported
-        Oem->UserDataDir = dir;
-    }
+    if (IsBlankText(Oem->UserDataDir)) Oem->UserDataDir = CreateUserDataFolder(ctx_.Env.UserDataRoot, "ZorvUtility");
     // Without a user-data folder there is no settings file (never one in the working folder).
     SysPmFile = IsBlankText(Oem->UserDataDir) ? std::string() : Oem->UserDataDir + "PrtConfig_SysPm.ini";
     EnsureConfigFile();

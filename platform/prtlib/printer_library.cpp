@@ -6,6 +6,7 @@
 
 #include "core/codec.h"
 #include "core/context.h"
+#include "core/ini.h"
 #include "platform/prtlib/esc_pos.h"
 #include "platform/prtlib/port_string.h"
 #include "platform/prtlib/prtlib.h"
@@ -66,7 +67,7 @@ public:
             if (!obj->ended && !obj->port->Broken()) return prtcode::AlreadyOpen;
             ClosePort(*obj);
         }
-        PortSpec spec = ParsePortString(portString, ctx_.PortDeviceMap);
+        PortSpec spec = ParsePortString(portString, PortDevices());
         std::string error;
         switch (spec.kind) {
             case PortKind::Invalid:
@@ -185,6 +186,19 @@ private:
         return it == objects_.end() ? nullptr : it->second.get();  // objects live as long as the library
     }
     bool Known(PrtHandle handle) { return Find(handle) != nullptr; }
+
+    // Old port names to devices: the context's map, then section [PortMap] of Option.ini
+    // ("COM1=/dev/ttyUSB0"); names in neither keep their default device.
+    std::map<std::string, std::string> PortDevices() {
+        std::map<std::string, std::string> map = ctx_.PortDeviceMap;
+        if (ctx_.FilesDir.empty() || !ctx_.Ini) return map;
+        const std::string file = ctx_.FilesDir + "Option.ini";
+        for (const std::string& key : ctx_.Ini->Keys(file, "PortMap")) {
+            std::string device = ctx_.Ini->Read(file, "PortMap", key);
+            if (!device.empty()) map.emplace(key, device);
+        }
+        return map;
+    }
 
     static void ClosePort(PrinterObject& obj) {
         obj.port.reset();

@@ -135,6 +135,13 @@ TEST_F(LogFixture, MarkerWithoutDeveloperModeWritesOnlyTheUtilityLog) {
     EXPECT_EQ(g.GetLogFile(), LogFile(mobileBase));
 }
 
+TEST_F(LogFixture, SecondMarkerTurnsTheGeneralWriterOn) {
+    CreateMarkerFile();
+    t.root.Write("prog/k58264731950264.txt", "");
+    WriteDebugLog(t.ctx, "both markers");
+    EXPECT_EQ(ReadFileText(LogFile(mobileBase)), "2024-03-05 14:07:09.042:both markers\r\n");
+}
+
 TEST_F(LogFixture, LabelToolWritesTheTwoLogsToDifferentFolders) {
     CreateMarkerFile();
     t.ctx.DeveloperMode = true;

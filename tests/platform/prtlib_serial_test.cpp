@@ -96,6 +96,14 @@ TEST_F(PrtLibSerial, OldComNameMapsToTheConfiguredDevice) {
     EXPECT_EQ(pty.Receive(4), "ping");
 }
 
+TEST_F(PrtLibSerial, OldComNameMapsThroughTheOptionFile) {
+    tc.ctx.FilesDir = tc.FilesDir();
+    tc.root.Write("prog/files/Option.ini", "[Option]\r\nToolType=Mobile\r\n[PortMap]\r\nCOM9=" + pty.Path() + "\r\n");
+    ASSERT_EQ(lib->PortOpen(h, "COM9,9600,n,8,1,n"), 0);
+    EXPECT_EQ(Write("ini"), 0);
+    EXPECT_EQ(pty.Receive(3), "ini");
+}
+
 TEST_F(PrtLibSerial, HangUpEndsReads) {
     ASSERT_EQ(lib->PortOpen(h, pty.Path() + ",9600,n,8,1,n"), 0);
     pty.CloseSlave();

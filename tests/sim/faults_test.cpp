@@ -156,6 +156,7 @@ TEST_F(SimTest, DropConnectionsAndStopCloseOpenConnections) {
     EXPECT_EQ(sim->OpenConnectionCount(), 1);
     sim->DropConnections();
     EXPECT_TRUE(client.WaitClosed(2000));
+    EXPECT_EQ(Entry(CmdKind::Disconnect).note, "dropped");
     Connect();
     ASSERT_TRUE(sim->WaitForLog(
         [](const std::vector<LogEntry>& l) {

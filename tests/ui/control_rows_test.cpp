@@ -165,10 +165,9 @@ TEST_F(ControlRowsTest, LayoutRecordGoesToTheDebugLogInDeveloperMode) {
 TEST_F(ControlRowsTest, NoLogOutsideDeveloperMode) {
     TObj_Ult_PrtParaManage m(&t.ctx);
     AddRow(m, "rowA", 21);
+    std::filesystem::create_directories(DevMarkerDir(t.ctx));
     m.Layout(8);
-    t.ctx.DeveloperMode = true;
-    const std::string file = GetDebugLogFile(t.ctx);
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_empty(DevMarkerDir(t.ctx)));  // no log folder, no file
 }
 
 }  // namespace

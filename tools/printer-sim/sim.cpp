@@ -104,6 +104,7 @@ struct PrinterSim::Impl {
         int fd = -1;
         std::thread thread;
         std::atomic<bool> done{false};
+        std::atomic<bool> dropped{false};  // closed by DropConnections()
     };
 
     // Per-connection parser and reply state.
@@ -537,7 +538,7 @@ struct PrinterSim::Impl {
                 ssize_t n = ::recv(s.fd, tmp, sizeof tmp, 0);
                 if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
                 if (n <= 0) {
-                    endNote = "peer closed";
+                    endNote = c->dropped ? "dropped" : "peer closed";
                     break;
                 }
                 buf.insert(buf.end(), tmp, tmp + n);
@@ -553,20 +554,20 @@ struct PrinterSim::Impl {
             }
         }
         if (!buf.empty() && !s.closeNow) Process(s, buf, raw, true);  // keep what came last
-    --openConns;
-    LogEntry e;
-    e.connection = c->id;
-    e.kind = CmdKind::Disconnect;
-    e.note = endNote;
-    Append(std::move(e));  // logged before the peer can see the close
-    int fd;
-    {
-        std::lock_guard<std::mutex> l(connMu);
-        fd = c->fd;
-        c->fd = -1;
-    }
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
+        --openConns;
+        LogEntry e;
+        e.connection = c->id;
+        e.kind = CmdKind::Disconnect;
+        e.note = endNote;
+        Append(std::move(e));  // logged before the peer can see the close
+        int fd;
+        {
+            std::lock_guard<std::mutex> l(connMu);
+            fd = c->fd;
+            c->fd = -1;
+        }
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
         c->done = true;
     }
 
@@ -1048,7 +1049,10 @@ void PrinterSim::SetRefuseConnections(bool refuse) {
 void PrinterSim::DropConnections() {
     std::lock_guard<std::mutex> l(impl_->connMu);
     for (auto& c : impl_->conns)
-        if (c->fd >= 0) ::shutdown(c->fd, SHUT_RDWR);
+        if (c->fd >= 0) {
+            c->dropped = true;
+            ::shutdown(c->fd, SHUT_RDWR);
+        }
 }
 
 void PrinterSim::AddRecogniser(Recogniser recogniser) {

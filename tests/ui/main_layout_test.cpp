@@ -1,0 +1,165 @@
+// The feature buttons of the main window: which show for a model, their grid places, and the
+// heights of the scroll box and the window that follow from the number of rows.
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <vector>
+
+#include "support/qt/main_window_harness.h"
+#include "ui/main/feature_buttons.h"
+
+namespace {
+
+std::vector<std::string> Shown(T_frmMain_Mobile& w) {
+    std::vector<std::string> names;
+    for (QPushButton* b : w.FeatureButtons())
+        if (b->isVisibleTo(&w)) names.push_back(b->objectName().toStdString());
+    return names;
+}
+
+struct Grid {
+    const char* model;
+    std::vector<std::string> buttons;  // in layout order
+    int rows;
+};
+
+class MainLayout : public ::testing::TestWithParam<Grid> {};
+
+TEST_P(MainLayout, PlacesTheShownButtonsInTwoColumnsAndSizesTheWindow) {
+    const Grid& g = GetParam();
+    MainWindowHarness h;
+    h.WriteList(std::string(g.model) + "|USB|USB|\r\n");
+    T_frmMain_Mobile& w = h.Start();
+    ASSERT_EQ(Shown(w), g.buttons);
+    for (size_t i = 0; i < g.buttons.size(); ++i) {
+        SCOPED_TRACE(g.buttons[i]);
+        auto* b = w.findChild<QPushButton*>(QString::fromStdString(g.buttons[i]));
+        EXPECT_EQ(b->parentWidget(), w.sBoxAContent);
+        EXPECT_EQ(b->y(), static_cast<int>(i / 2) * 60 + 27);
+        EXPECT_EQ(b->x(), i % 2 == 0 ? 33 : 258);
+        EXPECT_EQ(b->size(), QSize(192, 41));
+    }
+    EXPECT_EQ(w.ButtonCount, static_cast<int>(g.buttons.size()));
+    EXPECT_EQ(w.ButtonGridRows, g.rows);
+    EXPECT_EQ(w.sBoxA->height(), g.rows * 65);
+    EXPECT_EQ(w.height(), g.rows * 65 + 308);
+    EXPECT_EQ(w.width(), 503);
+    EXPECT_EQ(w.btnDFU->geometry(), QRect(100, w.height() - 2 * 33 - 10, 112, 33));
+    EXPECT_EQ(w.btnQuit->geometry(), QRect(281, w.height() - 2 * 33 - 10, 112, 33));
+    EXPECT_FALSE(w.btnMore->isVisibleTo(&w));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, MainLayout,
+    ::testing::Values(
+        // Only the parameter and command-test buttons: one row, the window 373 high, btnDFU at 297.
+        Grid{"TWO", {"btnParameterSetting", "btnCommandTest"}, 1},
+        Grid{"FOUR", {"btnPrintConfigInfo", "btnDownloadFont", "btnParameterSetting", "btnCommandTest"}, 2},
+        // Five: three rows, the fifth in the left column of the third row (top 147).
+        Grid{"FIVE", {"btnPrintText", "btnSetCodepage", "btnPrintConfigInfo", "btnParameterSetting", "btnCommandTest"},
+             3},
+        // Button3 by the tail test; btnDownloadUserFont needs the framed test, which ",XE1," fails.
+        Grid{"E1",
+             {"btnPrintText", "btnSetCodepage", "btnPrintConfigInfo", "btnDownloadFont", "btnParameterSetting",
+              "btnCommandTest", "Button3"},
+             4},
+        // NIsbtnSetCodepage holds QV-K715, which hides the code page button of K715 as well.
+        Grid{"K715", {"btnPrintText", "btnPrintConfigInfo", "btnDownloadFont", "btnParameterSetting", "btnCommandTest"},
+             3}),
+    [](const auto& info) { return std::string(info.param.model); });
+
+TEST(MainLayoutRules, TheWindowsOwnListsAndFeaturesDecide) {
+    MainWindowHarness h;
+    h.WriteList(
+        "QV-R671|USB|USB|\r\n"
+        "Y57R|USB|USB|\r\n"
+        "QV-R589|USB|USB|\r\n");
+    T_frmMain_Mobile& w = h.Start();
+    auto shows = [&](const QPushButton* b) { return b->isVisibleTo(&w); };
+    // QV-R671: Wi-Fi and Bluetooth features, advanced settings, label auto-learn, Wi-Fi firmware and
+    // factory settings.
+    for (QPushButton* b : {w.btnWifi, w.btnSetBTFunction2, w.btnAdvancedSettings, w.btnLabelAutoLearn,
+                           w.btnWifiFireware, w.btnFactorySetting})
+        EXPECT_TRUE(shows(b)) << b->objectName().toStdString();
+    EXPECT_FALSE(shows(w.btnRfidSet));
+    EXPECT_FALSE(shows(w.btnReadIp));
+    h.Click(1);  // Y57R: the RFID model of this tool
+    EXPECT_TRUE(shows(w.btnRfidSet));
+    EXPECT_FALSE(shows(w.btnWifi));
+    h.Click(2);  // QV-R589: no print-text button, label auto-learn
+    EXPECT_FALSE(shows(w.btnPrintText));
+    EXPECT_TRUE(shows(w.btnLabelAutoLearn));
+    EXPECT_FALSE(shows(w.btnWifiSecret));
+}
+
+TEST(MainLayoutRules, ReadIpOnlyForANetworkEntry) {
+    MainWindowHarness h;
+    h.WriteList(
+        "QV-R846PRO|USB|USB|\r\n"
+        "QV-R846PRO|NET|NET,192.168.0.33,9100|\r\n");
+    T_frmMain_Mobile& w = h.Start();
+    EXPECT_FALSE(w.btnReadIp->isVisibleTo(&w));
+    h.Click(1);
+    EXPECT_TRUE(w.btnReadIp->isVisibleTo(&w));
+    EXPECT_TRUE(w.btnPrinterInformation->isVisibleTo(&w));
+    EXPECT_TRUE(w.btnPrinterStatus->isVisibleTo(&w));
+    h.Click(0);
+    EXPECT_FALSE(w.btnReadIp->isVisibleTo(&w));
+}
+
+TEST(MainLayoutRules, TheCapabilityValueShowsTheWifiButton) {
+    TestContext t;
+    t.ctx.CurPrinterModel = t.ctx.CurPrinterModelCopy = "NONE1";
+    EXPECT_EQ(FeatureButtonRules(t.ctx)[10], FeatureButtonRule::Hidden);
+    t.ctx.ModelCap_0103510001 = 1;
+    EXPECT_EQ(FeatureButtonRules(t.ctx)[10], FeatureButtonRule::Shown);
+    EXPECT_STREQ(FeatureButtonNames()[10], "btnWifi");
+    EXPECT_EQ(FeatureButtonRules(t.ctx)[6], FeatureButtonRule::KeepVisibility);
+    EXPECT_STREQ(FeatureButtonNames()[6], "btnParameterSetting");
+}
+
+TEST(MainLayoutRules, TheParameterButtonIsPlacedEvenWhenHidden) {
+    MainWindowHarness h;
+    h.WriteList("TWO|USB|USB|\r\n");
+    T_frmMain_Mobile& w = h.Start();
+    w.btnParameterSetting->hide();
+    w.LayoutFeatureButtons();
+    EXPECT_FALSE(w.btnParameterSetting->isVisibleTo(&w));
+    EXPECT_EQ(w.ButtonCount, 2);
+    EXPECT_EQ(w.btnCommandTest->pos(), QPoint(258, 27));
+}
+
+TEST(MainLayoutGrid, SetBtnPosiUsesTheButtonsOwnSize) {
+    MainWindowHarness h;
+    h.WriteList("TWO|USB|USB|\r\n");
+    T_frmMain_Mobile& w = h.Start();
+    QPushButton wide(w.sBoxAContent);
+    wide.resize(193, 50);
+    w.ButtonCount = 3;
+    w.SetBtnPosi(&wide);
+    EXPECT_EQ(wide.pos(), QPoint(2 * 33 + 193, 1 * (50 + 19) + 27));
+    EXPECT_EQ(w.ButtonCount, 4);
+    w.ButtonCount = 0;
+    w.SetBtnPosi(&wide);
+    EXPECT_EQ(wide.pos(), QPoint(33, 27));
+}
+
+TEST(MainLayoutDeveloper, MoreButtonAndASizeableBorderInDeveloperMode) {
+    MainWindowHarness h;
+    h.WriteList("TWO|USB|USB|\r\n");
+    InitUnitDefaults(h.ctx);
+    h.ctx.ToolKind = 1;
+    StartUp(h.ctx);
+    h.EnterDeveloperMode();
+    CreateGlobalObjects(h.ctx);
+    h.win = std::make_unique<T_frmMain_Mobile>(h.ctx);
+    h.win->show();
+    T_frmMain_Mobile& w = *h.win;
+    EXPECT_TRUE(w.btnMore->isVisibleTo(&w));
+    EXPECT_EQ(w.btnMore->geometry(), QRect(321, 615, 18, 33));
+    // The border is sizeable: the layout's height is the window's, but no longer fixed.
+    EXPECT_EQ(w.height(), 373);
+    EXPECT_NE(w.minimumHeight(), w.maximumHeight());
+}
+
+}  // namespace
