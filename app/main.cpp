@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
     // is shown in an error box.
     ctx.MsgBoxes = std::make_shared<QtMessageBoxes>(ctx);
     ctx.ProcessMessages = []() { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    // Work handed over from other threads (command-library callbacks) runs on the GUI thread.
+    ctx.PostToGuiThread = [&app](std::function<void()> job) {
+        QMetaObject::invokeMethod(&app, std::move(job), Qt::QueuedConnection);
+    };
     ctx.ThousandsSeparator = QLocale::system().groupSeparator().toStdString();
     // The attached USB devices (model identification) and the printer connection of TZorvVar.
     if (!ctx.UsbDevices) ctx.UsbDevices = std::make_shared<LibusbDeviceList>();

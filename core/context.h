@@ -232,6 +232,23 @@ struct Context : FeatureModelLists, CapabilityValues {
         ZNX5LV_ParameterSetting, ZNX4_ParameterSetting, R846_ParameterSetting, K715_ParameterSetting,
         K715S_ParameterSetting, K583_ParameterSetting, R846PRO_ParameterSetting, FontPacket1024B,
         ZNXPrintConfigCMD, OnlyChinese;
+
+    // printer dialog and network search (ui/main/frm_printer_manage, ui/main/form21_search,
+    // core/printer_list_file)
+    // The search window's state kept from one opening of the window to the next: whether it heard
+    // its own request (1) and whether the automatic second search has been made (1).
+    int EchoSeen = 0;
+    int RescanCount = 0;
+
+    // basic-information gate and tool launching (comm/basic_info_gate, comm/tool_launch_rules,
+    // comm/printer_actions, ui/main/tool_launch)
+    // True outside the gate; false while a machine-code model has not been confirmed by its code.
+    bool BasicInfoOk = true;
+    // Path of the machine-code result file of the last model logged.
+    std::string MachineCodeLogFile;
+    // The separate firmware update tool started by the firmware button (absolute path; empty:
+    // ExeDir + "FWUpdate/Tarnivex").
+    std::string FirmwareToolPath;
 };
 
 // Values of Context::CmdFamily.

@@ -1,10 +1,13 @@
 #include "core/printer_list_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <iterator>
 
 #include "core/codec.h"
 #include "core/config_reader.h"
@@ -57,20 +60,32 @@ std::string FormatPrinterListLine(const PrinterListEntry& entry) {
 
 std::string DefaultPrinterListLine(const std::string& modelName) { return modelName + "|USB" + "|USB" + "|"; }
 
-bool WritePrinterListLines(const Context& ctx, const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
+namespace {
+
+// The whole file replaced by text: written beside it, then renamed over it.
+bool WritePrinterListText(const Context& ctx, const std::string& text) {
     const std::string bytes = EncodeListText(ctx, text);
     const std::string path = PrinterListFilePath(ctx);
     const std::string temp = path + ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return false;
+    // The new file keeps the access rights of the one it replaces.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteAll(fd, bytes);
     ok = (::fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+}  // namespace
+
+bool WritePrinterListLines(const Context& ctx, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return WritePrinterListText(ctx, text);
 }
 
 bool SavePrinterListFile(const Context& ctx, const std::vector<PrinterListEntry>& entries) {
@@ -93,4 +108,102 @@ std::string ReplaceLineAddress(const std::string& line, const std::string& addre
     std::string out;
     for (size_t i = 0; i < fields.size(); ++i) out += (i ? "|" : "") + fields[i];
     return out;
+}
+
+// ---- the printer dialog's writers ----
+
+bool PrinterListFileExists(const Context& ctx) {
+    struct stat st {};
+    return ::stat(PrinterListFilePath(ctx).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool AppendPrinterListLine(const Context& ctx, const std::string& line) {
+    std::vector<uint8_t> bytes;
+    try {
+        LoadFileToBytes(PrinterListFilePath(ctx), bytes);
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::string text = DecodeFileText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                      ctx.AnsiCodePage);
+    // A last line without its line end is ended first, so the new line stays a line of its own.
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    text += line + "\r\n";
+    return WritePrinterListText(ctx, text);
+}
+
+bool ReplacePrinterListLine(const Context& ctx, int index, const std::string& line) {
+    std::vector<std::string> lines = LoadPrinterListLines(ctx);
+    if (index < 0 || static_cast<size_t>(index) >= lines.size()) return false;
+    lines[static_cast<size_t>(index)] = line;
+    return WritePrinterListLines(ctx, lines);
+}
+
+// ---- the port string ----
+
+std::string StripFirstColon(const std::string& name) {
+    std::string out = name;
+    size_t colon = out.find(':');
+    if (colon != std::string::npos) out.erase(colon, 1);
+    return out;
+}
+
+char SerialParityLetter(int itemIndex) { return itemIndex == 0 ? 'n' : itemIndex == 1 ? 'o' : 'e'; }
+char SerialFlowLetter(int itemIndex) { return itemIndex == 0 ? 'n' : itemIndex == 1 ? 'p' : 'x'; }
+
+std::string SerialParityItem(const std::string& letter) {
+    if (SameTextNoCase(letter, "n")) return "None";
+    if (SameTextNoCase(letter, "o")) return "Odd";
+    return "Even";
+}
+
+std::string SerialFlowItem(const std::string& letter) {
+    if (SameTextNoCase(letter, "n")) return "None";
+    if (SameTextNoCase(letter, "p")) return "RTS/CTS";
+    return "Xon/Xoff";
+}
+
+std::string SerialBaudText(const std::string& field) {
+    size_t bar = field.find('_');
+    return bar == std::string::npos ? field : field.substr(bar + 1);
+}
+
+SerialPortFields ParseSerialPortFields(const std::string& portString) {
+    SerialPortFields f;
+    std::vector<std::string> parts = SplitText(portString, ",");
+    std::string* slots[] = {&f.Name, &f.Baud, &f.Parity, &f.DataBits, &f.StopBits, &f.Flow};
+    for (size_t i = 0; i < parts.size() && i < std::size(slots); ++i) *slots[i] = parts[i];
+    return f;
+}
+
+std::string FormatSerialPortString(const SerialPortFields& f) {
+    return f.Name + "," + f.Baud + "," + f.Parity + "," + f.DataBits + "," + f.StopBits + "," + f.Flow;
+}
+
+std::string FormatNetPortString(const std::string& address, const std::string& tcpPort) {
+    return "NET," + address + "," + tcpPort;
+}
+
+bool IsNetPortString(const std::string& portString) { return portString.rfind("NET,", 0) == 0; }
+
+namespace {
+std::string CommaField(const std::string& text, size_t index) {
+    std::vector<std::string> parts = SplitText(text, ",");
+    return index < parts.size() ? parts[index] : std::string();
+}
+}  // namespace
+
+std::string NetPortAddress(const std::string& portString) { return CommaField(portString, 1); }
+std::string NetPortTcpPort(const std::string& portString) { return CommaField(portString, 2); }
+
+bool HasListFieldBreak(const std::string& text) { return text.find_first_of("|\r\n") != std::string::npos; }
+
+bool IsValidTcpPortText(const std::string& text) {
+    if (text.empty() || text.size() > 5) return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
 }

@@ -17,5 +17,9 @@ TimingProfile TimingProfile::Fast() {
     t.ParamBlockTopUpWaitMs = 5;
     t.ParamBlockWriteGapMs = 2;
     t.GetValRetryWaitMs = 5;
+    t.ConfigPageRetryPauseMs = 5;
+    t.NetSearchTimerMs = 50;
+    t.NetSearchRepeatWaitMs = 100;
+    t.NetSearchReplyWindowMs = 600;
     return t;
 }

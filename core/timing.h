@@ -39,6 +39,13 @@ struct TimingProfile {
     int ParamBlockTopUpWaitMs = 50;       // ... (CPCL and TSPL modules)
     int ParamBlockWriteGapMs = 20;        // block write: pause between the request and the block
     int GetValRetryWaitMs = 50;           // PrtGetValRetry: wait for the reply
+    int ConfigPageRetryPauseMs = 100;     // configuration page: pause after a failed command-set read
+
+    // Network search (ui/main/form21_search).
+    int NetSearchTimerMs = 1000;        // after a request: time until the search may be repeated ...
+    int NetSearchRepeatWaitMs = 2500;   // ... then this pause before the automatic repeat
+    int NetSearchReplyWindowMs = 3500;  // replies are taken this long after the last request (at
+                                        // least the two above together)
 
     static TimingProfile Fast();
 };

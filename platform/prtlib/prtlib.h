@@ -79,7 +79,7 @@ public:
 };
 
 // A library instance over the real transports. It reads the waits (Timing), the ANSI code page and
-// the port-name map (PortDeviceMap) from the context at each call.
+// the old port names' devices (PortDeviceMap, then [PortMap] of Option.ini) at each call.
 std::shared_ptr<IPrinterLibrary> CreatePrinterLibrary(Context& ctx, PrtLibFamily family);
 
 // The context's instance of the family, created on first use (tests may install fakes first).

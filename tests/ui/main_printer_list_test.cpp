@@ -77,9 +77,10 @@ TEST(MainPrinterList, TheSelectedRowIsDrawnWhiteOnNavy) {
     QImage image = w.lvPrinterList->viewport()->grab().toImage();
     QRect selected = h.List()->visualItemRect(h.List()->topLevelItem(0));
     QRect other = h.List()->visualItemRect(h.List()->topLevelItem(1));
-    // A point of the row away from the text, at its right end.
-    EXPECT_EQ(image.pixelColor(selected.right() - 2, selected.center().y()), QColor(Qt::darkBlue));
-    EXPECT_EQ(image.pixelColor(other.right() - 2, other.center().y()), QColor(Qt::white));
+    // A point of the row away from the text, at the right end of the view.
+    const int x = image.width() - 3;
+    EXPECT_EQ(image.pixelColor(x, selected.center().y()), QColor(Qt::darkBlue));
+    EXPECT_EQ(image.pixelColor(x, other.center().y()), QColor(Qt::white));
     // Both colours of each row's text are there: white text on navy, black text on white.
     bool whiteText = false, blackText = false;
     for (int x = selected.left(); x < selected.left() + 80; ++x) {

@@ -1,0 +1,126 @@
+#include "comm/basic_info_gate.h"
+
+#include <exception>
+
+#include "comm/dev_new_prt.h"
+#include "comm/printer_selection.h"
+#include "core/catalog.h"
+#include "core/common_texts.h"
+#include "core/constlangv.h"
+#include "core/constvar.h"
+#include "core/context.h"
+#include "core/feature_lists.h"
+#include "core/general.h"
+#include "core/globalvar.h"
+#include "core/logs.h"
+#include "core/msgbox_routines.h"
+#include "core/zorvvar.h"
+
+namespace {
+
+bool FeatureOn(Context& ctx, const char* key) {
+    std::string list;
+    return ctx.ZorvVar && ctx.ZorvVar->IsFeatureSupported(key, list);
+}
+
+// The command set read from key 312 becomes the port object's command-set kind.
+void ApplyCmdSetValue(Context& ctx, TDevNewPrt& dev, uint8_t value) {
+    if (!dev.Port) return;
+    const int32_t cpcl = ctx.ConstVar ? ctx.ConstVar->ProtocolTypeCpcl : 0;
+    const int32_t esc = ctx.ConstVar ? ctx.ConstVar->ProtocolTypeEsc : 1;
+    if (value == 0) dev.Port->PrinterCmdSet = cpcl;
+    else if (value == 1) dev.Port->PrinterCmdSet = esc;
+}
+
+void WriteKey(Context& ctx, const std::string& file, const char* key, const std::string& value) {
+    if (!file.empty()) WriteIniString(ctx, file, MachineCodeResSection, key, value);
+}
+
+// The machine-code query of a model of MachineCodeVariantModels, with its result file.
+void ReadMachineCode(Context& ctx, TDevNewPrt& dev) {
+    ctx.BasicInfoOk = false;
+    const std::string model = ctx.CurPrinterModelCopy;
+    GetPgmOrCdrDir(ctx, model);
+    const std::string file = GetMachineCodeResIni(ctx, model);
+    ctx.MachineCodeLogFile = file;
+    WriteKey(ctx, file, MachineCodeResKeyTime, ResultLogTime(ctx));
+    WriteKey(ctx, file, MachineCodeResKeyPrtName, model);
+    if (model == PrtName_QV_K583) {
+        WriteKey(ctx, file, MachineCodeResKeyMachineCode1, PrtName_QVK583);
+        WriteKey(ctx, file, MachineCodeResKeyMachineCode2, PrtName_K583MB5);
+    }
+    bool ok = false;
+    std::string code;
+    dev.GetMachineCode(ok, 0, code);
+    if (!ok) {
+        WriteKey(ctx, file, MachineCodeResKeyStr, "ERROR:Get Prt MachineCode Failed! ");
+        WriteKey(ctx, file, MachineCodeResKeyNo, "0");
+        return;
+    }
+    code = TrimText(code);
+    WriteKey(ctx, file, MachineCodeResKeyStr, code);
+    WriteKey(ctx, file, MachineCodeResKeyNo, "1");
+    if (!IsModelInList(model, ",QV-K583,U79,ZOKT62,K583,")) return;
+    if (IsMainboardCode_K583(code)) ctx.BasicInfoOk = true;
+    if (code == PrtName_K583MB5 || code == PrtName_K583MB6)
+        ctx.CurModelByMachineCode = PrtName_QV_K583_MachineCode2_Guid;
+    else
+        ctx.CurModelByMachineCode = PrtName_QV_K583;
+}
+
+}  // namespace
+
+void ReadBasicInfoFromPrinter(Context& ctx, bool showErrors, std::string& message) {
+    message.clear();
+    TDevNewPrt* dev = DevPrtOf(ctx);
+    if (!dev) return;
+    std::string openMessage;
+    if (!dev->OpenPortEx(false, openMessage)) return;
+    try {
+        bool go = true;
+        if (FeatureOn(ctx, FTNNo_ProtocolTypeGet_0)) {
+            uint8_t value = 0;
+            const uint8_t area = static_cast<uint8_t>(ctx.ZorvVar->AreaFlag);
+            const uint16_t keyId = dev->Port ? dev->Port->IKey_CmdSet : 312;
+            if (dev->GetKeyU8(area, keyId, value, 50) == -1) go = false;
+            else ApplyCmdSetValue(ctx, *dev, value);
+        }
+        if (go && IsCurrentModelIn(ctx, ctx.MachineCodeVariantModels)) ReadMachineCode(ctx, *dev);
+    } catch (const std::exception& e) {
+        const std::string breakDown = ctx.ConstLangV ? ctx.ConstLangV->WordBreakDown : std::string();
+        message = breakDown + " " + e.what() + " (ERRNO:20191016_144201)";
+        if (showErrors && ctx.GlobalVar) ctx.GlobalVar->ShowInfo(message);
+    }
+    dev->ClosePort();
+}
+
+void ReadBasicInfo(Context& ctx) {
+    if (!FeatureOn(ctx, FTNNo_ReadPrtBasicInfo_0)) return;
+    std::string message;
+    ReadBasicInfoFromPrinter(ctx, false, message);
+}
+
+void ReadBasicInfoGate(Context& ctx, bool& goOn) {
+    goOn = true;
+    bool stopped = false;
+    if (!ctx.DeveloperMode || ConfirmOkCancel(ctx, "Test - ToDoReadPrtBasicInfo ?")) {
+        ctx.BasicInfoOk = true;
+        try {
+            ReadBasicInfo(ctx);
+            if (IsCurrentModelIn(ctx, ctx.GateStopOnFailModels)) {
+                if (!ctx.BasicInfoOk) {
+                    goOn = false;
+                    stopped = true;
+                    ShowInfoBox(ctx, KeyedText(ctx, "Lang_All_00210272_13") + "(PUEN:2001)");
+                } else if (ctx.DeveloperMode) {
+                    ShowInfoBox(ctx, KeyedText(ctx, "Lang_All_00210272_12") + "()");
+                }
+            }
+        } catch (...) {
+            // Nothing of the exchange escapes: the button goes on as after a silent failure.
+        }
+    }
+    ctx.BasicInfoOk = true;
+    if (stopped) return;
+    if (IsCurrentModelIn(ctx, ctx.GateRefreshModels)) RefreshModelCapabilities(ctx);
+}

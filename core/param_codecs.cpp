@@ -1,0 +1,294 @@
+#include "core/param_codecs.h"
+
+#include <algorithm>
+
+#include "core/codec.h"
+#include "core/codepage_tables.h"
+#include "core/general.h"
+
+namespace {
+
+// The field's bytes lie inside the block and clear of the marker and the checksum.
+bool FieldInside(size_t blockSize, int offset, int width) {
+    if (blockSize < 3 || offset < 1 || width < 1) return false;
+    return static_cast<size_t>(offset) + static_cast<size_t>(width) <= blockSize - 2;
+}
+
+// A decimal text as a number; false when it is not one. Saturates far beyond 16 bits.
+bool ParseDecimal(const std::string& text, long long& value) {
+    std::string t = TrimText(text);
+    if (t.empty()) return false;
+    size_t i = 0;
+    bool negative = false;
+    if (t[0] == '-' || t[0] == '+') {
+        negative = t[0] == '-';
+        i = 1;
+    }
+    if (i >= t.size()) return false;
+    long long v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return false;
+        v = std::min<long long>(v * 10 + (t[i] - '0'), 1LL << 40);
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+BlockField TextField(const std::string& control, int offset, int writeWidth, int readWidth) {
+    BlockField f;
+    f.Control = control;
+    f.Offset = offset;
+    f.WriteWidth = writeWidth;
+    f.ReadWidth = readWidth;
+    f.Codec = FieldCodec::Text;
+    return f;
+}
+
+BlockField U16Field(const std::string& control, int offset, int min, int max) {
+    BlockField f;
+    f.Control = control;
+    f.Offset = offset;
+    f.WriteWidth = f.ReadWidth = 2;
+    f.Codec = FieldCodec::U16;
+    f.Min = min;
+    f.Max = max;
+    return f;
+}
+
+BlockField ListField(const std::string& control, int offset, std::vector<int> itemCodes) {
+    BlockField f;
+    f.Control = control;
+    f.Offset = offset;
+    f.Codec = FieldCodec::List;
+    f.ItemCodes = std::move(itemCodes);
+    return f;
+}
+
+BlockField SwitchField(const std::string& control, int offset, uint8_t onValue, uint8_t offValue,
+                       bool anyNonZeroIsOn) {
+    BlockField f;
+    f.Control = control;
+    f.Offset = offset;
+    f.Codec = FieldCodec::Switch;
+    f.OnValue = onValue;
+    f.OffValue = offValue;
+    f.AnyNonZeroIsOn = anyNonZeroIsOn;
+    return f;
+}
+
+BlockField CodePageField(const std::string& control, int offset) {
+    BlockField f;
+    f.Control = control;
+    f.Offset = offset;
+    f.Codec = FieldCodec::CodePage;
+    return f;
+}
+
+BlockField IntlCharsetField(const std::string& control, int offset) {
+    BlockField f;
+    f.Control = control;
+    f.Offset = offset;
+    f.Codec = FieldCodec::IntlCharset;
+    return f;
+}
+
+std::vector<uint8_t> EncodeTextField(const std::string& text, int width, const std::string& codePage) {
+    std::vector<uint8_t> out(static_cast<size_t>(std::max(width, 0)), 0);
+    std::u32string cps = Utf8ToCodePoints(text);
+    // The longest prefix of whole characters whose bytes fit.
+    for (size_t n = cps.size(); n > 0; --n) {
+        std::vector<uint8_t> bytes = EncodeText(CodePointsToUtf8(cps.substr(0, n)), codePage);
+        if (bytes.size() <= out.size()) {
+            std::copy(bytes.begin(), bytes.end(), out.begin());
+            break;
+        }
+    }
+    return out;
+}
+
+std::string DecodeTextField(std::span<const uint8_t> bytes, const std::string& codePage) {
+    size_t n = 0;
+    while (n < bytes.size() && bytes[n] > 32) ++n;
+    return DecodeText(bytes.first(n), codePage);
+}
+
+std::string CheckNumberText(const std::string& text, int min, int max) {
+    if (TrimText(text).empty()) return std::to_string(std::clamp(0, min, max));
+    long long v = 0;
+    if (!ParseDecimal(text, v)) v = 0;
+    if (v > max) return std::to_string(max);
+    if (v < min) return std::to_string(min);
+    return std::to_string(v);
+}
+
+void DecodeBlock(const BlockLayout& layout, std::span<const uint8_t> block, const CodecEnv& env,
+                 FieldStates& states) {
+    for (const BlockField& f : layout) {
+        FieldState& s = states[f.Control];
+        if (f.Codec == FieldCodec::Custom) {
+            if (f.Decode) f.Decode(block, s, env);
+            continue;
+        }
+        int width = f.Codec == FieldCodec::Text ? f.ReadWidth : (f.Codec == FieldCodec::U16 ? 2 : 1);
+        if (!FieldInside(block.size(), f.Offset, width)) continue;
+        std::span<const uint8_t> b = block.subspan(static_cast<size_t>(f.Offset), static_cast<size_t>(width));
+        switch (f.Codec) {
+            case FieldCodec::Text:
+                s.Text = DecodeTextField(b, env.AnsiCodePage);
+                break;
+            case FieldCodec::U16:
+                s.Text = std::to_string(b[0] + 256 * b[1]);
+                break;
+            case FieldCodec::List: {
+                int index = b[0];
+                if (!f.ItemCodes.empty()) {
+                    auto it = std::find(f.ItemCodes.begin(), f.ItemCodes.end(), static_cast<int>(b[0]));
+                    index = it == f.ItemCodes.end() ? -1 : static_cast<int>(it - f.ItemCodes.begin());
+                }
+                if (index < 0 || index >= s.ItemCount) index = 0;
+                s.Index = s.ItemCount > 0 ? index : -1;
+                break;
+            }
+            case FieldCodec::Switch:
+                s.Checked = f.AnyNonZeroIsOn ? b[0] != 0 : b[0] == f.OnValue;
+                break;
+            case FieldCodec::CodePage:
+                s.Text = std::to_string(b[0]);
+                break;
+            case FieldCodec::IntlCharset:
+                s.ItemCount = static_cast<int>(IntlCharsetNames().size());
+                s.Index = b[0] < s.ItemCount ? b[0] : 0;
+                break;
+            case FieldCodec::Custom:
+                break;
+        }
+    }
+}
+
+void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const CodecEnv& env,
+                 std::span<uint8_t> block) {
+    for (const BlockField& f : layout) {
+        auto it = states.find(f.Control);
+        if (it == states.end()) continue;
+        const FieldState& s = it->second;
+        if (f.Codec == FieldCodec::Custom) {
+            if (f.Encode) f.Encode(s, block, env);
+            continue;
+        }
+        int width = f.Codec == FieldCodec::Text ? f.WriteWidth : (f.Codec == FieldCodec::U16 ? 2 : 1);
+        if (!FieldInside(block.size(), f.Offset, width)) continue;
+        uint8_t* b = block.data() + f.Offset;
+        switch (f.Codec) {
+            case FieldCodec::Text: {
+                std::vector<uint8_t> bytes = EncodeTextField(s.Text, width, env.AnsiCodePage);
+                std::copy(bytes.begin(), bytes.end(), b);
+                break;
+            }
+            case FieldCodec::U16: {
+                // The value as shown; the edit's value check only for a text that is no
+                // 16-bit number (CheckValue normally ran when the edit lost the focus).
+                long long v = 0;
+                if (!ParseDecimal(s.Text, v) || v < 0 || v > 65535)
+                    v = std::clamp<long long>(std::stoll(CheckNumberText(s.Text, f.Min, f.Max)), 0, 65535);
+                b[0] = static_cast<uint8_t>(v & 0xFF);
+                b[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+                break;
+            }
+            case FieldCodec::List:
+                if (s.Index < 0) break;
+                if (f.ItemCodes.empty()) b[0] = static_cast<uint8_t>(s.Index);
+                else if (s.Index < static_cast<int>(f.ItemCodes.size()))
+                    b[0] = static_cast<uint8_t>(f.ItemCodes[static_cast<size_t>(s.Index)]);
+                break;
+            case FieldCodec::Switch:
+                b[0] = s.Checked ? f.OnValue : f.OffValue;
+                break;
+            case FieldCodec::CodePage: {
+                long long v = 0;
+                if (ParseDecimal(s.Text, v) && v >= 0 && v <= 255) b[0] = static_cast<uint8_t>(v);
+                break;
+            }
+            case FieldCodec::IntlCharset: {
+                auto names = IntlCharsetNames();
+                if (s.Index >= 0 && s.Index < static_cast<int>(names.size()))
+                    b[0] = GetIntlCharsetNo(names[static_cast<size_t>(s.Index)]);
+                break;
+            }
+            case FieldCodec::Custom:
+                break;
+        }
+    }
+}
+
+bool BlockNameKeyPasses(char32_t key) { return key == 8 || key == 13 || (key >= 33 && key <= 127); }
+
+bool BlockPinKeyPasses(char32_t key) {
+    return key == 8 || key == 13 || key == 127 || (key >= '0' && key <= '9');
+}
+
+bool BlockNumberKeyPasses(char32_t key, const std::string& extra) {
+    if (BlockPinKeyPasses(key)) return true;
+    return key < 128 && key != 0 && extra.find(static_cast<char>(key)) != std::string::npos;
+}
+
+bool BlockIpKeyPasses(char32_t key) { return key == 8 || (key >= '0' && key <= '9'); }
+
+// ---- G784 / G651 ----
+
+namespace {
+
+// Language mode over bytes 81, 133 and L: item 0 (81=0, 133=1, L kept), item 1 (1, 0, 0),
+// item 2 (1, 2, 1). Byte 133 is written, never read.
+void DecodeG784LanguageMode(std::span<const uint8_t> block, FieldState& s, const CodecEnv& env) {
+    if (!FieldInside(block.size(), 133, 1) || !FieldInside(block.size(), env.LangFlagOffset, 1)) return;
+    if (block[81] == 0) s.Index = 0;
+    else s.Index = block[static_cast<size_t>(env.LangFlagOffset)] != 0 ? 2 : 1;
+    if (s.ItemCount > 0 && s.Index >= s.ItemCount) s.Index = 0;
+}
+
+void EncodeG784LanguageMode(const FieldState& s, std::span<uint8_t> block, const CodecEnv& env) {
+    if (!FieldInside(block.size(), 133, 1) || !FieldInside(block.size(), env.LangFlagOffset, 1)) return;
+    const size_t l = static_cast<size_t>(env.LangFlagOffset);
+    switch (s.Index) {
+        case 0:
+            block[81] = 0;
+            block[133] = 1;
+            break;
+        case 1:
+            block[81] = 1;
+            block[133] = 0;
+            block[l] = 0;
+            break;
+        case 2:
+            block[81] = 1;
+            block[133] = 2;
+            block[l] = 1;
+            break;
+        default:
+            break;  // no selection: none of the three is written
+    }
+}
+
+}  // namespace
+
+BlockLayout G784BlockLayout() {
+    BlockField language;
+    language.Control = "cmbLanguageMode";
+    language.Offset = 81;
+    language.Codec = FieldCodec::Custom;
+    language.Decode = DecodeG784LanguageMode;
+    language.Encode = EncodeG784LanguageMode;
+    return {
+        TextField("txtBTName", 10, 16, 16),
+        TextField("txtBTPWD", 28, 4, 4),
+        SwitchField("chkSimplePairing", 88, 1, 0, true),
+        U16Field("txtPowerDown", 36, 0, 9999),
+        U16Field("txtStandBy", 34, 10, 9999),
+        ListField("cmbDensity", 42),
+        CodePageField("cmbCodepage", 45),
+        ListField("cmbPaperType", 78),
+        language,
+    };
+}

@@ -1,0 +1,95 @@
+#pragma once
+// A block parameter window's world: a fresh context with the shipped files, the global objects
+// and common texts as the main window leaves them, the printer simulator with a seeded block,
+// and the selected printer pointing at it (ESC/POS module's printer object created).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/lib_modules.h"
+#include "core/common_texts.h"
+#include "core/config_reader.h"
+#include "core/constlangv.h"
+#include "core/context.h"
+#include "core/startup.h"
+#include "core/zorvvar.h"
+#include "support/qt/test_window_factory.h"
+#include "support/test_env.h"
+#include "tools/printer-sim/printer_sim.h"
+
+struct ParaSetHarness {
+    using Bytes = std::vector<uint8_t>;
+    TestContext t;
+    Context& ctx = t.ctx;
+    std::unique_ptr<printer_sim::PrinterSim> sim;
+    std::shared_ptr<TestWindowFactory> factory = std::make_shared<TestWindowFactory>();
+
+    ParaSetHarness() {
+        t.UseShippedFiles();
+        InitUnitDefaults(ctx);
+        ctx.ToolKind = 1;
+        StartUp(ctx);
+        CreateGlobalObjects(ctx);
+        ctx.LangIniFile = MobileLangIniFile;
+        if (ctx.ConstLangV) ctx.ConstLangV->InitLanguageFile();
+        ctx.PrinterTypeIniFile = "PrinterTypeList_Mobile.ini";
+        LoadAppConfig(ctx);
+        if (ctx.ConstLangV) {
+            ctx.ConstLangV->InitPaths();
+            ctx.ConstLangV->InitLanguageId();
+        }
+        LoadCommonTexts(ctx);
+        ctx.OnlyChinese = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "OnlyChinese");
+        ctx.Para512Length = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "Para512Length");
+        ctx.Windows = factory;
+        RegisterAllWindows(*factory);
+    }
+    ~ParaSetHarness() {
+        if (sim) sim->Stop();
+    }
+
+    // Starts the simulator with the block (checksum fixed) and selects model on it.
+    void Start(const std::string& model, const Bytes& block) {
+        printer_sim::SimOptions opt;
+        opt.profile = block.size() == 512 ? "esc512" : "esc";
+        opt.udpEnabled = false;
+        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        ASSERT_TRUE(sim->Start()) << sim->LastError();
+        sim->SetParamBlock(block, true);
+        ctx.CurPrinterModel = ctx.CurPrinterModelCopy = ctx.SdkModelName = model;
+        ctx.CmdFamily = CmdFamilyEsc;
+        ctx.ParaBlockLength = block.size() == 512 ? 512 : 256;
+        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim->TcpPort());
+        ASSERT_EQ(EscPrinterCreator(ctx, model), 0);
+    }
+
+    bool Wrote() const {
+        for (const auto& e : sim->Log())
+            if (e.kind == printer_sim::CmdKind::BlockWrite) return true;
+        return false;
+    }
+    std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
+};
+
+// A block with distinct bytes and the G784/G651 fields seeded, checksum fixed.
+inline std::vector<uint8_t> SeedG784Block(size_t n) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+    b[0] = 0x78;
+    std::fill(b.begin() + 10, b.begin() + 26, 0);
+    const std::string name = "PRN-01";
+    std::copy(name.begin(), name.end(), b.begin() + 10);
+    std::copy_n("1234", 4, b.begin() + 28);
+    b[34] = 0x2C, b[35] = 0x01;  // standby 300
+    b[36] = 0x14, b[37] = 0x00;  // power-down 20
+    b[42] = 2;                   // density item 2
+    b[45] = 0;                   // code page 0
+    b[78] = 3;                   // paper type item 3
+    b[81] = 1, b[133] = 2;       // language mode item 2 (219 = 1)
+    b[219] = 1, b[227] = 0;
+    b[88] = 1;
+    printer_sim::FixBlockChecksum(b);
+    return b;
+}

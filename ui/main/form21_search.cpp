@@ -1,0 +1,377 @@
+#include "ui/main/form21_search.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QVBoxLayout>
+
+#include "comm/ip_checks.h"
+#include "comm/printer_cmd.h"
+#include "core/codec.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/general.h"
+#include "core/language.h"
+#include "core/logs.h"
+#include "core/msgbox_routines.h"
+#include "core/zorvvar.h"
+#include "platform/prtlib/port_string.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+constexpr char PrinterMessageName[] = "\"printer_message\"";
+constexpr char SettingsSection[] = "NetSearch";
+
+// A port setting: decimal 1..65535, else the default.
+uint16_t PortSetting(Context& ctx, const std::string& key, uint16_t fallback) {
+    std::string text;
+    ReadIniStringAt(ctx, GetOptionIniPath(ctx), SettingsSection, key, text);
+    if (text.empty()) return fallback;
+    bool ok = false;
+    const uint value = QString::fromStdString(text).toUInt(&ok, 10);
+    if (ok && value >= 1 && value <= 65535) return static_cast<uint16_t>(value);
+    WriteDebugLog(ctx, "Option.ini [NetSearch] " + key + "=" + text + " is no port; " + std::to_string(fallback) +
+                           " is used");
+    return fallback;
+}
+
+}  // namespace
+
+NetSearchSettings ReadNetSearchSettings(Context& ctx) {
+    NetSearchSettings s;
+    std::string address;
+    ReadIniStringAt(ctx, GetOptionIniPath(ctx), SettingsSection, "TargetAddress", address);
+    if (IsStrictIpv4Text(address)) s.TargetAddress = address;
+    else if (!address.empty())
+        WriteDebugLog(ctx, "Option.ini [NetSearch] TargetAddress=" + address + " is no IPv4 address; " +
+                               s.TargetAddress + " is used");
+    s.TargetPort = PortSetting(ctx, "TargetPort", s.TargetPort);
+    s.ListenPort = PortSetting(ctx, "ListenPort", s.ListenPort);
+    std::string check;
+    ReadIniStringAt(ctx, GetOptionIniPath(ctx), SettingsSection, "CheckSender", check);
+    if (check == "0") s.CheckSender = false;
+    return s;
+}
+
+std::vector<uint8_t> BuildDiscoveryRequest(const Context& ctx, const std::string& boundIp) {
+    std::vector<uint8_t> bytes = BuildGetValCommand(ctx, PrinterMessageName);
+    const std::string tail = "\"" + boundIp + "\"" + std::string(PCmdCrLf);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+bool IsDiscoveryEcho(const std::string& text) {
+    return text.find(std::string("getval ") + PrinterMessageName) != std::string::npos;
+}
+
+std::vector<std::string> SplitDiscoveryReply(const std::string& text) {
+    return SplitText(ReplaceTextEx(text, "\r\n", ",", ReplaceAll), ",");
+}
+
+bool IsStrictIpv4Text(const std::string& text) {
+    std::vector<std::string> parts = SplitText(text, ".");
+    if (parts.size() != 4) return false;
+    for (const auto& p : parts) {
+        if (p.empty() || p.size() > 3) return false;
+        if (p.size() > 1 && p[0] == '0') return false;
+        int value = 0;
+        for (char c : p) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > 255) return false;
+    }
+    return true;
+}
+
+std::string ShownDiscoveryField(const std::string& field) {
+    QString out;
+    for (QChar c : QString::fromStdString(field)) {
+        if (c == u'|' || c.category() == QChar::Other_Control) continue;
+        out += c;
+    }
+    // Whole characters only: a surrogate pair is not cut in two.
+    int cut = 0, chars = 0;
+    while (cut < out.size() && chars < MaxDiscoveryFieldChars) {
+        cut += out.at(cut).isHighSurrogate() && cut + 1 < out.size() ? 2 : 1;
+        ++chars;
+    }
+    return S(out.left(cut));
+}
+
+std::string DiscoveryStatusText(Context& ctx, const std::string& state) {
+    if (state == "ready") return LangText(ctx, "lblPrinterStatus1");
+    if (state == "error") return LangText(ctx, "lblPrinterStatus2");
+    if (state == "warning") return LangText(ctx, "lblPrinterStatus3");
+    return "";
+}
+
+std::string FirstLocalIpv4Address() {
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return S(a.toString());
+    return "127.0.0.1";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TForm21::TForm21(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("Form21");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    lvPortList = new QTableWidget(0, ColumnCount, this);
+    lvPortList->setObjectName("lvPortList");
+    lvPortList->setShowGrid(true);
+    lvPortList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvPortList->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvPortList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvPortList->verticalHeader()->hide();
+    const int widths[ColumnCount] = {28, 120, 100, 130, 150, 120, 120};
+    int total = 0;
+    for (int i = 0; i < ColumnCount; ++i) {
+        lvPortList->setColumnWidth(i, widths[i]);
+        total += widths[i];
+    }
+    lvPortList->setMinimumSize(total + 4, 260);
+
+    lblBoundIp = new QLabel(this);
+    lblBoundIp->setObjectName("lblBoundIp");
+    txtBoundIp = new QLineEdit(this);
+    txtBoundIp->setObjectName("txtBoundIp");
+    txtBoundIp->setFixedWidth(140);
+    btnFW = new QPushButton(this);
+    btnFW->setObjectName("btnFW");
+    btnOpen = new QPushButton(this);
+    btnOpen->setObjectName("btnOpen");
+    btnClose = new QPushButton(this);
+    btnClose->setObjectName("btnClose");
+    for (QPushButton* b : {btnFW, btnOpen, btnClose}) b->setAutoDefault(false);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(lblBoundIp);
+    row->addWidget(txtBoundIp);
+    row->addWidget(btnFW);
+    row->addStretch(1);
+    row->addWidget(btnOpen);
+    row->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvPortList);
+    layout->addLayout(row);
+
+    IdUDPClient1 = new QUdpSocket(this);
+    IdUDPClient1->setObjectName("IdUDPClient1");
+    IdUDPServer1 = new QUdpSocket(this);
+    IdUDPServer1->setObjectName("IdUDPServer1");
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(ctx_.Timing.NetSearchTimerMs);
+    RepeatWait = new QTimer(this);
+    RepeatWait->setObjectName("RepeatWait");
+    RepeatWait->setSingleShot(true);
+    RepeatWait->setInterval(ctx_.Timing.NetSearchRepeatWaitMs);
+    ReplyWindow = new QTimer(this);
+    ReplyWindow->setObjectName("ReplyWindow");
+    ReplyWindow->setSingleShot(true);
+    ReplyWindow->setInterval(std::max(ctx_.Timing.NetSearchReplyWindowMs,
+                                      ctx_.Timing.NetSearchTimerMs + ctx_.Timing.NetSearchRepeatWaitMs));
+
+    connect(btnFW, &QPushButton::clicked, this, [this]() { btnFWClick(); });
+    connect(btnOpen, &QPushButton::clicked, this, [this]() { btnOpenClick(); });
+    connect(btnClose, &QPushButton::clicked, this, [this]() { btnCloseClick(); });
+    connect(lvPortList, &QTableWidget::clicked, this, [this](const QModelIndex&) { lvPortListClick(); });
+    connect(IdUDPServer1, &QUdpSocket::readyRead, this, [this]() { ReadPendingDatagrams(); });
+    connect(Timer1, &QTimer::timeout, this, [this]() { Timer1Timer(); });
+    connect(RepeatWait, &QTimer::timeout, this, [this]() { RepeatWaitTimer(); });
+    connect(ReplyWindow, &QTimer::timeout, this, [this]() { searchPending_ = false; });
+
+    FormCreate();
+}
+
+TForm21::~TForm21() = default;
+
+void TForm21::FormCreate() {
+    Settings = ReadNetSearchSettings(ctx_);
+    ApplyLanguage();
+    txtBoundIp->setText(Q(FirstLocalIpv4Address()));
+}
+
+void TForm21::ApplyLanguage() {
+    setWindowTitle(Q(LangText(ctx_, "btnGetIp") + "  \xE3\x80\x90" + LangText(ctx_, "broadcastTip") + "\xE3\x80\x91"));
+    btnClose->setText(Q(LangText(ctx_, "_Close")));
+    btnFW->setText(Q(LangText(ctx_, "ScannerPrinter")));
+    btnOpen->setText(Q(LangText(ctx_, "FormPrinterManage_btnOK")));
+    lblBoundIp->setText(Q(LangText(ctx_, "lblBoundIP")));
+    InvalidIpText = LangText(ctx_, "error_IPTip");
+    QStringList headers(ColumnCount, QString());
+    headers[ColName] = Q(LangText(ctx_, "PrinterName"));
+    headers[ColIp] = "IP";
+    headers[ColMac] = "MAC";
+    headers[ColState] = Q(LangText(ctx_, "Lang_PrinterState"));
+    headers[ColFirmware] = Q(LangText(ctx_, "PrinterVersion"));
+    headers[ColSn] = "SN";
+    lvPortList->setHorizontalHeaderLabels(headers);
+}
+
+void TForm21::btnFWClick() { Scan(S(txtBoundIp->text())); }
+
+void TForm21::SearchFailed(const std::string& text) {
+    searchPending_ = false;
+    ReplyWindow->stop();
+    Timer1->stop();
+    RepeatWait->stop();
+    ShowErrorBox(ctx_, text);
+    btnFW->setEnabled(true);
+}
+
+void TForm21::Scan(const std::string& boundIpText) {
+    if (!IsIpAddressText(boundIpText)) {
+        ShowErrorBox(ctx_, InvalidIpText);
+        return;
+    }
+    const std::optional<uint32_t> bound = ParseInetAddr(boundIpText);
+    const QHostAddress local(bound.value_or(0));
+    IdUDPClient1->abort();
+    BoundIp = boundIpText;
+    btnFW->setEnabled(false);
+    lvPortList->setRowCount(0);
+    // The request names the address in dotted decimal, however it was typed.
+    const std::vector<uint8_t> request = BuildDiscoveryRequest(ctx_, S(local.toString()));
+    ctx_.EchoSeen = 0;
+
+    if (IdUDPServer1->state() != QAbstractSocket::BoundState &&
+        !IdUDPServer1->bind(QHostAddress::AnyIPv4, Settings.ListenPort)) {
+        SearchFailed(ReplaceTextFirst(
+            ReplaceTextFirst(LangText(ctx_, LangKey("Form21_MSGListenFailed", "{0}", "{1}")), "{0}",
+                             std::to_string(Settings.ListenPort)),
+            "{1}", S(IdUDPServer1->errorString())));
+        return;
+    }
+    const QByteArray datagram(reinterpret_cast<const char*>(request.data()), static_cast<qsizetype>(request.size()));
+    const bool sent = IdUDPClient1->bind(local, 0) &&
+                      IdUDPClient1->writeDatagram(datagram, QHostAddress(Q(Settings.TargetAddress)),
+                                                  Settings.TargetPort) == datagram.size();
+    if (!sent) {
+        SearchFailed(ReplaceTextFirst(LangText(ctx_, LangKey("Form21_MSGSendFailed", "{0}")), "{0}",
+                                      S(IdUDPClient1->errorString())));
+        return;
+    }
+    searchPending_ = true;
+    ReplyWindow->start();
+    // The time-out runs whether or not the window hears its own request.
+    Timer1->start();
+}
+
+void TForm21::ReadPendingDatagrams() {
+    while (IdUDPServer1->hasPendingDatagrams()) {
+        const QNetworkDatagram d = IdUDPServer1->receiveDatagram(MaxDiscoveryDatagramBytes);
+        if (!d.isValid()) break;
+        IdUDPServer1UDPRead(d.data(), d.senderAddress());
+    }
+}
+
+void TForm21::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& sender) {
+    // Outside a search nobody was asked: whatever arrives is not an answer.
+    if (!searchPending_) return;
+    const std::string text =
+        DecodeText(std::string_view(data.constData(), static_cast<size_t>(data.size())), ctx_.AnsiCodePage);
+    const bool echo = IsDiscoveryEcho(text);
+    if (echo) ctx_.EchoSeen = 1;
+    if (echo || text.empty()) {
+        if (!Timer1->isActive() && !RepeatWait->isActive()) Timer1->start();
+        return;
+    }
+    const std::vector<std::string> fields = SplitDiscoveryReply(text);
+    // A reply names the printer's own address first, and comes from that address.
+    if (fields.size() < 2 || !IsStrictIpv4Text(fields[0])) return;
+    bool ok = false;
+    const quint32 from = sender.toIPv4Address(&ok);
+    if (Settings.CheckSender && (!ok || from != QHostAddress(Q(fields[0])).toIPv4Address())) return;
+
+    ctx_.EchoSeen = 0;
+    ctx_.RescanCount = 0;
+    btnFW->setEnabled(true);
+    Timer1->stop();
+    RepeatWait->stop();
+
+    const QString address = Q(fields[0]);
+    for (int r = 0; r < lvPortList->rowCount(); ++r) {
+        const QTableWidgetItem* ip = lvPortList->item(r, ColIp);
+        if (ip && ip->text() == address) return;  // each printer once, the first answer counts
+    }
+    if (lvPortList->rowCount() >= MaxDiscoveryRows) return;
+    auto field = [&](size_t i) { return i < fields.size() ? Q(ShownDiscoveryField(fields[i])) : QString(); };
+    const int row = lvPortList->rowCount();
+    lvPortList->insertRow(row);
+    const QString cells[ColumnCount] = {QString(),
+                                        field(5),
+                                        address,
+                                        field(4),
+                                        Q(DiscoveryStatusText(ctx_, fields[1])),
+                                        field(6),
+                                        field(3)};
+    for (int c = 0; c < ColumnCount; ++c) lvPortList->setItem(row, c, new QTableWidgetItem(cells[c]));
+}
+
+void TForm21::Timer1Timer() {
+    btnFW->setEnabled(false);
+    Timer1->stop();
+    RepeatWait->start();
+}
+
+void TForm21::RepeatWaitTimer() {
+    if (lvPortList->rowCount() > 0) {
+        btnFW->setEnabled(true);
+        return;
+    }
+    if (ctx_.EchoSeen == 1 && ctx_.RescanCount == 0) {
+        ctx_.RescanCount = 1;
+        Scan(BoundIp);
+        return;
+    }
+    // The repeat was made, or the window did not hear its own request (the request may not have
+    // gone out): the search is over.
+    btnFW->setEnabled(true);
+    ctx_.RescanCount = 0;
+}
+
+void TForm21::lvPortListClick() {
+    const QList<QTableWidgetItem*> selected = lvPortList->selectedItems();
+    if (selected.isEmpty()) return;
+    const int row = selected.front()->row();
+    const QTableWidgetItem* ip = lvPortList->item(row, ColIp);
+    ReadIpSelectedIp = ip ? S(ip->text()) : std::string();
+    for (int r = 0; r < lvPortList->rowCount(); ++r)
+        if (QTableWidgetItem* marker = lvPortList->item(r, ColMarker)) marker->setText(r == row ? "[-]" : "");
+}
+
+void TForm21::btnOpenClick() {
+    ResultFlag = -1;
+    accept();
+}
+
+void TForm21::btnCloseClick() {
+    ReadIpSelectedIp.clear();
+    ResultFlag = 0;
+    reject();
+}
+
+void TForm21::done(int r) {
+    Timer1->stop();
+    RepeatWait->stop();
+    ReplyWindow->stop();
+    searchPending_ = false;
+    QDialog::done(r);
+}
+
+QString TForm21::ReadIpSelectedIpValue() const { return Q(ReadIpSelectedIp); }
+void TForm21::SetReadIpSelectedIpValue(const QString& v) { ReadIpSelectedIp = S(v); }

@@ -1,0 +1,316 @@
+#include "ui/params/block_frame.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "comm/param_block.h"
+#include "core/codec.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/feature_lists.h"
+#include "core/general.h"
+#include "core/msgbox_routines.h"
+#include "ui/common/combo_routines.h"
+#include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
+#include "ui/common/lang_font.h"
+
+TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec spec) : ctx_(ctx), spec_(std::move(spec)) {
+    setObjectName(QString::fromStdString(spec_.ClassName));
+    // Fixed single border, only the system menu (and its close box) in the title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    env_.AnsiCodePage = ctx_.AnsiCodePage;
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TBlockParaFrame::Timer1Timer);
+}
+
+void TBlockParaFrame::FinishForm(int width, int height) {
+    setFixedSize(width, height);
+    if (auto* b = findChild<QPushButton*>("btnSet"))
+        connect(b, &QPushButton::clicked, this, &TBlockParaFrame::btnSetClick);
+    if (auto* b = findChild<QPushButton*>("btnClose"))
+        connect(b, &QPushButton::clicked, this, &TBlockParaFrame::btnCloseClick);
+}
+
+void TBlockParaFrame::SetKeyFilter(QLineEdit* edit, KeyFilter filter) {
+    filters_.emplace_back(edit, filter);
+    edit->installEventFilter(this);
+}
+
+void TBlockParaFrame::SetNumberBounds(QLineEdit* edit, int min, int max) {
+    bounds_.push_back({edit, min, max});
+    edit->installEventFilter(this);
+}
+
+void TBlockParaFrame::SetCaption(const std::string& control, const std::string& text) {
+    if (text.empty()) return;
+    QString t = QString::fromStdString(text);
+    QObject* c = findChild<QObject*>(QString::fromStdString(control));
+    if (auto* l = qobject_cast<QLabel*>(c)) l->setText(t);
+    else if (auto* b = qobject_cast<QAbstractButton*>(c)) b->setText(t);
+    else if (auto* g = qobject_cast<QGroupBox*>(c)) g->setTitle(t);
+}
+
+void TBlockParaFrame::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TBlockParaFrame::InitLanguage() {
+    if (!ctx_.Lang_ParaSet.empty()) setWindowTitle(QString::fromStdString(ctx_.Lang_ParaSet));
+    SetCaption("gpbBT", ctx_.Lang_BTSet);
+    SetCaption("gpbOther", ctx_.Lang_Other);
+    SetCaption("gpbLanguage", ctx_.Lang_LanguageSet);
+    SetCaption("lblBTName", ctx_.Lang_BTName);
+    SetCaption("lblBTPWD", ctx_.Lang_BTPWD);
+    SetCaption("btnSet", ctx_.Lang_Set);
+    SetCaption("btnClose", ctx_.Lang_Close);
+    for (const auto& [control, key] : spec_.Captions) SetCaption(control, LangText(ctx_, key));
+}
+
+void TBlockParaFrame::FormShow() {
+    LoadFormIcon(ctx_, this);
+    InitLanguage();
+    if (spec_.HasCodePageList)
+        if (auto* cmb = findChild<QComboBox*>("cmbCodepage")) FillCodePageCombo(cmb, spec_.CodePageFamily);
+    ApplyLangFont(ctx_, this);
+    if (spec_.OnlyChinese != OnlyChineseMode::None && IsModelInTailList(ctx_.CurPrinterModel, ctx_.OnlyChinese))
+        HideLanguageGroup();
+    PrepareRead();
+    ReadBlock();
+}
+
+void TBlockParaFrame::HideLanguageGroup() {
+    auto* group = findChild<QWidget*>("gpbLanguage");
+    if (!group) return;
+    group->hide();
+    const int h = group->height();
+    auto* set = findChild<QWidget*>("btnSet");
+    auto* close = findChild<QWidget*>("btnClose");
+    auto* other = findChild<QWidget*>("gpbOther");
+    switch (spec_.OnlyChinese) {
+        case OnlyChineseMode::A:
+            if (set) set->move(set->x(), set->y() - h);
+            if (set && close) close->move(close->x(), set->y());
+            setFixedSize(width(), height() - h);
+            break;
+        case OnlyChineseMode::B:
+            if (other) other->move(other->x(), group->y());
+            if (set) set->move(set->x(), set->y() - h);
+            if (close) close->move(close->x(), close->y() - h);
+            setFixedSize(width(), height() - h);
+            break;
+        case OnlyChineseMode::C:
+            if (other) other->move(other->x(), group->y());
+            break;
+        case OnlyChineseMode::None:
+            break;
+    }
+}
+
+void TBlockParaFrame::SetBusy(bool busy) {
+    for (const char* name : {"btnSet", "btnClose"})
+        if (auto* b = findChild<QWidget*>(name)) b->setEnabled(!busy);
+    if (busy) SetBusyCursor(this);
+    else SetNormalCursor(this);
+    if (ctx_.ProcessMessages) ctx_.ProcessMessages();
+}
+
+void TBlockParaFrame::ReadBlock() {
+    block_.clear();
+    std::string message;
+    SetBusy(true);
+    switch (spec_.Service) {
+        case BlockService::EscVariable: {
+            std::vector<uint8_t> buffer(static_cast<size_t>(ctx_.ParaBlockLength == 512 ? 512 : 256), 0);
+            int length = 0;
+            EscReadParamBlock(ctx_, buffer, length, message);
+            if (message == "OK" && length > 0 && static_cast<size_t>(length) <= buffer.size())
+                block_.assign(buffer.begin(), buffer.begin() + length);
+            break;
+        }
+        case BlockService::Esc256:
+        case BlockService::Esc256Ex:
+        case BlockService::Tspl:
+        case BlockService::Cpcl: {
+            ParamBlock256 b{};
+            if (spec_.Service == BlockService::Esc256) EscReadParamBlock256(ctx_, b, message);
+            else if (spec_.Service == BlockService::Esc256Ex)
+                EscReadParamBlock256Ex(ctx_, b, !ctx_.ParaFormVariantFlag, message);
+            else if (spec_.Service == BlockService::Tspl) TsplReadParamBlock(ctx_, b, message);
+            else CpclReadParamBlock(ctx_, b, message);
+            if (message == "OK") block_.assign(b.begin(), b.end());
+            break;
+        }
+    }
+    SetBusy(false);
+    if (message != "OK") {
+        block_.clear();
+        // Without a block there is nothing to write.
+        if (auto* b = findChild<QWidget*>("btnSet")) b->setEnabled(false);
+        ShowErrorBox(ctx_, message);
+        if (!(spec_.StayOpenOnFailedReadInDeveloperMode && ctx_.DeveloperMode)) Timer1->start();
+        return;
+    }
+    SplitSetting();
+}
+
+FieldStates TBlockParaFrame::ControlStates() const {
+    FieldStates states;
+    for (const BlockField& f : Layout()) {
+        QObject* c = findChild<QObject*>(QString::fromStdString(f.Control));
+        if (!c) continue;
+        FieldState s;
+        if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            s.Text = e->text().toStdString();
+        } else if (auto* cmb = qobject_cast<QComboBox*>(c)) {
+            s.Index = cmb->currentIndex();
+            s.ItemCount = cmb->count();
+            if (f.Codec == FieldCodec::CodePage) {
+                bool found = false;
+                s.Text = CodePageComboNumber(cmb, spec_.CodePageFamily, found);
+                if (!found) continue;  // nothing to write: the byte stays as read
+            }
+        } else if (auto* chk = qobject_cast<QCheckBox*>(c)) {
+            s.Checked = chk->isChecked();
+        } else {
+            continue;
+        }
+        states[f.Control] = s;
+    }
+    return states;
+}
+
+void TBlockParaFrame::SplitSetting() {
+    if (block_.empty()) return;
+    FieldStates states = ControlStates();
+    DecodeBlock(Layout(), block_, env_, states);
+    for (const BlockField& f : Layout()) {
+        QObject* c = findChild<QObject*>(QString::fromStdString(f.Control));
+        auto it = states.find(f.Control);
+        if (!c || it == states.end()) continue;
+        const FieldState& s = it->second;
+        if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            e->setText(QString::fromStdString(s.Text));
+        } else if (auto* cmb = qobject_cast<QComboBox*>(c)) {
+            if (f.Codec == FieldCodec::CodePage) FillCodePageComboForNumber(cmb, spec_.CodePageFamily, s.Text);
+            else cmb->setCurrentIndex(s.Index < cmb->count() ? s.Index : -1);
+        } else if (auto* chk = qobject_cast<QCheckBox*>(c)) {
+            chk->setChecked(s.Checked);
+        }
+    }
+}
+
+void TBlockParaFrame::ReplacePrintSetting() {
+    if (block_.empty()) return;
+    EncodeBlock(Layout(), ControlStates(), env_, block_);
+}
+
+bool TBlockParaFrame::WriteBlock() {
+    switch (spec_.Service) {
+        case BlockService::EscVariable:
+            return EscWriteParamBlock(ctx_, block_, static_cast<int>(block_.size()));
+        default: {
+            if (block_.size() != 256) return false;
+            ParamBlock256 b{};
+            std::copy(block_.begin(), block_.end(), b.begin());
+            if (spec_.Service == BlockService::Tspl) return TsplWriteParamBlock(ctx_, b);
+            if (spec_.Service == BlockService::Cpcl) return CpclWriteParamBlock(ctx_, b);
+            return EscWriteParamBlock256(ctx_, b);
+        }
+    }
+}
+
+void TBlockParaFrame::btnSetClick() {
+    // Without a block (the read failed) there is nothing to encode or send.
+    if (block_.empty()) {
+        ShowErrorBox(ctx_, ctx_.Lang_Err_ParaSet);
+        return;
+    }
+    if (auto* pin = findChild<QLineEdit*>("txtBTPWD")) {
+        std::string trimmed = TrimText(pin->text().toStdString());
+        if (Utf8ToCodePoints(trimmed).size() != 4) {
+            ShowErrorBox(ctx_, ctx_.Lang_Err_BTPWD_Len);
+            return;
+        }
+        pin->setText(QString::fromStdString(trimmed));  // the PIN goes out without the blanks
+    }
+    for (const Bound& b : bounds_) CheckValue(b.edit);
+    ReplacePrintSetting();
+    SetBusy(true);
+    bool ok = WriteBlock();
+    SetBusy(false);
+    if (ok) ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
+    else ShowErrorBox(ctx_, ctx_.Lang_Err_ParaSet);
+    close();
+}
+
+void TBlockParaFrame::btnCloseClick() { close(); }
+
+void TBlockParaFrame::Timer1Timer() {
+    Timer1->stop();
+    close();
+}
+
+void TBlockParaFrame::CheckImportBTN(char32_t& key) {
+    if (!BlockNameKeyPasses(key)) key = 0;
+}
+void TBlockParaFrame::CheckImportBTP(char32_t& key) {
+    if (!BlockPinKeyPasses(key)) key = 0;
+}
+void TBlockParaFrame::CheckImportNumber(char32_t& key) {
+    if (!BlockNumberKeyPasses(key, spec_.NumberKeyExtra)) key = 0;
+}
+void TBlockParaFrame::CheckIPNumber(char32_t& key) {
+    if (key == '.') {
+        key = 0;
+        focusNextChild();
+        return;
+    }
+    if (!BlockIpKeyPasses(key)) key = 0;
+}
+
+void TBlockParaFrame::CheckValue(QLineEdit* edit) {
+    for (const Bound& b : bounds_) {
+        if (b.edit != edit) continue;
+        std::string checked = CheckNumberText(edit->text().toStdString(), b.min, b.max);
+        if (checked != edit->text().toStdString()) edit->setText(QString::fromStdString(checked));
+        return;
+    }
+}
+
+bool TBlockParaFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        std::u32string text = ke->text().toStdU32String();
+        if (!text.empty()) {
+            for (const auto& [e, filter] : filters_) {
+                if (e != edit) continue;
+                char32_t key = text[0];
+                switch (filter) {
+                    case KeyFilter::Name: CheckImportBTN(key); break;
+                    case KeyFilter::Pin: CheckImportBTP(key); break;
+                    case KeyFilter::Number: CheckImportNumber(key); break;
+                    case KeyFilter::Ip: CheckIPNumber(key); break;
+                }
+                if (key == 0) return true;  // discarded
+            }
+        }
+    } else if (edit && event->type() == QEvent::FocusOut) {
+        CheckValue(edit);
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The frame shared by the block parameter windows. A window reads the printer's whole parameter
+// block when it is shown, decodes it into its controls by its layout table (core/param_codecs.h),
+// and on Set encodes the controls back into the same block and writes the whole block; bytes no
+// control covers go back as read.
+//
+// A window is data: its class name, language key prefix, code-page family, read and write
+// service, behaviour flags and layout table (BlockWindowSpec), plus the controls it builds with
+// the names of its form. The frame does the rest: showing (FormShow), the read, SplitSetting,
+// ReplacePrintSetting, btnSetClick with the PIN rule, the write and the result boxes, Timer1, the
+// key filters, the value checks and the three ways of hiding the language group.
+#include <QDialog>
+#include <QTimer>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/param_codecs.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+struct Context;
+
+// Which parameter-block service pair a window reads and writes with (comm/param_block.h).
+enum class BlockService {
+    EscVariable,  // EscReadParamBlock / EscWriteParamBlock: ParaBlockLength, 256 or 512 bytes
+    Esc256,       // EscReadParamBlock256 / EscWriteParamBlock256
+    Esc256Ex,     // EscReadParamBlock256Ex (sum test off while ParaFormVariantFlag) / ...256
+    Tspl,         // TsplReadParamBlock / TsplWriteParamBlock
+    Cpcl,         // CpclReadParamBlock / CpclWriteParamBlock
+};
+
+// How the language group is hidden for the models of OnlyChinese.
+enum class OnlyChineseMode {
+    None,
+    A,  // btnSet up by the group's height, btnClose at btnSet's top, window shorter
+    B,  // gpbOther to gpbLanguage's top, both buttons up, window shorter
+    C,  // gpbOther to gpbLanguage's top; buttons and height kept
+};
+
+struct BlockWindowSpec {
+    std::string ClassName;     // "T_frmParaSet_G784"
+    std::string LangPrefix;    // "FormParaSet_G651_"
+    bool HasCodePageList = true;
+    std::string CodePageFamily;  // family key of FillCodePageCombo
+    BlockService Service = BlockService::Esc256;
+    OnlyChineseMode OnlyChinese = OnlyChineseMode::None;
+    bool StayOpenOnFailedReadInDeveloperMode = false;
+    std::string NumberKeyExtra;  // further keys CheckImportNumber lets through ("-", "ABCDEFabcdef")
+    // Captions read under LangPrefix: (control name, language key). Keys are written out in full
+    // so that the key-completeness test sees them.
+    std::vector<std::pair<std::string, std::string>> Captions;
+};
+
+class TBlockParaFrame : public QDialog {
+    Q_OBJECT
+public:
+    TBlockParaFrame(Context& ctx, BlockWindowSpec spec);
+
+    const BlockWindowSpec& Spec() const { return spec_; }
+    bool HasBlock() const { return !block_.empty(); }
+    const std::vector<uint8_t>& Block() const { return block_; }
+    const CodecEnv& Env() const { return env_; }
+
+    // Published methods, wired to the form's events.
+    void FormShow();
+    void SplitSetting();
+    void ReplacePrintSetting();
+    void btnSetClick();
+    void btnCloseClick();
+    void Timer1Timer();
+    // Key filters: a key that does not pass is set to 0 (discarded).
+    void CheckImportBTN(char32_t& key);
+    void CheckImportBTP(char32_t& key);
+    void CheckImportNumber(char32_t& key);
+    void CheckIPNumber(char32_t& key);  // "." moves the focus to the next control
+    void CheckValue(QLineEdit* edit);
+
+    QTimer* Timer1 = nullptr;
+
+protected:
+    // The window's layout; called for every decode and encode (it may depend on the model).
+    virtual BlockLayout Layout() const = 0;
+    // Captions and list items; the frame's part sets the common captions and spec.Captions.
+    virtual void InitLanguage();
+    // Runs right before the read (the window's run-time layout values go into env_).
+    virtual void PrepareRead() {}
+
+    // For the window's constructor: the key filter of an edit, and a numeric edit's bounds.
+    enum class KeyFilter { Name, Pin, Number, Ip };
+    void SetKeyFilter(QLineEdit* edit, KeyFilter filter);
+    void SetNumberBounds(QLineEdit* edit, int min, int max);
+    // Fixes the window size; call at the end of the constructor.
+    void FinishForm(int width, int height);
+    // The caption of a control from the language file (empty text: unchanged).
+    void SetCaption(const std::string& control, const std::string& text);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    Context& ctx_;
+    BlockWindowSpec spec_;
+    CodecEnv env_;
+    std::vector<uint8_t> block_;  // the last block read; empty while the window holds none
+
+private:
+    void ReadBlock();
+    bool WriteBlock();
+    void HideLanguageGroup();
+    FieldStates ControlStates() const;
+    void SetBusy(bool busy);
+
+    struct Bound {
+        QLineEdit* edit;
+        int min, max;
+    };
+    std::vector<std::pair<QLineEdit*, KeyFilter>> filters_;
+    std::vector<Bound> bounds_;
+    bool shown_ = false;
+};
