@@ -137,7 +137,9 @@ void PrinterLearn(Context& ctx, LearnKind kind, const std::string& continueLearn
         case LearnKind::FactorySetting:
             if (ctx.MsgBoxes &&
                 ctx.MsgBoxes->OkCancel(MsgIcon::Question, ctx.Lang_MSG_Title_Warn, restorePrompt, true, true)) {
-                SendDoOnce(ctx, std::string(PCmdAct_factory_default));
+                // Both actions in one open: a first SendDoOnce would free the library's printer
+                // object, and the reset would then never reach the printer.
+                SendDoKeepOpen(ctx, std::string(PCmdAct_factory_default));
                 SendDoOnce(ctx, std::string(PCmdAct_reset_printer));
             } else {
                 PrtPortClose(ctx);

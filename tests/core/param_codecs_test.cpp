@@ -272,10 +272,10 @@ TEST(FieldCodecs, NumberValueCheck) {
 }
 
 TEST(FieldCodecs, KeyFilters) {
-    for (char32_t k : {U'\b', U'\r', U'!', U'a', U'~', char32_t(127)}) EXPECT_TRUE(BlockNameKeyPasses(k)) << k;
-    for (char32_t k : {U' ', U'\t', char32_t(128), U'\u00e9'}) EXPECT_FALSE(BlockNameKeyPasses(k)) << k;
-    for (char32_t k : {U'\b', U'\r', U'0', U'9', char32_t(127)}) EXPECT_TRUE(BlockPinKeyPasses(k)) << k;
-    for (char32_t k : {U'a', U' ', U'-'}) EXPECT_FALSE(BlockPinKeyPasses(k)) << k;
+    for (char32_t k : {U'\b', U'\r', U'!', U'a', U'~', char32_t(127)}) EXPECT_TRUE(BlockNameKeyPasses(k)) << uint32_t(k);
+    for (char32_t k : {U' ', U'\t', char32_t(128), U'\u00e9'}) EXPECT_FALSE(BlockNameKeyPasses(k)) << uint32_t(k);
+    for (char32_t k : {U'\b', U'\r', U'0', U'9', char32_t(127)}) EXPECT_TRUE(BlockPinKeyPasses(k)) << uint32_t(k);
+    for (char32_t k : {U'a', U' ', U'-'}) EXPECT_FALSE(BlockPinKeyPasses(k)) << uint32_t(k);
     EXPECT_FALSE(BlockNumberKeyPasses(U'-', ""));
     EXPECT_TRUE(BlockNumberKeyPasses(U'-', "-"));
     EXPECT_TRUE(BlockNumberKeyPasses(U'f', "ABCDEFabcdef"));

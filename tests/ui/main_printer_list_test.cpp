@@ -2,8 +2,6 @@
 // the rows as drawn, deleting with the reselection rules, adding and changing through the printer
 // dialog, and the network search's new address; the file routines underneath.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDialog>
 #include <QImage>
@@ -166,15 +164,14 @@ TEST(MainPrinterListDelete, AfterADeletionTheFirstClickBesideTheRowsDoesNotResel
 }
 
 TEST(MainPrinterListDelete, AFileThatCannotBeWrittenKeepsTheRows) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     MainWindowHarness h;
     h.WriteList(ThreeRows);
     T_frmMain_Mobile& w = h.Start();
-    const std::string files = h.t.FilesDir();
-    ::chmod(files.c_str(), 0555);
+    // The new content cannot be written beside the file (a folder stands in its place; this also
+    // holds when the tests run with every permission).
+    std::filesystem::create_directories(h.ListPath() + ".new");
     h.t.boxes->okCancelAnswers = {true};
     w.btnDeletePrinter->click();
-    ::chmod(files.c_str(), 0755);
     EXPECT_EQ(Rows(h.List()).size(), 3u);
     EXPECT_EQ(ReadFileText(h.ListPath()), ThreeRows);
     ASSERT_FALSE(h.t.boxes->boxes.empty());

@@ -193,7 +193,7 @@ TEST(ParaSetG784, KeyFiltersAndValueChecks) {
     w.CheckValue(power);
     EXPECT_EQ(power->text(), "9999");
     name->clear();
-    QTest::keyClicks(name, "A B\xC3\xA9C");
+    QTest::keyClicks(name, QString::fromUtf8("A B\xC3\xA9" "C"));
     EXPECT_EQ(name->text(), "ABC");
     pin->clear();
     QTest::keyClicks(pin, "1x2 3");

@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include "core/config_reader.h"
 #include "core/context.h"
+#include "core/general.h"
+#include "core/language.h"
 
 void WindowFactory::Register(const std::string& className, Creator creator) {
     creators_[className] = std::move(creator);
@@ -35,8 +38,9 @@ int WindowFactory::Open(Context& ctx, const std::string& className, const std::f
     QWidget* w = Create(ctx, className);
     if (!w) {
         if (ctx.MsgBoxes)
-            ctx.MsgBoxes->Show(MsgIcon::Information, "",
-                               "The window " + className + " is not available in this build.");
+            ctx.MsgBoxes->Show(MsgIcon::Information, ctx.Lang_MSG_Title_Message,
+                               ReplaceTextFirst(LangText(ctx, LangKey("Lang_Tool_WindowNotAvailable", "{0}")),
+                                                "{0}", className));
         return -1;
     }
     if (setup) setup(w);

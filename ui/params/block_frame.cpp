@@ -1,5 +1,6 @@
 #include "ui/params/block_frame.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -296,7 +297,8 @@ bool TBlockParaFrame::eventFilter(QObject* watched, QEvent* event) {
     if (edit && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         std::u32string text = ke->text().toStdU32String();
-        if (!text.empty()) {
+        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
+        if (!text.empty() && !navigation) {
             for (const auto& [e, filter] : filters_) {
                 if (e != edit) continue;
                 char32_t key = text[0];

@@ -1,0 +1,219 @@
+// Start-up and printer selection of the main window, run by hand:
+//   startup_bench [runs]
+// 1. Starts the program offscreen with the shipped files folder and a printer list of 200 entries,
+//    waits until the main window is shown and the event loop has run idle (it is then asked to
+//    end), and the same for a bare Qt program that shows one empty window; prints both times
+//    (median of the runs) and their ratio. The goal is a start within 1.3 times the bare window's.
+// 2. In this process, the main window on the same folder: the time of a printer selection, from
+//    the click to the feature buttons laid out, over every row. The goal is under 5 ms.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "comm/dev_new_prt.h"
+#include "core/context.h"
+#include "core/startup.h"
+#include "platform/usb_devices.h"
+#include "ui/common/window_factory.h"
+#include "ui/main/frm_main_mobile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ListEntries = 200;
+
+// Message boxes that only print (a start-up that shows one has found something to look at).
+class PrintedBoxes final : public IMessageBoxes {
+public:
+    void Show(MsgIcon, const std::string& title, const std::string& text) override {
+        std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
+    }
+    bool OkCancel(MsgIcon, const std::string& title, const std::string& text, bool, bool) override {
+        std::fprintf(stderr, "question: %s: %s\n", title.c_str(), text.c_str());
+        return false;
+    }
+    std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    void ShowMemo(const std::string& text) override { std::fprintf(stderr, "memo: %s\n", text.c_str()); }
+};
+
+struct Folder {
+    fs::path root;
+    std::string prog;  // ends with "/"
+};
+
+// A program folder with the shipped files and icons, a printer list of ListEntries entries over
+// every model of the company list and the four port types, and private XDG folders.
+Folder MakeFolder() {
+    Folder f;
+    f.root = fs::temp_directory_path() / ("zorv-startup-bench-" + std::to_string(::getpid()));
+    fs::remove_all(f.root);
+    f.prog = (f.root / "prog").string() + "/";
+    fs::create_directories(f.prog);
+    fs::copy(std::string(ZORV_SOURCE_DIR) + "/files", f.prog + "files", fs::copy_options::recursive);
+    fs::copy(std::string(ZORV_SOURCE_DIR) + "/icons", f.prog + "icons", fs::copy_options::recursive);
+    for (const char* d : {"config", "data", "cache", "runtime"}) fs::create_directories(f.root / d);
+    fs::permissions(f.root / "runtime", fs::perms::owner_all);
+
+    std::vector<std::string> models;
+    std::ifstream company(f.prog + "files/CompanyPrinterList_Mobile.txt");
+    for (std::string line; std::getline(company, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) models.push_back(line);
+    }
+    if (models.empty()) models.push_back("QV-K715");
+    const char* ports[][2] = {{"USB", "USB"},
+                              {"NET", "NET,127.0.0.1,9100"},
+                              {"COM", "/dev/ttyS0,115200,n,8,1,n"},
+                              {"LPT", "LPT1"}};
+    std::ofstream list(f.prog + "files/PrinterList.txt", std::ios::binary);
+    for (int i = 0; i < ListEntries; ++i) {
+        const auto& port = ports[i % 4];
+        list << models[static_cast<size_t>(i) % models.size()] << "|" << port[0] << "|" << port[1] << "|entry "
+             << i << "\r\n";
+    }
+    return f;
+}
+
+QProcessEnvironment ProgramEnvironment(const Folder& f) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZORV_HOME", QString::fromStdString(f.prog));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((f.root / "config").string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((f.root / "data").string()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString((f.root / "cache").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((f.root / "runtime").string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZORV_STARTUP_TRACE", "1");
+    return env;
+}
+
+struct RunTimes {
+    double shownMs = -1;  // until the line before the event loop
+    double idleMs = -1;   // until the program ended after its loop ran idle
+};
+
+// Runs the program; once it reports its event loop, asks it to end when askToEnd (the bare window
+// ends by itself when idle).
+RunTimes RunOnce(const QString& program, const QStringList& args, const QProcessEnvironment& env, bool askToEnd) {
+    RunTimes t;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, args);
+    if (!p.waitForStarted(30000)) return t;
+    QByteArray err;
+    while (p.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+        p.waitForReadyRead(1);
+        err += p.readAllStandardError();
+        if (t.shownMs < 0 && err.contains("startup: MessageLoop")) {
+            t.shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            if (askToEnd) p.terminate();
+            break;
+        }
+    }
+    p.waitForFinished(60000);
+    t.idleMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    err += p.readAllStandardError();
+    if (t.shownMs < 0) std::fprintf(stderr, "%s did not reach its event loop:\n%s\n", qPrintable(program), err.constData());
+    return t;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void StartupTimes(const Folder& f, int runs) {
+    const QProcessEnvironment env = ProgramEnvironment(f);
+    std::vector<double> appShown, appIdle, bareShown, bareIdle;
+    // One run of each first, not counted: file caches, fonts.
+    RunOnce(BARE_WINDOW_PATH, {}, env, false);
+    RunOnce(ZORV_APP_PATH, {"-EN"}, env, true);
+    for (int i = 0; i < runs; ++i) {
+        RunTimes b = RunOnce(BARE_WINDOW_PATH, {}, env, false);
+        RunTimes a = RunOnce(ZORV_APP_PATH, {"-EN"}, env, true);
+        bareShown.push_back(b.shownMs);
+        bareIdle.push_back(b.idleMs);
+        appShown.push_back(a.shownMs);
+        appIdle.push_back(a.idleMs);
+    }
+    const double ratio = Median(appIdle) / Median(bareIdle);
+    std::printf("start-up, median of %d runs (printer list of %d entries)\n", runs, ListEntries);
+    std::printf("  bare Qt window : shown %8.1f ms, idle and ended %8.1f ms\n", Median(bareShown), Median(bareIdle));
+    std::printf("  zorvutility    : shown %8.1f ms, idle and ended %8.1f ms\n", Median(appShown), Median(appIdle));
+    std::printf("  ratio %.2f (goal: at most 1.30) %s\n", ratio, ratio <= 1.30 ? "ok" : "OVER");
+}
+
+void SelectionTimes(const Folder& f) {
+    setenv("ZORV_HOME", f.prog.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (f.root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (f.root / "data").c_str(), 1);
+    Context ctx;
+    ctx.Env = MakeSystemEnvironment({f.prog + "zorvutility", "-EN"});
+    ctx.MsgBoxes = std::make_shared<PrintedBoxes>();
+    ctx.UsbDevices = std::make_shared<LibusbDeviceList>();
+    ctx.MakePrinterConnection = MakeDevNewPrt;
+    auto factory = std::make_shared<WindowFactory>();
+    RegisterAllWindows(*factory);
+    ctx.Windows = factory;
+    InitUnitDefaults(ctx);
+    ctx.ToolKind = 1;
+    StartUp(ctx);
+    CreateGlobalObjects(ctx);
+    std::vector<double> ms;
+    {
+        std::unique_ptr<QWidget> printerDialog(factory->Create(ctx, "T_frmPrinterManage"));
+        T_frmMain_Mobile window(ctx);
+        window.show();
+        QCoreApplication::processEvents();
+        for (int round = 0; round < 3; ++round) {
+            for (int row = 0; row < window.RowCount(); ++row) {
+                window.SelectRow(row);
+                const auto t0 = std::chrono::steady_clock::now();
+                window.lvPrinterListClick();
+                const auto t1 = std::chrono::steady_clock::now();
+                ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                if (std::getenv("BENCH_DETAIL"))
+                    std::fprintf(stderr, "%d %s %.3f\n", row, ctx.CurBaseModel.c_str(), ms.back());
+            }
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    const double p95 = ms[ms.size() * 95 / 100];
+    std::printf("printer selection, click to buttons laid out (%zu selections)\n", ms.size());
+    std::printf("  mean %.3f ms, median %.3f ms, 95%% %.3f ms, max %.3f ms (goal: under 5 ms) %s\n",
+                sum / static_cast<double>(ms.size()), ms[ms.size() / 2], p95, ms.back(), p95 < 5.0 ? "ok" : "OVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    Folder f = MakeFolder();
+    StartupTimes(f, runs);
+    SelectionTimes(f);
+    std::error_code ec;
+    fs::remove_all(f.root, ec);
+    return 0;
+}

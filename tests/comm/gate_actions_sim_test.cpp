@@ -1,0 +1,304 @@
+// The basic-information gate, the configuration page and the printer actions against the printer
+// simulator: the bytes that reach the printer, the machine-code result file and the gate's answer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "comm/basic_info_gate.h"
+#include "comm/dev_new_prt.h"
+#include "comm/lib_modules.h"
+#include "comm/printer_actions.h"
+#include "comm/printer_cmd.h"
+#include "core/catalog.h"
+#include "core/constvar.h"
+#include "core/context.h"
+#include "core/logs.h"
+#include "core/zorvvar.h"
+#include "support/test_env.h"
+#include "tools/printer-sim/printer_sim.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using printer_sim::CmdKind;
+using printer_sim::LogEntry;
+
+Bytes B(const std::string& s) { return {s.begin(), s.end()}; }
+
+class GateSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.Start()) << sim.LastError();
+        ctx.MakePrinterConnection = MakeDevNewPrt;
+        ctx.ConstVar = std::make_unique<TConstVar>();
+        CreateZorvVar(ctx);
+        ctx.PgmOrCdrDir = t.root.str() + "prog/PgmOrCdr/";
+        ctx.FilesDir = t.FilesDir();
+        ctx.PrinterTypeIniFile = "PrinterTypeList_Mobile.ini";
+        t.root.Write("prog/files/PrinterTypeList_Mobile.ini", "[ParameterSet]\r\nZNXPrintSelf=,ZNX9,\r\n");
+    }
+    void TearDown() override {
+        if (TDevNewPrt* dev = DevPrtOf(ctx)) dev->ClosePort();
+        PrtPortClose(ctx);
+    }
+    // A printer selection of model on the simulator's port.
+    void Select(const std::string& model, int family) {
+        ctx.CurPrinterModel = ctx.CurPrinterModelCopy = ctx.CurBaseModel = model;
+        ctx.CurModelByMachineCode = model;
+        ctx.CmdFamily = family;
+        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim.TcpPort());
+        ASSERT_EQ(PrtPrinterCreator(ctx, model), 0);
+        TDevNewPrt* dev = DevPrtOf(ctx);
+        ASSERT_NE(dev, nullptr);
+        dev->PortTypeText = "NET";
+        dev->PortType = PortTypeNet;
+        dev->CreatePort(family);
+        dev->Port->ModelName = model;
+        dev->PortString = ctx.CurPortString;
+        dev->Port->SetHandle(PrtGetHandle(ctx));
+    }
+    // The commands since the last ClearLog, once the port has been closed.
+    std::vector<LogEntry> Commands() {
+        for (int i = 0; i < 200; ++i) {  // every connection since then has ended
+            int open = 0, ended = 0;
+            for (const LogEntry& e : sim.Log()) {
+                open += e.kind == CmdKind::Connect;
+                ended += e.kind == CmdKind::Disconnect;
+            }
+            if (open > 0 && open == ended) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::vector<LogEntry> out;
+        for (const LogEntry& e : sim.Log())
+            if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) out.push_back(e);
+        return out;
+    }
+    // The raw bytes of every command but the connection events, joined.
+    Bytes Sent() {
+        Bytes all;
+        for (const LogEntry& e : Commands()) all.insert(all.end(), e.raw.begin(), e.raw.end());
+        return all;
+    }
+    std::string ResultFile(const std::string& model) { return ReadFileText(GetMachineCodeResIni(ctx, model)); }
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+    void SetCode(const std::string& code) {
+        Bytes b(8, 0);
+        std::copy(code.begin(), code.end(), b.begin());
+        sim.SetMachineCode(b);
+    }
+
+    printer_sim::PrinterSim sim;
+    TestContext t;
+    Context& ctx = t.ctx;
+};
+
+// ---- the gate ----
+
+TEST_F(GateSimTest, SecondMainboardCodeIsLoggedMappedAndLetsTheButtonGoOn) {
+    Select("QV-K583", CmdFamilyEsc);
+    sim.SetKey(1, 312, {1});
+    SetCode("K583MB6");
+    bool goOn = false;
+    ReadBasicInfoGate(ctx, goOn);
+    EXPECT_TRUE(goOn);
+    EXPECT_TRUE(ctx.BasicInfoOk);
+    EXPECT_EQ(ctx.CurModelByMachineCode, PrtName_QV_K583_MachineCode2_Guid);
+    EXPECT_EQ(DevPrtOf(ctx)->Port->PrinterCmdSet, ctx.ConstVar->ProtocolTypeEsc);
+    const std::string file = ResultFile("QV-K583");
+    EXPECT_EQ(ctx.MachineCodeLogFile, GetMachineCodeResIni(ctx, "QV-K583"));
+    EXPECT_TRUE(Has(file, "[Section_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res]"));
+    EXPECT_TRUE(Has(file, "Key_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res__Str=K583MB6"));
+    EXPECT_TRUE(Has(file, "Key_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res__No=1"));
+    EXPECT_TRUE(Has(file, "Key_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res__PrtName=QV-K583"));
+    EXPECT_TRUE(Has(file, "Key_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res__MachineCode1=QVK583"));
+    EXPECT_TRUE(Has(file, "Key_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res__MachineCode2=K583MB5"));
+    EXPECT_TRUE(Has(file, "Key_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res__Time="));
+    EXPECT_TRUE(t.boxes->boxes.empty());
+    EXPECT_EQ(DevPrtOf(ctx)->OpenFlag, 0);
+}
+
+TEST_F(GateSimTest, UnknownOrMissingCodeStopsTheButton) {
+    struct Case {
+        std::string code;  // empty: no answer
+        std::string str, no;
+    } cases[] = {{"ABC123", "ABC123", "1"}, {"", "ERROR:Get Prt MachineCode Failed! ", "0"}};
+    for (const Case& c : cases) {
+        Select("U79", CmdFamilyEsc);
+        sim.SetKey(1, 312, {0});
+        if (c.code.empty()) sim.SetMachineCode({});
+        else SetCode(c.code);
+        t.boxes->boxes.clear();
+        bool goOn = true;
+        ReadBasicInfoGate(ctx, goOn);
+        EXPECT_FALSE(goOn) << c.code;
+        EXPECT_TRUE(ctx.BasicInfoOk);
+        ASSERT_EQ(t.boxes->boxes.size(), 1u);
+        EXPECT_TRUE(Has(t.boxes->boxes[0].text, "(PUEN:2001)"));
+        const std::string file = ResultFile("U79");
+        EXPECT_TRUE(Has(file, "Key_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res__Str=" + c.str)) << file;
+        EXPECT_TRUE(Has(file, "Key_PgmOrCdr__PrtName_PrtPara_Aa_MachineCode_Res__No=" + c.no));
+        EXPECT_FALSE(Has(file, "MachineCode1="));  // only for QV-K583
+    }
+    EXPECT_EQ(ctx.CurModelByMachineCode, "U79");  // no code: unchanged
+}
+
+TEST_F(GateSimTest, PortFailureOrFailedCommandSetReadLetsTheButtonGoOn) {
+    Select("QV-K583", CmdFamilyEsc);
+    sim.SetFault("getkey:312", printer_sim::Fault::NoReply());
+    SetCode("QVK583");
+    bool goOn = false;
+    ReadBasicInfoGate(ctx, goOn);
+    EXPECT_TRUE(goOn);
+    for (const LogEntry& e : Commands()) EXPECT_NE(e.kind, CmdKind::MachineCode);
+    sim.Stop();  // the port cannot be opened
+    ReadBasicInfoGate(ctx, goOn);
+    EXPECT_TRUE(goOn);
+    EXPECT_TRUE(t.boxes->boxes.empty());
+}
+
+TEST_F(GateSimTest, ModelOutsideTheListsOnlyOpensOrIsLeftAlone) {
+    Select("Y85", CmdFamilyEsc);  // has FTNNo_ReadPrtBasicInfo_0, not the command-set feature
+    bool goOn = false;
+    ReadBasicInfoGate(ctx, goOn);
+    EXPECT_TRUE(goOn);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_TRUE(sim.WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::Connect; }, 2000));
+    sim.ClearLog();
+    Select("QV-K715", CmdFamilyEsc);  // no feature: the printer is not touched
+    ReadBasicInfoGate(ctx, goOn);
+    EXPECT_TRUE(goOn);
+    EXPECT_TRUE(sim.Log().empty());
+}
+
+TEST_F(GateSimTest, DeveloperCancelSkipsThePrinter) {
+    ctx.DeveloperMode = true;
+    Select("QV-K583", CmdFamilyEsc);
+    t.boxes->okCancelAnswers = {false};
+    bool goOn = false;
+    ReadBasicInfoGate(ctx, goOn);
+    EXPECT_TRUE(goOn);
+    EXPECT_TRUE(sim.Log().empty());
+}
+
+// ---- the configuration page ----
+
+TEST_F(GateSimTest, ConfigPageCommandByModelAndFamily) {
+    const Bytes gsA = ConfigPageEscPosSelfTest();
+    struct Case {
+        std::string model;
+        int family;
+        int cmdSet;  // -1: key 312 not answered
+        Bytes expected;
+    } cases[] = {
+        {"ZPL-NOLIST", CmdFamilyZpl, 1, gsA},
+        {"QV-K715", CmdFamilyEsc, 2, B("SELFTEST\r\n")},
+        {"QV-K715", CmdFamilyEsc, 1, gsA},
+        {"QV-K715E", CmdFamilyEsc, 0, ConfigPageCpclUtilities()},
+        {"TSPL-ANY", CmdFamilyTspl, 1, B("SELFTEST\r\n")},
+        {"ZNX9", CmdFamilyEsc, 1, Bytes{0x12, 0x57}},
+        {"uKJAR 3pro", CmdFamilyCpcl, 1, ConfigPageCpclUtilities()},
+        {"KR637", CmdFamilyEsc, 1, Bytes{0x1B, 0x1B, 0x00}},
+    };
+    for (const Case& c : cases) {
+        Select(c.model, c.family);
+        sim.SetKey(1, 312, {static_cast<uint8_t>(c.cmdSet)});
+        sim.ClearLog();
+        PrintConfigPage(ctx);
+        Bytes sent;
+        for (const LogEntry& e : Commands())
+            if (e.kind != CmdKind::GetKey) sent.insert(sent.end(), e.raw.begin(), e.raw.end());
+        EXPECT_EQ(sent, c.expected) << c.model;
+        EXPECT_EQ(ctx.LastResult, 0) << c.model;
+        EXPECT_TRUE(t.boxes->boxes.empty()) << c.model;
+    }
+}
+
+TEST_F(GateSimTest, ConfigPageActionListWinsOverTheTsplFamily) {
+    Select("QV-R846PRO", CmdFamilyTspl);
+    PrintConfigPage(ctx);
+    auto cmds = Commands();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].kind, CmdKind::Do);
+    EXPECT_EQ(cmds[0].name, "configguration_page");
+}
+
+TEST_F(GateSimTest, ConfigPageFailedCommandSetReadSendsNothing) {
+    Select("QV-K715", CmdFamilyEsc);
+    sim.SetFault("getkey:312", printer_sim::Fault::NoReply());
+    PrintConfigPage(ctx);
+    for (const LogEntry& e : Commands()) EXPECT_EQ(e.kind, CmdKind::GetKey);
+}
+
+TEST_F(GateSimTest, ConfigPageByConnectionReadsFourTimesThenSendsNothing) {
+    Select("QV-R671", CmdFamilyEsc);  // connection route; the gate does not stop it
+    sim.SetFault("getkey:312", printer_sim::Fault::NoReply());
+    PrintConfigPage(ctx);
+    int reads = 0;
+    for (const LogEntry& e : Commands()) {
+        if (e.kind == CmdKind::GetKey && e.keyId == 312) ++reads;
+        else ADD_FAILURE() << "sent " << printer_sim::KindName(e.kind);
+    }
+    EXPECT_EQ(reads, 1 + 4);  // the gate's read, then the four tries
+    EXPECT_EQ(DevPrtOf(ctx)->OpenFlag, 0);
+}
+
+TEST_F(GateSimTest, ConfigPageByConnectionUsesTheReportedCommandSet) {
+    Select("QV-R671", CmdFamilyEsc);
+    sim.SetKey(1, 312, {1});
+    PrintConfigPage(ctx);
+    auto e = sim.WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::GsParenA; }, 2000);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->raw, ConfigPageEscPosSelfTest());
+}
+
+// ---- learning, factory settings, connection test, firmware entry ----
+
+TEST_F(GateSimTest, LearnFactoryDefaultAndConnectionTest) {
+    Select("QV-K715", CmdFamilyEsc);
+    t.boxes->okCancelAnswers = {false};
+    PrinterLearn(ctx, LearnKind::ContinueLearn, "Learn?{0}Go", "Restore?");
+    EXPECT_TRUE(Commands().empty());
+    ASSERT_EQ(t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(t.boxes->boxes[0].text, "Learn?\r\nGo");
+
+    sim.ClearLog();
+    t.boxes->okCancelAnswers = {true};
+    PrinterLearn(ctx, LearnKind::FactorySetting, "", "Restore?");
+    auto cmds = Commands();
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].name, "factory_default");
+    EXPECT_EQ(cmds[1].name, "reset_printer");
+    EXPECT_TRUE(t.boxes->boxes.back().cancelIsDefault);
+    EXPECT_TRUE(t.boxes->boxes.back().topmost);
+
+    Select("QV-K715", CmdFamilyEsc);  // SendDoOnce destroyed the printer object
+    sim.ClearLog();
+    PrinterLearn(ctx, LearnKind::LabelLearn, "", "");
+    cmds = Commands();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].raw, B("\x1B\x1C& V1 do \"paper_learn\"\r\n"));
+
+    Select("QV-K715", CmdFamilyEsc);
+    t.boxes->boxes.clear();
+    ctx.Lang_ConnectOK = "Connected";
+    EXPECT_TRUE(ConnectTest(ctx));
+    ASSERT_EQ(t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(t.boxes->boxes[0].text, "Connected");
+
+    sim.ClearLog();
+    EXPECT_TRUE(SendFirmwareEntry(ctx));
+    auto e = sim.WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::GsU; }, 2000);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->raw, (Bytes{0x1D, 0x75, 0x55, 0xAA}));
+
+    sim.Stop();
+    t.boxes->boxes.clear();
+    EXPECT_FALSE(ConnectTest(ctx));
+    ASSERT_EQ(t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(t.boxes->boxes[0].icon, MsgIcon::Error);
+}
+
+}  // namespace

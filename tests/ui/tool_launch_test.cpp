@@ -1,0 +1,95 @@
+// The click handlers of the tool buttons: the window class opened through the factory, the
+// developer window first, the box of a class that is not in this build, and the firmware tool.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <filesystem>
+
+#include "core/context.h"
+#include "support/qt/test_window_factory.h"
+#include "support/test_env.h"
+#include "ui/main/tool_launch.h"
+
+namespace {
+
+class ToolLaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.UseShippedFiles();
+        ctx.FilesDir = t.FilesDir();
+        ctx.LangIniFile = "UtilityForMobileLanguage.ini";
+        ctx.LanguageId = "1033";
+        ctx.PrinterTypeIniFile = "PrinterTypeList_Mobile.ini";
+        ctx.Windows = factory;
+        for (const char* cls : {"TfrmParaSetDynamicA", "TfrmParaSet_M_IK__Special_QV_K715S", "T_frmParaSet_ZNX56",
+                                "T_frmPrintText", "T_frmPrintTextMobile", "TfrmDFU_K715S", "TForm15"})
+            factory->Register(cls, [](Context&) { return new QWidget; });
+        factory->onShow = [this](QWidget* w) {
+            shown.push_back({w->property(PaperWidthProperty).toString().toStdString(),
+                             w->property(WifiModuleProperty)});
+        };
+    }
+    void Model(const std::string& name) { ctx.CurPrinterModel = ctx.CurPrinterModelCopy = name; }
+
+    TestContext t;
+    Context& ctx = t.ctx;
+    std::shared_ptr<TestWindowFactory> factory = std::make_shared<TestWindowFactory>();
+    std::vector<std::pair<std::string, QVariant>> shown;
+};
+
+TEST_F(ToolLaunchTest, ParameterButtonOpensTheDeveloperWindowFirstAndReenablesTheMainWindow) {
+    ctx.DeveloperMode = true;
+    t.boxes->okCancelAnswers = {true};  // the gate's question
+    Model("QV-K715S");
+    QWidget main;
+    btnParameterSettingClick(ctx, &main);
+    EXPECT_EQ(factory->Created(),
+              (std::vector<std::string>{"TfrmParaSetDynamicA", "TfrmParaSet_M_IK__Special_QV_K715S"}));
+    EXPECT_TRUE(main.isEnabled());
+    bool asked = false;
+    for (const auto& b : t.boxes->boxes) asked |= b.kind == "input" && b.title == "Title:Test - SetParaSetType";
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(ToolLaunchTest, WindowNotInThisBuildIsShownAsALanguageText) {
+    Model("G651-ONLY");
+    ctx.G651_ParameterSetting = ",G651-ONLY,";
+    btnParameterSettingClick(ctx, nullptr);
+    EXPECT_TRUE(factory->Created().empty());
+    ASSERT_EQ(t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(t.boxes->boxes[0].text, "The window T_frmParaSet_G651 is not available in this build.");
+}
+
+TEST_F(ToolLaunchTest, PrintTextAndFixedButtonsSetWhatTheWindowNeeds) {
+    Model("TSPL-ANY");
+    ctx.CmdFamily = CmdFamilyTspl;
+    btnPrintTextClick(ctx);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "48");
+    EXPECT_TRUE(ToolButtonClick(ctx, "btnWifiFireware"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].second.toBool());
+    EXPECT_TRUE(ToolButtonClick(ctx, "btnPrinterStatus"));
+    EXPECT_FALSE(ToolButtonClick(ctx, "btnWifi"));  // decided by its rule, not the table
+    EXPECT_EQ(factory->Created(), (std::vector<std::string>{"T_frmPrintTextMobile", "TfrmDFU_K715S", "TForm15"}));
+}
+
+TEST_F(ToolLaunchTest, FirmwareToolMissingOrNotAbsoluteIsAnError) {
+    for (const std::string& path : {t.root.str() + "nothing/Tarnivex", std::string("relative/tool")}) {
+        ctx.FirmwareToolPath = path;
+        t.boxes->boxes.clear();
+        EXPECT_FALSE(StartFirmwareTool(ctx));
+        ASSERT_EQ(t.boxes->boxes.size(), 1u);
+        EXPECT_EQ(t.boxes->boxes[0].icon, MsgIcon::Error);
+        EXPECT_EQ(t.boxes->boxes[0].text, "The firmware update tool was not found: " + path);
+    }
+    ctx.FirmwareToolPath = "";
+    ctx.ExeDir = "/opt/zorv/";
+    EXPECT_EQ(FirmwareToolPath(ctx), "/opt/zorv/FWUpdate/Tarnivex");
+    ctx.FirmwareToolPath = "/bin/true";
+    t.boxes->boxes.clear();
+    EXPECT_TRUE(StartFirmwareTool(ctx));
+    EXPECT_TRUE(t.boxes->boxes.empty());
+}
+
+}  // namespace

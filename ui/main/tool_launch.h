@@ -1,0 +1,54 @@
+#pragma once
+// The click handlers of the main window's tool buttons and of the developer menu. Each runs the
+// basic-information gate where its button asks for it, chooses the window class by the launching
+// rules (comm/tool_launch_rules.h) and opens a new instance through ctx.Windows (a class that is
+// not registered shows that the window is not available in this build). They need no main-window
+// object: mainWindow, where taken, is only disabled while the parameter window is open (may be
+// null).
+#include <string>
+
+#include "comm/printer_actions.h"
+
+class QWidget;
+struct Context;
+
+// Property names the launcher sets on a window before showing it.
+inline constexpr char PaperWidthProperty[] = "PaperWidthText";  // T_frmPrintTextMobile
+inline constexpr char WifiModuleProperty[] = "IsWifiModule";    // TfrmDFU_K715S
+
+// Opens className (BringFormToTop first when bringToTop); -1 when it is not registered.
+int OpenToolWindow(Context& ctx, const std::string& className, bool bringToTop);
+
+// The buttons of the fixed table with one window (btnAdvancedSettings, btnCommandTest,
+// btnSetBTFunction2, btnSetCodepage, btnTempletManage, Button3, btnDownloadUserFont,
+// btnPrinterInformation, btnPrinterStatus, btnWifiFireware): the gate when the table says so, then
+// the window. False when the button is not one of them.
+bool ToolButtonClick(Context& ctx, const std::string& button);
+
+void btnParameterSettingClick(Context& ctx, QWidget* mainWindow);
+void btnPrintConfigInfoClick(Context& ctx);
+void btnPrintTextClick(Context& ctx);
+void btnWifiClick(Context& ctx);
+void btnDownloadFontClick(Context& ctx);
+void btnDownloadImagesClick(Context& ctx);
+void btnRfidSetClick(Context& ctx);
+void btnWifiFirewareClick(Context& ctx);
+void btnDFUClick(Context& ctx);
+
+// The printer actions.
+void btnLearnClick(Context& ctx, LearnKind kind, const std::string& continueLearnTip,
+                   const std::string& restorePrompt);
+void btnLabelAutoLearnClick(Context& ctx);
+void btnConnectTestClick(Context& ctx);
+
+// The separate firmware update tool: ctx.FirmwareToolPath, or ExeDir + "FWUpdate/Tarnivex".
+std::string FirmwareToolPath(const Context& ctx);
+// Starts it detached, without a shell and without arguments; a missing tool or a failed start is
+// shown in an error box. True when it started.
+bool StartFirmwareTool(Context& ctx);
+
+// Developer menu items.
+void mitemUltPrtParaDynamicAClick(Context& ctx);
+void mitemTest__Cmds_PrtExecuteCmdByNoClick(Context& ctx);
+void mitemTest__Test01Click(Context& ctx, int mainWindowHeight);
+void mitemSysParaClick(Context& ctx);
