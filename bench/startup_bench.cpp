@@ -21,10 +21,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "comm/dev_new_prt.h"
 #include "core/context.h"
+#include "core/feature_lists.h"
 #include "core/startup.h"
 #include "platform/usb_devices.h"
 #include "ui/common/window_factory.h"
@@ -105,12 +107,21 @@ QProcessEnvironment ProgramEnvironment(const Folder& f) {
 struct RunTimes {
     double shownMs = -1;  // until the line before the event loop
     double idleMs = -1;   // until the program ended after its loop ran idle
+    double cpuMs = -1;    // processor time (user and system) of the whole run
 };
+
+double ChildrenCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 // Runs the program; once it reports its event loop, asks it to end when askToEnd (the bare window
 // ends by itself when idle).
 RunTimes RunOnce(const QString& program, const QStringList& args, const QProcessEnvironment& env, bool askToEnd) {
     RunTimes t;
+    const double cpuBefore = ChildrenCpuMs();
     QProcess p;
     p.setProcessEnvironment(env);
     QElapsedTimer clock;
@@ -129,6 +140,7 @@ RunTimes RunOnce(const QString& program, const QStringList& args, const QProcess
     }
     p.waitForFinished(60000);
     t.idleMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    t.cpuMs = ChildrenCpuMs() - cpuBefore;
     err += p.readAllStandardError();
     if (t.shownMs < 0) std::fprintf(stderr, "%s did not reach its event loop:\n%s\n", qPrintable(program), err.constData());
     return t;
@@ -142,7 +154,7 @@ double Median(std::vector<double> v) {
 
 void StartupTimes(const Folder& f, int runs) {
     const QProcessEnvironment env = ProgramEnvironment(f);
-    std::vector<double> appShown, appIdle, bareShown, bareIdle;
+    std::vector<double> appShown, appIdle, appCpu, bareShown, bareIdle, bareCpu;
     // One run of each first, not counted: file caches, fonts.
     RunOnce(BARE_WINDOW_PATH, {}, env, false);
     RunOnce(ZORV_APP_PATH, {"-EN"}, env, true);
@@ -153,12 +165,28 @@ void StartupTimes(const Folder& f, int runs) {
         bareIdle.push_back(b.idleMs);
         appShown.push_back(a.shownMs);
         appIdle.push_back(a.idleMs);
+        bareCpu.push_back(b.cpuMs);
+        appCpu.push_back(a.cpuMs);
     }
     const double ratio = Median(appIdle) / Median(bareIdle);
     std::printf("start-up, median of %d runs (printer list of %d entries)\n", runs, ListEntries);
-    std::printf("  bare Qt window : shown %8.1f ms, idle and ended %8.1f ms\n", Median(bareShown), Median(bareIdle));
-    std::printf("  zorvutility    : shown %8.1f ms, idle and ended %8.1f ms\n", Median(appShown), Median(appIdle));
-    std::printf("  ratio %.2f (goal: at most 1.30) %s\n", ratio, ratio <= 1.30 ? "ok" : "OVER");
+    std::printf("  bare Qt window : shown %8.1f ms, idle and ended %8.1f ms, processor time %8.1f ms\n",
+                Median(bareShown), Median(bareIdle), Median(bareCpu));
+    std::printf("  zorvutility    : shown %8.1f ms, idle and ended %8.1f ms, processor time %8.1f ms\n",
+                Median(appShown), Median(appIdle), Median(appCpu));
+    std::printf("  ratio %.2f (goal: at most 1.30) %s; processor-time ratio %.2f\n", ratio,
+                ratio <= 1.30 ? "ok" : "OVER", Median(appCpu) / Median(bareCpu));
+}
+
+void Report(const char* label, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    const double p95 = ms[ms.size() * 95 / 100];
+    std::printf("%s: %4zu selections, mean %.3f ms, median %.3f ms, 95%% %.3f ms, max %.3f ms %s\n", label,
+                ms.size(), sum / static_cast<double>(ms.size()), ms[ms.size() / 2], p95, ms.back(),
+                p95 < 5.0 ? "ok" : "OVER");
 }
 
 void SelectionTimes(const Folder& f) {
@@ -177,7 +205,9 @@ void SelectionTimes(const Folder& f) {
     ctx.ToolKind = 1;
     StartUp(ctx);
     CreateGlobalObjects(ctx);
-    std::vector<double> ms;
+    // Models whose selection also checks the attached USB devices and writes the check into the
+    // model's result log, and the others.
+    std::vector<double> plain, usbChecked;
     {
         std::unique_ptr<QWidget> printerDialog(factory->Create(ctx, "T_frmPrinterManage"));
         T_frmMain_Mobile window(ctx);
@@ -189,19 +219,15 @@ void SelectionTimes(const Folder& f) {
                 const auto t0 = std::chrono::steady_clock::now();
                 window.lvPrinterListClick();
                 const auto t1 = std::chrono::steady_clock::now();
-                ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                if (std::getenv("BENCH_DETAIL"))
-                    std::fprintf(stderr, "%d %s %.3f\n", row, ctx.CurBaseModel.c_str(), ms.back());
+                const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+                (IsModelInList(ctx.CurBaseModel, ctx.UsbIdentifyModels) ? usbChecked : plain).push_back(ms);
+                if (std::getenv("BENCH_DETAIL")) std::fprintf(stderr, "%d %s %.3f\n", row, ctx.CurBaseModel.c_str(), ms);
             }
         }
     }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    const double p95 = ms[ms.size() * 95 / 100];
-    std::printf("printer selection, click to buttons laid out (%zu selections)\n", ms.size());
-    std::printf("  mean %.3f ms, median %.3f ms, 95%% %.3f ms, max %.3f ms (goal: under 5 ms) %s\n",
-                sum / static_cast<double>(ms.size()), ms[ms.size() / 2], p95, ms.back(), p95 < 5.0 ? "ok" : "OVER");
+    std::printf("printer selection, click to buttons laid out (goal: under 5 ms)\n");
+    Report("  models without USB check", plain);
+    Report("  models with USB check   ", usbChecked);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/feature_lists.h"
+#include "core/language.h"
 #include "core/general.h"
 
 namespace {
@@ -188,13 +189,29 @@ void FillCoverFeedList(Context& ctx, OptionList* list) {
 void FillSensorTypeList(Context& ctx, OptionList* list) {
     if (!list) return;
     list->clear();
-    // key, item number of the caption key
-    static constexpr int kRows[][2] = {{0, 1},   {2, 3},   {3, 4},   {4, 5},   {6, 7},   {7, 9},
-                                       {8, 10},  {9, 11},  {11, 12}, {12, 13}, {13, 14}, {17, 15},
-                                       {18, 16}, {19, 17}, {20, 18}, {24, 8}};
-    for (const auto& row : kRows)
-        AddRow(*list, std::to_string(row[0]),
-               LangText(ctx, "FormParaSet_K715S_cmbPhotoelectric_Item" + std::to_string(row[1])));
+    struct Row {
+        int key;
+        const char* captionKey;
+    };
+    static constexpr Row kRows[] = {
+        {0, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item1")},
+        {2, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item3")},
+        {3, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item4")},
+        {4, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item5")},
+        {6, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item7")},
+        {7, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item9")},
+        {8, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item10")},
+        {9, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item11")},
+        {11, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item12")},
+        {12, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item13")},
+        {13, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item14")},
+        {17, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item15")},
+        {18, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item16")},
+        {19, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item17")},
+        {20, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item18")},
+        {24, LangKey("FormParaSet_K715S_cmbPhotoelectric_Item8")},
+    };
+    for (const auto& row : kRows) AddRow(*list, std::to_string(row.key), LangText(ctx, row.captionKey));
     AddRow(*list, "28", LangText(ctx, "csutomerItem"));
 }
 

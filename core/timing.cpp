@@ -20,6 +20,6 @@ TimingProfile TimingProfile::Fast() {
     t.ConfigPageRetryPauseMs = 5;
     t.NetSearchTimerMs = 50;
     t.NetSearchRepeatWaitMs = 100;
-    t.NetSearchReplyWindowMs = 600;
+    t.NetSearchReplyWindowMs = 300;
     return t;
 }

@@ -5,6 +5,7 @@
 #include "core/constvar.h"
 #include "core/context.h"
 #include "core/feature_lists.h"
+#include "core/language.h"
 
 namespace {
 
@@ -138,8 +139,9 @@ void TZorvValueTables::BuildProtocolTypeTable(Context& ctx) {
 void TZorvValueTables::BuildArabicModeTable(Context& ctx) {
     auto table = ArabicTable();
     table.Clear();
-    for (int i = 0; i < 4; ++i)
-        table.Add(std::to_string(i), LangText(ctx, "FormSetArabic_rdoTrans" + std::to_string(i + 1)));
+    static constexpr const char* kKeys[] = {LangKey("FormSetArabic_rdoTrans1"), LangKey("FormSetArabic_rdoTrans2"),
+                                            LangKey("FormSetArabic_rdoTrans3"), LangKey("FormSetArabic_rdoTrans4")};
+    for (int i = 0; i < 4; ++i) table.Add(std::to_string(i), LangText(ctx, kKeys[i]));
 }
 
 int32_t TZorvValueTables::PaperTypeOfIndex(int32_t index, bool& found) const {

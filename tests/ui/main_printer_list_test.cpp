@@ -9,6 +9,11 @@
 
 #include "core/printer_list_file.h"
 #include "support/qt/main_window_harness.h"
+#include "ui/common/window_factory.h"
+#include "ui/main/frm_printer_manage.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
@@ -266,6 +271,40 @@ TEST(MainPrinterListDialog, TheNetworkSearchsAddressReplacesTheEntrysAddress) {
     h.factory->onShow = [&](QWidget* d) { d->setProperty("ResultFlag", 1); };
     w.btnReadIpClick();
     EXPECT_EQ(h.ctx.CurPortString, "NET,192.168.1.20,9100");
+}
+
+TEST(MainPrinterListDialog, TheRealDialogAddsAndChangesEntries) {
+    MainWindowHarness h;
+    h.WriteList("E1|USB|USB|a\r\nT1|USB|USB|b\r\n");
+    RegisterAllWindows(*h.factory);
+    T_frmMain_Mobile& w = h.Start();
+    h.factory->onShow = [&](QWidget* d) {
+        auto* dialog = qobject_cast<T_frmPrinterManage*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->cmbPrinterName->setCurrentText("C1");
+        dialog->edtNotes->setText("added");
+        dialog->btnOK->click();
+    };
+    w.btnAddPrinter->click();
+    EXPECT_EQ(Rows(h.List()).back(), "C1|USB|USB|added");
+    EXPECT_EQ(w.SelectedRow(), 2);
+    EXPECT_EQ(h.ctx.CurPrinterModel, "C1");
+
+    h.Click(1);
+    std::string shownName;
+    h.factory->onShow = [&](QWidget* d) {
+        auto* dialog = qobject_cast<T_frmPrinterManage*>(d);
+        ASSERT_NE(dialog, nullptr);
+        shownName = dialog->cmbPrinterName->currentText().toStdString();
+        dialog->edtNotes->setText("changed");
+        dialog->btnOK->click();
+    };
+    w.btnModifyPrinter->click();
+    EXPECT_EQ(shownName, "T1");
+    EXPECT_EQ(Rows(h.List()), (std::vector<std::string>{"E1|USB|USB|a", "T1|USB|USB|changed", "C1|USB|USB|added"}));
+    EXPECT_EQ(w.SelectedRow(), 1);
+    // One dialog serves every use.
+    EXPECT_EQ(std::count(h.factory->Created().begin(), h.factory->Created().end(), "T_frmPrinterManage"), 1);
 }
 
 // ---- the file routines ----

@@ -186,6 +186,17 @@ TEST(MainWindow, TheFactoryCreatesTheMainWindow) {
     EXPECT_FALSE(h.ctx.ConstLangV);
 }
 
+TEST(MainWindow, ToolButtonsOpenTheirWindows) {
+    MainWindowHarness h;
+    h.WriteList("E1|USB|USB|\r\n");
+    for (const char* cls : {"T_frm_Mobile_CommandTest", "TForm14"})
+        h.factory->Register(cls, [](Context&) { return new QWidget; });
+    T_frmMain_Mobile& w = h.Start();
+    w.btnCommandTest->click();
+    w.btnPrinterInformation->click();
+    EXPECT_EQ(h.factory->Created(), (std::vector<std::string>{"T_frm_Mobile_CommandTest", "TForm14"}));
+}
+
 TEST(MainWindowScreenshot, WritesThePictureOfTheWindow) {
     MainWindowHarness h;
     h.WriteList(

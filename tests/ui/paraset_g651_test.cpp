@@ -41,13 +41,14 @@ TEST(ParaSetG651, DefaultCodePageListAndItsOwnLanguageCaption) {
               LangText(h.ctx, "FormParaSet_G651_cmbLanguageMode2"));
     h.Combo("cmbDensity")->setCurrentIndex(3);
     QTest::mouseClick(w.findChild<QPushButton*>("btnSet"), Qt::LeftButton);
+    ASSERT_TRUE(h.WaitWrite());
     const Bytes stored = h.sim->ParamBlock();
     EXPECT_EQ(stored[45], 68);
     EXPECT_EQ(stored[42], 3);
     std::set<size_t> diff;
-    for (size_t i = 0; i < seed.size(); ++i)
+    for (size_t i = 0; i + 2 < seed.size(); ++i)
         if (seed[i] != stored[i]) diff.insert(i);
-    EXPECT_EQ(diff, (std::set<size_t>{42, 254, 255}));
+    EXPECT_EQ(diff, (std::set<size_t>{42}));
 }
 
 TEST(ParaSetG651, ASercalModelHasSixPaperItemsAndAValueBeyondSelectsTheFirst) {
@@ -62,6 +63,7 @@ TEST(ParaSetG651, ASercalModelHasSixPaperItemsAndAValueBeyondSelectsTheFirst) {
     EXPECT_EQ(paper->itemText(5).toStdString(), h.ctx.Lang_PaperType_Label);
     EXPECT_EQ(paper->currentIndex(), 0);
     QTest::mouseClick(h.w->findChild<QPushButton*>("btnSet"), Qt::LeftButton);
+    ASSERT_TRUE(h.WaitWrite());
     EXPECT_EQ(h.sim->ParamBlock()[78], 0);
 }
 

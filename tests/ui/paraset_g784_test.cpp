@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QApplication>
+#include <QKeyEvent>
 #include <set>
 
 #include "core/codepage_tables.h"
@@ -23,7 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 std::set<size_t> Differences(const Bytes& a, const Bytes& b) {
     std::set<size_t> d;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    // The checksum bytes are left out: the simulator stores only blocks whose sum is right.
+    for (size_t i = 0; i + 2 < std::min(a.size(), b.size()); ++i)
         if (a[i] != b[i]) d.insert(i);
     return d;
 }
@@ -92,9 +94,9 @@ TEST(ParaSetG784, AnEditAndSetStoreTheSeedWithOnlyTheEditedBytesChanged) {
     h.C<QLineEdit>("txtBTName")->setText("AB");
     h.C<QComboBox>("cmbDensity")->setCurrentIndex(0);
     h.ClickSet();
-    ASSERT_TRUE(h.Wrote());
+    ASSERT_TRUE(h.WaitWrite());
     const Bytes stored = h.sim->ParamBlock();
-    EXPECT_EQ(Differences(seed, stored), (std::set<size_t>{10, 11, 12, 13, 14, 15, 42, 254, 255}));
+    EXPECT_EQ(Differences(seed, stored), (std::set<size_t>{10, 11, 12, 13, 14, 15, 42}));
     EXPECT_EQ(stored[0], 0x78);
     EXPECT_EQ(stored[10], 'A');
     EXPECT_EQ(stored[12], 0);
@@ -112,9 +114,10 @@ TEST(ParaSetG784, A512ByteModelKeepsBytes256To509) {
     ASSERT_EQ(w.Block().size(), 512u);
     h.C<QLineEdit>("txtStandBy")->setText("600");
     h.ClickSet();
+    ASSERT_TRUE(h.WaitWrite());
     const Bytes stored = h.sim->ParamBlock();
     ASSERT_EQ(stored.size(), 512u);
-    EXPECT_EQ(Differences(seed, stored), (std::set<size_t>{34, 35, 510, 511}));
+    EXPECT_EQ(Differences(seed, stored), (std::set<size_t>{34, 35}));
     EXPECT_EQ(stored[34], 600 & 0xFF);
     EXPECT_EQ(stored[35], 600 >> 8);
 }
@@ -167,10 +170,10 @@ TEST(ParaSetG784, ThePinMustHaveFourCharactersAfterTrimming) {
     pin->setMaxLength(10);  // as pasted text can be
     pin->setText(" 4321 ");
     h.ClickSet();
-    ASSERT_TRUE(h.Wrote());
+    ASSERT_TRUE(h.WaitWrite());
     const Bytes stored = h.sim->ParamBlock();
     EXPECT_EQ(Bytes(stored.begin() + 28, stored.begin() + 32), Bytes({'4', '3', '2', '1'}));
-    EXPECT_EQ(Differences(seed, stored), (std::set<size_t>{28, 29, 30, 31, 254, 255}));
+    EXPECT_EQ(Differences(seed, stored), (std::set<size_t>{28, 29, 30, 31}));
 }
 
 TEST(ParaSetG784, KeyFiltersAndValueChecks) {
@@ -193,7 +196,10 @@ TEST(ParaSetG784, KeyFiltersAndValueChecks) {
     w.CheckValue(power);
     EXPECT_EQ(power->text(), "9999");
     name->clear();
-    QTest::keyClicks(name, QString::fromUtf8("A B\xC3\xA9" "C"));
+    QTest::keyClicks(name, "A B");
+    QKeyEvent accented(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
+    QApplication::sendEvent(name, &accented);
+    QTest::keyClicks(name, "C");
     EXPECT_EQ(name->text(), "ABC");
     pin->clear();
     QTest::keyClicks(pin, "1x2 3");
@@ -204,7 +210,9 @@ TEST(ParaSetG784, KeyFiltersAndValueChecks) {
     QApplication::sendEvent(standby, &out);
     EXPECT_EQ(standby->text(), "10");
     // A standby of 5 typed and left becomes 10: bytes 34-35 then hold 0A 00.
+    pin->setText("1234");
     h.ClickSet();
+    ASSERT_TRUE(h.WaitWrite());
     const Bytes stored = h.sim->ParamBlock();
     EXPECT_EQ(stored[34], 0x0A);
     EXPECT_EQ(stored[35], 0x00);
@@ -222,7 +230,8 @@ TEST(ParaSetG784, AnOnlyChineseModelHidesTheLanguageGroupAndKeepsItsBytes) {
     EXPECT_EQ(h.C<QPushButton>("btnClose")->y(), h.C<QPushButton>("btnSet")->y());
     h.C<QCheckBox>("chkSimplePairing")->setChecked(false);
     h.ClickSet();
-    EXPECT_EQ(Differences(seed, h.sim->ParamBlock()), (std::set<size_t>{88, 254, 255}));
+    ASSERT_TRUE(h.WaitWrite());
+    EXPECT_EQ(Differences(seed, h.sim->ParamBlock()), (std::set<size_t>{88}));
 }
 
 TEST(ParaSetG784, ASercalModelWritesItsLanguageFlagAt227) {
@@ -235,6 +244,7 @@ TEST(ParaSetG784, ASercalModelWritesItsLanguageFlagAt227) {
     EXPECT_EQ(lang->currentIndex(), 1);  // 81 = 1 and 227 = 0
     lang->setCurrentIndex(2);
     h.ClickSet();
+    ASSERT_TRUE(h.WaitWrite());
     const Bytes stored = h.sim->ParamBlock();
     EXPECT_EQ(stored[81], 1);
     EXPECT_EQ(stored[133], 2);
@@ -252,9 +262,10 @@ TEST(ParaSetG784, ACodePageMissingFromTheListIsShownAndWrittenBackUnchanged) {
     EXPECT_EQ(h.C<QComboBox>("cmbCodepage")->currentText(), "200");
     h.C<QLineEdit>("txtPowerDown")->setText("30");
     h.ClickSet();
+    ASSERT_TRUE(h.WaitWrite());
     const Bytes stored = h.sim->ParamBlock();
     EXPECT_EQ(stored[45], 200);
-    EXPECT_EQ(Differences(seed, stored), (std::set<size_t>{36, 254, 255}));
+    EXPECT_EQ(Differences(seed, stored), (std::set<size_t>{36}));
 }
 
 TEST(ParaSetG784, CloseSendsNothingAndTheFactoryKnowsTheWindow) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <functional>
 
 #include "comm/optional_libs.h"
 #include "core/capability.h"
@@ -30,6 +32,7 @@
 #include "ui/common/window_factory.h"
 #include "ui/main/feature_buttons.h"
 #include "ui/main/printer_list.h"
+#include "ui/main/tool_launch.h"
 
 namespace {
 
@@ -198,6 +201,36 @@ void T_frmMain_Mobile::ConnectControls() {
     connect(btnDeletePrinter, &QPushButton::clicked, this, [this]() { btnDeletePrinterClick(); });
     connect(btnReadIp, &QPushButton::clicked, this, [this]() { btnReadIpClick(); });
     connect(btnQuit, &QPushButton::clicked, this, [this]() { btnQuitClick(); });
+    connect(btnMore, &QPushButton::clicked, this, [this]() { PMenuMore->popup(QCursor::pos() + QPoint(0, 10)); });
+
+    // The tool buttons, the printer actions and the developer menu.
+    auto on = [this](QPushButton* b, std::function<void()> handler) {
+        connect(b, &QPushButton::clicked, this, [handler = std::move(handler)]() { handler(); });
+    };
+    for (QPushButton* b : {btnAdvancedSettings, btnCommandTest, btnSetBTFunction2, btnSetCodepage, btnTempletManage,
+                           Button3, btnDownloadUserFont, btnPrinterInformation, btnPrinterStatus}) {
+        const std::string name = b->objectName().toStdString();
+        on(b, [this, name]() { ToolButtonClick(ctx_, name); });
+    }
+    on(btnParameterSetting, [this]() { btnParameterSettingClick(ctx_, this); });
+    on(btnPrintConfigInfo, [this]() { btnPrintConfigInfoClick(ctx_); });
+    on(btnPrintText, [this]() { btnPrintTextClick(ctx_); });
+    on(btnWifi, [this]() { btnWifiClick(ctx_); });
+    on(btnDownloadFont, [this]() { btnDownloadFontClick(ctx_); });
+    on(btnDownloadImages, [this]() { btnDownloadImagesClick(ctx_); });
+    on(btnRfidSet, [this]() { btnRfidSetClick(ctx_); });
+    on(btnWifiFireware, [this]() { btnWifiFirewareClick(ctx_); });
+    on(btnDFU, [this]() { btnDFUClick(ctx_); });
+    on(btnContinueLearn, [this]() { btnLearnClick(ctx_, LearnKind::ContinueLearn, ContinueLearnTip, RestorePrompt); });
+    on(btnLabelLearn, [this]() { btnLearnClick(ctx_, LearnKind::LabelLearn, ContinueLearnTip, RestorePrompt); });
+    on(btnFactorySetting, [this]() { btnLearnClick(ctx_, LearnKind::FactorySetting, ContinueLearnTip, RestorePrompt); });
+    on(btnLabelAutoLearn, [this]() { btnLabelAutoLearnClick(ctx_); });
+    on(btnConnectTest, [this]() { btnConnectTestClick(ctx_); });
+    connect(mitemUltPrtParaDynamicA, &QAction::triggered, this, [this]() { mitemUltPrtParaDynamicAClick(ctx_); });
+    connect(mitemTest__Cmds_PrtExecuteCmdByNo, &QAction::triggered, this,
+            [this]() { mitemTest__Cmds_PrtExecuteCmdByNoClick(ctx_); });
+    connect(mitemTest__Test01, &QAction::triggered, this, [this]() { mitemTest__Test01Click(ctx_, height()); });
+    connect(mitemSysPara, &QAction::triggered, this, [this]() { mitemSysParaClick(ctx_); });
 }
 
 std::array<QPushButton*, 23> T_frmMain_Mobile::FeatureButtons() const {

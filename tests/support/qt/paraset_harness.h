@@ -65,10 +65,17 @@ struct ParaSetHarness {
         ASSERT_EQ(EscPrinterCreator(ctx, model), 0);
     }
 
+    // Whether a block write has arrived (no waiting: for "nothing was sent").
     bool Wrote() const {
         for (const auto& e : sim->Log())
             if (e.kind == printer_sim::CmdKind::BlockWrite) return true;
         return false;
+    }
+    // Waits until the simulator has taken a block write (it parses on its own thread).
+    bool WaitWrite() const {
+        return sim->WaitForEntry([](const printer_sim::LogEntry& e) { return e.kind == printer_sim::CmdKind::BlockWrite; },
+                                 3000)
+            .has_value();
     }
     std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
 };

@@ -1,0 +1,151 @@
+// PrinterList.txt as the printer dialog writes it (append, replace by entry index, the save
+// through a temporary file) and the port-string grammar of the dialog.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/printer_list_file.h"
+#include "support/test_env.h"
+
+namespace {
+
+struct ListFile {
+    TestContext t;
+    std::string Path() const { return t.FilesDir() + "PrinterList.txt"; }
+    void Write(const std::string& text) const { t.root.Write("prog/files/PrinterList.txt", text); }
+    std::string Text() const { return ReadFileText(Path()); }
+};
+
+TEST(PrinterListFileAppend, TheLineFollowsTheLastLineAndBlankLinesStay) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"A|USB|USB|a\r\n\r\nB|USB|USB|b\r\n", "A|USB|USB|a\r\n\r\nB|USB|USB|b\r\nN|USB|USB|n\r\n"},
+        {"A|USB|USB|a", "A|USB|USB|a\r\nN|USB|USB|n\r\n"},  // a last line without its end
+        {"A|USB|USB|a\n", "A|USB|USB|a\nN|USB|USB|n\r\n"},  // LF kept as it was
+        {"", "N|USB|USB|n\r\n"},
+        {"caf\xE9|USB|USB|\r\n", "caf\xE9|USB|USB|\r\nN|USB|USB|n\r\n"},  // ANSI text stays ANSI
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ListFile f;
+        f.Write(c.before);
+        ASSERT_TRUE(AppendPrinterListLine(f.t.ctx, "N|USB|USB|n"));
+        EXPECT_EQ(f.Text(), c.after);
+    }
+}
+
+TEST(PrinterListFileAppend, AMissingFileIsNotCreated) {
+    ListFile f;
+    EXPECT_FALSE(PrinterListFileExists(f.t.ctx));
+    EXPECT_FALSE(AppendPrinterListLine(f.t.ctx, "N|USB|USB|n"));
+    EXPECT_FALSE(std::filesystem::exists(f.Path()));
+    f.Write("");
+    EXPECT_TRUE(PrinterListFileExists(f.t.ctx));
+}
+
+TEST(PrinterListFileReplace, TheIndexCountsNonBlankLinesAndBlankLinesAreDropped) {
+    ListFile f;
+    f.Write("\r\nA|USB|USB|a\r\n   \r\nB|USB|USB|b\nC|USB|USB|c");
+    ASSERT_TRUE(ReplacePrinterListLine(f.t.ctx, 1, "X|NET|NET,10.0.0.1,9100|x"));
+    EXPECT_EQ(f.Text(), "A|USB|USB|a\r\nX|NET|NET,10.0.0.1,9100|x\r\nC|USB|USB|c\r\n");
+    // An index beyond the entries changes nothing.
+    for (int index : {-1, 3, 100}) {
+        EXPECT_FALSE(ReplacePrinterListLine(f.t.ctx, index, "Y|USB|USB|")) << index;
+        EXPECT_EQ(f.Text(), "A|USB|USB|a\r\nX|NET|NET,10.0.0.1,9100|x\r\nC|USB|USB|c\r\n");
+    }
+}
+
+TEST(PrinterListFileSave, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    ListFile f;
+    f.Write("A|USB|USB|a\r\n");
+    // The temporary file cannot be made (a folder has its name): every writer fails cleanly.
+    std::filesystem::create_directories(f.Path() + ".new");
+    EXPECT_FALSE(AppendPrinterListLine(f.t.ctx, "N|USB|USB|"));
+    EXPECT_FALSE(ReplacePrinterListLine(f.t.ctx, 0, "N|USB|USB|"));
+    EXPECT_FALSE(WritePrinterListLines(f.t.ctx, {"N|USB|USB|"}));
+    EXPECT_EQ(f.Text(), "A|USB|USB|a\r\n");
+    std::filesystem::remove(f.Path() + ".new");
+
+    // The rename cannot put the new file in place (a folder stands there): the temporary file is
+    // removed again.
+    ListFile g;
+    std::filesystem::create_directories(g.Path() + "/keep");
+    EXPECT_FALSE(WritePrinterListLines(g.t.ctx, {"N|USB|USB|"}));
+    EXPECT_FALSE(std::filesystem::exists(g.Path() + ".new"));
+    EXPECT_TRUE(std::filesystem::is_directory(g.Path()));
+}
+
+TEST(PrinterListFileSave, TheNewFileReplacesTheOldOneWithItsAccessRights) {
+    ListFile f;
+    f.Write("A|USB|USB|a\r\n");
+    ASSERT_EQ(::chmod(f.Path().c_str(), 0640), 0);
+    ASSERT_TRUE(WritePrinterListLines(f.t.ctx, {"B|USB|USB|b"}));
+    EXPECT_EQ(f.Text(), "B|USB|USB|b\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(f.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_FALSE(std::filesystem::exists(f.Path() + ".new"));
+}
+
+// ---- the port string ----
+
+TEST(PortStringGrammar, SerialFieldsLettersAndItems) {
+    EXPECT_EQ(StripFirstColon("COM3:"), "COM3");
+    EXPECT_EQ(StripFirstColon("a:b:"), "ab:");
+    EXPECT_EQ(StripFirstColon("/dev/ttyUSB0"), "/dev/ttyUSB0");
+    const char parity[] = {'n', 'o', 'e', 'e'};
+    const char flow[] = {'n', 'p', 'x', 'x'};
+    for (int i = -1; i < 3; ++i) {
+        EXPECT_EQ(SerialParityLetter(i), parity[i < 0 ? 3 : i]) << i;
+        EXPECT_EQ(SerialFlowLetter(i), flow[i < 0 ? 3 : i]) << i;
+    }
+    const struct {
+        const char* letter;
+        const char* parity;
+        const char* flow;
+    } items[] = {{"n", "None", "None"}, {"N", "None", "None"}, {"o", "Odd", "Xon/Xoff"}, {"e", "Even", "Xon/Xoff"},
+                 {"p", "Even", "RTS/CTS"},  {"x", "Even", "Xon/Xoff"}, {"", "Even", "Xon/Xoff"}};
+    for (const auto& c : items) {
+        EXPECT_EQ(SerialParityItem(c.letter), c.parity) << c.letter;
+        EXPECT_EQ(SerialFlowItem(c.letter), c.flow) << c.letter;
+    }
+    EXPECT_EQ(SerialBaudText("115200"), "115200");
+    EXPECT_EQ(SerialBaudText("38400_115200"), "115200");
+    EXPECT_EQ(SerialBaudText("a_b_c"), "b_c");
+}
+
+TEST(PortStringGrammar, SerialStringsWithMissingFields) {
+    const struct {
+        const char* port;
+        const char* fields;  // name,baud,parity,data,stop,flow
+    } cases[] = {
+        {"COM3,115200,o,7,2,p", "COM3,115200,o,7,2,p"},
+        {"COM3,115200,o,7,2,p,extra", "COM3,115200,o,7,2,p"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0,9600,n,8,1,n"},
+        {"COM3,19200", "COM3,19200,n,8,1,n"},
+        {"COM3,_4800,e", "COM3,_4800,e,8,1,n"},
+        {"", ",9600,n,8,1,n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatSerialPortString(ParseSerialPortFields(c.port)), c.fields) << c.port;
+}
+
+TEST(PortStringGrammar, NetworkStringsAndFileFields) {
+    EXPECT_EQ(FormatNetPortString("10.0.0.1", "9100"), "NET,10.0.0.1,9100");
+    EXPECT_TRUE(IsNetPortString("NET,10.0.0.1,9100"));
+    EXPECT_FALSE(IsNetPortString("NET"));
+    EXPECT_FALSE(IsNetPortString("net,1.2.3.4,1"));
+    EXPECT_EQ(NetPortAddress("NET,10.0.0.1,9100"), "10.0.0.1");
+    EXPECT_EQ(NetPortTcpPort("NET,10.0.0.1,9100"), "9100");
+    EXPECT_EQ(NetPortTcpPort("NET,10.0.0.1"), "");
+    EXPECT_EQ(NetPortAddress("USB"), "");
+    for (const char* bad : {"a|b", "a\rb", "a\nb", "|"}) EXPECT_TRUE(HasListFieldBreak(bad)) << bad;
+    EXPECT_FALSE(HasListFieldBreak("plain text, with commas"));
+    for (const char* good : {"1", "9100", "65535", "00080"}) EXPECT_TRUE(IsValidTcpPortText(good)) << good;
+    for (const char* bad : {"", "0", "65536", "99999", "123456", "-1", "+80", " 80", "80 ", "8o", "0x50"})
+        EXPECT_FALSE(IsValidTcpPortText(bad)) << bad;
+}
+
+}  // namespace
