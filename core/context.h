@@ -158,7 +158,7 @@ struct Context : FeatureModelLists, CapabilityValues {
     // Set by LoadAppConfig besides ExeDir, FilesDir, ToolType and OemCo. Paths end with "/".
     std::string OptionIniFile;  // "Option.ini"
     std::string IconsDir;       // ExeDir + "icons/"
-    std::string CbtBmpFile;     // ExeDir + "CBT.bmp", the scratch picture of the picture tools
+    std::string CbtBmpFile;     // the scratch picture of the picture tools, in the per-user cache folder
     // The model names offered by the printer dialog (FillPrinterModelList).
     std::vector<std::string> CompanyPrinterList;
     // Configuration file names (bare names in FilesDir), set by the main window when it is shown.

@@ -33,17 +33,18 @@ bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Cells of a hexadecimal text: two characters and one separator each.
 std::vector<std::u32string> HexCells(const std::string& text) {
-    std::u32string rest = Utf8ToCodePoints(TrimText(text));
+    const std::u32string t = Utf8ToCodePoints(TrimText(text));
     std::vector<std::u32string> cells;
+    size_t pos = 0;  // start of the remainder
     do {
-        if (rest.size() < 3) {
-            cells.push_back(rest);
-            rest.clear();
+        if (t.size() - pos < 3) {
+            cells.push_back(t.substr(pos));
+            pos = t.size();
         } else {
-            cells.push_back(rest.substr(0, 2));
-            rest = rest.substr(3);
+            cells.push_back(t.substr(pos, 2));
+            pos += 3;
         }
-    } while (!rest.empty());
+    } while (pos < t.size());
     return cells;
 }
 

@@ -149,7 +149,17 @@ void LoadAppConfig(Context& ctx) {
     WriteDebugLog(ctx, "OemCo:" + ctx.OemCo);
     ctx.CompanyPrinterList.clear();
     ChooseUiLanguage(ctx);
-    ctx.CbtBmpFile = ctx.ExeDir + "CBT.bmp";
+    // The scratch picture goes to the per-user cache folder, never a fixed name in a shared one.
+    ctx.CbtBmpFile.clear();
+    if (!ctx.Env.CacheDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(ctx.Env.CacheDir, ec);
+        if (!ec) {
+            std::filesystem::permissions(ctx.Env.CacheDir, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
+            ctx.CbtBmpFile = ctx.Env.CacheDir + "CBT.bmp";
+        }
+    }
 }
 
 std::string DefaultToolType(int toolKind) {

@@ -64,7 +64,7 @@ TEST_F(ZorvVarTest, LoadAppConfigReadsOptionIni) {
     EXPECT_EQ(ctx.ExeDir, ctx.Env.ProgramDir);
     EXPECT_EQ(ctx.FilesDir, ctx.Env.ProgramDir + "files/");
     EXPECT_EQ(ctx.IconsDir, ctx.Env.ProgramDir + "icons/");
-    EXPECT_EQ(ctx.CbtBmpFile, ctx.Env.ProgramDir + "CBT.bmp");
+    EXPECT_EQ(ctx.CbtBmpFile, ctx.Env.CacheDir + "CBT.bmp");
     EXPECT_EQ(ctx.ToolType, "Label");
     EXPECT_EQ(ctx.OemCo, "Label_ZERPAL");
     EXPECT_TRUE(ctx.CompanyPrinterList.empty());

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "comm/ip_checks.h"
 #include "comm/printer_cmd.h"
