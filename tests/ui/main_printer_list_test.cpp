@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPushButton>
 
+#include "core/logs.h"
 #include "core/printer_list_file.h"
 #include "support/qt/main_window_harness.h"
 #include "ui/common/window_factory.h"
@@ -59,6 +60,22 @@ TEST(MainPrinterList, LinesAreSplitAtEveryBarAndShortLinesAreSkipped) {
     h.Click(1);
     EXPECT_EQ(h.ctx.CurPortString, "COM3,9600,n,8,1,n");
     EXPECT_EQ(w.GetSelectedNotes(), "my");
+}
+
+TEST(MainPrinterList, ASkippedLineIsLoggedInDeveloperMode) {
+    MainWindowHarness h;
+    h.WriteList("E1|USB|USB|\r\nE1|USB\r\n");
+    InitUnitDefaults(h.ctx);
+    h.ctx.ToolKind = 1;
+    StartUp(h.ctx);
+    h.EnterDeveloperMode();
+    CreateGlobalObjects(h.ctx);
+    h.win = std::make_unique<T_frmMain_Mobile>(h.ctx);
+    h.win->show();
+    EXPECT_EQ(h.List()->topLevelItemCount(), 1);
+    const std::string log = ReadFileText(GetDebugLogFile(h.ctx));
+    EXPECT_NE(log.find("line 2 skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("E1|USB"), std::string::npos);
 }
 
 TEST(MainPrinterList, AnEmptyCompanyListWritesNoNamelessEntry) {

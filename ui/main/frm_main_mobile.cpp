@@ -265,12 +265,13 @@ void T_frmMain_Mobile::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_ || event->spontaneous()) return;
     shown_ = true;
+    FormShow();
+    // Centred on the screen in the size the first showing gave it.
     if (QScreen* s = screen()) {
         QRect r = frameGeometry();
         r.moveCenter(s->availableGeometry().center());
         move(r.topLeft());
     }
-    FormShow();
 }
 
 void T_frmMain_Mobile::FormShow() {

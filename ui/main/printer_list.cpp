@@ -135,6 +135,7 @@ void T_frmMain_Mobile::LoadPrinterList() {
         }
         lines = LoadPrinterListLines(ctx_);
     }
+    QList<QTreeWidgetItem*> items;
     for (size_t i = 0; i < lines.size(); ++i) {
         PrinterListEntry e;
         if (!ParsePrinterListLine(lines[i], e)) {
@@ -144,8 +145,9 @@ void T_frmMain_Mobile::LoadPrinterList() {
         }
         auto* item = new QTreeWidgetItem(QStringList{Q(e.Name), Q(e.PortType), Q(e.PortSettings), Q(e.Notes)});
         item->setData(0, TPrinterListView::LineIndexRole, static_cast<int>(i));
-        lvPrinterList->addTopLevelItem(item);
+        items.append(item);
     }
+    lvPrinterList->addTopLevelItems(items);
     SelectRow(0);
     lvPrinterListClick();
 }
