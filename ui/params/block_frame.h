@@ -83,7 +83,7 @@ public:
 protected:
     // The window's layout; called for every decode and encode (it may depend on the model).
     virtual BlockLayout Layout() const = 0;
-    // Captions and list items; the frame's part sets the common captions and spec.Captions.
+    // Captions and list items; the frame's part sets the common captions and the window description's Captions.
     virtual void InitLanguage();
     // Runs right before the read (the window's run-time layout values go into env_).
     virtual void PrepareRead() {}

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The form and layout both twins share; the twin decides its spec and the caption of
+// The form and layout both twins share; the twin decides its window description and the caption of
 // language-mode item 1.
 class TParaSetG784Form : public TBlockParaFrame {
     Q_OBJECT
@@ -41,5 +41,5 @@ protected:
     std::string LanguageModeItem1Caption() override;
 };
 
-// The spec both twins start from (class name, prefix, service, behaviour A, captions).
+// The window description both twins start from (class name, prefix, service, behaviour A, captions).
 BlockWindowSpec G784FamilySpec(const std::string& className);
