@@ -16,6 +16,7 @@
 
 #include "comm/dev_new_prt.h"
 #include "comm/optional_libs.h"
+#include "core/background_writer.h"
 #include "core/constlangv.h"
 #include "core/context.h"
 #include "core/msgbox_routines.h"
@@ -70,9 +71,12 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(&app, std::move(job), Qt::QueuedConnection);
     };
     ctx.ThousandsSeparator = QLocale::system().groupSeparator().toStdString();
+    ctx.DecimalSeparator = QLocale::system().decimalPoint().toStdString();
     // The attached USB devices (model identification) and the printer connection of TZorvVar.
     if (!ctx.UsbDevices) ctx.UsbDevices = std::make_shared<LibusbDeviceList>();
     if (!ctx.MakePrinterConnection) ctx.MakePrinterConnection = MakeDevNewPrt;
+    // The result logs of a printer selection are written beside the window thread.
+    ctx.ResultLogWriter = std::make_unique<BackgroundWriter>();
     app.OnUnhandledException = [&ctx](const std::string& what) { ShowErrorBox(ctx, what); };
     // Diagnostics: ZORV_STARTUP_TRACE=1 lists the start-up and shutdown steps on standard error.
     if (const char* trace = std::getenv("ZORV_STARTUP_TRACE"); trace && *trace && std::string(trace) != "0")

@@ -1,5 +1,5 @@
 // Start-up and printer selection of the main window, run by hand:
-//   startup_bench [runs]
+//   startup_bench [runs]      (startup_bench select: only the printer selections)
 // 1. Starts the program offscreen with the shipped files folder and a printer list of 200 entries,
 //    waits until the main window is shown and the event loop has run idle (it is then asked to
 //    end), and the same for a bare Qt program that shows one empty window; prints both times
@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "comm/dev_new_prt.h"
+#include "core/background_writer.h"
 #include "core/context.h"
 #include "core/feature_lists.h"
 #include "core/startup.h"
@@ -198,6 +199,7 @@ void SelectionTimes(const Folder& f) {
     ctx.MsgBoxes = std::make_shared<PrintedBoxes>();
     ctx.UsbDevices = std::make_shared<LibusbDeviceList>();
     ctx.MakePrinterConnection = MakeDevNewPrt;
+    ctx.ResultLogWriter = std::make_unique<BackgroundWriter>();
     auto factory = std::make_shared<WindowFactory>();
     RegisterAllWindows(*factory);
     ctx.Windows = factory;
@@ -235,9 +237,10 @@ void SelectionTimes(const Folder& f) {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const bool onlySelection = argc > 1 && std::string(argv[1]) == "select";
+    const int runs = argc > 1 && !onlySelection ? std::max(1, std::atoi(argv[1])) : 7;
     Folder f = MakeFolder();
-    StartupTimes(f, runs);
+    if (!onlySelection) StartupTimes(f, runs);
     SelectionTimes(f);
     std::error_code ec;
     fs::remove_all(f.root, ec);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/background_writer.h"
 #include "core/constlangv.h"
 #include "core/constvar.h"
 #include "core/ftna.h"

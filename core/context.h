@@ -20,6 +20,7 @@
 #include "core/feature_lists.h"  // FeatureModelLists (catalogue module)
 
 class IniStore;
+class BackgroundWriter;
 class TGlobalVar;  // core/globalvar.h
 class IPrinterLibrary;  // platform/prtlib/prtlib.h
 class IUsbDeviceList;  // core/usb_ids.h
@@ -59,6 +60,9 @@ struct Context : FeatureModelLists, CapabilityValues {
     std::function<void()> ProcessMessages;
     TimingProfile Timing;
     std::unique_ptr<IniStore> Ini;  // cached INI engine
+    // Writes nobody waits for (result logs); without one they run at once. Declared after Ini,
+    // so it has finished its writes before the INI engine goes.
+    std::unique_ptr<BackgroundWriter> ResultLogWriter;
 
     // ---- program-wide values (start-up defaults) ----
     std::string CRLF = "\r\n";
@@ -79,6 +83,9 @@ struct Context : FeatureModelLists, CapabilityValues {
 
     // windows
     std::shared_ptr<WindowFactory> Windows;
+    // The open-file dialog (ChooseOpenFile of ui/common/file_chooser.h asks it when set, else
+    // shows Qt's dialog): title and name filter in, the chosen path out, "" when cancelled.
+    std::function<std::string(const std::string& title, const std::string& filter)> OpenFileChooser;
 
     // start-up and language (core/startup, core/config_reader, core/language, core/constlangv,
     // core/common_texts)
@@ -249,6 +256,16 @@ struct Context : FeatureModelLists, CapabilityValues {
     // The separate firmware update tool started by the firmware button (absolute path; empty:
     // ExeDir + "FWUpdate/Tarnivex").
     std::string FirmwareToolPath;
+
+    // status, information and printed-length queries (ui/main/form15_status, ui/main/form14_info,
+    // comm/printed_length)
+    // The user's decimal separator for the printed distance; the GUI sets it from its locale.
+    std::string DecimalSeparator = ".";
+
+    // developer test window (ui/main/frm_test_main)
+    // The one developer test window while it exists (a TfrmTestMain): CreateTestWindow makes it,
+    // FreeTestWindow frees it.
+    std::shared_ptr<void> TestWindow;
 };
 
 // Values of Context::CmdFamily.

@@ -1,7 +1,9 @@
 #include "core/ftna.h"
 
+#include "core/background_writer.h"
 #include "core/context.h"
 #include "core/general.h"
+#include "core/ini.h"
 #include "core/logs.h"
 #include "core/startup.h"
 #include "core/usb_ids.h"
@@ -173,22 +175,31 @@ TFtnABase& CreateFeatureSetForModel(Context& ctx, const std::string& name) {
 
 namespace {
 
-// One key of the USB check's result log (section and key names as StartUp stored them). A value
-// that cannot be written is not reported: the identification goes on.
-void WriteResult(Context& ctx, const std::string& ini, const std::string& key, const std::string& value) {
-    if (!ini.empty() && !ctx.UsbVidPidResSection.empty() && !key.empty())
-        WriteIniString(ctx, ini, ctx.UsbVidPidResSection, key, value);
-}
+// The keys of the USB check's result log (section and key names as StartUp stored them), gathered
+// during one identification and written in one rewrite of the file. A value that cannot be written
+// is not reported: the identification goes on.
+struct ResultLog {
+    std::vector<std::pair<std::string, std::string>> values;
+    void Put(const std::string& key, const std::string& value) {
+        if (!key.empty()) values.emplace_back(key, value);
+    }
+    void Flush(Context& ctx, const std::string& ini) {
+        if (!ini.empty() && !ctx.UsbVidPidResSection.empty() && !values.empty())
+            RunOrPostWrite(ctx, [store = ctx.Ini.get(), ini, section = ctx.UsbVidPidResSection,
+                                 values = std::move(values)]() { store->WriteMany(ini, section, values); });
+        values.clear();
+    }
+};
 
-void WriteMatch(Context& ctx, const std::string& ini, const std::string& str) {
-    WriteResult(ctx, ini, ctx.UsbVidPidResKeyStr, str);
-    WriteResult(ctx, ini, ctx.UsbVidPidResKeyNo, "1");
+void WriteMatch(Context& ctx, ResultLog& log, const std::string& str) {
+    log.Put(ctx.UsbVidPidResKeyStr, str);
+    log.Put(ctx.UsbVidPidResKeyNo, "1");
 }
 
 std::string WithPrtName(const std::string& id, const std::string& model) { return id + " ,PrtName:" + model; }
 
 // The built-in device rules, tried before the feature set's groups.
-bool MatchDeviceRules(Context& ctx, const std::string& ini, const std::string& name, const std::string& id,
+bool MatchDeviceRules(Context& ctx, ResultLog& log, const std::string& name, const std::string& id,
                       bool& found, std::string& resolved) {
     struct Rule {
         const FeatureModelList* list;
@@ -212,16 +223,14 @@ bool MatchDeviceRules(Context& ctx, const std::string& ini, const std::string& n
             found = true;
             resolved = r.result;
         }
-        WriteMatch(ctx, ini, r.logged);
+        WriteMatch(ctx, log, r.logged);
         return true;
     }
     return false;
 }
 
-}  // namespace
-
-void IdentifyDeviceByFtnA(Context& ctx, const std::string& resultIni, const std::string& name,
-                          const std::string& deviceId, bool last, bool& identified, bool& found,
+void IdentifyByFtnA(Context& ctx, ResultLog& log, const std::string& name, const std::string& deviceId,
+                     bool last, bool& identified, bool& found,
                           std::string& resolved) {
     identified = false;
     found = false;
@@ -230,7 +239,7 @@ void IdentifyDeviceByFtnA(Context& ctx, const std::string& resultIni, const std:
     auto hit = [&](const std::string& result, const std::string& logId) {
         identified = found = true;
         resolved = result;
-        WriteMatch(ctx, resultIni, logId);
+        WriteMatch(ctx, log, logId);
     };
     if ((IsModelInList(name, f->Group1List) || f->Group1Always) && f->Group1Matcher && f->Group1Matcher(deviceId)) {
         hit(f->Group1Result, f->Group1LogId);
@@ -252,23 +261,33 @@ void IdentifyDeviceByFtnA(Context& ctx, const std::string& resultIni, const std:
     }
 }
 
+}  // namespace
+
+void IdentifyDeviceByFtnA(Context& ctx, const std::string& resultIni, const std::string& name,
+                          const std::string& deviceId, bool last, bool& identified, bool& found,
+                          std::string& resolved) {
+    ResultLog log;
+    IdentifyByFtnA(ctx, log, name, deviceId, last, identified, found, resolved);
+    log.Flush(ctx, resultIni);
+}
+
 bool ResolveModelByUsbId(Context& ctx, const std::string& name, std::string& resolved) {
     if (!IsModelInList(name, ctx.UsbIdentifyModels)) return false;
-    const std::string ini = GetUsbVidPidResIni(ctx, name);
+    ResultLog log;
     const int n = ctx.UsbDevices ? ctx.UsbDevices->DeviceCount() : 0;
     bool found = false;
     bool identified = false;
     for (int i = 0; i < n && !identified; ++i) {
         std::string id = ctx.UsbDevices->DeviceId(i);
         std::erase(id, '\0');
-        identified = MatchDeviceRules(ctx, ini, name, id, found, resolved);
-        if (!identified) IdentifyDeviceByFtnA(ctx, ini, name, id, i == n - 1, identified, found, resolved);
+        identified = MatchDeviceRules(ctx, log, name, id, found, resolved);
+        if (!identified) IdentifyByFtnA(ctx, log, name, id, i == n - 1, identified, found, resolved);
     }
     if (!identified) {
-        WriteResult(ctx, ini, ctx.UsbVidPidResKeyStr, "ERROR:PVID does not match this Printer! ");
-        WriteResult(ctx, ini, ctx.UsbVidPidResKeyNo, "0");
+        log.Put(ctx.UsbVidPidResKeyStr, "ERROR:PVID does not match this Printer! ");
+        log.Put(ctx.UsbVidPidResKeyNo, "0");
     }
-    WriteResult(ctx, ini, ctx.UsbVidPidResKeyPrtName, name);
+    log.Put(ctx.UsbVidPidResKeyPrtName, name);
     // The reference ids of the name's family; a later write of the same key replaces an earlier one.
     const struct {
         const FeatureModelList* list;
@@ -284,7 +303,8 @@ bool ResolveModelByUsbId(Context& ctx, const std::string& name, std::string& res
         {&ctx.UsbMatchFModels, &ctx.UsbVidPidResKeyVpid2, PrtUsbId_6FCE_9008, PrtName_W4},
     };
     for (const auto& r : refs)
-        if (IsModelInList(name, *r.list)) WriteResult(ctx, ini, *r.key, WithPrtName(r.id, r.model));
-    WriteResult(ctx, ini, ctx.UsbVidPidResKeyTime, ResultLogTime(ctx));
+        if (IsModelInList(name, *r.list)) log.Put(*r.key, WithPrtName(r.id, r.model));
+    log.Put(ctx.UsbVidPidResKeyTime, ResultLogTime(ctx));
+    log.Flush(ctx, GetUsbVidPidResIni(ctx, name));
     return found;
 }

@@ -281,10 +281,17 @@ std::string IniStore::Read(const std::string& path, const std::string& section, 
 
 bool IniStore::Write(const std::string& path, const std::string& section, const std::string& key,
                      const std::string& value) {
+    return WriteMany(path, section, {{key, value}});
+}
+
+bool IniStore::WriteMany(const std::string& path, const std::string& section,
+                         const std::vector<std::pair<std::string, std::string>>& values) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     const std::string sec = OneLine(Trim(section));
-    const std::string k = OneLine(Trim(key));
-    if (sec.empty() || k.empty()) return false;
+    if (sec.empty()) return false;
+    for (const auto& kv : values)
+        if (OneLine(Trim(kv.first)).empty()) return false;
+    if (values.empty()) return true;
     const std::string cp = impl_->CodePage();
 
     // Always start from the file as it is on disk, so a change made by someone else is kept.
@@ -297,28 +304,36 @@ bool IniStore::Write(const std::string& path, const std::string& section, const 
     }
     IniDoc doc = Parse(bytes, cp);
     const IniEncoding enc = doc.encoding;
-    const std::string& eol = doc.defaultEol;
+    const std::string eol = doc.defaultEol;
     auto encode = [&](const std::string& text) { return EncodeLine(text, enc, cp); };
-    const std::string val = OneLine(value);
+    auto serialise = [&]() {
+        std::string out = Bom(enc);
+        for (const IniLine& l : doc.lines) out += l.raw + l.eol;
+        return out;
+    };
 
-    const IniSection* s = doc.Find(sec);
-    const IniEntry* e = s ? doc.Find(sec, k) : nullptr;
-    if (e) {
-        doc.lines[e->line].raw = encode(e->key + "=" + val);
-    } else if (s) {
-        size_t after = s->lastContentLine;
-        if (doc.lines[after].eol.empty()) doc.lines[after].eol = eol;
-        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
-                         IniLine{"", encode(k + "=" + val), eol});
-    } else {
-        if (!doc.lines.empty() && doc.lines.back().eol.empty()) doc.lines.back().eol = eol;
-        doc.lines.push_back({"", encode("[" + sec + "]"), eol});
-        doc.lines.push_back({"", encode(k + "=" + val), eol});
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string k = OneLine(Trim(values[i].first));
+        const std::string val = OneLine(values[i].second);
+        const IniSection* s = doc.Find(sec);
+        const IniEntry* e = s ? doc.Find(sec, k) : nullptr;
+        if (e) {
+            doc.lines[e->line].raw = encode(e->key + "=" + val);
+        } else if (s) {
+            size_t after = s->lastContentLine;
+            if (doc.lines[after].eol.empty()) doc.lines[after].eol = eol;
+            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                             IniLine{"", encode(k + "=" + val), eol});
+        } else {
+            if (!doc.lines.empty() && doc.lines.back().eol.empty()) doc.lines.back().eol = eol;
+            doc.lines.push_back({"", encode("[" + sec + "]"), eol});
+            doc.lines.push_back({"", encode(k + "=" + val), eol});
+        }
+        // The next value needs the index of the edited text; the file is written once at the end.
+        if (i + 1 < values.size()) doc = Parse(serialise(), cp);
     }
 
-    std::string out = Bom(enc);
-    for (const IniLine& l : doc.lines) out += l.raw + l.eol;
-    bool ok = StoreFile(path, out);
+    bool ok = StoreFile(path, serialise());
     impl_->cache.erase(path);
     return ok;
 }

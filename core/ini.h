@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IniStore {
@@ -26,6 +27,10 @@ public:
     // Creates the file and section as needed; false when the file cannot be written.
     bool Write(const std::string& path, const std::string& section, const std::string& key,
                const std::string& value);
+    // Several keys of one section in one rewrite of the file, in order (a later value of the same
+    // key replaces an earlier one); false when the file cannot be written or a key is blank.
+    bool WriteMany(const std::string& path, const std::string& section,
+                   const std::vector<std::pair<std::string, std::string>>& values);
     // Exact (case-sensitive) key-name test; false for a missing file or section.
     bool KeyExistsExact(const std::string& path, const std::string& section, const std::string& key);
     bool KeyExists(const std::string& path, const std::string& section, const std::string& key);

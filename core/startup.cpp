@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/background_writer.h"
 #include "core/capability.h"
 #include "core/constlangv.h"
 #include "core/constvar.h"
@@ -132,6 +133,7 @@ void FreeGlobalObjects(Context& ctx) {
 
 void ShutDown(Context& ctx) {
     TraceStartupStep(ctx, "ShutDown");
+    if (ctx.ResultLogWriter) ctx.ResultLogWriter->Flush();
     FreeCurrentFtnA(ctx);
     FreeASetFtnA(ctx);
     ctx.DebugLogLock.reset();

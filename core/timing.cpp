@@ -21,5 +21,21 @@ TimingProfile TimingProfile::Fast() {
     t.NetSearchTimerMs = 50;
     t.NetSearchRepeatWaitMs = 100;
     t.NetSearchReplyWindowMs = 300;
+    t.StatusReplyWaitMs = 20;
+    t.StatusReplyWaitNetMs = 30;
+    t.StatusByteReplyWaitMs = 20;
+    t.PrintedLengthReplyWaitMs = 5;
+    t.CommandReadWaitMs = 20;
+    t.CommandReadRetryPauseMs = 10;
+    t.CommandSendTipMs = 50;
+    t.DownloadStartWaitMs = 10;
+    t.DownloadStartRetryPauseMs = 10;
+    t.DownloadAckWaitMs = 10;
+    t.DownloadAckWaitFileMs = 10;
+    t.DownloadAckWaitDc2FMs = 5;
+    t.DownloadAckRetryPauseMs = 10;
+    t.Dc2FFirstPacketSettleMs = 20;
+    t.DownloadEndPauseMs = 10;
+    t.TestWifiAnswerPauseMs = 10;
     return t;
 }

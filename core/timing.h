@@ -47,5 +47,33 @@ struct TimingProfile {
     int NetSearchReplyWindowMs = 3500;  // replies are taken this long after the last request (at
                                         // least the two above together)
 
+    // Status, information and printed-length queries (ui/main/form15_status, ui/main/form14_info,
+    // comm/printed_length).
+    int StatusReplyWaitMs = 100;        // getval "printer_status": wait for the 20 bytes ...
+    int StatusReplyWaitNetMs = 600;     // ... on a network port
+    int StatusByteReplyWaitMs = 100;    // GS a 1 and ESC h: wait for the status bytes
+    int PrintedLengthReplyWaitMs = 20;  // GS g 2: wait for the 4 counter bytes
+
+    // Command console (ui/main/frm_command_test).
+    int CommandReadWaitMs = 100;        // read after a send: wait for the reply
+    int CommandReadRetryPauseMs = 100;  // read button: pause between its two tries
+    int CommandSendTipMs = 3000;        // the "sent" tip is shown this long
+
+    // Packet transfers (comm/transfer_engine, comm/download_block, ui/transfer). The waits for an
+    // answer are deadlines; the settle after the first DC2 F packet and the pause before the end
+    // actions are real pauses (the printer gives no sign of being ready), ended early only by a stop.
+    int DownloadStartWaitMs = 100;        // start request: wait for "OK"
+    int DownloadStartRetryPauseMs = 100;  // start answer: pause between its tries
+    int DownloadAckWaitMs = 100;          // font list sender: wait for each answer
+    int DownloadAckWaitFileMs = 200;      // file window sender: wait for each answer
+    int DownloadAckWaitDc2FMs = 30;       // DC2 F sender: wait for each answer after the first
+    int DownloadAckRetryPauseMs = 150;    // answer: pause between its tries
+    int Dc2FFirstPacketSettleMs = 14000;  // DC2 F sender: after the first packet
+    int DownloadEndPauseMs = 1000;        // thread senders: before the end actions
+
+    // Developer test window (ui/main/frm_test_main).
+    int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the
+                                       // printer's "OK" / "NG" (the window stays responsive)
+
     static TimingProfile Fast();
 };

@@ -2,7 +2,10 @@
 
 #include <libusb.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 std::string FormatUsbDeviceId(unsigned vendorId, unsigned productId) {
     char buf[32];
@@ -40,4 +43,50 @@ int LibusbDeviceList::DeviceCount() {
 std::string LibusbDeviceList::DeviceId(int index) {
     if (index < 0 || index >= static_cast<int>(ids_.size())) return "";
     return ids_[static_cast<size_t>(index)];
+}
+
+namespace {
+
+std::string ReadSysValue(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> ListUsbStorageDeviceIds(const std::string& sysUsbDevices) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(sysUsbDevices, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    // Interfaces are named "<device>:<configuration>.<interface>".
+    std::vector<std::string> storage;
+    for (const std::string& n : names) {
+        const size_t colon = n.find(':');
+        if (colon == std::string::npos) continue;
+        if (ReadSysValue(fs::path(sysUsbDevices) / n / "bInterfaceClass") != "08") continue;
+        const std::string device = n.substr(0, colon);
+        if (std::find(storage.begin(), storage.end(), device) == storage.end()) storage.push_back(device);
+    }
+    std::vector<std::string> ids;
+    for (const std::string& device : storage) {
+        const fs::path dir = fs::path(sysUsbDevices) / device;
+        unsigned vid = 0, pid = 0;
+        try {
+            vid = static_cast<unsigned>(std::stoul(ReadSysValue(dir / "idVendor"), nullptr, 16));
+            pid = static_cast<unsigned>(std::stoul(ReadSysValue(dir / "idProduct"), nullptr, 16));
+        } catch (const std::exception&) {
+            continue;
+        }
+        std::string id = "USB\\" + FormatUsbDeviceId(vid, pid);
+        const std::string serial = ReadSysValue(dir / "serial");
+        if (!serial.empty()) id += "\\" + serial;
+        ids.push_back(id);
+    }
+    return ids;
 }

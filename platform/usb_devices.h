@@ -25,3 +25,8 @@ private:
 
 // The id text of a vendor and product id pair: "VID_5E3B&PID_7008".
 std::string FormatUsbDeviceId(unsigned vendorId, unsigned productId);
+
+// The USB mass-storage devices attached, as device ids "USB\VID_%04X&PID_%04X\<serial>" (no
+// "\<serial>" when the device has none), in the order of the folder names under sysUsbDevices
+// (the kernel's /sys/bus/usb/devices). A device counts when one of its interfaces has class 08.
+std::vector<std::string> ListUsbStorageDeviceIds(const std::string& sysUsbDevices = "/sys/bus/usb/devices");

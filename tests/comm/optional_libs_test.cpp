@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "comm/lib_modules.h"
+#include "comm/printer_actions.h"
 #include "core/capability.h"
 #include "core/logs.h"
 #include "core/startup.h"
@@ -335,6 +336,27 @@ TEST_F(ConfigPageThroughCallbacks, FromAWorkerWithoutTheGuiHookIsRefused) {
     EXPECT_EQ(CmdsSymbol<uint8_t (*)()>("FakeCmds_WaitAsync")(), 0);
     EXPECT_EQ(ctx.LastResult, 77);
     EXPECT_EQ(sim.ConnectionCount(), 0);
+}
+
+// When the library has printed the page, the button's own route is not taken: no second
+// connection, no key read, no self-test command of the program's.
+TEST_F(ConfigPageThroughCallbacks, PrintedByTheLibraryTheButtonLeavesThePortAlone) {
+    ctx.CurPrinterModel = ctx.CurPrinterModelCopy = "QV-K715";  // its own route reads key 312
+    PrintConfigPageAfterGate(ctx);
+    ASSERT_TRUE(PageReachedPrinter());
+    ASSERT_TRUE(sim.WaitForLog(
+        [](const std::vector<printer_sim::LogEntry>& log) {
+            for (const auto& e : log)
+                if (e.kind == printer_sim::CmdKind::Disconnect) return true;
+            return false;
+        },
+        3000));
+    EXPECT_EQ(sim.ConnectionCount(), 1);
+    for (const auto& e : sim.Log()) {
+        const bool own = e.kind == printer_sim::CmdKind::Connect || e.kind == printer_sim::CmdKind::Disconnect ||
+                         (e.kind == printer_sim::CmdKind::Do && e.name == "configguration_page");
+        EXPECT_TRUE(own) << printer_sim::KindName(e.kind) << " " << e.name;
+    }
 }
 
 TEST_F(ConfigPageThroughCallbacks, ReadCallbackReadsThePort) {

@@ -1,3 +1,4 @@
+#include "core/background_writer.h"
 #include "core/ftna.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,21 @@ TEST_F(UsbIdentify, KeysNotWrittenKeepTheirEarlierValues) {
     EXPECT_FALSE(Identify("Y85BT", resolved));
     EXPECT_EQ(Result("Y85BT", "Vpid2"), "old2");
     EXPECT_EQ(Result("Y85BT", "Str"), Err);
+}
+
+// With a background writer the selection does not wait for the file; once the writer has run,
+// the file is the one written in place.
+TEST_F(UsbIdentify, ResultLogThroughTheBackgroundWriterIsTheSame) {
+    std::string resolved;
+    usb->ids = {"USB\\VID_6FCE&PID_9008\\1"};
+    EXPECT_TRUE(Identify("W4", resolved));
+    const std::string inPlace = ReadFileText(ResultFile("W4"));
+    fs::remove_all(ctx().PgmOrCdrDir);
+    ctx().Ini->Forget(ResultFile("W4"));
+    ctx().ResultLogWriter = std::make_unique<BackgroundWriter>();
+    EXPECT_TRUE(Identify("W4", resolved));
+    ctx().ResultLogWriter->Flush();
+    EXPECT_EQ(ReadFileText(ResultFile("W4")), inPlace);
 }
 
 TEST_F(UsbIdentify, FailureTextIsStoredWithItsBlank) {

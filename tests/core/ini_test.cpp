@@ -140,6 +140,24 @@ TEST_F(IniFixture, WriteCreatesTheFileAndReadsBackAfterOwnWrite) {
     EXPECT_EQ(ReadFileText(p), "[S]\r\nk=v2\r\n");
 }
 
+TEST_F(IniFixture, WriteManyGivesTheFileOfTheSameWritesOneByOne) {
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"a", "1"}, {"new", "x"}, {"A", "2"}, {"new", "y"}, {"z", "\xE9"}};
+    const char* befores[] = {"", "[S]\r\na=0\r\n\r\n[T]\r\nb=1\r\n", "[T]\nb=1", "[S]\r\nn=Gr\xFC\x81\r\n"};
+    int n = 0;
+    for (const char* before : befores) {
+        std::string one = File(before, "one" + std::to_string(n) + ".ini");
+        std::string many = File(before, "many" + std::to_string(n++) + ".ini");
+        for (const auto& [k, v] : values) ASSERT_TRUE(ini.Write(one, "S", k, v));
+        ASSERT_TRUE(ini.WriteMany(many, "S", values));
+        EXPECT_EQ(ReadFileText(many), ReadFileText(one)) << before;
+        EXPECT_EQ(ini.Read(many, "S", "a"), "2");
+    }
+    std::string p = File("[S]\r\na=1\r\n", "blank.ini");
+    EXPECT_FALSE(ini.WriteMany(p, "S", {{"b", "2"}, {" ", "3"}}));
+    EXPECT_EQ(ReadFileText(p), "[S]\r\na=1\r\n");  // nothing written when one key is blank
+}
+
 TEST_F(IniFixture, WriteFailsCleanlyWhereTheFileCannotBeWritten) {
     EXPECT_FALSE(ini.Write(dir.str() + "no/such/folder/x.ini", "S", "k", "v"));
     EXPECT_FALSE(ini.Write(dir.str(), "S", "k", "v"));  // a folder

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace {
@@ -29,6 +33,38 @@ TEST(UsbDevices, ListsWhatIsPresentWithoutFailing) {
 TEST(UsbDevices, NoSnapshotNoIds) {
     LibusbDeviceList list;
     EXPECT_EQ(list.DeviceId(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A small copy of the kernel's USB device folder: a storage stick with a serial number, one
+// without, a keyboard (class 03), and a hub interface that is not storage.
+TEST(UsbDevices, StorageDevicesAreThoseWithAStorageInterface) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("zorv-sysusb-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto put = [&](const std::string& dir, const std::string& file, const std::string& value) {
+        fs::create_directories(root / dir);
+        std::ofstream(root / dir / file) << value << "\n";
+    };
+    put("1-1", "idVendor", "0781");
+    put("1-1", "idProduct", "5567");
+    put("1-1", "serial", "4C530001");
+    put("1-1:1.0", "bInterfaceClass", "08");
+    put("1-2", "idVendor", "046d");
+    put("1-2", "idProduct", "c31c");
+    put("1-2:1.0", "bInterfaceClass", "03");
+    put("2-1", "idVendor", "abcd");
+    put("2-1", "idProduct", "00ef");
+    put("2-1:1.0", "bInterfaceClass", "09");
+    put("2-1:1.1", "bInterfaceClass", "08");
+    put("usb1", "idVendor", "1d6b");
+    EXPECT_EQ(ListUsbStorageDeviceIds(root.string()),
+              (std::vector<std::string>{"USB\\VID_0781&PID_5567\\4C530001", "USB\\VID_ABCD&PID_00EF"}));
+    EXPECT_TRUE(ListUsbStorageDeviceIds((root / "none").string()).empty());
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/zorvvar.h"
 #include "support/qt/main_window_harness.h"
 #include "ui/main/feature_buttons.h"
+#include "ui/main/frm_test_main.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ TEST(MainWindow, DeveloperModeAddsTheAreaToTheCaption) {
         const std::string tail = std::string(" Area:") + (factory ? "0" : "1") + "(0_Factory____x,1_Customer____x)";
         ASSERT_GE(title.size(), tail.size());
         EXPECT_EQ(title.substr(title.size() - tail.size()), tail);
+        // The developer test window opens beside the main window.
+        ASSERT_NE(TestWindowOf(h.ctx), nullptr);
+        EXPECT_TRUE(TestWindowOf(h.ctx)->isVisible());
     }
 }
 

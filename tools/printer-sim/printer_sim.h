@@ -77,6 +77,8 @@ enum class CmdKind {
     Discovery,      // UDP getval "printer_message" request; name = the reply address
     Connect,        // a TCP connection was accepted (connection number in LogEntry)
     Disconnect,     // a TCP connection ended (peer closed, dropped by a fault or by Stop)
+    Dc2F,           // DC2 F (12 46): packet mode for a font ("OK"); see sim_packets.cpp
+    DownloadBlock,  // a download packet in packet mode; name = the packet index in decimal
     Other,          // recognised by a recogniser added with AddRecogniser()
 };
 
@@ -116,6 +118,10 @@ struct Fault {
     bool noReply = false;            // answer nothing
     bool dropConnection = false;     // close the connection instead of answering
     bool echoRequest = false;        // discovery: send the request itself back (before any reply)
+    Bytes replaceReply;              // answer these bytes instead (e.g. "NG" to a download start)
+    Bytes appendBytes;               // add these bytes to the end of the reply
+    bool corruptEchoedIndex = false; // download packet answer: echoed index + 1 (sum kept right)
+    bool setReservedBytes = false;   // download packet answer: bytes 8, 9 = 01 00 (sum kept right)
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -177,6 +183,7 @@ struct SimState {
     uint8_t arabicMode = 0;                                       // getval "arabic_mode" raw byte
     std::vector<std::string> nvKeyCodes;                          // stored NV graphics key codes ("00")
     std::map<std::string, std::map<std::string, Bytes>> objects;  // object kind -> item -> data
+                                                                  // (a DC2 F font: "dc2f" -> "font")
     DiscoveryIdentity identity;
     AckPolicy ackPolicy = AckPolicy::Never;  // setkey acknowledgements
     std::set<int> ackKeys;                   // keys acknowledged under PerKey
@@ -199,6 +206,16 @@ struct SimOptions {
     int idleFlushMs = 500;      // an unfinished command this long without new bytes is
                                 // logged as raw bytes
 };
+
+// Packet mode (sim_packets.cpp). A download start puts the connection into packet mode: the
+// object request do "download" "<kind>" "<item>" (answered "OK", the object emptied) or DC2 F
+// (answered "OK", the object "dc2f" / "font" emptied). Each following packet DD CC BB AA ... is
+// taken when its index is the next one and its sum is right; its data is appended to the object
+// and the 12-byte answer goes back (a packet with a wrong index or sum is logged with a note and
+// answered all the same, echoing what came). The payload size (1024 or 2048) is learnt from the
+// first packet's sum. Faults: "dc2f", "do:download", "download_block:<index>", "download_block".
+inline constexpr const char* kDc2FObjectKind = "dc2f";
+inline constexpr const char* kDc2FObjectItem = "font";
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.
@@ -266,6 +283,9 @@ public:
     void ClearFaults();
     void SetRefuseConnections(bool refuse);  // connects fail (nothing listens) until cleared
     void DropConnections();                  // closes every open connection now
+    // Sends the bytes at once on every open connection, unasked: the late answer of a printer that
+    // reports when a job is done.
+    void PushToConnections(const Bytes& bytes);
 
     // Extension of the stream parser; recognisers added here are tried before the built-in ones.
     void AddRecogniser(Recogniser recogniser);

@@ -235,6 +235,7 @@ struct PrinterSim::Impl {
             case CmdKind::Do: {
                 if (e.name == "reset_printer" && st.resetDropsConnection)
                     s.dropAt = Clock::now() + std::chrono::milliseconds(st.resetDropDelayMs);
+                if (e.name == "download" && !e.object.empty()) return detail::AnswerDownloadRequest(s.ctx, st, e);
                 if (e.name == "delete" && !e.object.empty()) {
                     auto it = st.objects.find(e.object);
                     if (it != st.objects.end()) it->second.erase(e.item);
@@ -341,6 +342,10 @@ struct PrinterSim::Impl {
                         static_cast<uint8_t>(st.printedLength >> 24)};
             case CmdKind::EscH:
                 return {st.escHStatus};
+            case CmdKind::Dc2F:
+                return detail::AnswerDc2F(s.ctx, st, e);
+            case CmdKind::DownloadBlock:
+                return detail::AnswerDownloadBlock(s.ctx, st, e);
             default:
                 return {};
         }
@@ -357,6 +362,8 @@ struct PrinterSim::Impl {
             return false;
         }
         if (f.noReply) reply.clear();
+        if (!f.replaceReply.empty()) reply = f.replaceReply;
+        if (!f.appendBytes.empty()) reply.insert(reply.end(), f.appendBytes.begin(), f.appendBytes.end());
         if (f.corruptMarker && !reply.empty()) reply[0] ^= 0xFF;
         if (f.corruptChecksum && reply.size() >= 2) reply[reply.size() - 2] ^= 0x01;
         if (f.corruptEchoedId && !reply.empty()) reply[0] = static_cast<uint8_t>(reply[0] + 1);
@@ -408,6 +415,7 @@ struct PrinterSim::Impl {
         } else {
             reply = Answer(s, e);
         }
+        if (fault) detail::ShapePacketAnswer(e, reply, *fault);
         bool keep = Shape(reply, fault, e);
         e.reply = reply;
         Append(std::move(e));
@@ -1053,6 +1061,13 @@ void PrinterSim::DropConnections() {
             c->dropped = true;
             ::shutdown(c->fd, SHUT_RDWR);
         }
+}
+
+void PrinterSim::PushToConnections(const Bytes& bytes) {
+    if (bytes.empty()) return;
+    std::lock_guard<std::mutex> l(impl_->connMu);
+    for (auto& c : impl_->conns)
+        if (c->fd >= 0) SendAll(c->fd, bytes.data(), bytes.size());
 }
 
 void PrinterSim::AddRecogniser(Recogniser recogniser) {

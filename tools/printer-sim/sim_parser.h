@@ -11,6 +11,14 @@
 
 namespace printer_sim::detail {
 
+// Packet mode of one connection (sim_packets.cpp).
+struct PacketMode {
+    bool active = false;
+    std::string kind, item;  // the object the packets go into
+    uint32_t nextIndex = 0;
+    size_t payload = 0;      // learnt from the first packet; 0 until then
+};
+
 // Per-connection parser state plus what it needs from the printer state.
 struct ParserContext {
     CommandFamily family = CommandFamily::Esc;
@@ -18,6 +26,7 @@ struct ParserContext {
     size_t blockLength = 256;         // bytes that follow DC2 c / ZZZCW
     bool inCpclLabel = false;         // after "! 0 ..." until PRINT / END
     bool nvListContinuation = false;  // a GS ( L key-code list waits for ACK
+    PacketMode packets;
 };
 
 struct Parsed {
@@ -41,6 +50,16 @@ constexpr size_t kMaxLine = 4096;
 // Tries the built-in table in order; the first recogniser that does not answer NoMatch decides.
 // May change `ctx` (CPCL label state, key-code list continuation).
 ParseStatus ParseBuiltIn(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+
+// Packet mode (sim_packets.cpp): the recognisers of DC2 F and of a download packet (rows of the
+// built-in table), the answers (called with the state locked) and the packet-answer faults
+// (applied to the reply and then cleared from `fault`, before the general faults).
+ParseStatus RecogniseDc2F(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+ParseStatus RecogniseDownloadBlock(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+Bytes AnswerDc2F(ParserContext& ctx, SimState& state, LogEntry& e);
+Bytes AnswerDownloadRequest(ParserContext& ctx, SimState& state, LogEntry& e);
+Bytes AnswerDownloadBlock(ParserContext& ctx, SimState& state, LogEntry& e);
+void ShapePacketAnswer(const LogEntry& e, Bytes& reply, Fault& fault);
 
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);

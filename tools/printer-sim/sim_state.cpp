@@ -78,6 +78,10 @@ std::string KindName(CmdKind kind) {
             return "connect";
         case CmdKind::Disconnect:
             return "disconnect";
+        case CmdKind::Dc2F:
+            return "dc2f";
+        case CmdKind::DownloadBlock:
+            return "download_block";
         case CmdKind::Other:
             return "other";
     }

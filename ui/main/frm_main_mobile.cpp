@@ -32,6 +32,7 @@
 #include "ui/common/window_factory.h"
 #include "ui/main/feature_buttons.h"
 #include "ui/main/printer_list.h"
+#include "ui/main/frm_test_main.h"
 #include "ui/main/tool_launch.h"
 
 namespace {
@@ -226,11 +227,17 @@ void T_frmMain_Mobile::ConnectControls() {
     on(btnFactorySetting, [this]() { btnLearnClick(ctx_, LearnKind::FactorySetting, ContinueLearnTip, RestorePrompt); });
     on(btnLabelAutoLearn, [this]() { btnLabelAutoLearnClick(ctx_); });
     on(btnConnectTest, [this]() { btnConnectTestClick(ctx_); });
+    on(Button1, [this]() { Button1Click(ctx_); });
     connect(mitemUltPrtParaDynamicA, &QAction::triggered, this, [this]() { mitemUltPrtParaDynamicAClick(ctx_); });
     connect(mitemTest__Cmds_PrtExecuteCmdByNo, &QAction::triggered, this,
             [this]() { mitemTest__Cmds_PrtExecuteCmdByNoClick(ctx_); });
     connect(mitemTest__Test01, &QAction::triggered, this, [this]() { mitemTest__Test01Click(ctx_, height()); });
     connect(mitemSysPara, &QAction::triggered, this, [this]() { mitemSysParaClick(ctx_); });
+    connect(mitemFrmTestMain, &QAction::triggered, this, [this]() { mitemFrmTestMainClick(ctx_); });
+    connect(mitemGetPrtBasName, &QAction::triggered, this, [this]() {
+        if (ctx_.DeveloperMode) mitemGetPrtBasNameClick(ctx_, IdentifySelectedModel());
+    });
+    connect(mitemGetVidpid, &QAction::triggered, this, [this]() { mitemGetVidpidClick(ctx_); });
 }
 
 std::array<QPushButton*, 23> T_frmMain_Mobile::FeatureButtons() const {
@@ -317,6 +324,7 @@ void T_frmMain_Mobile::FormShow() {
     RegisterLibraryCallbacks();
     if (IsDeveloperMode(ctx)) {
         ShowDebugNote(ctx);
+        ShowTestWindow(ctx);
     }
 }
 

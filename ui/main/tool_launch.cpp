@@ -9,6 +9,7 @@
 
 #include "comm/basic_info_gate.h"
 #include "comm/optional_libs.h"
+#include "comm/printed_length.h"
 #include "comm/printer_selection.h"
 #include "comm/tool_launch_rules.h"
 #include "core/config_reader.h"
@@ -16,8 +17,10 @@
 #include "core/general.h"
 #include "core/language.h"
 #include "core/msgbox_routines.h"
+#include "platform/usb_devices.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/frm_main_mobile.h"
+#include "ui/main/frm_test_main.h"
 
 namespace {
 
@@ -114,6 +117,16 @@ void btnDFUClick(Context& ctx) {
     if (SendFirmwareEntry(ctx)) StartFirmwareTool(ctx);
 }
 
+void Button1Click(Context& ctx) {
+    if (!Gate(ctx)) return;
+    std::string value, error;
+    if (ReadPrintedLength(ctx, true, value, error)) {
+        ShowInfoBox(ctx, ReplaceTextFirst(LangText(ctx, LangKey("FormMain_Mobile_Button1MSG", "{1}")), "{1}", value));
+    } else if (!error.empty()) {
+        ShowErrorBox(ctx, error);
+    }
+}
+
 void btnLearnClick(Context& ctx, LearnKind kind, const std::string& continueLearnTip,
                    const std::string& restorePrompt) {
     PrinterLearn(ctx, kind, continueLearnTip, restorePrompt);
@@ -155,3 +168,15 @@ void mitemTest__Test01Click(Context& ctx, int mainWindowHeight) {
 }
 
 void mitemSysParaClick(Context&) {}
+
+void mitemFrmTestMainClick(Context& ctx) {
+    if (Gate(ctx)) ShowTestWindow(ctx);
+}
+
+void mitemGetPrtBasNameClick(Context& ctx, const IdentifiedModel& identified) {
+    ShowInfoBox(ctx, "Test - PrtDefName:" + identified.EntryName + ",PrtBasName:" + identified.ModelName);
+}
+
+void mitemGetVidpidClick(Context& ctx, const std::string& sysUsbDevices) {
+    for (const std::string& id : ListUsbStorageDeviceIds(sysUsbDevices)) ShowInfoBox(ctx, "这个u盘的硬件特征码是" + id);
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comm/printer_actions.h"
+#include "comm/printer_selection.h"
 
 class QWidget;
 struct Context;
@@ -34,6 +35,9 @@ void btnDownloadImagesClick(Context& ctx);
 void btnRfidSetClick(Context& ctx);
 void btnWifiFirewareClick(Context& ctx);
 void btnDFUClick(Context& ctx);
+// The printed-length box: the gate, then the printer's figure in an information box (or the
+// query's error text in an error box).
+void Button1Click(Context& ctx);
 
 // The printer actions.
 void btnLearnClick(Context& ctx, LearnKind kind, const std::string& continueLearnTip,
@@ -48,7 +52,13 @@ std::string FirmwareToolPath(const Context& ctx);
 bool StartFirmwareTool(Context& ctx);
 
 // Developer menu items.
+void mitemFrmTestMainClick(Context& ctx);  // the gate, then the developer test window
 void mitemUltPrtParaDynamicAClick(Context& ctx);
 void mitemTest__Cmds_PrtExecuteCmdByNoClick(Context& ctx);
 void mitemTest__Test01Click(Context& ctx, int mainWindowHeight);
 void mitemSysParaClick(Context& ctx);
+// In developer mode: the entry's name and the name identified for it (the caller identifies).
+void mitemGetPrtBasNameClick(Context& ctx, const IdentifiedModel& identified);
+// One message per attached USB storage device with its device id (sysUsbDevices: the kernel's
+// USB device folder).
+void mitemGetVidpidClick(Context& ctx, const std::string& sysUsbDevices = "/sys/bus/usb/devices");

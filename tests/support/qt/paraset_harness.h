@@ -15,6 +15,7 @@
 #include "core/context.h"
 #include "core/startup.h"
 #include "core/zorvvar.h"
+#include "support/qt/sim_window_harness.h"
 #include "support/qt/test_window_factory.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -28,21 +29,7 @@ struct ParaSetHarness {
 
     ParaSetHarness() {
         t.UseShippedFiles();
-        InitUnitDefaults(ctx);
-        ctx.ToolKind = 1;
-        StartUp(ctx);
-        CreateGlobalObjects(ctx);
-        ctx.LangIniFile = MobileLangIniFile;
-        if (ctx.ConstLangV) ctx.ConstLangV->InitLanguageFile();
-        ctx.PrinterTypeIniFile = "PrinterTypeList_Mobile.ini";
-        LoadAppConfig(ctx);
-        if (ctx.ConstLangV) {
-            ctx.ConstLangV->InitPaths();
-            ctx.ConstLangV->InitLanguageId();
-        }
-        LoadCommonTexts(ctx);
-        ctx.OnlyChinese = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "OnlyChinese");
-        ctx.Para512Length = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "Para512Length");
+        StartToolWindowWorld(ctx);
         ctx.Windows = factory;
         RegisterAllWindows(*factory);
     }

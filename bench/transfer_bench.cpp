@@ -1,0 +1,97 @@
+// Packet transfers against the printer simulator on loopback, with the system's own waits (the
+// default TimingProfile): a 1 MiB font through the DC2 F sender (2048-byte packets) and through
+// the object request of the font list (1024-byte packets). For each it prints the time, the
+// packets per second and the time the fixed per-packet pauses alone would take if every wait
+// before an answer were a plain sleep (DC2 F: 30 ms plus the 10 ms timer interval; font list:
+// 100 ms). The settle after the first DC2 F packet and the pause before the end actions are real
+// pauses of the printer and are left out of both figures. Goal: at least ten times faster than
+// the fixed pauses, with the same bytes stored.
+//
+//   build/bench/transfer_bench [MiB]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+
+#include "comm/download_block.h"
+#include "comm/lib_modules.h"
+#include "comm/transfer_engine.h"
+#include "core/context.h"
+#include "tools/printer-sim/printer_sim.h"
+
+namespace {
+
+struct Sender {
+    const char* name;
+    int payload;
+    int fixedPerPacketMs;
+    bool dc2f;
+};
+
+bool RunOne(Context& ctx, printer_sim::PrinterSim& sim, const Sender& s, const std::vector<uint8_t>& font) {
+    if (EscPortOpen(ctx, ctx.CurPortString) != 0) {
+        std::fprintf(stderr, "port did not open\n");
+        return false;
+    }
+    TransferJob job;
+    job.Source = std::make_shared<DownloadBlockSource>(font, s.payload, s.dc2f ? DownloadFillFont : DownloadFillZero);
+    job.Io = s.dc2f ? EscTransferIo(ctx) : DispatcherTransferIo(ctx);
+    if (s.dc2f) {
+        job.Start = [io = job.Io, t = ctx.Timing](int& r) { return Dc2FDownloadStart(io, t, r); };
+        job.AckWaitMs = ctx.Timing.DownloadAckWaitDc2FMs;
+    } else {
+        job.Start = [&ctx, io = job.Io](int& r) { return ObjectDownloadStart(ctx, io, "\"fonts\"", "E_", "bench.ttf", r); };
+        job.AckWaitMs = ctx.Timing.DownloadAckWaitMs;
+    }
+    job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
+    job.AckTries = DownloadAckTries;
+    job.FirstPacketSettleMs = 0;  // a fixed pause of the printer, not part of the comparison
+    job.EndPauseMs = 0;
+
+    TransferEngine engine;
+    std::promise<TransferOutcome> done;
+    auto t0 = std::chrono::steady_clock::now();
+    engine.Start(job, {}, [&](const TransferOutcome& o) { done.set_value(o); });
+    TransferOutcome o = done.get_future().get();
+    auto t1 = std::chrono::steady_clock::now();
+    engine.Join();
+    EscPortClose(ctx);
+
+    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const int packets = o.packetCount;
+    const double fixedMs = static_cast<double>(packets) * s.fixedPerPacketMs;
+    auto stored = s.dc2f ? sim.Object(printer_sim::kDc2FObjectKind, printer_sim::kDc2FObjectItem)
+                         : sim.Object("fonts", "E_bench.ttf");
+    const bool same = stored && *stored == font;
+    const double ratio = fixedMs / ms;
+    std::printf("%-22s %5d packets  %9.1f ms  %8.0f packets/s  fixed pauses %9.0f ms  %6.1fx faster%s  bytes %s%s\n",
+                s.name, packets, ms, packets / (ms / 1000.0), fixedMs, ratio,
+                ratio >= 10 ? "  (goal >= 10x met)" : "  (goal >= 10x MISSED)", same ? "identical" : "DIFFERENT",
+                o.status == TransferStatus::Completed ? "" : "  NOT COMPLETED");
+    return same && o.status == TransferStatus::Completed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int mib = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    Context ctx;  // the default (system) timing profile
+    printer_sim::SimOptions opt;
+    opt.udpEnabled = false;
+    printer_sim::PrinterSim sim(opt);
+    if (!sim.Start()) {
+        std::fprintf(stderr, "simulator: %s\n", sim.LastError().c_str());
+        return 1;
+    }
+    ctx.CmdFamily = CmdFamilyEsc;
+    ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim.TcpPort());
+    if (EscPrinterCreator(ctx, "QV-K715") != 0) return 1;
+
+    std::vector<uint8_t> font(static_cast<size_t>(mib) << 20);
+    for (size_t i = 0; i < font.size(); ++i) font[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    std::printf("font of %zu bytes over loopback TCP\n", font.size());
+    bool ok = RunOne(ctx, sim, {"DC2 F (2048 B)", 2048, 30 + 10, true}, font);
+    ok = RunOne(ctx, sim, {"font list (1024 B)", 1024, 100, false}, font) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The acknowledged packet transfer engine: one worker thread that sends a packet, waits for its
+// answer within a deadline, checks it and sends the next as soon as a good answer is in. Every
+// sender of the program (fonts, pictures, templates, files, firmware) is a job of this engine:
+//
+//   - a packet source (how many packets, how each is built, how long its answer is and how the
+//     answer is judged),
+//   - the port routines it goes through (TransferIo: the ESC/POS module, the TSPL module or the
+//     dispatcher),
+//   - an optional start step (the handshake that puts the printer into packet mode),
+//   - the waits: an optional settle pause after packet 0 (the printer gives no sign of being
+//     ready, so it is a real pause, ended at once by a stop), the answer deadline, the read tries,
+//     and an optional pause before the end actions (also ended by a stop),
+//   - optional end actions, run on the worker after the last answer.
+//
+// Progress and the outcome are handed to callbacks on the worker thread; a window turns them into
+// queued calls to its own thread (ui/transfer/transfer_signals.h). A stop request is honoured
+// before the next packet and ends a running pause at once. The destructor stops and joins.
+//
+// The worker uses the port alone while it runs: the owner starts no other exchange on the port
+// until the outcome has arrived. The worker stores nothing in the Context (LastResult included):
+// the outcome carries the last port result for the owner to store.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "platform/prtlib/prtlib.h"
+
+struct Context;
+
+// The judgement of one answer.
+enum class AckVerdict { Accepted, Failed, BadSum };
+
+// What a job sends.
+class IPacketSource {
+public:
+    virtual ~IPacketSource() = default;
+    virtual int PacketCount() const = 0;
+    // Builds packet `index` (0 .. PacketCount()-1) into the reused buffer.
+    virtual void BuildPacket(int index, std::vector<uint8_t>& packet) = 0;
+    // Bytes of the answer to one packet.
+    virtual int AckLength() const = 0;
+    // Judges the answer: `count` bytes came into `ack` (at most AckLength()).
+    virtual AckVerdict CheckAck(std::span<const uint8_t> packet, const uint8_t* ack, int count) const = 0;
+};
+
+// The port routines of one library module (or of the dispatcher). Results are library codes.
+struct TransferIo {
+    std::function<int(const uint8_t* data, int count)> Write;
+    // Read with tries (ModuleReadDataRetry semantics).
+    std::function<int(uint8_t* buffer, int size, int& count, int pauseMs, int tries)> ReadRetry;
+    // Deadline wait: returns as soon as input is pending, at the latest after ms.
+    std::function<bool(int ms)> WaitReply;
+};
+
+// The ESC/POS module, the TSPL module, and the dispatcher (the module of Context::CmdFamily at
+// each call). The functions keep a reference to the context.
+TransferIo EscTransferIo(Context& ctx);
+TransferIo TsplTransferIo(Context& ctx);
+TransferIo DispatcherTransferIo(Context& ctx);
+
+enum class TransferStatus {
+    Completed,         // every packet acknowledged and the end actions done
+    Stopped,           // the owner asked to stop
+    StartWriteFailed,  // the start request could not be written
+    StartRefused,      // the start request was not answered "OK"
+    UnsafeName,        // the target name cannot travel in the start request (nothing was sent)
+    WriteFailed,       // a packet could not be written
+    AckFailed,         // an answer of the wrong length, a wrong echo or non-zero reserved bytes
+    AckBadSum,         // an answer with a wrong sum
+    EndFailed,         // an end action failed
+};
+
+enum class TransferPhase { Starting, Sending, Settling, Ending };
+
+struct TransferProgress {
+    TransferPhase phase = TransferPhase::Starting;
+    int packetsSent = 0;  // packets written so far (also the index of the next one)
+    int packetCount = 0;
+};
+
+struct TransferOutcome {
+    TransferStatus status = TransferStatus::Completed;
+    int packetsSent = 0;
+    int packetCount = 0;
+    int lastResult = 0;  // the result of the last port call
+};
+
+struct TransferJob {
+    std::shared_ptr<IPacketSource> Source;
+    TransferIo Io;
+    // Handshake, run on the worker before packet 0; anything but Completed ends the job with it.
+    std::function<TransferStatus(int& lastResult)> Start;
+    int FirstPacketSettleMs = 0;  // real pause after packet 0, instead of its answer deadline
+    int AckWaitMs = 0;            // deadline for the first byte of each answer
+    int AckRetryPauseMs = 0;      // the answer's read tries, with this pause between them
+    int AckTries = 1;
+    int EndPauseMs = 0;  // real pause before the end actions
+    std::function<TransferStatus(int& lastResult)> End;
+};
+
+class TransferEngine {
+public:
+    using ProgressFn = std::function<void(const TransferProgress&)>;
+    using FinishedFn = std::function<void(const TransferOutcome&)>;
+
+    TransferEngine() = default;
+    ~TransferEngine();
+    TransferEngine(const TransferEngine&) = delete;
+    TransferEngine& operator=(const TransferEngine&) = delete;
+
+    // Starts the worker; false (nothing started) while a previous worker has not been joined.
+    // onFinished is the worker's last call.
+    bool Start(TransferJob job, ProgressFn onProgress, FinishedFn onFinished);
+    // Asks the worker to stop before its next packet; ends a running pause at once.
+    void RequestStop();
+    // Waits for the worker to end (at most one read deadline after a stop request).
+    void Join();
+    // True from Start until the worker has been joined.
+    bool Busy() const { return worker_.joinable(); }
+
+private:
+    void Run(TransferJob job, ProgressFn onProgress, FinishedFn onFinished);
+    // Waits ms unless a stop comes first; true when the full time passed.
+    bool PauseUnlessStopped(int ms);
+    bool StopRequested();
+
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool stop_ = false;
+    std::thread worker_;
+};

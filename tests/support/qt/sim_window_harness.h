@@ -1,0 +1,96 @@
+#pragma once
+// A tool window's world against the printer simulator: a fresh context with the shipped files,
+// the global objects (with the printer connection) and common texts as the main window leaves
+// them, the window factory of the tests, and a printer entry on the simulator's port selected as
+// the main window selects it (library printer object and port object included).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/dev_new_prt.h"
+#include "comm/lib_modules.h"
+#include "comm/printer_selection.h"
+#include "core/common_texts.h"
+#include "core/config_reader.h"
+#include "core/constlangv.h"
+#include "core/context.h"
+#include "core/startup.h"
+#include "core/zorvvar.h"
+#include "support/qt/test_window_factory.h"
+#include "support/test_env.h"
+#include "tools/printer-sim/printer_sim.h"
+
+// The program's start-up and what the main window's first showing leaves behind for the tools:
+// global objects, language file and id, configuration, common texts and the block-length lists.
+inline void StartToolWindowWorld(Context& ctx) {
+    InitUnitDefaults(ctx);
+    ctx.ToolKind = 1;
+    StartUp(ctx);
+    CreateGlobalObjects(ctx);
+    ctx.LangIniFile = MobileLangIniFile;
+    if (ctx.ConstLangV) ctx.ConstLangV->InitLanguageFile();
+    ctx.PrinterTypeIniFile = "PrinterTypeList_Mobile.ini";
+    LoadAppConfig(ctx);
+    if (ctx.ConstLangV) {
+        ctx.ConstLangV->InitPaths();
+        ctx.ConstLangV->InitLanguageId();
+    }
+    LoadCommonTexts(ctx);
+    ctx.OnlyChinese = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "OnlyChinese");
+    ctx.Para512Length = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "Para512Length");
+}
+
+struct SimWindowHarness {
+    TestContext t;
+    Context& ctx = t.ctx;
+    std::unique_ptr<printer_sim::PrinterSim> sim;
+    std::shared_ptr<TestWindowFactory> factory = std::make_shared<TestWindowFactory>();
+
+    SimWindowHarness() {
+        t.UseShippedFiles();
+        ctx.MakePrinterConnection = MakeDevNewPrt;
+        StartToolWindowWorld(ctx);
+        ctx.Windows = factory;
+        RegisterAllWindows(*factory);
+    }
+    ~SimWindowHarness() {
+        if (TDevNewPrt* dev = DevPrtOf(ctx)) dev->ClosePort();
+        PrtPortClose(ctx);
+        if (sim) sim->Stop();
+    }
+
+    // Starts the simulator with the profile and selects a network entry of the model on it.
+    void Start(const std::string& model, const std::string& profile = "esc") {
+        printer_sim::SimOptions opt;
+        opt.profile = profile;
+        opt.udpEnabled = false;
+        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        ASSERT_TRUE(sim->Start()) << sim->LastError();
+        PrinterListEntry entry{model, "NET", "NET,127.0.0.1," + std::to_string(sim->TcpPort()), ""};
+        ApplyPrinterSelection(ctx, entry);
+        ASSERT_EQ(ctx.CurPortString, entry.PortSettings);
+    }
+
+    // The commands the simulator took, without the connection events, once every connection
+    // opened so far has ended.
+    std::vector<printer_sim::LogEntry> Commands() const {
+        using printer_sim::CmdKind;
+        sim->WaitForLog(
+            [](const std::vector<printer_sim::LogEntry>& log) {
+                int open = 0, ended = 0;
+                for (const auto& e : log) {
+                    open += e.kind == CmdKind::Connect;
+                    ended += e.kind == CmdKind::Disconnect;
+                }
+                return open == ended;
+            },
+            3000);
+        std::vector<printer_sim::LogEntry> out;
+        for (const auto& e : sim->Log())
+            if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
+};

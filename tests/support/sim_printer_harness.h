@@ -1,0 +1,65 @@
+#pragma once
+// A selected printer on the printer simulator, for the routines and windows that talk to the
+// printer through the command-family dispatcher: a fresh context with the shipped files folder,
+// the English common texts, fast timing, and the simulator's loopback port as CurPortString with
+// the library's printer object of the chosen family created. Plain (no Qt), so that both the
+// communication tests and the window tests can use it. No global objects and no printer
+// selection: for a window that needs the selection as the main window makes it, use
+// support/qt/sim_window_harness.h.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/lib_modules.h"
+#include "core/common_texts.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "support/test_env.h"
+#include "tools/printer-sim/printer_sim.h"
+
+struct SimPrinterHarness {
+    TestContext t;
+    Context& ctx = t.ctx;
+    std::unique_ptr<printer_sim::PrinterSim> sim;
+
+    SimPrinterHarness() {
+        t.UseShippedFiles();
+        ctx.FilesDir = t.FilesDir();
+        ctx.ExeDir = ctx.Env.ProgramDir;
+        ctx.LangIniFile = MobileLangIniFile;
+        ctx.LanguageId = "1033";
+        LoadCommonTexts(ctx);
+    }
+    ~SimPrinterHarness() {
+        if (sim) sim->Stop();
+    }
+
+    // Starts the simulator with the profile ("esc", "cpcl", ...) and selects model of the command
+    // family on it.
+    void Start(const std::string& model, int family = CmdFamilyEsc, const std::string& profile = "esc") {
+        printer_sim::SimOptions opt;
+        opt.profile = profile;
+        opt.udpEnabled = false;
+        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        ASSERT_TRUE(sim->Start()) << sim->LastError();
+        ctx.CurPrinterModel = ctx.CurPrinterModelCopy = ctx.CurBaseModel = ctx.SdkModelName = model;
+        ctx.CmdFamily = family;
+        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim->TcpPort());
+        ASSERT_EQ(PrtPrinterCreator(ctx, model), 0);
+    }
+
+    // The first logged command of the kind, waiting for the simulator to parse it.
+    std::optional<printer_sim::LogEntry> WaitFor(printer_sim::CmdKind kind, int timeoutMs = 3000) const {
+        return sim->WaitForEntry([kind](const printer_sim::LogEntry& e) { return e.kind == kind; }, timeoutMs);
+    }
+    // The logged commands of the kind so far (no waiting).
+    std::vector<printer_sim::LogEntry> Logged(printer_sim::CmdKind kind) const {
+        std::vector<printer_sim::LogEntry> out;
+        for (const auto& e : sim->Log())
+            if (e.kind == kind) out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
+};

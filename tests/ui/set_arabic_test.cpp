@@ -1,0 +1,162 @@
+// The Arabic shaping window against the printer simulator: the mode read when the window is
+// shown, the mode written by the set button, and what the user sees when the printer does not
+// answer, the port does not open or the write fails.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "comm/lib_modules.h"
+#include "core/config_reader.h"
+#include "core/msgbox_routines.h"
+#include "support/fake_printer_library.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/main/frm_set_arabic.h"
+
+namespace {
+
+using printer_sim::CmdKind;
+using printer_sim::LogEntry;
+
+class SetArabicTest : public ::testing::Test {
+protected:
+    // Opens the window as the main window does and lets drive() work on it while it is shown.
+    void Open(const std::function<void(T_frmSetArabic&)>& drive) {
+        bool shown = false;
+        h.factory->onShow = [&](QWidget* w) {
+            auto* win = qobject_cast<T_frmSetArabic*>(w);
+            ASSERT_NE(win, nullptr);
+            shown = true;
+            drive(*win);
+        };
+        ctx.Windows->Open(ctx, "T_frmSetArabic");
+        ASSERT_TRUE(shown);
+    }
+    // A write is not answered: wait until the simulator has taken it in.
+    void WaitForKind(CmdKind kind) const {
+        h.sim->WaitForLog(
+            [kind](const std::vector<LogEntry>& log) {
+                for (const LogEntry& e : log)
+                    if (e.kind == kind) return true;
+                return false;
+            },
+            3000);
+    }
+    std::vector<LogEntry> OfKind(CmdKind kind) const {
+        std::vector<LogEntry> out;
+        for (const LogEntry& e : h.Commands())
+            if (e.kind == kind) out.push_back(e);
+        return out;
+    }
+    std::string SuccessText() { return ctx.Lang_ParaSet_OK + "\r\n" + LangText(ctx, "_Msg_RestarPrinter"); }
+
+    SimWindowHarness h;
+    Context& ctx = h.ctx;
+};
+
+TEST_F(SetArabicTest, ShowingReadsTheModeIntoTheChoice) {
+    h.Start("QV-G651");
+    struct Case {
+        uint8_t reply;
+        int index;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 3}, Case{0x33, 3}}) {
+        SCOPED_TRACE(int(c.reply));
+        h.sim->SetArabicMode(c.reply);
+        h.sim->ClearLog();
+        Open([&](T_frmSetArabic& w) { EXPECT_EQ(w.ItemIndex(), c.index); });
+        const auto reads = OfKind(CmdKind::GetVal);
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0].name, "arabic_mode");
+    }
+    EXPECT_TRUE(h.BoxTexts().empty());
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST_F(SetArabicTest, ShowingSetsTheLanguageTexts) {
+    h.Start("QV-G651");
+    Open([&](T_frmSetArabic& w) {
+        EXPECT_EQ(w.windowTitle().toStdString(), LangText(ctx, "FormSetArabic_Caption"));
+        EXPECT_EQ(w.RadioGroup1->title().toStdString(), LangText(ctx, "FormSetArabic_gpbArabic"));
+        EXPECT_EQ(w.rdoTrans[1]->text().toStdString(), LangText(ctx, "FormSetArabic_rdoTrans2"));
+        EXPECT_EQ(w.rdoTrans[3]->text().toStdString(), LangText(ctx, "FormSetArabic_rdoTrans4"));
+        EXPECT_EQ(w.btnSet->text().toStdString(), ctx.Lang_Set);
+        EXPECT_EQ(w.btnClose->text().toStdString(), ctx.Lang_Close);
+        EXPECT_FALSE(ctx.Lang_Set.empty());
+    });
+}
+
+TEST_F(SetArabicTest, PrinterThatDoesNotAnswerLeavesTheFirstChoiceAndShowsNothing) {
+    h.Start("QV-G651");
+    h.sim->SetArabicMode(2);
+    h.sim->SetFault("getval:arabic_mode", printer_sim::Fault::NoReply());
+    Open([&](T_frmSetArabic& w) { EXPECT_EQ(w.ItemIndex(), 0); });
+    EXPECT_TRUE(h.BoxTexts().empty());
+}
+
+TEST_F(SetArabicTest, SetWritesTheChosenIndexAsTextAndShowsTheRestartText) {
+    h.Start("QV-G651");
+    for (int index : {1, 3, 0}) {
+        SCOPED_TRACE(index);
+        h.sim->ClearLog();
+        h.t.boxes->boxes.clear();
+        Open([&](T_frmSetArabic& w) {
+            w.rdoTrans[index]->click();
+            w.btnSet->click();
+            EXPECT_TRUE(w.btnSet->isEnabled());
+        });
+        WaitForKind(CmdKind::SetVal);
+        const auto writes = OfKind(CmdKind::SetVal);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].name, "arabic_mode");
+        EXPECT_EQ(std::string(writes[0].value.begin(), writes[0].value.end()), std::to_string(index));
+        EXPECT_EQ(h.sim->ArabicMode(), index);
+        ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+        EXPECT_EQ(h.t.boxes->boxes[0].text, SuccessText());
+        EXPECT_EQ(h.t.boxes->boxes[0].title, ctx.Lang_MSG_Title_Warn);
+        EXPECT_EQ(h.t.boxes->boxes[0].icon, MsgIcon::Information);
+    }
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST_F(SetArabicTest, PortThatDoesNotOpenShowsTheOpenErrorAndSendsNothing) {
+    h.Start("QV-G651");
+    h.sim->SetArabicMode(2);
+    h.sim->SetRefuseConnections(true);
+    Open([&](T_frmSetArabic& w) {
+        EXPECT_EQ(w.ItemIndex(), 0);
+        w.rdoTrans[2]->click();
+        w.btnSet->click();
+    });
+    const auto texts = h.BoxTexts();
+    ASSERT_EQ(texts.size(), 2u);  // the read's and the write's open
+    for (const std::string& text : texts) EXPECT_EQ(text.rfind(ctx.Lang_Err_OpenPort + ":", 0), 0u) << text;
+    EXPECT_EQ(h.sim->ArabicMode(), 2);
+    h.sim->SetRefuseConnections(false);
+    EXPECT_TRUE(OfKind(CmdKind::SetVal).empty());
+}
+
+// A write that fails is reported with its code, and the success text stays away.
+TEST(SetArabicWriteTest, FailedWriteShowsTheWriteErrorWithItsCode) {
+    SimWindowHarness h;
+    Context& ctx = h.ctx;
+    auto esc = std::make_shared<FakePrinterLibrary>();
+    ctx.EscLib = esc;
+    ApplyPrinterSelection(ctx, {"QV-G651", "NET", "NET,127.0.0.1,9100", ""});
+    esc->QueueRead({1});          // the read on showing: the second choice
+    esc->writeAnswers = {0, 105};  // getval goes out, setval fails
+    h.factory->onShow = [&](QWidget* w) {
+        auto* win = qobject_cast<T_frmSetArabic*>(w);
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(win->ItemIndex(), 1);
+        win->btnSet->click();
+    };
+    ctx.Windows->Open(ctx, "T_frmSetArabic");
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].text, TextWithCode(ctx.Lang_Err_WriteData, 105));
+    EXPECT_EQ(h.t.boxes->boxes[0].title, ctx.Lang_MSG_Title_Error);
+    EXPECT_EQ(h.t.boxes->boxes[0].icon, MsgIcon::Error);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "ui/main/frm_set_arabic.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "comm/lib_modules.h"
+#include "comm/printer_cmd.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "ui/common/form_utils.h"
+#include "ui/common/lang_font.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The choices with their design-time captions and the language keys of their captions.
+struct ArabicChoice {
+    const char* name;
+    const char* designCaption;
+    const char* key;
+};
+constexpr ArabicChoice kChoices[4] = {
+    {"rdoTrans1", "关闭", LangKey("FormSetArabic_rdoTrans1")},
+    {"rdoTrans2", "变形，按单词排序", LangKey("FormSetArabic_rdoTrans2")},
+    {"rdoTrans3", "变形，按短语排序", LangKey("FormSetArabic_rdoTrans3")},
+    {"rdoTrans4", "变形，按完整规则排序", LangKey("FormSetArabic_rdoTrans4")},
+};
+
+}  // namespace
+
+T_frmSetArabic::T_frmSetArabic(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("frmSetArabic");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    RadioGroup1 = new QGroupBox(this);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1Items = new QButtonGroup(this);
+    RadioGroup1Items->setExclusive(true);
+    auto* items = new QVBoxLayout(RadioGroup1);
+    for (int i = 0; i < 4; ++i) {
+        rdoTrans[i] = new QRadioButton(QString::fromUtf8(kChoices[i].designCaption), RadioGroup1);
+        rdoTrans[i]->setObjectName(kChoices[i].name);
+        RadioGroup1Items->addButton(rdoTrans[i], i);
+        items->addWidget(rdoTrans[i]);
+    }
+    rdoTrans[0]->setChecked(true);
+
+    btnSet = new QPushButton(this);
+    btnSet->setObjectName("btnSet");
+    btnClose = new QPushButton(this);
+    btnClose->setObjectName("btnClose");
+    for (QPushButton* b : {btnSet, btnClose}) b->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSet);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RadioGroup1);
+    layout->addLayout(buttons);
+
+    connect(btnSet, &QPushButton::clicked, this, [this]() { btnSetClick(); });
+    connect(btnClose, &QPushButton::clicked, this, [this]() { btnCloseClick(); });
+}
+
+void T_frmSetArabic::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+int T_frmSetArabic::ItemIndex() const { return RadioGroup1Items->checkedId(); }
+
+void T_frmSetArabic::SetItemIndex(int index) {
+    if (index >= 0 && index < 4) rdoTrans[index]->setChecked(true);
+}
+
+void T_frmSetArabic::ApplyLanguage() {
+    setWindowTitle(Q(LangText(ctx_, "FormSetArabic_Caption")));
+    RadioGroup1->setTitle(Q(LangText(ctx_, "FormSetArabic_gpbArabic")));
+    for (int i = 0; i < 4; ++i) rdoTrans[i]->setText(Q(LangText(ctx_, kChoices[i].key)));
+    btnSet->setText(Q(ctx_.Lang_Set));
+    btnClose->setText(Q(ctx_.Lang_Close));
+}
+
+void T_frmSetArabic::FormShow() {
+    ApplyLanguage();
+    ApplyLangFont(ctx_, this);
+    ReadMode();
+}
+
+void T_frmSetArabic::ReadMode() {
+    if (!PrtOpenCurrentPort(ctx_)) return;  // the dispatcher showed its box; the choice stays
+    uint8_t reply[2] = {0, 0};
+    const int count = GetValBytesOnce(ctx_, std::string(PCmdVal_arabic_mode), reply, 2);
+    if (count >= 1) SetItemIndex(std::min<int>(reply[0], 3));
+    PrtCloseAndDestroy(ctx_);
+}
+
+void T_frmSetArabic::btnSetClick() {
+    btnSet->setEnabled(false);
+    if (PrtOpenCurrentPort(ctx_)) {
+        const int written = SendSetValLower(ctx_, std::string(PCmdVal_arabic_mode), std::to_string(ItemIndex()));
+        const int code = ctx_.LastResult;
+        PrtCloseAndDestroy(ctx_);
+        if (written != 0)
+            ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData, code);
+        else
+            MessageBox(ctx_, ctx_.Lang_ParaSet_OK + ctx_.CRLF + LangText(ctx_, "_Msg_RestarPrinter"),
+                       ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);
+    }
+    btnSet->setEnabled(true);
+}
+
+void T_frmSetArabic::btnCloseClick() { close(); }
