@@ -4,6 +4,7 @@
 
 #include "comm/key_frame.h"
 #include "comm/lib_modules.h"
+#include "comm/safe_command_name.h"
 #include "core/codec.h"
 #include "core/context.h"
 #include "core/general.h"
@@ -128,6 +129,9 @@ int SendDoCmd(Context& ctx, const std::string& action) { return WriteDo(ctx, act
 int SendDoCmdEx(Context& ctx, const std::string& action, int, int) { return WriteDo(ctx, action); }
 
 int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& object, const std::string& item) {
+    // The item goes between quotes with no escaping: a name that could end the field or start a
+    // second command is never sent (the caller shows UnsafeCommandNameText).
+    if (!IsSafeCommandName(item)) return -1;
     if (!PrtOpenCurrentPort(ctx)) return 0;
     return WriteCmd(ctx, BuildDoObjectCommand(ctx, action, object, item));
 }

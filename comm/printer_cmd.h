@@ -171,7 +171,8 @@ int SendDoCommand(Context& ctx, const std::string& action, bool openClose);
 // The action on the open port.
 int SendDoCmd(Context& ctx, const std::string& action);
 int SendDoCmdEx(Context& ctx, const std::string& action, int ignored1, int ignored2);
-// Opens (0 when it does not open), writes the action on the object, leaves the port open.
+// Opens (0 when it does not open), writes the action on the object, leaves the port open. An item
+// name that IsSafeCommandName refuses gives -1 with nothing opened or sent.
 int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& object, const std::string& item);
 int SendSetVal(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLower(Context& ctx, const std::string& name, const std::string& value);

@@ -108,6 +108,17 @@ TEST_F(PrinterCmdTest, OpenersWhenThePortDoesNotOpen) {
     }
 }
 
+// A name that would end the quoted field ("a" CR LF and a second command) is never sent.
+TEST_F(PrinterCmdTest, ObjectCommandRefusesAnUnsafeItemName) {
+    for (const std::string& item : {std::string("a\"\r\n\x1B\x1B\"print"), std::string("a\\b"), std::string("a\x7F")}) {
+        lib->calls.clear();
+        EXPECT_EQ(SendDoObjectCmd(ctx, "\"delete\"", "\"fonts\"", item), -1);
+        EXPECT_TRUE(lib->calls.empty());
+    }
+    EXPECT_EQ(SendDoObjectCmd(ctx, "\"delete\"", "\"fonts\"", "字体 1.ttf"), 0);
+    EXPECT_EQ(lib->Count("WriteData"), 1);
+}
+
 TEST_F(PrinterCmdTest, OnceOnlyCommandsCountFiveAsOpenAndCloseAndDestroy) {
     lib->openAnswers.push_back(prtcode::AlreadyOpen);
     EXPECT_EQ(SendDoOnce(ctx, "\"print\""), 0);
