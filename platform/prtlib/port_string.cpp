@@ -70,28 +70,28 @@ std::optional<int> ParseDecimal(const std::string& s) {
     return v;
 }
 
-PortSpec Refuse(PortSpec spec, std::string why) {
-    spec.kind = PortKind::Invalid;
-    spec.error = std::move(why);
-    return spec;
+PortSpec Refuse(PortSpec parsed, std::string why) {
+    parsed.kind = PortKind::Invalid;
+    parsed.error = std::move(why);
+    return parsed;
 }
 
 PortSpec ParseNet(const std::vector<std::string>& f) {
-    PortSpec spec;
-    if (f.size() != 3) return Refuse(spec, "network port string needs NET,address,port");
+    PortSpec parsed;
+    if (f.size() != 3) return Refuse(parsed, "network port string needs NET,address,port");
     auto ip = ParseInetAddr(f[1]);
-    if (!ip || *ip == 0xFFFFFFFFu || *ip == 0) return Refuse(spec, "bad IPv4 address");
+    if (!ip || *ip == 0xFFFFFFFFu || *ip == 0) return Refuse(parsed, "bad IPv4 address");
     auto port = ParseDecimal(f[2]);
-    if (!port || *port < 1 || *port > 65535) return Refuse(spec, "bad TCP port");
-    spec.kind = PortKind::Net;
-    spec.ipAddress = *ip;
-    spec.tcpPort = static_cast<uint16_t>(*port);
-    return spec;
+    if (!port || *port < 1 || *port > 65535) return Refuse(parsed, "bad TCP port");
+    parsed.kind = PortKind::Net;
+    parsed.ipAddress = *ip;
+    parsed.tcpPort = static_cast<uint16_t>(*port);
+    return parsed;
 }
 
-bool ParseSerialSettings(const std::vector<std::string>& f, PortSpec& spec) {
+bool ParseSerialSettings(const std::vector<std::string>& f, PortSpec& parsed) {
     if (f.size() > 6) {
-        spec.error = "too many serial settings";
+        parsed.error = "too many serial settings";
         return false;
     }
     if (f.size() > 1 && !f[1].empty()) {
@@ -100,44 +100,44 @@ bool ParseSerialSettings(const std::vector<std::string>& f, PortSpec& spec) {
         if (us != std::string::npos) baud = baud.substr(us + 1);
         auto b = ParseDecimal(baud);
         if (!b) {
-            spec.error = "bad baud rate";
+            parsed.error = "bad baud rate";
             return false;
         }
-        spec.baud = *b;
+        parsed.baud = *b;
     }
     if (f.size() > 2 && !f[2].empty()) {
         std::string p = Upper(f[2]);
-        if (p == "N") spec.parity = SerialParity::None;
-        else if (p == "O") spec.parity = SerialParity::Odd;
-        else if (p == "E") spec.parity = SerialParity::Even;
+        if (p == "N") parsed.parity = SerialParity::None;
+        else if (p == "O") parsed.parity = SerialParity::Odd;
+        else if (p == "E") parsed.parity = SerialParity::Even;
         else {
-            spec.error = "bad parity";
+            parsed.error = "bad parity";
             return false;
         }
     }
     if (f.size() > 3 && !f[3].empty()) {
         auto d = ParseDecimal(f[3]);
         if (!d || *d < 5 || *d > 8) {
-            spec.error = "bad data bits";
+            parsed.error = "bad data bits";
             return false;
         }
-        spec.dataBits = *d;
+        parsed.dataBits = *d;
     }
     if (f.size() > 4 && !f[4].empty()) {
         auto s = ParseDecimal(f[4]);
         if (!s || (*s != 1 && *s != 2)) {
-            spec.error = "bad stop bits";
+            parsed.error = "bad stop bits";
             return false;
         }
-        spec.stopBits = *s;
+        parsed.stopBits = *s;
     }
     if (f.size() > 5 && !f[5].empty()) {
         std::string fl = Upper(f[5]);
-        if (fl == "N") spec.flow = SerialFlow::None;
-        else if (fl == "P") spec.flow = SerialFlow::RtsCts;
-        else if (fl == "X") spec.flow = SerialFlow::XonXoff;
+        if (fl == "N") parsed.flow = SerialFlow::None;
+        else if (fl == "P") parsed.flow = SerialFlow::RtsCts;
+        else if (fl == "X") parsed.flow = SerialFlow::XonXoff;
         else {
-            spec.error = "bad flow control";
+            parsed.error = "bad flow control";
             return false;
         }
     }
@@ -213,42 +213,42 @@ std::optional<uint32_t> ParseInetAddr(std::string_view text) {
 }
 
 PortSpec ParsePortString(std::string_view portString, const std::map<std::string, std::string>& deviceMap) {
-    PortSpec spec;
+    PortSpec parsed;
     std::string s = Trim(portString);
-    if (s.empty()) return Refuse(spec, "empty port string");
-    if (s.find('\0') != std::string::npos) return Refuse(spec, "NUL in port string");
+    if (s.empty()) return Refuse(parsed, "empty port string");
+    if (s.find('\0') != std::string::npos) return Refuse(parsed, "NUL in port string");
     std::vector<std::string> f = SplitFields(s);
     std::string first = Upper(f[0]);
     if (first == "USB") {
-        if (f.size() != 1) return Refuse(spec, "USB takes no settings");
-        spec.kind = PortKind::Usb;
-        return spec;
+        if (f.size() != 1) return Refuse(parsed, "USB takes no settings");
+        parsed.kind = PortKind::Usb;
+        return parsed;
     }
     if (first == "NET") return ParseNet(f);
 
-    spec.name = f[0];
+    parsed.name = f[0];
     if (auto lpt = OldPortNumber(f[0], "LPT")) {
-        if (f.size() != 1) return Refuse(spec, "a parallel port takes no settings");
-        spec.kind = PortKind::Parallel;
-        spec.device = MappedDevice("LPT", "/dev/lp", *lpt, deviceMap);
-        return spec;
+        if (f.size() != 1) return Refuse(parsed, "a parallel port takes no settings");
+        parsed.kind = PortKind::Parallel;
+        parsed.device = MappedDevice("LPT", "/dev/lp", *lpt, deviceMap);
+        return parsed;
     }
     if (IsParallelPath(f[0])) {
-        if (f.size() != 1) return Refuse(spec, "a parallel port takes no settings");
-        spec.kind = PortKind::Parallel;
-        spec.device = f[0];
-        return spec;
+        if (f.size() != 1) return Refuse(parsed, "a parallel port takes no settings");
+        parsed.kind = PortKind::Parallel;
+        parsed.device = f[0];
+        return parsed;
     }
     if (auto com = OldPortNumber(f[0], "COM")) {
-        spec.device = MappedDevice("COM", "/dev/ttyS", *com, deviceMap);
+        parsed.device = MappedDevice("COM", "/dev/ttyS", *com, deviceMap);
     } else if (f[0].rfind("/dev/", 0) == 0 && f[0].find("/../") == std::string::npos) {
-        spec.device = f[0];
+        parsed.device = f[0];
     } else {
-        return Refuse(spec, "unknown port name");
+        return Refuse(parsed, "unknown port name");
     }
-    if (!ParseSerialSettings(f, spec)) return Refuse(spec, spec.error);
-    spec.kind = PortKind::Serial;
-    return spec;
+    if (!ParseSerialSettings(f, parsed)) return Refuse(parsed, parsed.error);
+    parsed.kind = PortKind::Serial;
+    return parsed;
 }
 
 PortKind PortKindOf(std::string_view portString) { return ParsePortString(portString).kind; }

@@ -67,20 +67,20 @@ public:
             if (!obj->ended && !obj->port->Broken()) return prtcode::AlreadyOpen;
             ClosePort(*obj);
         }
-        PortSpec spec = ParsePortString(portString, PortDevices());
+        PortSpec parsed = ParsePortString(portString, PortDevices());
         std::string error;
-        switch (spec.kind) {
+        switch (parsed.kind) {
             case PortKind::Invalid:
-                obj->lastError = spec.error;
+                obj->lastError = parsed.error;
                 return prtcode::BadPortString;
             case PortKind::Net:
-                obj->port = OpenTcpTransport(spec.ipAddress, spec.tcpPort, ctx_.Timing.ConnectTimeoutMs, &error);
+                obj->port = OpenTcpTransport(parsed.ipAddress, parsed.tcpPort, ctx_.Timing.ConnectTimeoutMs, &error);
                 break;
             case PortKind::Serial:
-                obj->port = OpenSerialTransport(spec, &error);
+                obj->port = OpenSerialTransport(parsed, &error);
                 break;
             case PortKind::Parallel:
-                obj->port = OpenParallelTransport(spec.device, &error);
+                obj->port = OpenParallelTransport(parsed.device, &error);
                 break;
             case PortKind::Usb:
                 obj->port = OpenUsbTransport(&error);

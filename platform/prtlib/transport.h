@@ -26,6 +26,6 @@ public:
 // Each returns nullptr on failure with the reason in *error.
 std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, int connectTimeoutMs,
                                              std::string* error);
-std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& spec, std::string* error);
+std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& parsed, std::string* error);
 std::unique_ptr<ITransport> OpenParallelTransport(const std::string& device, std::string* error);
 std::unique_ptr<ITransport> OpenUsbTransport(std::string* error);

@@ -195,44 +195,44 @@ std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, 
     return std::make_unique<FdTransport>(fd, FdTransport::Kind::Socket);
 }
 
-std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& spec, std::string* error) {
-    speed_t speed = BaudConstant(spec.baud);
+std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& parsed, std::string* error) {
+    speed_t speed = BaudConstant(parsed.baud);
     if (speed == 0) {
-        *error = "unsupported baud rate " + std::to_string(spec.baud);
+        *error = "unsupported baud rate " + std::to_string(parsed.baud);
         return nullptr;
     }
-    int fd = OpenCharDevice(spec.device, O_RDWR, error);
+    int fd = OpenCharDevice(parsed.device, O_RDWR, error);
     if (fd < 0) return nullptr;
     termios tio{};
     if (!::isatty(fd) || ::tcgetattr(fd, &tio) != 0) {
-        *error = spec.device + ": not a serial port";
+        *error = parsed.device + ": not a serial port";
         ::close(fd);
         return nullptr;
     }
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
     tio.c_cflag |= CLOCAL | CREAD;
-    switch (spec.dataBits) {
+    switch (parsed.dataBits) {
         case 5: tio.c_cflag |= CS5; break;
         case 6: tio.c_cflag |= CS6; break;
         case 7: tio.c_cflag |= CS7; break;
         default: tio.c_cflag |= CS8; break;
     }
-    if (spec.parity != SerialParity::None) {
+    if (parsed.parity != SerialParity::None) {
         tio.c_cflag |= PARENB;
-        if (spec.parity == SerialParity::Odd) tio.c_cflag |= PARODD;
+        if (parsed.parity == SerialParity::Odd) tio.c_cflag |= PARODD;
     }
-    if (spec.stopBits == 2) tio.c_cflag |= CSTOPB;
+    if (parsed.stopBits == 2) tio.c_cflag |= CSTOPB;
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    if (spec.flow == SerialFlow::RtsCts) tio.c_cflag |= CRTSCTS;
-    if (spec.flow == SerialFlow::XonXoff) tio.c_iflag |= IXON | IXOFF;
+    if (parsed.flow == SerialFlow::RtsCts) tio.c_cflag |= CRTSCTS;
+    if (parsed.flow == SerialFlow::XonXoff) tio.c_iflag |= IXON | IXOFF;
     // VMIN 1 with O_NONBLOCK: a read with nothing pending answers EAGAIN, and 0 only at a hang-up.
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        *error = ErrnoText(spec.device.c_str());
+        *error = ErrnoText(parsed.device.c_str());
         ::close(fd);
         return nullptr;
     }

@@ -57,10 +57,10 @@ int OpenToolWindow(Context& ctx, const std::string& className, bool bringToTop) 
 }
 
 bool ToolButtonClick(Context& ctx, const std::string& button) {
-    const ToolButtonSpec* spec = FindToolButton(button);
-    if (!spec || !*spec->ClassName) return false;
-    if (spec->Gate && !Gate(ctx)) return true;
-    Open(ctx, spec->ClassName, spec->BringToTop, [&](QWidget* w) {
+    const ToolButtonSpec* entry = FindToolButton(button);
+    if (!entry || !*entry->ClassName) return false;
+    if (entry->Gate && !Gate(ctx)) return true;
+    Open(ctx, entry->ClassName, entry->BringToTop, [&](QWidget* w) {
         if (button == "btnWifiFireware") w->setProperty(WifiModuleProperty, true);
     });
     return true;

@@ -23,8 +23,8 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 
-TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec spec) : ctx_(ctx), spec_(std::move(spec)) {
-    setObjectName(QString::fromStdString(spec_.ClassName));
+TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec def) : ctx_(ctx), def_(std::move(def)) {
+    setObjectName(QString::fromStdString(def_.ClassName));
     // Fixed single border, only the system menu (and its close box) in the title bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -78,16 +78,16 @@ void TBlockParaFrame::InitLanguage() {
     SetCaption("lblBTPWD", ctx_.Lang_BTPWD);
     SetCaption("btnSet", ctx_.Lang_Set);
     SetCaption("btnClose", ctx_.Lang_Close);
-    for (const auto& [control, key] : spec_.Captions) SetCaption(control, LangText(ctx_, key));
+    for (const auto& [control, key] : def_.Captions) SetCaption(control, LangText(ctx_, key));
 }
 
 void TBlockParaFrame::FormShow() {
     LoadFormIcon(ctx_, this);
     InitLanguage();
-    if (spec_.HasCodePageList)
-        if (auto* cmb = findChild<QComboBox*>("cmbCodepage")) FillCodePageCombo(cmb, spec_.CodePageFamily);
+    if (def_.HasCodePageList)
+        if (auto* cmb = findChild<QComboBox*>("cmbCodepage")) FillCodePageCombo(cmb, def_.CodePageFamily);
     ApplyLangFont(ctx_, this);
-    if (spec_.OnlyChinese != OnlyChineseMode::None && IsModelInTailList(ctx_.CurPrinterModel, ctx_.OnlyChinese))
+    if (def_.OnlyChinese != OnlyChineseMode::None && IsModelInTailList(ctx_.CurPrinterModel, ctx_.OnlyChinese))
         HideLanguageGroup();
     PrepareRead();
     ReadBlock();
@@ -101,7 +101,7 @@ void TBlockParaFrame::HideLanguageGroup() {
     auto* set = findChild<QWidget*>("btnSet");
     auto* close = findChild<QWidget*>("btnClose");
     auto* other = findChild<QWidget*>("gpbOther");
-    switch (spec_.OnlyChinese) {
+    switch (def_.OnlyChinese) {
         case OnlyChineseMode::A:
             if (set) set->move(set->x(), set->y() - h);
             if (set && close) close->move(close->x(), set->y());
@@ -133,7 +133,7 @@ void TBlockParaFrame::ReadBlock() {
     block_.clear();
     std::string message;
     SetBusy(true);
-    switch (spec_.Service) {
+    switch (def_.Service) {
         case BlockService::EscVariable: {
             std::vector<uint8_t> buffer(static_cast<size_t>(ctx_.ParaBlockLength == 512 ? 512 : 256), 0);
             int length = 0;
@@ -147,10 +147,10 @@ void TBlockParaFrame::ReadBlock() {
         case BlockService::Tspl:
         case BlockService::Cpcl: {
             ParamBlock256 b{};
-            if (spec_.Service == BlockService::Esc256) EscReadParamBlock256(ctx_, b, message);
-            else if (spec_.Service == BlockService::Esc256Ex)
+            if (def_.Service == BlockService::Esc256) EscReadParamBlock256(ctx_, b, message);
+            else if (def_.Service == BlockService::Esc256Ex)
                 EscReadParamBlock256Ex(ctx_, b, !ctx_.ParaFormVariantFlag, message);
-            else if (spec_.Service == BlockService::Tspl) TsplReadParamBlock(ctx_, b, message);
+            else if (def_.Service == BlockService::Tspl) TsplReadParamBlock(ctx_, b, message);
             else CpclReadParamBlock(ctx_, b, message);
             if (message == "OK") block_.assign(b.begin(), b.end());
             break;
@@ -162,7 +162,7 @@ void TBlockParaFrame::ReadBlock() {
         // Without a block there is nothing to write.
         if (auto* b = findChild<QWidget*>("btnSet")) b->setEnabled(false);
         ShowErrorBox(ctx_, message);
-        if (!(spec_.StayOpenOnFailedReadInDeveloperMode && ctx_.DeveloperMode)) Timer1->start();
+        if (!(def_.StayOpenOnFailedReadInDeveloperMode && ctx_.DeveloperMode)) Timer1->start();
         return;
     }
     SplitSetting();
@@ -181,7 +181,7 @@ FieldStates TBlockParaFrame::ControlStates() const {
             s.ItemCount = cmb->count();
             if (f.Codec == FieldCodec::CodePage) {
                 bool found = false;
-                s.Text = CodePageComboNumber(cmb, spec_.CodePageFamily, found);
+                s.Text = CodePageComboNumber(cmb, def_.CodePageFamily, found);
                 if (!found) continue;  // nothing to write: the byte stays as read
             }
         } else if (auto* chk = qobject_cast<QCheckBox*>(c)) {
@@ -206,7 +206,7 @@ void TBlockParaFrame::SplitSetting() {
         if (auto* e = qobject_cast<QLineEdit*>(c)) {
             e->setText(QString::fromStdString(s.Text));
         } else if (auto* cmb = qobject_cast<QComboBox*>(c)) {
-            if (f.Codec == FieldCodec::CodePage) FillCodePageComboForNumber(cmb, spec_.CodePageFamily, s.Text);
+            if (f.Codec == FieldCodec::CodePage) FillCodePageComboForNumber(cmb, def_.CodePageFamily, s.Text);
             else cmb->setCurrentIndex(s.Index < cmb->count() ? s.Index : -1);
         } else if (auto* chk = qobject_cast<QCheckBox*>(c)) {
             chk->setChecked(s.Checked);
@@ -220,15 +220,15 @@ void TBlockParaFrame::ReplacePrintSetting() {
 }
 
 bool TBlockParaFrame::WriteBlock() {
-    switch (spec_.Service) {
+    switch (def_.Service) {
         case BlockService::EscVariable:
             return EscWriteParamBlock(ctx_, block_, static_cast<int>(block_.size()));
         default: {
             if (block_.size() != 256) return false;
             ParamBlock256 b{};
             std::copy(block_.begin(), block_.end(), b.begin());
-            if (spec_.Service == BlockService::Tspl) return TsplWriteParamBlock(ctx_, b);
-            if (spec_.Service == BlockService::Cpcl) return CpclWriteParamBlock(ctx_, b);
+            if (def_.Service == BlockService::Tspl) return TsplWriteParamBlock(ctx_, b);
+            if (def_.Service == BlockService::Cpcl) return CpclWriteParamBlock(ctx_, b);
             return EscWriteParamBlock256(ctx_, b);
         }
     }
@@ -272,7 +272,7 @@ void TBlockParaFrame::CheckImportBTP(char32_t& key) {
     if (!BlockPinKeyPasses(key)) key = 0;
 }
 void TBlockParaFrame::CheckImportNumber(char32_t& key) {
-    if (!BlockNumberKeyPasses(key, spec_.NumberKeyExtra)) key = 0;
+    if (!BlockNumberKeyPasses(key, def_.NumberKeyExtra)) key = 0;
 }
 void TBlockParaFrame::CheckIPNumber(char32_t& key) {
     if (key == '.') {

@@ -57,9 +57,8 @@ struct BlockWindowSpec {
 class TBlockParaFrame : public QDialog {
     Q_OBJECT
 public:
-    TBlockParaFrame(Context& ctx, BlockWindowSpec spec);
+    TBlockParaFrame(Context& ctx, BlockWindowSpec def);
 
-    const BlockWindowSpec& Spec() const { return spec_; }
     bool HasBlock() const { return !block_.empty(); }
     const std::vector<uint8_t>& Block() const { return block_; }
     const CodecEnv& Env() const { return env_; }
@@ -101,7 +100,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     Context& ctx_;
-    BlockWindowSpec spec_;
+    BlockWindowSpec def_;
     CodecEnv env_;
     std::vector<uint8_t> block_;  // the last block read; empty while the window holds none
 

@@ -47,7 +47,7 @@ BlockWindowSpec G784FamilySpec(const std::string& className) {
     return s;
 }
 
-TParaSetG784Form::TParaSetG784Form(Context& ctx, BlockWindowSpec spec) : TBlockParaFrame(ctx, std::move(spec)) {
+TParaSetG784Form::TParaSetG784Form(Context& ctx, BlockWindowSpec def) : TBlockParaFrame(ctx, std::move(def)) {
     gpbBT = Make<QGroupBox>(this, "gpbBT", {8, 8, 354, 110});
     lblBTName = Make<QLabel>(gpbBT, "lblBTName", {12, 24, 90, 17});
     txtBTName = Make<QLineEdit>(gpbBT, "txtBTName", {104, 20, 120, 23});

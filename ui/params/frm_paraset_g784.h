@@ -25,7 +25,7 @@ public:
     QPushButton *btnSet, *btnClose;
 
 protected:
-    TParaSetG784Form(Context& ctx, BlockWindowSpec spec);
+    TParaSetG784Form(Context& ctx, BlockWindowSpec def);
     BlockLayout Layout() const override;
     void InitLanguage() override;
     void PrepareRead() override;
