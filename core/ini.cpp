@@ -289,8 +289,11 @@ bool IniStore::WriteMany(const std::string& path, const std::string& section,
     std::lock_guard<std::mutex> lock(impl_->mutex);
     const std::string sec = OneLine(Trim(section));
     if (sec.empty()) return false;
-    for (const auto& kv : values)
-        if (OneLine(Trim(kv.first)).empty()) return false;
+    std::vector<std::string> keys;
+    for (const auto& kv : values) {
+        keys.push_back(OneLine(Trim(kv.first)));
+        if (keys.back().empty()) return false;
+    }
     if (values.empty()) return true;
     const std::string cp = impl_->CodePage();
 
@@ -313,7 +316,7 @@ bool IniStore::WriteMany(const std::string& path, const std::string& section,
     };
 
     for (size_t i = 0; i < values.size(); ++i) {
-        const std::string k = OneLine(Trim(values[i].first));
+        const std::string& k = keys[i];
         const std::string val = OneLine(values[i].second);
         const IniSection* s = doc.Find(sec);
         const IniEntry* e = s ? doc.Find(sec, k) : nullptr;

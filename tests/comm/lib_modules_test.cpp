@@ -12,13 +12,9 @@ class LibModules : public ::testing::Test {
 protected:
     TestContext tc;
     Context& ctx = tc.ctx;
-    std::shared_ptr<FakePrinterLibrary> esc = std::make_shared<FakePrinterLibrary>();
-    std::shared_ptr<FakePrinterLibrary> cpcl = std::make_shared<FakePrinterLibrary>();
-    std::shared_ptr<FakePrinterLibrary> tspl = std::make_shared<FakePrinterLibrary>();
+    FakeLibraries libs{ctx};
+    std::shared_ptr<FakePrinterLibrary>& esc = libs.esc, &cpcl = libs.cpcl, &tspl = libs.tspl;
     void SetUp() override {
-        ctx.EscLib = esc;
-        ctx.CpclLib = cpcl;
-        ctx.TsplLib = tspl;
         ctx.Lang_Err_OpenPort = "OPEN";
         ctx.Lang_MSG_Title_Error = "ERROR";
     }

@@ -203,13 +203,9 @@ class ParamBlockFake : public ::testing::Test {
 protected:
     TestContext tc;
     Context& ctx = tc.ctx;
-    std::shared_ptr<FakePrinterLibrary> esc = std::make_shared<FakePrinterLibrary>();
-    std::shared_ptr<FakePrinterLibrary> cpcl = std::make_shared<FakePrinterLibrary>();
-    std::shared_ptr<FakePrinterLibrary> tspl = std::make_shared<FakePrinterLibrary>();
+    FakeLibraries libs{ctx};
+    std::shared_ptr<FakePrinterLibrary>& esc = libs.esc, &cpcl = libs.cpcl, &tspl = libs.tspl;
     void SetUp() override {
-        ctx.EscLib = esc;
-        ctx.CpclLib = cpcl;
-        ctx.TsplLib = tspl;
         SetTexts(ctx);
         ctx.CurPortString = "USB";
         ctx.CmdFamily = 1;

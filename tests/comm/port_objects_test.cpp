@@ -8,20 +8,9 @@
 
 namespace {
 
-struct Libs {
-    std::shared_ptr<FakePrinterLibrary> esc = std::make_shared<FakePrinterLibrary>();
-    std::shared_ptr<FakePrinterLibrary> cpcl = std::make_shared<FakePrinterLibrary>();
-    std::shared_ptr<FakePrinterLibrary> tspl = std::make_shared<FakePrinterLibrary>();
-    explicit Libs(Context& ctx) {
-        ctx.EscLib = esc;
-        ctx.CpclLib = cpcl;
-        ctx.TsplLib = tspl;
-    }
-};
-
 TEST(PortObjects, FamilyChoosesSubclassAndLibrary) {
     TestContext tc;
-    Libs libs(tc.ctx);
+    FakeLibraries libs(tc.ctx);
     struct Case {
         int cmdFamily;
         int family;
@@ -58,7 +47,7 @@ TEST(PortObjects, FamilyChoosesSubclassAndLibrary) {
 
 TEST(PortObjects, OnlyTheTsplObjectReopensAfterAnswerFive) {
     TestContext tc;
-    Libs libs(tc.ctx);
+    FakeLibraries libs(tc.ctx);
     for (int family : {0, 3}) {
         auto port = CreatePortObject(tc.ctx, family);
         port->SetHandle(7);
@@ -81,7 +70,7 @@ TEST(PortObjects, OnlyTheTsplObjectReopensAfterAnswerFive) {
 
 TEST(PortObjects, OnlyTheOpenTestsTheHandle) {
     TestContext tc;
-    Libs libs(tc.ctx);
+    FakeLibraries libs(tc.ctx);
     auto port = CreatePortObject(tc.ctx, 0);
     uint8_t b[1] = {0};
     int count = 0;

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <regex>
+
+#include "support/fake_usb_devices.h"
 
 namespace {
 
@@ -35,36 +33,18 @@ TEST(UsbDevices, NoSnapshotNoIds) {
     EXPECT_EQ(list.DeviceId(0), "");
 }
 
-}  // namespace
-
-namespace {
 
 // A small copy of the kernel's USB device folder: a storage stick with a serial number, one
-// without, a keyboard (class 03), and a hub interface that is not storage.
+// without (its storage interface second), a keyboard (class 03), and a root hub with no interface.
 TEST(UsbDevices, StorageDevicesAreThoseWithAStorageInterface) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("zorv-sysusb-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    auto put = [&](const std::string& dir, const std::string& file, const std::string& value) {
-        fs::create_directories(root / dir);
-        std::ofstream(root / dir / file) << value << "\n";
-    };
-    put("1-1", "idVendor", "0781");
-    put("1-1", "idProduct", "5567");
-    put("1-1", "serial", "4C530001");
-    put("1-1:1.0", "bInterfaceClass", "08");
-    put("1-2", "idVendor", "046d");
-    put("1-2", "idProduct", "c31c");
-    put("1-2:1.0", "bInterfaceClass", "03");
-    put("2-1", "idVendor", "abcd");
-    put("2-1", "idProduct", "00ef");
-    put("2-1:1.0", "bInterfaceClass", "09");
-    put("2-1:1.1", "bInterfaceClass", "08");
-    put("usb1", "idVendor", "1d6b");
-    EXPECT_EQ(ListUsbStorageDeviceIds(root.string()),
+    TempDir dir;
+    WriteSysUsbDevice(dir, "usb", "1-1", "0781", "5567", "4C530001", {"08"});
+    WriteSysUsbDevice(dir, "usb", "1-2", "046d", "c31c", "", {"03"});
+    WriteSysUsbDevice(dir, "usb", "2-1", "abcd", "00ef", "", {"09", "08"});
+    WriteSysUsbDevice(dir, "usb", "usb1", "1d6b", "0002", "", {});
+    EXPECT_EQ(ListUsbStorageDeviceIds(dir.str() + "usb"),
               (std::vector<std::string>{"USB\\VID_0781&PID_5567\\4C530001", "USB\\VID_ABCD&PID_00EF"}));
-    EXPECT_TRUE(ListUsbStorageDeviceIds((root / "none").string()).empty());
-    fs::remove_all(root);
+    EXPECT_TRUE(ListUsbStorageDeviceIds(dir.str() + "none").empty());
 }
 
 }  // namespace

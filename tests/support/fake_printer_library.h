@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "platform/prtlib/prtlib.h"
 
 class FakePrinterLibrary final : public IPrinterLibrary {
@@ -145,5 +147,17 @@ private:
         c.bytes.erase(c.bytes.begin(), c.bytes.begin() + static_cast<long>(n));
         if (c.bytes.empty()) reads.pop_front();
         return code;
+    }
+};
+
+// One scripted library for each command family, installed in the context on construction.
+struct FakeLibraries {
+    std::shared_ptr<FakePrinterLibrary> esc = std::make_shared<FakePrinterLibrary>();
+    std::shared_ptr<FakePrinterLibrary> cpcl = std::make_shared<FakePrinterLibrary>();
+    std::shared_ptr<FakePrinterLibrary> tspl = std::make_shared<FakePrinterLibrary>();
+    explicit FakeLibraries(Context& ctx) {
+        ctx.EscLib = esc;
+        ctx.CpclLib = cpcl;
+        ctx.TsplLib = tspl;
     }
 };

@@ -147,14 +147,7 @@ TEST(MainLayoutGrid, SetBtnPosiUsesTheButtonsOwnSize) {
 TEST(MainLayoutDeveloper, MoreButtonAndASizeableBorderInDeveloperMode) {
     MainWindowHarness h;
     h.WriteList("TWO|USB|USB|\r\n");
-    InitUnitDefaults(h.ctx);
-    h.ctx.ToolKind = 1;
-    StartUp(h.ctx);
-    h.EnterDeveloperMode();
-    CreateGlobalObjects(h.ctx);
-    h.win = std::make_unique<T_frmMain_Mobile>(h.ctx);
-    h.win->show();
-    T_frmMain_Mobile& w = *h.win;
+    T_frmMain_Mobile& w = h.Start([&] { h.EnterDeveloperMode(); });
     EXPECT_TRUE(w.btnMore->isVisibleTo(&w));
     EXPECT_EQ(w.btnMore->geometry(), QRect(321, 615, 18, 33));
     // The border is sizeable: the layout's height is the window's, but no longer fixed.

@@ -65,13 +65,7 @@ TEST(MainPrinterList, LinesAreSplitAtEveryBarAndShortLinesAreSkipped) {
 TEST(MainPrinterList, ASkippedLineIsLoggedInDeveloperMode) {
     MainWindowHarness h;
     h.WriteList("E1|USB|USB|\r\nE1|USB\r\n");
-    InitUnitDefaults(h.ctx);
-    h.ctx.ToolKind = 1;
-    StartUp(h.ctx);
-    h.EnterDeveloperMode();
-    CreateGlobalObjects(h.ctx);
-    h.win = std::make_unique<T_frmMain_Mobile>(h.ctx);
-    h.win->show();
+    h.Start([&] { h.EnterDeveloperMode(); });
     EXPECT_EQ(h.List()->topLevelItemCount(), 1);
     const std::string log = ReadFileText(GetDebugLogFile(h.ctx));
     EXPECT_NE(log.find("line 2 skipped"), std::string::npos) << log;

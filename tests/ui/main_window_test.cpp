@@ -128,15 +128,10 @@ TEST(MainWindow, DeveloperModeAddsTheAreaToTheCaption) {
     for (bool factory : {false, true}) {
         MainWindowHarness h;
         h.WriteList("E1|USB|USB|\r\n");
-        InitUnitDefaults(h.ctx);
-        h.ctx.ToolKind = 1;
         h.EnterDeveloperMode();
         // The start-up prompts: developer mode, then factory mode.
         h.t.boxes->okCancelAnswers = {true, factory};
-        StartUp(h.ctx);
-        CreateGlobalObjects(h.ctx);
-        h.win = std::make_unique<T_frmMain_Mobile>(h.ctx);
-        h.win->show();
+        h.Start();
         const std::string title = h.win->windowTitle().toStdString();
         const std::string tail = std::string(" Area:") + (factory ? "0" : "1") + "(0_Factory____x,1_Customer____x)";
         ASSERT_GE(title.size(), tail.size());

@@ -35,13 +35,7 @@ protected:
     }
     // A write is not answered: wait until the simulator has taken it in.
     void WaitForKind(CmdKind kind) const {
-        h.sim->WaitForLog(
-            [kind](const std::vector<LogEntry>& log) {
-                for (const LogEntry& e : log)
-                    if (e.kind == kind) return true;
-                return false;
-            },
-            3000);
+        h.sim->WaitForEntry([kind](const LogEntry& e) { return e.kind == kind; }, 3000);
     }
     std::vector<LogEntry> OfKind(CmdKind kind) const {
         std::vector<LogEntry> out;

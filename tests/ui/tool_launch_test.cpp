@@ -4,9 +4,9 @@
 
 #include <QWidget>
 #include <filesystem>
-#include <fstream>
 
 #include "core/context.h"
+#include "support/fake_usb_devices.h"
 #include "support/qt/test_window_factory.h"
 #include "support/test_env.h"
 #include "ui/main/tool_launch.h"
@@ -98,21 +98,14 @@ TEST_F(ToolLaunchTest, DeveloperItemsShowTheIdentifiedNameAndTheStorageDeviceIds
     ASSERT_EQ(t.boxes->boxes.size(), 1u);
     EXPECT_EQ(t.boxes->boxes[0].text, "Test - PrtDefName:My K715,PrtBasName:QV-K715Q");
 
-    namespace fs = std::filesystem;
-    const fs::path sys = t.root.str() + "sysusb";
-    auto put = [&](const std::string& dir, const std::string& file, const std::string& value) {
-        fs::create_directories(sys / dir);
-        std::ofstream(sys / dir / file) << value << "\n";
-    };
-    put("1-4", "idVendor", "0951");
-    put("1-4", "idProduct", "1666");
-    put("1-4:1.0", "bInterfaceClass", "08");
+    const std::string sys = t.root.str() + "sysusb";
+    WriteSysUsbDevice(t.root, "sysusb", "1-4", "0951", "1666", "", {"08"});
     t.boxes->boxes.clear();
-    mitemGetVidpidClick(ctx, sys.string());
+    mitemGetVidpidClick(ctx, sys);
     ASSERT_EQ(t.boxes->boxes.size(), 1u);
     EXPECT_EQ(t.boxes->boxes[0].text, "这个u盘的硬件特征码是USB\\VID_0951&PID_1666");
     t.boxes->boxes.clear();
-    mitemGetVidpidClick(ctx, (sys / "none").string());
+    mitemGetVidpidClick(ctx, sys + "/none");
     EXPECT_TRUE(t.boxes->boxes.empty());
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,8 @@
 struct MainWindowHarness {
     TestContext t;
     Context& ctx = t.ctx;
-    std::shared_ptr<FakePrinterLibrary> esc = std::make_shared<FakePrinterLibrary>();
-    std::shared_ptr<FakePrinterLibrary> cpcl = std::make_shared<FakePrinterLibrary>();
-    std::shared_ptr<FakePrinterLibrary> tspl = std::make_shared<FakePrinterLibrary>();
+    FakeLibraries libs{ctx};
+    std::shared_ptr<FakePrinterLibrary>& esc = libs.esc, &cpcl = libs.cpcl, &tspl = libs.tspl;
     std::shared_ptr<FakeUsbDeviceList> usb = std::make_shared<FakeUsbDeviceList>();
     std::shared_ptr<TestWindowFactory> factory = std::make_shared<TestWindowFactory>();
     std::unique_ptr<T_frmMain_Mobile> win;
@@ -35,9 +35,6 @@ struct MainWindowHarness {
     explicit MainWindowHarness(const std::string& fixture = "main_models") {
         t.UseShippedFiles();
         if (!fixture.empty()) t.UseFixture(fixture);
-        ctx.EscLib = esc;
-        ctx.CpclLib = cpcl;
-        ctx.TsplLib = tspl;
         ctx.UsbDevices = usb;
         ctx.Windows = factory;
         ctx.MakePrinterConnection = MakeDevNewPrt;
@@ -54,10 +51,13 @@ struct MainWindowHarness {
     }
 
     // The program's start-up, then the window, shown (which runs its first showing).
-    T_frmMain_Mobile& Start() {
+    // afterStartUp runs between StartUp and the global objects (e.g. EnterDeveloperMode: developer
+    // mode for the window without the start-up prompts).
+    T_frmMain_Mobile& Start(const std::function<void()>& afterStartUp = {}) {
         InitUnitDefaults(ctx);
         ctx.ToolKind = 1;
         StartUp(ctx);
+        if (afterStartUp) afterStartUp();
         CreateGlobalObjects(ctx);
         win = std::make_unique<T_frmMain_Mobile>(ctx);
         win->show();
