@@ -58,16 +58,22 @@ protected:
         dev->PortString = ctx.CurPortString;
         dev->Port->SetHandle(PrtGetHandle(ctx));
     }
-    // The commands since the last ClearLog, once the port has been closed.
+    // The commands since the last ClearLog, once the port has been closed: every connection
+    // since then has ended and no new one came for a moment (an action may reopen the port).
     std::vector<LogEntry> Commands() {
-        for (int i = 0; i < 200; ++i) {  // every connection since then has ended
+        size_t settledSize = 0;
+        int settledFor = 0;
+        for (int i = 0; i < 200 && settledFor < 3; ++i) {
+            std::vector<LogEntry> log = sim.Log();
             int open = 0, ended = 0;
-            for (const LogEntry& e : sim.Log()) {
+            for (const LogEntry& e : log) {
                 open += e.kind == CmdKind::Connect;
                 ended += e.kind == CmdKind::Disconnect;
             }
-            if (open > 0 && open == ended) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const bool balanced = open > 0 && open == ended;
+            settledFor = balanced && log.size() == settledSize ? settledFor + 1 : 0;
+            settledSize = balanced ? log.size() : 0;
+            if (settledFor < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         std::vector<LogEntry> out;
         for (const LogEntry& e : sim.Log())
@@ -219,6 +225,8 @@ TEST_F(GateSimTest, ConfigPageCommandByModelAndFamily) {
 TEST_F(GateSimTest, ConfigPageActionListWinsOverTheTsplFamily) {
     Select("QV-R846PRO", CmdFamilyTspl);
     PrintConfigPage(ctx);
+    // The action is not answered: wait until the simulator has taken it in.
+    ASSERT_TRUE(sim.WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::Do; }, 2000));
     auto cmds = Commands();
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].kind, CmdKind::Do);
