@@ -34,44 +34,41 @@ bool ParseDecimal(const std::string& text, long long& value) {
     return true;
 }
 
-}  // namespace
-
-BlockField TextField(const std::string& control, int offset, int writeWidth, int readWidth) {
+// The part every field shares: its control, its offset and how it is coded.
+BlockField BaseField(const std::string& control, int offset, FieldCodec codec) {
     BlockField f;
     f.Control = control;
     f.Offset = offset;
+    f.Codec = codec;
+    return f;
+}
+
+}  // namespace
+
+BlockField TextField(const std::string& control, int offset, int writeWidth, int readWidth) {
+    BlockField f = BaseField(control, offset, FieldCodec::Text);
     f.WriteWidth = writeWidth;
     f.ReadWidth = readWidth;
-    f.Codec = FieldCodec::Text;
     return f;
 }
 
 BlockField U16Field(const std::string& control, int offset, int min, int max) {
-    BlockField f;
-    f.Control = control;
-    f.Offset = offset;
+    BlockField f = BaseField(control, offset, FieldCodec::U16);
     f.WriteWidth = f.ReadWidth = 2;
-    f.Codec = FieldCodec::U16;
     f.Min = min;
     f.Max = max;
     return f;
 }
 
 BlockField ListField(const std::string& control, int offset, std::vector<int> itemCodes) {
-    BlockField f;
-    f.Control = control;
-    f.Offset = offset;
-    f.Codec = FieldCodec::List;
+    BlockField f = BaseField(control, offset, FieldCodec::List);
     f.ItemCodes = std::move(itemCodes);
     return f;
 }
 
 BlockField SwitchField(const std::string& control, int offset, uint8_t onValue, uint8_t offValue,
                        bool anyNonZeroIsOn) {
-    BlockField f;
-    f.Control = control;
-    f.Offset = offset;
-    f.Codec = FieldCodec::Switch;
+    BlockField f = BaseField(control, offset, FieldCodec::Switch);
     f.OnValue = onValue;
     f.OffValue = offValue;
     f.AnyNonZeroIsOn = anyNonZeroIsOn;
@@ -79,19 +76,11 @@ BlockField SwitchField(const std::string& control, int offset, uint8_t onValue, 
 }
 
 BlockField CodePageField(const std::string& control, int offset) {
-    BlockField f;
-    f.Control = control;
-    f.Offset = offset;
-    f.Codec = FieldCodec::CodePage;
-    return f;
+    return BaseField(control, offset, FieldCodec::CodePage);
 }
 
 BlockField IntlCharsetField(const std::string& control, int offset) {
-    BlockField f;
-    f.Control = control;
-    f.Offset = offset;
-    f.Codec = FieldCodec::IntlCharset;
-    return f;
+    return BaseField(control, offset, FieldCodec::IntlCharset);
 }
 
 std::vector<uint8_t> EncodeTextField(const std::string& text, int width, const std::string& codePage) {

@@ -15,6 +15,7 @@
 #include "core/context.h"
 #include "core/startup.h"
 #include "core/zorvvar.h"
+#include "support/param_block_seed.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/test_window_factory.h"
 #include "support/test_env.h"
@@ -67,23 +68,9 @@ struct ParaSetHarness {
     std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
 };
 
-// A block with distinct bytes and the G784/G651 fields seeded, checksum fixed.
+// The seeded block with code page 0, checksum fixed.
 inline std::vector<uint8_t> SeedG784Block(size_t n) {
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
-    b[0] = 0x78;
-    std::fill(b.begin() + 10, b.begin() + 26, 0);
-    const std::string name = "PRN-01";
-    std::copy(name.begin(), name.end(), b.begin() + 10);
-    std::copy_n("1234", 4, b.begin() + 28);
-    b[34] = 0x2C, b[35] = 0x01;  // standby 300
-    b[36] = 0x14, b[37] = 0x00;  // power-down 20
-    b[42] = 2;                   // density item 2
-    b[45] = 0;                   // code page 0
-    b[78] = 3;                   // paper type item 3
-    b[81] = 1, b[133] = 2;       // language mode item 2 (219 = 1)
-    b[219] = 1, b[227] = 0;
-    b[88] = 1;
+    std::vector<uint8_t> b = SeedG784Fields(n, 0);
     printer_sim::FixBlockChecksum(b);
     return b;
 }
