@@ -2,9 +2,6 @@
 // simulator: the bytes that reach the printer, the machine-code result file and the gate's answer.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "comm/basic_info_gate.h"
 #include "comm/dev_new_prt.h"
 #include "comm/lib_modules.h"
@@ -58,27 +55,12 @@ protected:
         dev->PortString = ctx.CurPortString;
         dev->Port->SetHandle(PrtGetHandle(ctx));
     }
-    // The commands since the last ClearLog, once the port has been closed: every connection
-    // since then has ended and no new one came for a moment (an action may reopen the port).
+    // The commands since the last ClearLog, once the port has been opened and closed again for
+    // good (an action may reopen it).
     std::vector<LogEntry> Commands() {
-        size_t settledSize = 0;
-        int settledFor = 0;
-        for (int i = 0; i < 200 && settledFor < 3; ++i) {
-            std::vector<LogEntry> log = sim.Log();
-            int open = 0, ended = 0;
-            for (const LogEntry& e : log) {
-                open += e.kind == CmdKind::Connect;
-                ended += e.kind == CmdKind::Disconnect;
-            }
-            const bool balanced = open > 0 && open == ended;
-            settledFor = balanced && log.size() == settledSize ? settledFor + 1 : 0;
-            settledSize = balanced ? log.size() : 0;
-            if (settledFor < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::vector<LogEntry> out;
-        for (const LogEntry& e : sim.Log())
-            if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) out.push_back(e);
-        return out;
+        sim.WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::Connect; }, 2000);
+        sim.WaitUntilQuiet(30, 2000);
+        return sim.Commands();
     }
     // The raw bytes of every command but the connection events, joined.
     Bytes Sent() {

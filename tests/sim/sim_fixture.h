@@ -67,12 +67,7 @@ protected:
         return found.value_or(LogEntry{});
     }
     // The entries that are commands (connection events left out).
-    std::vector<LogEntry> Commands() const {
-        std::vector<LogEntry> out;
-        for (const LogEntry& e : sim->Log())
-            if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) out.push_back(e);
-        return out;
-    }
+    std::vector<LogEntry> Commands() const { return sim->Commands(); }
     bool WaitCommands(size_t n) {
         return sim->WaitForLog(
             [&](const std::vector<LogEntry>& log) {

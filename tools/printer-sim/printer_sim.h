@@ -298,6 +298,12 @@ public:
     // Waits for the first entry (from the start of the log) that satisfies `pred`.
     std::optional<LogEntry> WaitForEntry(const std::function<bool(const LogEntry&)>& pred,
                                          int timeoutMs) const;
+    // Waits until every connection in the log has ended and no entry has come for settleMs (a
+    // client may close the port and open it again at once); false when that has not happened
+    // within timeoutMs.
+    bool WaitUntilQuiet(int settleMs, int timeoutMs) const;
+    // The logged commands, the connection events left out.
+    std::vector<LogEntry> Commands() const;
     int ConnectionCount() const;      // connections accepted so far
     int OpenConnectionCount() const;  // connections open now
 

@@ -1103,6 +1103,32 @@ std::optional<LogEntry> PrinterSim::WaitForEntry(const std::function<bool(const 
         timeoutMs);
     return found;
 }
+bool PrinterSim::WaitUntilQuiet(int settleMs, int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> l(impl_->logMu);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int open = 0, ended = 0;
+        for (const LogEntry& e : impl_->log) {
+            open += e.kind == CmdKind::Connect;
+            ended += e.kind == CmdKind::Disconnect;
+        }
+        const size_t size = impl_->log.size();
+        const auto changed = [&] { return impl_->log.size() != size; };
+        if (open == ended) {
+            if (!impl_->logCv.wait_for(l, std::chrono::milliseconds(settleMs), changed)) return true;
+        } else if (!impl_->logCv.wait_until(l, deadline, changed)) {
+            return false;
+        }
+    }
+    return false;
+}
+std::vector<LogEntry> PrinterSim::Commands() const {
+    std::lock_guard<std::mutex> l(impl_->logMu);
+    std::vector<LogEntry> out;
+    for (const LogEntry& e : impl_->log)
+        if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) out.push_back(e);
+    return out;
+}
 int PrinterSim::ConnectionCount() const {
     return impl_->connCounter;
 }

@@ -76,21 +76,8 @@ struct SimWindowHarness {
     // The commands the simulator took, without the connection events, once every connection
     // opened so far has ended.
     std::vector<printer_sim::LogEntry> Commands() const {
-        using printer_sim::CmdKind;
-        sim->WaitForLog(
-            [](const std::vector<printer_sim::LogEntry>& log) {
-                int open = 0, ended = 0;
-                for (const auto& e : log) {
-                    open += e.kind == CmdKind::Connect;
-                    ended += e.kind == CmdKind::Disconnect;
-                }
-                return open == ended;
-            },
-            3000);
-        std::vector<printer_sim::LogEntry> out;
-        for (const auto& e : sim->Log())
-            if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) out.push_back(e);
-        return out;
+        sim->WaitUntilQuiet(30, 3000);
+        return sim->Commands();
     }
     std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
 };
