@@ -23,15 +23,6 @@ bool FeatureOn(Context& ctx, const char* key) {
     return ctx.ZorvVar && ctx.ZorvVar->IsFeatureSupported(key, list);
 }
 
-// The command set read from key 312 becomes the port object's command-set kind.
-void ApplyCmdSetValue(Context& ctx, TDevNewPrt& dev, uint8_t value) {
-    if (!dev.Port) return;
-    const int32_t cpcl = ctx.ConstVar ? ctx.ConstVar->ProtocolTypeCpcl : 0;
-    const int32_t esc = ctx.ConstVar ? ctx.ConstVar->ProtocolTypeEsc : 1;
-    if (value == 0) dev.Port->PrinterCmdSet = cpcl;
-    else if (value == 1) dev.Port->PrinterCmdSet = esc;
-}
-
 void WriteKey(Context& ctx, const std::string& file, const char* key, const std::string& value) {
     if (!file.empty()) WriteIniString(ctx, file, MachineCodeResSection, key, value);
 }
@@ -40,7 +31,6 @@ void WriteKey(Context& ctx, const std::string& file, const char* key, const std:
 void ReadMachineCode(Context& ctx, TDevNewPrt& dev) {
     ctx.BasicInfoOk = false;
     const std::string model = ctx.CurPrinterModelCopy;
-    GetPgmOrCdrDir(ctx, model);
     const std::string file = GetMachineCodeResIni(ctx, model);
     ctx.MachineCodeLogFile = file;
     WriteKey(ctx, file, MachineCodeResKeyTime, ResultLogTime(ctx));
@@ -70,6 +60,24 @@ void ReadMachineCode(Context& ctx, TDevNewPrt& dev) {
 
 }  // namespace
 
+bool ReadPortCmdSet(Context& ctx, TDevNewPrt& dev, int tries) {
+    const uint8_t area = ctx.ZorvVar ? static_cast<uint8_t>(ctx.ZorvVar->AreaFlag) : 0;
+    const uint16_t keyId = dev.Port ? dev.Port->IKey_CmdSet : 312;
+    uint8_t value = 0;
+    bool read = false;
+    for (int attempt = 0; attempt < tries && !read; ++attempt) {
+        if (attempt > 0) PauseMs(ctx, ctx.Timing.ConfigPageRetryPauseMs);
+        read = dev.GetKeyU8(area, keyId, value, 50) != -1;
+    }
+    if (!read) return false;
+    // The command set becomes the port object's command-set kind.
+    if (dev.Port) {
+        if (value == 0) dev.Port->PrinterCmdSet = ctx.ConstVar ? ctx.ConstVar->ProtocolTypeCpcl : 0;
+        else if (value == 1) dev.Port->PrinterCmdSet = ctx.ConstVar ? ctx.ConstVar->ProtocolTypeEsc : 1;
+    }
+    return true;
+}
+
 void ReadBasicInfoFromPrinter(Context& ctx, bool showErrors, std::string& message) {
     message.clear();
     TDevNewPrt* dev = DevPrtOf(ctx);
@@ -78,13 +86,7 @@ void ReadBasicInfoFromPrinter(Context& ctx, bool showErrors, std::string& messag
     if (!dev->OpenPortEx(false, openMessage)) return;
     try {
         bool go = true;
-        if (FeatureOn(ctx, FTNNo_ProtocolTypeGet_0)) {
-            uint8_t value = 0;
-            const uint8_t area = static_cast<uint8_t>(ctx.ZorvVar->AreaFlag);
-            const uint16_t keyId = dev->Port ? dev->Port->IKey_CmdSet : 312;
-            if (dev->GetKeyU8(area, keyId, value, 50) == -1) go = false;
-            else ApplyCmdSetValue(ctx, *dev, value);
-        }
+        if (FeatureOn(ctx, FTNNo_ProtocolTypeGet_0)) go = ReadPortCmdSet(ctx, *dev, 1);
         if (go && IsCurrentModelIn(ctx, ctx.MachineCodeVariantModels)) ReadMachineCode(ctx, *dev);
     } catch (const std::exception& e) {
         const std::string breakDown = ctx.ConstLangV ? ctx.ConstLangV->WordBreakDown : std::string();

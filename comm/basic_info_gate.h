@@ -8,6 +8,7 @@
 #include <string>
 
 struct Context;
+class TDevNewPrt;
 
 // goOn: whether the button goes on. BasicInfoOk is true again when the gate returns.
 void ReadBasicInfoGate(Context& ctx, bool& goOn);
@@ -16,3 +17,7 @@ void ReadBasicInfo(Context& ctx);
 // One exchange: open (no box; a failed open does nothing), the command set, the machine code,
 // close. message: empty, or the text of an exception (shown too when showErrors).
 void ReadBasicInfoFromPrinter(Context& ctx, bool showErrors, std::string& message);
+// Reads the printer's command set (the port object's command-set key, 312 by default) over the
+// open connection, up to tries times with the retry pause between them, and makes it the port
+// object's command-set kind. False when no read answered.
+bool ReadPortCmdSet(Context& ctx, TDevNewPrt& dev, int tries);

@@ -208,11 +208,7 @@ void KeyDrainInput(Context& ctx, int protocolKind, int& ok, bool openClose) {
     if (protocolKind != KeyProtoDo) return;
     ok = 0;
     WithOpenCloseFlag(ctx, openClose, [&] {
-        while (WaitDispatcherReply(ctx, ctx.Timing.DrainMs)) {
-            uint8_t b = 0;
-            int got = 0;
-            if (PrtReadData(ctx, &b, 1, got) != 0 || got <= 0) break;
-        }
+        DrainPrinterInput(ctx);
         ok = 1;
     });
 }

@@ -6,6 +6,7 @@
 #include "comm/printer_cmd.h"
 #include "comm/safe_command_name.h"
 #include "core/context.h"
+#include "core/feature_lists.h"
 #include "core/general.h"
 
 int DownloadPacketCount(size_t length, int payloadSize) {
@@ -40,12 +41,7 @@ AckVerdict CheckDownloadBlockAck(std::span<const uint8_t> packet, const uint8_t*
 }
 
 int Dc2FPayloadSize(const std::string& model, const std::string& fontPacket1024BList) {
-    auto lower = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
-    bool small = lower(fontPacket1024BList).find(lower(model) + ",") != std::string::npos;
+    const bool small = IsModelInTailList(LowerAsciiText(model), LowerAsciiText(fontPacket1024BList));
     return small ? DownloadPayload1K : DownloadPayload2K;
 }
 

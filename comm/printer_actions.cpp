@@ -45,24 +45,9 @@ void PrintConfigByConnection(Context& ctx) {
         ShowErrorBox(ctx, message);
         return;
     }
-    const uint8_t area = static_cast<uint8_t>(ctx.ZorvVar->AreaFlag);
-    const uint16_t keyId = dev->Port ? dev->Port->IKey_CmdSet : 312;
-    uint8_t value = 0;
-    bool read = false;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        if (dev->GetKeyU8(area, keyId, value, 50) != -1) {
-            read = true;
-            break;
-        }
-        if (attempt < 3) PauseMs(ctx, ctx.Timing.ConfigPageRetryPauseMs);
-    }
-    if (!read) {
+    if (!ReadPortCmdSet(ctx, *dev, 4)) {
         dev->ClosePort();
         return;
-    }
-    if (dev->Port) {
-        if (value == 0) dev->Port->PrinterCmdSet = ctx.ConstVar ? ctx.ConstVar->ProtocolTypeCpcl : 0;
-        else if (value == 1) dev->Port->PrinterCmdSet = ctx.ConstVar ? ctx.ConstVar->ProtocolTypeEsc : 1;
     }
     dev->ClosePort();
     dev->PrintSelfTest(true);
@@ -155,13 +140,8 @@ void PrinterLearn(Context& ctx, LearnKind kind, const std::string& continueLearn
 void LabelAutoLearn(Context& ctx) { SendDoOnce(ctx, std::string(PCmdAct_paper_learn)); }
 
 bool ConnectTest(Context& ctx) {
-    ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);
-    const bool ok = ctx.LastResult == 0;
-    if (ok) {
-        if (ctx.MsgBoxes) ctx.MsgBoxes->Show(MsgIcon::Information, ctx.Lang_MSG_Title_Message, ctx.Lang_ConnectOK);
-    } else {
-        ShowOpenErrorText(ctx, ctx.LastResult);
-    }
+    const bool ok = OpenCurrentPortStrict(ctx);
+    if (ok && ctx.MsgBoxes) ctx.MsgBoxes->Show(MsgIcon::Information, ctx.Lang_MSG_Title_Message, ctx.Lang_ConnectOK);
     PrtPortClose(ctx);
     return ok;
 }

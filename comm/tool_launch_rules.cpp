@@ -67,11 +67,7 @@ LaunchChoice ChooseParameterWindow(Context& ctx) {
 
 bool ReadLaunchCmdSet(Context& ctx, uint8_t& value) {
     value = 0;
-    const int r = PrtPortOpen(ctx, ctx.CurPortString);
-    if (r != 0 && r != 5) {
-        ShowOpenPortError(ctx, r);
-        return false;
-    }
+    if (!PrtOpenCurrentPort(ctx)) return false;
     DrainPrinterInput(ctx);
     uint8_t read = 0;
     if (CmdGetKeyU8Open(ctx, 1, CmdSetKeyId, read) > 0) value = read;
