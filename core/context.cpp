@@ -58,7 +58,11 @@ Context::Context()
       MsgBoxes(std::make_shared<StderrMessageBoxes>()),
       Ini(std::make_unique<IniStore>(&AnsiCodePage)) {}
 
-Context::~Context() = default;
+Context::~Context() {
+    // Queued result-log writes read the INI engine and the code page: they finish before any
+    // member goes.
+    ResultLogWriter.reset();
+}
 
 Environment MakeSystemEnvironment(const std::vector<std::string>& argv) {
     Environment env;

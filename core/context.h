@@ -60,8 +60,8 @@ struct Context : FeatureModelLists, CapabilityValues {
     std::function<void()> ProcessMessages;
     TimingProfile Timing;
     std::unique_ptr<IniStore> Ini;  // cached INI engine
-    // Writes nobody waits for (result logs); without one they run at once. Declared after Ini,
-    // so it has finished its writes before the INI engine goes.
+    // Writes nobody waits for (result logs); without one they run at once. The context's
+    // destructor ends it first, so its writes finish before the members they use go.
     std::unique_ptr<BackgroundWriter> ResultLogWriter;
 
     // ---- program-wide values (start-up defaults) ----
