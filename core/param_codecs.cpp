@@ -222,8 +222,6 @@ bool BlockNumberKeyPasses(char32_t key, const std::string& extra) {
     return key < 128 && key != 0 && extra.find(static_cast<char>(key)) != std::string::npos;
 }
 
-bool BlockIpKeyPasses(char32_t key) { return key == 8 || (key >= '0' && key <= '9'); }
-
 // ---- G784 / G651 ----
 
 namespace {

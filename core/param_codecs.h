@@ -85,11 +85,11 @@ std::string DecodeTextField(std::span<const uint8_t> bytes, const std::string& c
 // counts as 0 (and so becomes the lower bound when that is above 0).
 std::string CheckNumberText(const std::string& text, int min, int max);
 
-// Key filters of the block windows; key 8 Backspace, 13 Enter, 127 DEL.
+// Key filters of the block windows; key 8 Backspace, 13 Enter, 127 DEL. The address fields take
+// IsDigitKey (core/general.h).
 bool BlockNameKeyPasses(char32_t key);                              // 8, 13, 33..127
 bool BlockPinKeyPasses(char32_t key);                               // 8, 13, 0-9, 127
 bool BlockNumberKeyPasses(char32_t key, const std::string& extra);  // 8, 13, 0-9, 127, extra
-bool BlockIpKeyPasses(char32_t key);                                // 8, 0-9
 
 // ---- the G784 / G651 layout ----
 inline constexpr int G784LangFlagOffset = 219;

@@ -25,17 +25,6 @@ std::string EncodeListText(const Context& ctx, const std::string& text) {
     return text;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string PrinterListFilePath(const Context& ctx) { return ConfigFilesDir(ctx) + PrinterListFileName; }
@@ -72,7 +61,7 @@ bool WritePrinterListText(const Context& ctx, const std::string& text) {
     // The new file keeps the access rights of the one it replaces.
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAllToFd(fd, bytes.data(), bytes.size());
     ok = (::fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
@@ -118,14 +107,9 @@ bool PrinterListFileExists(const Context& ctx) {
 }
 
 bool AppendPrinterListLine(const Context& ctx, const std::string& line) {
-    std::vector<uint8_t> bytes;
-    try {
-        LoadFileToBytes(PrinterListFilePath(ctx), bytes);
-    } catch (const std::exception&) {
-        return false;
-    }
-    std::string text = DecodeFileText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                      ctx.AnsiCodePage);
+    std::string bytes;
+    if (!ReadFileBytes(PrinterListFilePath(ctx), bytes)) return false;
+    std::string text = DecodeFileText(bytes, ctx.AnsiCodePage);
     // A last line without its line end is ended first, so the new line stays a line of its own.
     if (!text.empty() && text.back() != '\n') text += "\r\n";
     text += line + "\r\n";

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "core/general.h"
 #include "support/param_block_seed.h"
 
 namespace {
@@ -265,9 +266,10 @@ TEST(FieldCodecs, KeyFilters) {
     EXPECT_TRUE(BlockNumberKeyPasses(U'-', "-"));
     EXPECT_TRUE(BlockNumberKeyPasses(U'f', "ABCDEFabcdef"));
     EXPECT_FALSE(BlockNumberKeyPasses(U'g', "ABCDEFabcdef"));
-    EXPECT_TRUE(BlockIpKeyPasses(U'7'));
-    EXPECT_FALSE(BlockIpKeyPasses(U'\r'));
-    EXPECT_FALSE(BlockIpKeyPasses(U'.'));
+    // The address fields take the digit filter.
+    EXPECT_TRUE(IsDigitKey(U'7'));
+    EXPECT_FALSE(IsDigitKey(U'\r'));
+    EXPECT_FALSE(IsDigitKey(U'.'));
 }
 
 }  // namespace

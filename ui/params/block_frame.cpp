@@ -280,7 +280,7 @@ void TBlockParaFrame::CheckIPNumber(char32_t& key) {
         focusNextChild();
         return;
     }
-    if (!BlockIpKeyPasses(key)) key = 0;
+    if (!IsDigitKey(key)) key = 0;
 }
 
 void TBlockParaFrame::CheckValue(QLineEdit* edit) {

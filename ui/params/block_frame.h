@@ -42,14 +42,13 @@ enum class OnlyChineseMode {
 
 struct BlockWindowSpec {
     std::string ClassName;     // "T_frmParaSet_G784"
-    std::string LangPrefix;    // "FormParaSet_G651_"
     bool HasCodePageList = true;
     std::string CodePageFamily;  // family key of FillCodePageCombo
     BlockService Service = BlockService::Esc256;
     OnlyChineseMode OnlyChinese = OnlyChineseMode::None;
     bool StayOpenOnFailedReadInDeveloperMode = false;
     std::string NumberKeyExtra;  // further keys CheckImportNumber lets through ("-", "ABCDEFabcdef")
-    // Captions read under LangPrefix: (control name, language key). Keys are written out in full
+    // Captions: (control name, language key). Keys are written out in full
     // so that the key-completeness test sees them.
     std::vector<std::pair<std::string, std::string>> Captions;
 };

@@ -28,7 +28,6 @@ T* Make(QWidget* parent, const char* name, QRect rect) {
 BlockWindowSpec G784FamilySpec(const std::string& className) {
     BlockWindowSpec s;
     s.ClassName = className;
-    s.LangPrefix = "FormParaSet_G651_";
     s.Service = BlockService::EscVariable;
     s.OnlyChinese = OnlyChineseMode::A;
     s.Captions = {
