@@ -7,6 +7,7 @@
 #include "core/codec.h"
 #include "core/context.h"
 #include "core/msgbox_routines.h"
+#include "core/zorvvar.h"
 #include "platform/prtlib/port_string.h"
 
 namespace {
@@ -230,6 +231,20 @@ int PrtReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pa
 }
 
 void ShowOpenPortError(Context& ctx, int code) { ShowErrorBox(ctx, ctx.Lang_Err_OpenPort, code); }
+
+void ShowOpenErrorText(Context& ctx, int code) {
+    std::string text;
+    if (ctx.ZorvVar) ctx.ZorvVar->GetOpenErrorText(code, text);
+    else text = TextWithCode(ctx.Lang_Err_OpenPort, code);
+    ShowErrorBox(ctx, text);
+}
+
+bool OpenCurrentPortStrict(Context& ctx) {
+    ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);
+    if (ctx.LastResult == prtcode::Ok) return true;
+    ShowOpenErrorText(ctx, ctx.LastResult);
+    return false;
+}
 
 bool PrtOpenCurrentPort(Context& ctx) {
     ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);

@@ -107,3 +107,9 @@ void PrtGetValRetry(Context& ctx, const std::string& valueName, int& count, std:
 
 // The error box of a failed open: text "<Lang_Err_OpenPort>:<code>", title Lang_MSG_Title_Error.
 void ShowOpenPortError(Context& ctx, int code);
+// The error box of a failed open in the printer's own words: the feature object's open-error
+// text for the code (Lang_Err_OpenPort with the code without one).
+void ShowOpenErrorText(Context& ctx, int code);
+// LastResult := PrtPortOpen of CurPortString; anything but 0 (5 included) is shown with
+// ShowOpenErrorText and answers false.
+bool OpenCurrentPortStrict(Context& ctx);

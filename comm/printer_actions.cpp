@@ -19,21 +19,6 @@ std::vector<uint8_t> Ansi(const std::string& text) { return {text.begin(), text.
 
 bool Framed(const Context& ctx, const std::string& list) { return IsModelInList(ctx.CurPrinterModel, list); }
 
-void ShowOpenErrorText(Context& ctx, int code) {
-    std::string text;
-    if (ctx.ZorvVar) ctx.ZorvVar->GetOpenErrorText(code, text);
-    else text = TextWithCode(ctx.Lang_Err_OpenPort, code);
-    ShowErrorBox(ctx, text);
-}
-
-// LastResult := PrtPortOpen of CurPortString; anything but 0 is shown and answers false.
-bool OpenCurrentPortStrict(Context& ctx) {
-    ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);
-    if (ctx.LastResult == 0) return true;
-    ShowOpenErrorText(ctx, ctx.LastResult);
-    return false;
-}
-
 // The connection's own self-test for the models of ConfigPageByConnectionModels.
 void PrintConfigByConnection(Context& ctx) {
     std::string list;

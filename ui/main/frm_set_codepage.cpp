@@ -102,13 +102,7 @@ void T_frmSetCodepage::FormShow() {
     ApplyLangFont(ctx_, this);
     FillCodePageCombo(cmbCodepage, CodePageFamilyForModel(ctx_, ctx_.CurPrinterModel));
 
-    ctx_.LastResult = PrtPortOpen(ctx_, ctx_.CurPortString);
-    if (ctx_.LastResult != 0) {
-        std::string text;
-        if (ctx_.ZorvVar) ctx_.ZorvVar->GetOpenErrorText(ctx_.LastResult, text);
-        else text = TextWithCode(ctx_.Lang_Err_OpenPort, ctx_.LastResult);
-        ShowErrorBox(ctx_, text);
-    }
+    OpenCurrentPortStrict(ctx_);
 }
 
 void T_frmSetCodepage::btnSetClick() {
