@@ -37,14 +37,18 @@ int WindowFactory::ShowModal(QWidget* window) {
 int WindowFactory::Open(Context& ctx, const std::string& className, const std::function<void(QWidget*)>& setup) {
     QWidget* w = Create(ctx, className);
     if (!w) {
-        if (ctx.MsgBoxes)
-            ctx.MsgBoxes->Show(MsgIcon::Information, ctx.Lang_MSG_Title_Message,
-                               ReplaceTextFirst(LangText(ctx, LangKey("Lang_Tool_WindowNotAvailable", "{0}")),
-                                                "{0}", className));
+        ShowWindowNotAvailable(ctx, className);
         return -1;
     }
     if (setup) setup(w);
     int r = ShowModal(w);
     delete w;
     return r;
+}
+
+void ShowWindowNotAvailable(Context& ctx, const std::string& className) {
+    if (ctx.MsgBoxes)
+        ctx.MsgBoxes->Show(MsgIcon::Information, ctx.Lang_MSG_Title_Message,
+                           ReplaceTextFirst(LangText(ctx, LangKey("Lang_Tool_WindowNotAvailable", "{0}")), "{0}",
+                                            className));
 }

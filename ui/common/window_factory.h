@@ -34,5 +34,8 @@ private:
     mutable std::vector<std::string> created_;
 };
 
+// The box that tells that the window of className is not available in this build.
+void ShowWindowNotAvailable(Context& ctx, const std::string& className);
+
 // Registers every window of the program with the factory (ui/register_windows.cpp).
 void RegisterAllWindows(WindowFactory& factory);

@@ -398,7 +398,7 @@ void T_frmPrinterManage::btnIPClick() {
     WindowFactory* factory = ctx_.Windows.get();
     if (!factory) return;
     if (!factory->IsRegistered("TForm21")) {
-        factory->Open(ctx_, "TForm21");  // tells that the window is not available
+        ShowWindowNotAvailable(ctx_, "TForm21");
         return;
     }
     QWidget* search = factory->Create(ctx_, "TForm21");

@@ -27,11 +27,6 @@ void SetField(QObject* window, const char* name, const QVariant& value) { window
 int IntField(const QObject* window, const char* name) { return window->property(name).toInt(); }
 std::string TextField(const QObject* window, const char* name) { return S(window->property(name).toString()); }
 
-void ShowNotAvailable(Context& ctx, const std::string& className) {
-    if (ctx.MsgBoxes)
-        ctx.MsgBoxes->Show(MsgIcon::Information, "", "The window " + className + " is not available in this build.");
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -201,7 +196,7 @@ void T_frmMain_Mobile::btnAddPrinterClick() {
     if (SelectedRow() < 0) SelectRow(LastSelectedIndex);
     QWidget* dialog = PrinterDialog();
     if (!dialog || !ctx_.Windows) {
-        ShowNotAvailable(ctx_, "T_frmPrinterManage");
+        ShowWindowNotAvailable(ctx_, "T_frmPrinterManage");
         return;
     }
     SetField(dialog, "Mode", "Add");
@@ -214,7 +209,7 @@ void T_frmMain_Mobile::btnModifyPrinterClick() {
     if (SelectedRow() < 0) SelectRow(LastSelectedIndex);
     QWidget* dialog = PrinterDialog();
     if (!dialog || !ctx_.Windows) {
-        ShowNotAvailable(ctx_, "T_frmPrinterManage");
+        ShowWindowNotAvailable(ctx_, "T_frmPrinterManage");
         return;
     }
     SetField(dialog, "Mode", "Modify");
@@ -261,7 +256,7 @@ void T_frmMain_Mobile::btnDeletePrinterClick() {
 void T_frmMain_Mobile::btnReadIpClick() {
     QWidget* search = ctx_.Windows ? ctx_.Windows->Create(ctx_, "TForm21") : nullptr;
     if (!search) {
-        ShowNotAvailable(ctx_, "TForm21");
+        ShowWindowNotAvailable(ctx_, "TForm21");
         return;
     }
     ctx_.Windows->ShowModal(search);

@@ -52,10 +52,6 @@ std::string WithPath(Context& ctx, const char* key, const std::string& path) {
 
 }  // namespace
 
-int OpenToolWindow(Context& ctx, const std::string& className, bool bringToTop) {
-    return Open(ctx, className, bringToTop);
-}
-
 bool ToolButtonClick(Context& ctx, const std::string& button) {
     const ToolButtonSpec* entry = FindToolButton(button);
     if (!entry || !*entry->ClassName) return false;

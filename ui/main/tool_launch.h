@@ -17,9 +17,6 @@ struct Context;
 inline constexpr char PaperWidthProperty[] = "PaperWidthText";  // T_frmPrintTextMobile
 inline constexpr char WifiModuleProperty[] = "IsWifiModule";    // TfrmDFU_K715S
 
-// Opens className (BringFormToTop first when bringToTop); -1 when it is not registered.
-int OpenToolWindow(Context& ctx, const std::string& className, bool bringToTop);
-
 // The buttons of the fixed table with one window (btnAdvancedSettings, btnCommandTest,
 // btnSetBTFunction2, btnSetCodepage, btnTempletManage, Button3, btnDownloadUserFont,
 // btnPrinterInformation, btnPrinterStatus, btnWifiFireware): the gate when the table says so, then
