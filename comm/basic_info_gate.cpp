@@ -18,11 +18,6 @@
 
 namespace {
 
-bool FeatureOn(Context& ctx, const char* key) {
-    std::string list;
-    return ctx.ZorvVar && ctx.ZorvVar->IsFeatureSupported(key, list);
-}
-
 void WriteKey(Context& ctx, const std::string& file, const char* key, const std::string& value) {
     if (!file.empty()) WriteIniString(ctx, file, MachineCodeResSection, key, value);
 }
@@ -86,7 +81,7 @@ void ReadBasicInfoFromPrinter(Context& ctx, bool showErrors, std::string& messag
     if (!dev->OpenPortEx(false, openMessage)) return;
     try {
         bool go = true;
-        if (FeatureOn(ctx, FTNNo_ProtocolTypeGet_0)) go = ReadPortCmdSet(ctx, *dev, 1);
+        if (IsFeatureOn(ctx, FTNNo_ProtocolTypeGet_0)) go = ReadPortCmdSet(ctx, *dev, 1);
         if (go && IsCurrentModelIn(ctx, ctx.MachineCodeVariantModels)) ReadMachineCode(ctx, *dev);
     } catch (const std::exception& e) {
         const std::string breakDown = ctx.ConstLangV ? ctx.ConstLangV->WordBreakDown : std::string();
@@ -97,7 +92,7 @@ void ReadBasicInfoFromPrinter(Context& ctx, bool showErrors, std::string& messag
 }
 
 void ReadBasicInfo(Context& ctx) {
-    if (!FeatureOn(ctx, FTNNo_ReadPrtBasicInfo_0)) return;
+    if (!IsFeatureOn(ctx, FTNNo_ReadPrtBasicInfo_0)) return;
     std::string message;
     ReadBasicInfoFromPrinter(ctx, false, message);
 }

@@ -21,8 +21,7 @@ bool Framed(const Context& ctx, const std::string& list) { return IsModelInList(
 
 // The connection's own self-test for the models of ConfigPageByConnectionModels.
 void PrintConfigByConnection(Context& ctx) {
-    std::string list;
-    if (!ctx.ZorvVar || !ctx.ZorvVar->IsFeatureSupported(FTNNo_ProtocolTypeGet_0, list)) return;
+    if (!IsFeatureOn(ctx, FTNNo_ProtocolTypeGet_0)) return;
     TDevNewPrt* dev = DevPrtOf(ctx);
     if (!dev) return;
     std::string message;
@@ -63,7 +62,7 @@ void PrintConfigPageAfterGate(Context& ctx) {
     if (ctx.CmdFamily == CmdFamilyTspl) {
         command = ConfigPageTsplSelfTest();
     } else if (IsModelInTailList(ctx.CurPrinterModel,
-                                 ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "ZNXPrintSelf"))) {
+                                 ReadParameterSet(ctx, "ZNXPrintSelf"))) {
         command = ConfigPageDc2W();
     } else if (Framed(ctx, ",uKJAR 3pro,")) {
         command = ConfigPageCpclUtilities();

@@ -19,10 +19,6 @@ namespace {
 
 bool CmdsTransformBound(const Context& ctx) { return ctx.OptLibs && ctx.OptLibs->Cmds.Cmds_TransformPrtName; }
 
-std::string ParameterSetList(Context& ctx, const char* key) {
-    return ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", key);
-}
-
 }  // namespace
 
 IdentifiedModel IdentifySelectedModel(Context& ctx, const std::string& entryName) {
@@ -117,11 +113,11 @@ void ApplyPrinterSelection(Context& ctx, const PrinterListEntry& entry) {
 std::string GetPaperWidthMm(Context& ctx) {
     const std::string& model = ctx.CurPrinterModel;
     auto holds = [&](const std::string& list) { return IsModelInTailList(model, list); };
-    if (holds(ParameterSetList(ctx, "FTN_PaperWidth_1"))) return IsDeveloperMode(ctx) ? "720" : "72";
+    if (holds(ReadParameterSet(ctx, "FTN_PaperWidth_1"))) return IsDeveloperMode(ctx) ? "720" : "72";
     if (holds(",Q68BT,Quvex37,Q68,F695,,")) return "48";
     if (holds(",GF86W,")) return "72";
-    if (holds(ParameterSetList(ctx, "PaperWidth56") + ",RKZ74,ZK74,RK74 OKU,")) return "56";
-    if (holds(ParameterSetList(ctx, "PaperWidth80") + ",RKZ47,ZK47,RK47 OKU,")) return "80";
-    if (holds(ParameterSetList(ctx, "PaperWidth108"))) return "108";
+    if (holds(ReadParameterSet(ctx, "PaperWidth56") + ",RKZ74,ZK74,RK74 OKU,")) return "56";
+    if (holds(ReadParameterSet(ctx, "PaperWidth80") + ",RKZ47,ZK47,RK47 OKU,")) return "80";
+    if (holds(ReadParameterSet(ctx, "PaperWidth108"))) return "108";
     return "48";
 }

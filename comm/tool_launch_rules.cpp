@@ -13,15 +13,8 @@ namespace {
 
 constexpr uint16_t CmdSetKeyId = 312;
 
-std::string ParameterSet(Context& ctx, const char* key) {
-    return ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", key);
-}
 bool Tail(const Context& ctx, const std::string& list) { return IsModelInTailList(ctx.CurPrinterModel, list); }
 bool Framed(const Context& ctx, const std::string& list) { return IsModelInList(ctx.CurPrinterModel, list); }
-bool Feature(Context& ctx, const char* key) {
-    std::string list;
-    return ctx.ZorvVar && ctx.ZorvVar->IsFeatureSupported(key, list);
-}
 
 }  // namespace
 
@@ -51,7 +44,7 @@ LaunchChoice ChooseParameterWindow(Context& ctx) {
         return pick("T_frmParaSet_ZNX5BT4", 6, ctx.ZNX5BT4_ParameterSetting);
     if (Tail(ctx, ctx.ZNX5LV_ParameterSetting)) return pick("T_frmParaSet_ZNX5LV", 7, ctx.ZNX5LV_ParameterSetting);
     if (Tail(ctx, ctx.ZNX4_ParameterSetting)) return pick("T_frmParaSet_ZNX4", 8, ctx.ZNX4_ParameterSetting);
-    const std::string jf615 = ParameterSet(ctx, "JF615_ParameterSetting");
+    const std::string jf615 = ReadParameterSet(ctx, "JF615_ParameterSetting");
     if (Tail(ctx, jf615)) return pick("T_frmParaSet_JF615", 9, jf615);
     if (Tail(ctx, ctx.R846_ParameterSetting)) return pick("T_frmParaSet_R846", 10, ctx.R846_ParameterSetting);
     if (Tail(ctx, ctx.K715_ParameterSetting)) return pick("T_frmParaSet_K715", 11, ctx.K715_ParameterSetting);
@@ -103,11 +96,11 @@ std::string ChoosePrintTextWindow(Context& ctx) {
 
 LaunchChoice ChooseWifiWindow(Context& ctx) {
     // The two feature tests are asked once each, before the choice.
-    const bool type1 = Feature(ctx, FTNNo_WifiSet_0_Type1);
-    const bool typeG784 = Feature(ctx, FTNNo_WifiSet_0_Type2_QV_G784);
+    const bool type1 = IsFeatureOn(ctx, FTNNo_WifiSet_0_Type1);
+    const bool typeG784 = IsFeatureOn(ctx, FTNNo_WifiSet_0_Type2_QV_G784);
     LaunchChoice c;
     c.NoticeKind = 1;
-    const std::string reset = ParameterSet(ctx, "R846PRO_WifiReset");
+    const std::string reset = ReadParameterSet(ctx, "R846PRO_WifiReset");
     const std::string type1List = ",X6,KR637,WZ5,WZ5L,";
     if (Framed(ctx, reset)) {
         c = {"TfrmWifiSetting_Mobile_3", 1, true, reset, 1};
@@ -124,11 +117,11 @@ LaunchChoice ChooseWifiWindow(Context& ctx) {
 }
 
 std::string ChooseFirmwareWindow(Context& ctx) {
-    return Framed(ctx, ParameterSet(ctx, "W86P_DFU")) ? "TfrmDFU_K715S" : "";
+    return Framed(ctx, ReadParameterSet(ctx, "W86P_DFU")) ? "TfrmDFU_K715S" : "";
 }
 
 std::string ChooseDownloadFontWindow(Context& ctx) {
-    if (Tail(ctx, ParameterSet(ctx, "DownloadFont_K715S")) || Tail(ctx, ",QV-K715U,QV-K861U,Y6,"))
+    if (Tail(ctx, ReadParameterSet(ctx, "DownloadFont_K715S")) || Tail(ctx, ",QV-K715U,QV-K861U,Y6,"))
         return "T_frmDownloadFont_K715S";
     return "T_frmDownloadFont";
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/catalog.h"
+#include "core/config_reader.h"
 #include "core/context.h"
+#include "core/zorvvar.h"
 
 FeatureModelList MakeFeatureModelList(const ModelNames& names) {
     FeatureModelList list = ",";
@@ -37,6 +39,15 @@ bool IsModelInTailList(const std::string& name, const std::string& list) {
 
 bool IsCurrentModelIn(const Context& ctx, const std::string& list) {
     return IsModelInList(ctx.CurPrinterModelCopy, list);
+}
+
+bool IsFeatureOn(Context& ctx, const std::string& key) {
+    std::string list;
+    return ctx.ZorvVar && ctx.ZorvVar->IsFeatureSupported(key, list);
+}
+
+std::string ReadParameterSet(Context& ctx, const std::string& key) {
+    return ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", key);
 }
 
 ModelNames K715FamilyNames() {

@@ -32,6 +32,10 @@ bool IsInCommaList(const std::string& name, const std::string& list);
 bool IsModelInTailList(const std::string& name, const std::string& list);
 // The framed test with CurPrinterModelCopy.
 bool IsCurrentModelIn(const Context& ctx, const std::string& list);
+// Whether the feature object says the feature key is on (false without the feature object).
+bool IsFeatureOn(Context& ctx, const std::string& key);
+// A key of section "ParameterSet" of the model list file (PrinterTypeIniFile).
+std::string ReadParameterSet(Context& ctx, const std::string& key);
 
 // ---- model groups (a list that names a group holds every member) ----
 ModelNames K715FamilyNames();     // QV-K715S, the R589 variant id, G5PLUS, QV-K715E, ...

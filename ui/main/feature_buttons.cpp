@@ -57,15 +57,10 @@ std::array<FeatureButtonRule, 23> FeatureButtonRules(Context& ctx) {
     auto tail = [&](const std::string& list) { return IsModelInTailList(model, list); };
     auto framed = [&](const std::string& list) { return IsModelInList(model, list); };
     auto copy = [&](const std::string& list) { return IsCurrentModelIn(ctx, list); };
-    auto feature = [&](const char* key) {
-        std::string list;
-        return ctx.ZorvVar && ctx.ZorvVar->IsFeatureSupported(key, list);
-    };
     auto show = [](bool shown) { return shown ? R::Shown : R::Hidden; };
-    auto parameterSet = [&](const char* key) { return ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", key); };
 
     R printText = R::Shown;
-    if (copy(ctx.PrintTextHiddenModels) || feature(FTNNo_btnPrintText_0)) printText = R::Hidden;
+    if (copy(ctx.PrintTextHiddenModels) || IsFeatureOn(ctx, FTNNo_btnPrintText_0)) printText = R::Hidden;
 
     return {
         printText,
@@ -78,13 +73,13 @@ std::array<FeatureButtonRule, 23> FeatureButtonRules(Context& ctx) {
         show(tail(ctx.IsbtnHeadFeed)),
         R::Shown,  // btnCommandTest
         show(tail(ctx.IsbtnDownloadImages) || tail(DownloadImagesModels)),
-        show(feature(FTNNo_WifiSet_0) || ctx.ModelCap_0103510001 == 1),
-        show(tail(parameterSet("IsbtnSetArabic"))),
-        show(feature(FTNNo_Bluetooth_0_SetBTFun2)),
-        show(framed(parameterSet("IsbtnDownloadUserFont"))),
+        show(IsFeatureOn(ctx, FTNNo_WifiSet_0) || ctx.ModelCap_0103510001 == 1),
+        show(tail(ReadParameterSet(ctx, "IsbtnSetArabic"))),
+        show(IsFeatureOn(ctx, FTNNo_Bluetooth_0_SetBTFun2)),
+        show(framed(ReadParameterSet(ctx, "IsbtnDownloadUserFont"))),
         show(framed(ctx.RfidModels)),
         show(framed(ctx.LabelAutoLearnModels)),
-        show(feature(FTNNo_AdvancedSettings_0)),
+        show(IsFeatureOn(ctx, FTNNo_AdvancedSettings_0)),
         show(tail(PrinterStatusModels)),
         show(copy(ReadIpModels) && ctx.CurPortString.find("NET") != std::string::npos),
         show(copy(WifiFirmwareModels)),

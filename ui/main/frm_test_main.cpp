@@ -244,7 +244,7 @@ void TfrmTestMain::WifiWrite() {
         return;
     }
     const std::string autoRestart =
-        ReadIniString(ctx_, ctx_.PrinterTypeIniFile, "ParameterSet", "WifiConfig_AutoRestar");
+        ReadParameterSet(ctx_, "WifiConfig_AutoRestar");
     const std::string restart = IsModelInTailList(ctx_.CurPrinterModel, autoRestart)
                                     ? LangText(ctx_, "_Msg_WaittingRestar")
                                     : LangText(ctx_, "_Msg_RestarPrinter");

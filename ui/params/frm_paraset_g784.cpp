@@ -95,7 +95,7 @@ TParaSetG784Form::TParaSetG784Form(Context& ctx, BlockWindowSpec def) : TBlockPa
 BlockLayout TParaSetG784Form::Layout() const { return G784BlockLayout(); }
 
 void TParaSetG784Form::PrepareRead() {
-    std::string sercal = ReadIniString(ctx_, ctx_.PrinterTypeIniFile, "ParameterSet", "G784_Sercal");
+    std::string sercal = ReadParameterSet(ctx_, "G784_Sercal");
     env_.LangFlagOffset =
         IsModelInTailList(ctx_.CurPrinterModel, sercal) ? G784SercalLangFlagOffset : G784LangFlagOffset;
 }
@@ -110,7 +110,7 @@ void TParaSetG784Form::InitLanguage() {
 
     cmbPaperType->clear();
     add(cmbPaperType, ctx_.Lang_PaperType_Receipt);
-    std::string sercal = ReadIniString(ctx_, ctx_.PrinterTypeIniFile, "ParameterSet", "G651_Sercal");
+    std::string sercal = ReadParameterSet(ctx_, "G651_Sercal");
     if (IsModelInTailList(ctx_.CurPrinterModel, sercal)) {
         for (const std::string* t : {&ctx_.Lang_PaperType_BlackMark_LB, &ctx_.Lang_PaperType_BlackMark_LF,
                                      &ctx_.Lang_PaperType_BlackMark_RB, &ctx_.Lang_PaperType_BlackMark_RF,

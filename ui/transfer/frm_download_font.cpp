@@ -111,7 +111,7 @@ void T_frmDownloadFont::InitLanguage() {
     progressTemplate_ = LangText(ctx_, LangKey("FormDownloadFont_lblProgressInfo", "{1}", "{2}"));
     errIo_ = LangText(ctx_, "FormDownloadFont_ErrIO");
     set(btnDownload, downloadCaption_);
-    const std::string noTestLine = ReadIniString(ctx_, ctx_.PrinterTypeIniFile, "ParameterSet", "ShutDownAfterDownloadFont");
+    const std::string noTestLine = ReadParameterSet(ctx_, "ShutDownAfterDownloadFont");
     const bool hide = IsModelInTailList(ctx_.CurPrinterModel, noTestLine);
     chkPrintAfterDL->setVisible(!hide);
     if (hide) chkPrintAfterDL->setChecked(false);
