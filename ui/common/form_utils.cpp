@@ -1,7 +1,11 @@
 #include "ui/common/form_utils.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
 #include <QIcon>
 #include <QImageReader>
+#include <QLabel>
 
 #include "core/context.h"
 #include "core/general.h"
@@ -50,4 +54,12 @@ int MessageBox(Context& ctx, const std::string& text, const std::string& caption
     }
     ctx.MsgBoxes->Show(icon, caption, text);
     return IdOk;
+}
+
+void SetControlCaption(QObject* control, const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (auto* l = qobject_cast<QLabel*>(control)) l->setText(t);
+    else if (auto* b = qobject_cast<QAbstractButton*>(control)) b->setText(t);
+    else if (auto* g = qobject_cast<QGroupBox*>(control)) g->setTitle(t);
+    else if (auto* a = qobject_cast<QAction*>(control)) a->setText(t);
 }

@@ -19,6 +19,10 @@ bool SelectComboTextIfFound(QComboBox* combo, const std::string& text);
 // Moves the button to the grid's next place (its size decides the place) and advances the grid.
 void PlaceGridButton(TButtonGrid& grid, QWidget* button);
 
+// Sets the caption of a label, button or action, or the title of a group box; other objects and
+// nullptr are left alone.
+void SetControlCaption(QObject* control, const std::string& text);
+
 // Loads <program folder>/icons/icon.ico as the window's icon; a missing or unreadable icon is
 // ignored and the icon stays as it was.
 void LoadFormIcon(const Context& ctx, QWidget* form);

@@ -16,6 +16,7 @@
 #include "core/feature_lists.h"
 #include "core/msgbox_routines.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
 
 namespace {
 
@@ -72,11 +73,7 @@ TForm14::TForm14(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     layout->addLayout(buttons);
     connect(btnClose, &QPushButton::clicked, this, &TForm14::btnCloseClick);
 
-    const auto setText = [this](QWidget* control, const char* key) {
-        const QString text = QString::fromStdString(LangText(ctx_, key));
-        if (auto* l = qobject_cast<QLabel*>(control)) l->setText(text);
-        else if (auto* b = qobject_cast<QPushButton*>(control)) b->setText(text);
-    };
+    const auto setText = [this](QWidget* control, const char* key) { SetControlCaption(control, LangText(ctx_, key)); };
     setWindowTitle(QString::fromStdString(LangText(ctx_, "lblPrinterInformation")));
     setText(lblPrinterName, "FormPrinterManage_lblPrinterName");
     setText(lblSerialNo, "lblSerialNo");

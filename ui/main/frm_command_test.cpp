@@ -382,11 +382,7 @@ void T_frm_Mobile_CommandTest::InitLanguage() {
     };
     for (const auto& c : captions) {
         const std::string text = LangText(ctx_, c.key);
-        if (text.empty()) continue;
-        if (auto* l = qobject_cast<QLabel*>(c.control)) l->setText(Q(text));
-        else if (auto* b = qobject_cast<QAbstractButton*>(c.control)) b->setText(Q(text));
-        else if (auto* g = qobject_cast<QGroupBox*>(c.control)) g->setTitle(Q(text));
-        else if (auto* a = qobject_cast<QAction*>(c.control)) a->setText(Q(text));
+        if (!text.empty()) SetControlCaption(c.control, text);
     }
     btnClose->setText(Q(ctx_.Lang_Close));
     SendCaption = LangText(ctx_, "FormCommandTest_btnSend1");

@@ -75,7 +75,7 @@ constexpr ParameterSetList WindowLists[] = {
 
 void ReadParameterSetLists(Context& ctx, const ParameterSetList* first, const ParameterSetList* last) {
     for (const ParameterSetList* p = first; p != last; ++p)
-        ctx.*(p->list) = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", p->key);
+        ctx.*(p->list) = ReadParameterSet(ctx, p->key);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -394,21 +394,16 @@ void T_frmMain_Mobile::InitLanguage() {
         {btnDownloadImages, LangKey("FormMain_Mobile_btnDownloadImages")},
         {btnDownloadUserFont, LangKey("FormMain_Mobile_btnDLUF")},
     };
-    auto setCaption = [](QWidget* control, const std::string& text) {
-        if (auto* b = qobject_cast<QPushButton*>(control)) b->setText(Q(text));
-        else if (auto* l = qobject_cast<QLabel*>(control)) l->setText(Q(text));
-        else if (auto* g = qobject_cast<QGroupBox*>(control)) g->setTitle(Q(text));
-    };
-    for (const auto& c : captions) setCaption(c.control, LangText(ctx, c.key));
-    setCaption(btnWifiFireware, KeyedText(ctx, "Lang_All_00210030_12"));
+    for (const auto& c : captions) SetControlCaption(c.control, LangText(ctx, c.key));
+    SetControlCaption(btnWifiFireware, KeyedText(ctx, "Lang_All_00210030_12"));
     if (ctx.ConstLangV) {
-        setCaption(btnAdvancedSettings, ctx.ConstLangV->WordAdvancedSettings);
-        setCaption(btnSetBTFunction2, ctx.ConstLangV->WordSetBTFunction);
+        SetControlCaption(btnAdvancedSettings, ctx.ConstLangV->WordAdvancedSettings);
+        SetControlCaption(btnSetBTFunction2, ctx.ConstLangV->WordSetBTFunction);
         // The factory-settings button has no caption key of its own: the common word serves it.
-        setCaption(btnFactorySetting, ctx.ConstLangV->WordRestoreFactorySet);
+        SetControlCaption(btnFactorySetting, ctx.ConstLangV->WordRestoreFactorySet);
     }
-    setCaption(btnRfidSet, KeyedText(ctx, "Lang_All_00210153_11"));
-    setCaption(btnLabelAutoLearn, KeyedText(ctx, "Lang_All_00210168_11"));
+    SetControlCaption(btnRfidSet, KeyedText(ctx, "Lang_All_00210153_11"));
+    SetControlCaption(btnLabelAutoLearn, KeyedText(ctx, "Lang_All_00210168_11"));
 
     // The ParameterSet lists, with the language font keys read between the button lists and the
     // window lists.

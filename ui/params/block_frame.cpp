@@ -54,12 +54,7 @@ void TBlockParaFrame::SetNumberBounds(QLineEdit* edit, int min, int max) {
 }
 
 void TBlockParaFrame::SetCaption(const std::string& control, const std::string& text) {
-    if (text.empty()) return;
-    QString t = QString::fromStdString(text);
-    QObject* c = findChild<QObject*>(QString::fromStdString(control));
-    if (auto* l = qobject_cast<QLabel*>(c)) l->setText(t);
-    else if (auto* b = qobject_cast<QAbstractButton*>(c)) b->setText(t);
-    else if (auto* g = qobject_cast<QGroupBox*>(c)) g->setTitle(t);
+    if (!text.empty()) SetControlCaption(findChild<QObject*>(QString::fromStdString(control)), text);
 }
 
 void TBlockParaFrame::showEvent(QShowEvent* event) {
