@@ -171,24 +171,26 @@ void TForm15::ReadPrinterStatus() {
     else SetLines({ctx_.Lang_Err_ReadData});
 }
 
-void TForm15::ReadGsAStatus() {
-    ctx_.LastResult = PrtWriteData(ctx_, GsAStatusCmd, static_cast<int>(sizeof GsAStatusCmd));
+bool TForm15::ReadStatusBytes(const uint8_t* cmd, int cmdSize, uint8_t* reply, int size) {
+    ctx_.LastResult = PrtWriteData(ctx_, cmd, cmdSize);
     WaitDispatcherReply(ctx_, ctx_.Timing.StatusByteReplyWaitMs);
-    uint8_t reply[GsAStatusSize] = {0, 0, 0, 0};
     int got = 0;
-    ctx_.LastResult = PrtReadData(ctx_, reply, GsAStatusSize, got);
-    if (got == GsAStatusSize) AddKeys(DecodeGsAStatusReply(reply));
-    else SetLines({ctx_.Lang_Err_ReadData});
+    ctx_.LastResult = PrtReadData(ctx_, reply, size, got);
+    if (got == size) return true;
+    SetLines({ctx_.Lang_Err_ReadData});
+    return false;
+}
+
+void TForm15::ReadGsAStatus() {
+    uint8_t reply[GsAStatusSize] = {0, 0, 0, 0};
+    if (ReadStatusBytes(GsAStatusCmd, static_cast<int>(sizeof GsAStatusCmd), reply, GsAStatusSize))
+        AddKeys(DecodeGsAStatusReply(reply));
 }
 
 void TForm15::ReadEscHStatus() {
-    ctx_.LastResult = PrtWriteData(ctx_, EscHStatusCmd, static_cast<int>(sizeof EscHStatusCmd));
-    WaitDispatcherReply(ctx_, ctx_.Timing.StatusByteReplyWaitMs);
     uint8_t reply = 0;
-    int got = 0;
-    ctx_.LastResult = PrtReadData(ctx_, &reply, 1, got);
-    if (got == 1) AddKeys(DecodeEscHStatusReply(reply));
-    else SetLines({ctx_.Lang_Err_ReadData});
+    if (ReadStatusBytes(EscHStatusCmd, static_cast<int>(sizeof EscHStatusCmd), &reply, 1))
+        AddKeys(DecodeEscHStatusReply(reply));
 }
 
 void TForm15::AddKeys(const std::vector<std::string>& keys) {

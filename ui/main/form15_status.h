@@ -54,6 +54,9 @@ private:
     void ReadPrinterStatus();
     void ReadGsAStatus();
     void ReadEscHStatus();
+    // Writes a status command, waits for the answer and reads size bytes into reply; false, with
+    // the read error shown, when fewer came.
+    bool ReadStatusBytes(const uint8_t* cmd, int cmdSize, uint8_t* reply, int size);
     void SetLines(std::vector<std::string> lines);
     void AddKeys(const std::vector<std::string>& keys);
     void ClosePort();
