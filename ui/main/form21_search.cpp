@@ -24,6 +24,7 @@
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 #include "platform/prtlib/port_string.h"
+#include "ui/common/window_factory.h"
 
 namespace {
 
@@ -376,3 +377,16 @@ void TForm21::done(int r) {
 
 QString TForm21::ReadIpSelectedIpValue() const { return Q(ReadIpSelectedIp); }
 void TForm21::SetReadIpSelectedIpValue(const QString& v) { ReadIpSelectedIp = S(v); }
+
+std::string RunNetworkSearch(Context& ctx) {
+    QWidget* search = ctx.Windows ? ctx.Windows->Create(ctx, "TForm21") : nullptr;
+    if (!search) {
+        ShowWindowNotAvailable(ctx, "TForm21");
+        return "";
+    }
+    ctx.Windows->ShowModal(search);
+    const bool taken = search->property("ResultFlag").toInt() != 0;
+    const std::string address = search->property("ReadIpSelectedIp").toString().toStdString();
+    delete search;
+    return taken ? address : "";
+}

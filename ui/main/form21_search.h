@@ -126,3 +126,7 @@ private:
 
 // The computer's own IPv4 address as the network stack lists it first (loopback last resort).
 std::string FirstLocalIpv4Address();
+
+// Shows the network search (TForm21, through the window factory) modally: the address the user
+// took, or "" when none was taken. Without the window its box tells that it is not available.
+std::string RunNetworkSearch(Context& ctx);

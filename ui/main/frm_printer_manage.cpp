@@ -26,6 +26,7 @@
 #include "ui/common/combo_routines.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/window_factory.h"
+#include "ui/main/form21_search.h"
 
 namespace {
 
@@ -395,19 +396,9 @@ void T_frmPrinterManage::btnConnectTestClick() {
 }
 
 void T_frmPrinterManage::btnIPClick() {
-    WindowFactory* factory = ctx_.Windows.get();
-    if (!factory) return;
-    if (!factory->IsRegistered("TForm21")) {
-        ShowWindowNotAvailable(ctx_, "TForm21");
-        return;
+    if (ctx_.Windows) {
+        if (const std::string address = RunNetworkSearch(ctx_); !address.empty()) txtIPAddress->setText(Q(address));
     }
-    QWidget* search = factory->Create(ctx_, "TForm21");
-    search->setProperty("ReadIpSelectedIp", QString());
-    factory->ShowModal(search);
-    const int flag = search->property("ResultFlag").toInt();
-    const QString address = search->property("ReadIpSelectedIp").toString();
-    if (flag != 0 && !address.isEmpty()) txtIPAddress->setText(address);
-    delete search;
 }
 
 void T_frmPrinterManage::btnOKClick() {

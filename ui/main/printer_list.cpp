@@ -14,6 +14,7 @@
 #include "core/msgbox_routines.h"
 #include "core/printer_list_file.h"
 #include "ui/common/window_factory.h"
+#include "ui/main/form21_search.h"
 #include "ui/main/frm_main_mobile.h"
 
 namespace {
@@ -25,7 +26,6 @@ std::string S(const QString& s) { return s.toStdString(); }
 // and reads, by their names.
 void SetField(QObject* window, const char* name, const QVariant& value) { window->setProperty(name, value); }
 int IntField(const QObject* window, const char* name) { return window->property(name).toInt(); }
-std::string TextField(const QObject* window, const char* name) { return S(window->property(name).toString()); }
 
 }  // namespace
 
@@ -254,15 +254,8 @@ void T_frmMain_Mobile::btnDeletePrinterClick() {
 }
 
 void T_frmMain_Mobile::btnReadIpClick() {
-    QWidget* search = ctx_.Windows ? ctx_.Windows->Create(ctx_, "TForm21") : nullptr;
-    if (!search) {
-        ShowWindowNotAvailable(ctx_, "TForm21");
-        return;
-    }
-    ctx_.Windows->ShowModal(search);
-    const int flag = IntField(search, "ResultFlag");
-    const std::string address = TextField(search, "ReadIpSelectedIp");
-    if (flag != 0 && !address.empty()) {
+    const std::string address = RunNetworkSearch(ctx_);
+    if (!address.empty()) {
         std::vector<std::string> lines = LoadPrinterListLines(ctx_);
         const int index = LineIndexOfRow(LastSelectedIndex);
         if (index >= 0 && index < static_cast<int>(lines.size())) {
@@ -271,5 +264,4 @@ void T_frmMain_Mobile::btnReadIpClick() {
             else ShowListWriteError();
         }
     }
-    delete search;
 }
