@@ -115,7 +115,7 @@ Bytes AnswerDownloadBlock(ParserContext& ctx, SimState& st, LogEntry& e) {
     return AckOf(raw.data());
 }
 
-void ShapePacketAnswer(const LogEntry& e, Bytes& reply, Fault& fault) {
+void ShapePacketAnswer(const LogEntry& e, Bytes& reply, const Fault& fault) {
     if (e.kind != CmdKind::DownloadBlock || reply.size() < 12) return;
     if (fault.corruptEchoedIndex) {
         reply[4] = static_cast<uint8_t>(reply[4] + 1);
@@ -126,8 +126,6 @@ void ShapePacketAnswer(const LogEntry& e, Bytes& reply, Fault& fault) {
         reply[9] = 0x00;
         FixAckSum(reply);
     }
-    fault.corruptEchoedIndex = false;
-    fault.setReservedBytes = false;
 }
 
 }  // namespace printer_sim::detail

@@ -53,13 +53,13 @@ ParseStatus ParseBuiltIn(const uint8_t* data, size_t size, ParserContext& ctx, P
 
 // Packet mode (sim_packets.cpp): the recognisers of DC2 F and of a download packet (rows of the
 // built-in table), the answers (called with the state locked) and the packet-answer faults
-// (applied to the reply and then cleared from `fault`, before the general faults).
+// (applied to the reply before the general faults).
 ParseStatus RecogniseDc2F(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
 ParseStatus RecogniseDownloadBlock(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
 Bytes AnswerDc2F(ParserContext& ctx, SimState& state, LogEntry& e);
 Bytes AnswerDownloadRequest(ParserContext& ctx, SimState& state, LogEntry& e);
 Bytes AnswerDownloadBlock(ParserContext& ctx, SimState& state, LogEntry& e);
-void ShapePacketAnswer(const LogEntry& e, Bytes& reply, Fault& fault);
+void ShapePacketAnswer(const LogEntry& e, Bytes& reply, const Fault& fault);
 
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);
