@@ -1,6 +1,8 @@
 #include "comm/basic_info_gate.h"
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "comm/dev_new_prt.h"
 #include "comm/printer_selection.h"
@@ -12,39 +14,42 @@
 #include "core/feature_lists.h"
 #include "core/general.h"
 #include "core/globalvar.h"
+#include "core/ini.h"
 #include "core/logs.h"
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 
 namespace {
 
-void WriteKey(Context& ctx, const std::string& file, const char* key, const std::string& value) {
-    if (!file.empty()) WriteIniString(ctx, file, MachineCodeResSection, key, value);
+// Keys of the machine-code result log, written in one rewrite of the file.
+void WriteKeys(Context& ctx, const std::string& file,
+               const std::vector<std::pair<std::string, std::string>>& values) {
+    if (!file.empty()) ctx.Ini->WriteMany(file, MachineCodeResSection, values);
 }
 
-// The machine-code query of a model of MachineCodeVariantModels, with its result file.
+// The machine-code query of a model of MachineCodeVariantModels, with its result file: the time
+// and the model before the exchange, its outcome after it.
 void ReadMachineCode(Context& ctx, TDevNewPrt& dev) {
     ctx.BasicInfoOk = false;
     const std::string model = ctx.CurPrinterModelCopy;
     const std::string file = GetMachineCodeResIni(ctx, model);
     ctx.MachineCodeLogFile = file;
-    WriteKey(ctx, file, MachineCodeResKeyTime, ResultLogTime(ctx));
-    WriteKey(ctx, file, MachineCodeResKeyPrtName, model);
+    std::vector<std::pair<std::string, std::string>> before = {{MachineCodeResKeyTime, ResultLogTime(ctx)},
+                                                               {MachineCodeResKeyPrtName, model}};
     if (model == PrtName_QV_K583) {
-        WriteKey(ctx, file, MachineCodeResKeyMachineCode1, PrtName_QVK583);
-        WriteKey(ctx, file, MachineCodeResKeyMachineCode2, PrtName_K583MB5);
+        before.emplace_back(MachineCodeResKeyMachineCode1, PrtName_QVK583);
+        before.emplace_back(MachineCodeResKeyMachineCode2, PrtName_K583MB5);
     }
+    WriteKeys(ctx, file, before);
     bool ok = false;
     std::string code;
     dev.GetMachineCode(ok, 0, code);
     if (!ok) {
-        WriteKey(ctx, file, MachineCodeResKeyStr, "ERROR:Get Prt MachineCode Failed! ");
-        WriteKey(ctx, file, MachineCodeResKeyNo, "0");
+        WriteKeys(ctx, file, {{MachineCodeResKeyStr, "ERROR:Get Prt MachineCode Failed! "}, {MachineCodeResKeyNo, "0"}});
         return;
     }
     code = TrimText(code);
-    WriteKey(ctx, file, MachineCodeResKeyStr, code);
-    WriteKey(ctx, file, MachineCodeResKeyNo, "1");
+    WriteKeys(ctx, file, {{MachineCodeResKeyStr, code}, {MachineCodeResKeyNo, "1"}});
     if (!IsModelInList(model, ",QV-K583,U79,ZOKT62,K583,")) return;
     if (IsMainboardCode_K583(code)) ctx.BasicInfoOk = true;
     if (code == PrtName_K583MB5 || code == PrtName_K583MB6)
