@@ -24,12 +24,10 @@
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 #include "platform/prtlib/port_string.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 constexpr char PrinterMessageName[] = "\"printer_message\"";
 constexpr char SettingsSection[] = "NetSearch";

@@ -35,11 +35,9 @@
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 // The model name of the console's own printer object.
 constexpr char ConsoleModelName[] = "KG743";

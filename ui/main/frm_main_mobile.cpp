@@ -29,6 +29,7 @@
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/feature_buttons.h"
 #include "ui/main/printer_list.h"
@@ -36,8 +37,6 @@
 #include "ui/main/tool_launch.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The model lists of section "ParameterSet" that the window keeps for the life of the program.
 struct ParameterSetList {

@@ -25,13 +25,11 @@
 #include "platform/port_list.h"
 #include "ui/common/combo_routines.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/form21_search.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 // The library model name the connection test falls back to.
 constexpr char TestDefaultModel[] = "KG742";

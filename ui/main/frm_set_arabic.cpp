@@ -19,10 +19,9 @@
 #include "core/msgbox_routines.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The choices with their design-time captions and the language keys of their captions.
 struct ArabicChoice {

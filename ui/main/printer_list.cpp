@@ -13,17 +13,14 @@
 #include "core/logs.h"
 #include "core/msgbox_routines.h"
 #include "core/printer_list_file.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/form21_search.h"
 #include "ui/main/frm_main_mobile.h"
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-// The fields of the printer dialog and of the network search window that the main window sets
-// and reads, by their names.
+// The fields of the printer dialog that the main window sets and reads, by their names.
 void SetField(QObject* window, const char* name, const QVariant& value) { window->setProperty(name, value); }
 int IntField(const QObject* window, const char* name) { return window->property(name).toInt(); }
 

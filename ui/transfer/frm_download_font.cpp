@@ -23,10 +23,10 @@
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
 #include "ui/transfer/transfer_signals.h"
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 const char* const kTestLine = "Print test text.\r\n\r\n\r\n";
 }  // namespace
 
