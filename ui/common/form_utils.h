@@ -3,12 +3,23 @@
 // selecting an item only when it is there, moving a button into the three-column grid, the
 // window icon and the application's message box with Windows-style flags.
 #include <QComboBox>
+#include <QRect>
 #include <QWidget>
 #include <string>
 
 #include "core/value_tables.h"
 
 struct Context;
+
+// Creates a control of type T on parent with its object name and its place in the form; the one
+// way the windows build their forms.
+template <class T>
+T* Make(QWidget* parent, const char* name, QRect rect) {
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    w->setGeometry(rect);
+    return w;
+}
 
 // Clears the items and adds the texts in order; the selection is not set.
 void FillCombo(QComboBox* combo, const TextArray& texts);

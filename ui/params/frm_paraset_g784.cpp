@@ -12,18 +12,7 @@
 #include "core/context.h"
 #include "core/feature_lists.h"
 #include "core/language.h"
-
-namespace {
-
-template <class T>
-T* Make(QWidget* parent, const char* name, QRect rect) {
-    auto* w = new T(parent);
-    w->setObjectName(name);
-    w->setGeometry(rect);
-    return w;
-}
-
-}  // namespace
+#include "ui/common/form_utils.h"
 
 BlockWindowSpec G784FamilySpec(const std::string& className) {
     BlockWindowSpec s;
