@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QWidget>
 #include <csignal>
 #include <cstdio>
@@ -65,7 +66,11 @@ int main(int argc, char** argv) {
     // Boxes shown with Qt; waits keep the windows alive; an exception that reaches the event loop
     // is shown in an error box.
     ctx.MsgBoxes = std::make_shared<QtMessageBoxes>(ctx);
-    ctx.ProcessMessages = []() { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    // Only the GUI thread processes window messages; a wait on a worker thread (the font list's
+    // downloads) just waits.
+    ctx.ProcessMessages = [&app]() {
+        if (QThread::currentThread() == app.thread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    };
     // Work handed over from other threads (command-library callbacks) runs on the GUI thread.
     ctx.PostToGuiThread = [&app](std::function<void()> job) {
         QMetaObject::invokeMethod(&app, std::move(job), Qt::QueuedConnection);

@@ -67,7 +67,7 @@ bool ReadPortCmdSet(Context& ctx, TDevNewPrt& dev, int tries) {
     bool read = false;
     for (int attempt = 0; attempt < tries && !read; ++attempt) {
         if (attempt > 0) PauseMs(ctx, ctx.Timing.ConfigPageRetryPauseMs);
-        read = dev.GetKeyU8(area, keyId, value, 50) != -1;
+        read = dev.GetKeyU8(area, keyId, value, 50) > 0;  // nothing came is no command set
     }
     if (!read) return false;
     // The command set becomes the port object's command-set kind.

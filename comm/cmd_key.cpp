@@ -52,15 +52,18 @@ int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t
             value = 0;
             for (int i = size - 1; i >= 0; --i) value = (value << 8) | buf[i];
         }
-        return ctx.LastResult != 0 ? -1 : got;
+        return KeyReadResult(ctx.LastResult, got);
     });
 }
 
 // The collecting read through the dispatcher.
 bool CollectDispatcherReply(Context& ctx, int expected, std::vector<uint8_t>& bytes) {
-    return CollectReply(
-        expected, [&](uint8_t* buf, int size, int& got) { return PrtReadData(ctx, buf, size, got); },
-        [&] { WaitDispatcherReply(ctx, ctx.Timing.CollectRetryPauseMs); }, bytes);
+    ReplyReader io;
+    io.read = [&](uint8_t* buf, int size, int& got) { return PrtReadData(ctx, buf, size, got); };
+    io.wait = [&](int ms) { return WaitDispatcherReply(ctx, ms); };
+    io.drain = [&] { DrainPrinterInput(ctx); };
+    io.now = [&] { return ctx.Clock->TickCount(); };
+    return CollectReply(expected, io, ctx.Timing, bytes);
 }
 
 // Runs body between the open and the close of an openClose flag; the close also follows a failed
@@ -96,6 +99,7 @@ int SendKeyU32(Context& ctx, uint8_t area, uint16_t keyId, int64_t value) {
 }
 
 int SendKeyText(Context& ctx, uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
+    if (n > static_cast<int>(KeyValueMaxSize)) return -1;  // the length byte could not say it
     return WriteSetKey(ctx, area, keyId, KeyValueAnsiText(ctx, text, lowerCase, static_cast<size_t>(std::max(n, 0))));
 }
 
@@ -117,10 +121,10 @@ int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value) {
     return r;
 }
 
-int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, uint16_t& value) {
-    uint32_t v = value;
+int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value) {
+    uint32_t v = static_cast<uint16_t>(value);
     int r = ReadKeyNumber(ctx, area, keyId, 2, v);
-    value = static_cast<uint16_t>(v);
+    value = static_cast<int16_t>(static_cast<uint16_t>(v));
     return r;
 }
 

@@ -76,7 +76,8 @@ void ClosePrinterPort(Context& ctx);
 int SendKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t value);
 int SendKeyU16(Context& ctx, uint8_t area, uint16_t keyId, uint16_t value);
 int SendKeyU32(Context& ctx, uint8_t area, uint16_t keyId, int64_t value);
-// 19 + n bytes: the text (lower-cased first when asked) cut to n bytes and zero-padded.
+// 19 + n bytes: the text (lower-cased first when asked) cut to n bytes and zero-padded; n above
+// 255 (the length byte) is refused with -1 and nothing sent.
 int SendKeyText(Context& ctx, uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n);
 // Kind 4 only: ok := 1 when written (result 0), result -1 when the write failed; any other kind
 // writes nothing (result 0, ok 0).
@@ -84,9 +85,10 @@ int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_
                   bool lowerCase, int n);
 
 // ---- reads that open and close the port ----
-// Bytes read; -1 when the read failed; 0 when the port did not open.
+// Bytes read; 0 when nothing came or the port did not open; -1 when the read failed. The value is
+// stored only when bytes came; the 16-bit value is signed (millimetre offsets in dots).
 int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value);
-int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, uint16_t& value);
+int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value);
 int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value);
 // Every non-NUL byte of a read to end (up to 128); empty when the port did not open.
 void ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text);

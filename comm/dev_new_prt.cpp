@@ -27,6 +27,10 @@ bool TDevNewPrt::GetPortModelName(std::string& name) const {
 // ---------------- port management ----------------
 
 void TDevNewPrt::CreatePort(int cmdFamily) {
+    // The new port object has no port open: the old one's port is closed and the flag cleared, so
+    // the next OpenPort really opens.
+    if (OpenFlag != 0 && Port) Port->PortClose();
+    OpenFlag = 0;
     Port.reset();
     Port = CreatePortObject(ctx_, cmdFamily);
 }
@@ -71,7 +75,21 @@ bool TDevNewPrt::WaitReply(int ms) {
         PauseMs(ctx_, ms);
         return false;
     }
-    return PrinterLibraryOf(ctx_, ModuleOfFamily(Port->Family)).WaitInput(Port->Handle, std::max(ms, 0));
+    return WaitInputKeepingAlive(ctx_, PrinterLibraryOf(ctx_, ModuleOfFamily(Port->Family)), Port->Handle, ms);
+}
+
+bool TDevNewPrt::InputPending() {
+    return Port && PrinterLibraryOf(ctx_, ModuleOfFamily(Port->Family)).WaitInput(Port->Handle, 0);
+}
+
+bool TDevNewPrt::ReadExactly(uint8_t* buffer, int size) {
+    int got = 0;
+    const bool whole = Read(buffer, size, got) == prtcode::Ok && got == size;
+    if (InputPending()) {  // a longer answer than the exchange has is no answer of it
+        DrainInput();
+        return false;
+    }
+    return whole;
 }
 
 int TDevNewPrt::Write(std::span<const uint8_t> bytes) {
@@ -108,13 +126,12 @@ void TDevNewPrt::DrainInput() {
 }
 
 bool TDevNewPrt::CollectRead(int expected, std::vector<uint8_t>& bytes) {
-    return CollectReply(
-        expected, [this](uint8_t* buf, int size, int& got) { return Read(buf, size, got); },
-        [this] {
-            NoOpStep();
-            WaitReply(ctx_.Timing.CollectRetryPauseMs);
-        },
-        bytes);
+    ReplyReader io;
+    io.read = [this](uint8_t* buf, int size, int& got) { return Read(buf, size, got); };
+    io.wait = [this](int ms) { return WaitReply(ms); };
+    io.drain = [this] { DrainInput(); };
+    io.now = [this] { return ctx_.Clock->TickCount(); };
+    return CollectReply(expected, io, ctx_.Timing, bytes);
 }
 
 bool TDevNewPrt::ReadStatusByte(int& value) {

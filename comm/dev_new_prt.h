@@ -39,8 +39,8 @@ public:
     std::string GetPortTypeText() const override { return PortTypeText; }
 
     // ---- port management ----
-    // Replaces the port object by the one of the command family (0 ESC, 3 CPCL, else TSPL); the
-    // open flag is not changed.
+    // Replaces the port object by the one of the command family (0 ESC, 3 CPCL, else TSPL); a port
+    // the old object had open is closed and the open flag cleared.
     void CreatePort(int cmdFamily);
     // "USB" 1, "COM" 2, "LPT" 3, "NET" 4, anything else 0 (exact, case-sensitive).
     static int32_t PortTypeOf(const std::string& text);
@@ -83,7 +83,8 @@ public:
     bool ReadStatusByte(int& value);
 
     // ---- key frames (comm/key_frame.cpp) ----
-    // Reads: the number of bytes read (0 when none), -1 when the read failed.
+    // Reads: the number of bytes read, 0 when nothing came (a silent printer), -1 when the read
+    // failed. A caller that needs the value treats 0 as no value.
     int GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitMs);
     int GetKeyU16(uint8_t area, uint16_t keyId, uint16_t& value);
     int GetKeyU16Quiet(uint8_t area, uint16_t keyId, uint16_t& value);  // a failed read is not -1
@@ -96,21 +97,24 @@ public:
     // status 1 when exactly count bytes came into buffer, else -1.
     void GetKeyBytes(uint8_t area, uint16_t keyId, std::span<uint8_t> buffer, uint8_t count, int& status,
                      int waitMs);
-    // Writes without acknowledgement.
+    // Writes without acknowledgement. A value longer than 255 bytes (the frame's length byte) is
+    // refused before anything is written.
     int SetKeyU8(uint8_t area, uint16_t keyId, uint8_t value);     // 0 / -1
     int SetKeyU16(uint8_t area, uint16_t keyId, uint16_t value);   // 0 / -1
     int SetKeyU32(uint8_t area, uint16_t keyId, int64_t value);    // 0 / -1
     bool SetKeyText(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n);
     bool SetKeyTextUtf8(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n);
     bool SetKeyBytes(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes);
-    // Writes with acknowledgement: true when the 3-byte answer accepts the write.
+    // Writes with acknowledgement: true when the answer is exactly the 3 bytes that echo the key
+    // id with status 0 or 4; a longer answer is drained and refuses the write.
     bool SetKeyU8Ack(uint8_t area, uint16_t keyId, uint8_t value);
     bool SetKeyU16Ack(uint8_t area, uint16_t keyId, uint16_t value);
     bool SetKeyU32Ack(uint8_t area, uint16_t keyId, int64_t value);
     bool SetKeyTextAck(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n);
     bool SetKeyBytesAck(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes);
-    // A KeyAck for keyId by the collecting read; status := its status byte when the id matches,
-    // otherwise untouched. True when it accepts.
+    // A KeyAck for keyId by the collecting read (five tries Timing.CollectRetryPauseMs apart,
+    // within Timing.CollectBudgetMs); status := its status byte when the id matches, otherwise
+    // untouched. True when it accepts.
     bool ReadKeyAck(uint16_t keyId, uint8_t ignored, int& status);
     static bool IsAckStatusOk(int status);
     // The 19-character header texts (bytes 15 to 18 as placeholders) and the frame filler.
@@ -118,8 +122,12 @@ public:
     void SetKeyHeaderText(std::string& text) const;
     void FillKeyFrame(const std::string& headerText, std::span<uint8_t, 19> frame, uint8_t length, uint16_t keyId,
                       uint8_t area) const;
-    // The machine code (characters up to the first 00 or FF of an 8-byte answer).
+    // The machine code (characters up to the first 00 or FF of an 8-byte answer); the basic-
+    // information gate and its result log use this form.
     void GetMachineCode(bool& ok, int ignored, std::string& text);
+    // The same query; the 8 bytes as blank-separated two-digit hexadecimal text (the windows'
+    // form). ok only when exactly 8 bytes came.
+    void GetMachineCodeHex(bool& ok, std::string& hexText);
 
     // ---- fields ----
     std::unique_ptr<TDevBasePrt> Port;  // absent until CreatePort first runs
@@ -132,11 +140,17 @@ public:
     std::string LastCmdHex, LastCmdKeyText, LastCmdValueText;
 
 private:
-    // Collecting read: up to six reads of the expected count, 50 ms apart; true only when exactly
-    // expected bytes came (the first expected of them in bytes).
+    // The collecting read of comm/key_frame.h on this connection.
     bool CollectRead(int expected, std::vector<uint8_t>& bytes);
-    // Waits up to ms for the printer's answer to begin; true when a byte is pending.
+    // Waits up to ms for the printer's answer to begin (keeping the window alive); true when a
+    // byte is pending.
     bool WaitReply(int ms);
+    // True when a byte is pending now.
+    bool InputPending();
+    // One read of exactly size bytes; bytes that follow at once are drained and make it false.
+    bool ReadExactly(uint8_t* buffer, int size);
+    // The machine-code query's raw answer; true only for exactly 8 bytes.
+    bool QueryMachineCode(std::vector<uint8_t>& answer);
     int Write(std::span<const uint8_t> bytes);
     int Write(const std::string& bytes);
     int Read(uint8_t* buffer, int size, int& count);

@@ -12,6 +12,7 @@
 #include "core/general.h"
 #include "core/globalvar.h"
 #include "core/msgbox_routines.h"
+#include "core/timing.h"
 
 std::vector<uint8_t> BuildKeyFrameHeader(KeyFrameKind kind, uint8_t area, uint16_t keyId, uint8_t length) {
     std::vector<uint8_t> f(KeyFrameHeaderSize, 0);
@@ -92,26 +93,35 @@ bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& statu
     return IsKeyAckStatusOk(status);
 }
 
-bool CollectReply(int expected, const std::function<int(uint8_t*, int, int&)>& read,
-                  const std::function<void()>& pause, std::vector<uint8_t>& bytes) {
+bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (expected <= 0) return false;
     std::vector<uint8_t> buf(static_cast<size_t>(expected));
-    int collected = 0;
-    for (int tries = 0;; ++tries) {
+    const uint32_t start = io.now();
+    for (int tries = 0; tries < CollectTries && static_cast<int>(bytes.size()) < expected; ++tries) {
+        if (TickDiff(start, io.now()) >= static_cast<uint32_t>(std::max(timing.CollectBudgetMs, 0))) break;
+        if (!io.wait(timing.CollectRetryPauseMs)) continue;
+        const int missing = expected - static_cast<int>(bytes.size());
         int got = 0;
         try {
-            read(buf.data(), expected, got);
+            io.read(buf.data(), missing, got);
         } catch (...) {
             got = 0;
         }
-        got = std::clamp(got, 0, expected);
-        for (int i = 0; i < got && static_cast<int>(bytes.size()) < expected; ++i) bytes.push_back(buf[i]);
-        collected += got;
-        if (collected >= expected || tries >= 5) break;
-        pause();
+        got = std::clamp(got, 0, missing);
+        bytes.insert(bytes.end(), buf.begin(), buf.begin() + got);
     }
-    return collected == expected;
+    if (static_cast<int>(bytes.size()) != expected) return false;
+    if (io.wait(0)) {  // more than the answer has
+        io.drain();
+        return false;
+    }
+    return true;
+}
+
+int KeyReadResult(int code, int count) {
+    if (code == 0) return std::max(count, 0);
+    return code == prtcode::ReadTimeout && count <= 0 ? 0 : -1;
 }
 
 bool ParseMachineCode(std::span<const uint8_t> answer, std::string& text) {
@@ -167,7 +177,7 @@ int TDevNewPrt::GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitM
         LastCmdValueText = "Value(FromDev):" + std::to_string(b);
     }
     ShowKeyTrace();
-    return code != prtcode::Ok ? -1 : got;
+    return KeyReadResult(code, got);
 }
 
 int TDevNewPrt::GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& value, bool quiet) {
@@ -180,7 +190,7 @@ int TDevNewPrt::GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& v
         value = 0;
         for (int i = size - 1; i >= 0; --i) value = (value << 8) | buf[i];
     }
-    return code != prtcode::Ok && !quiet ? -1 : got;
+    return quiet ? std::max(got, 0) : KeyReadResult(code, got);
 }
 
 int TDevNewPrt::GetKeyU16(uint8_t area, uint16_t keyId, uint16_t& value) {
@@ -208,8 +218,9 @@ void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& statu
     WaitReply(waitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
-    if (ReadEOF(buf.data(), 256, got) != prtcode::Ok) return;
-    status = got > 0 ? 1 : 0;
+    const int code = ReadEOF(buf.data(), 256, got);
+    status = std::min(KeyReadResult(code, got), 1);
+    if (status <= 0) return;
     text = TextUntilNul(std::span(buf).first(static_cast<size_t>(got)));
 }
 
@@ -220,8 +231,9 @@ void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& s
     WaitReply(ctx_.Timing.KeyUtf8ReadWaitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
-    if (ReadEOF(buf.data(), 256, got) != prtcode::Ok) return;
-    status = got > 0 ? 1 : 0;
+    const int code = ReadEOF(buf.data(), 256, got);
+    status = std::min(KeyReadResult(code, got), 1);
+    if (status <= 0) return;
     // A NUL ends the text (it never occurs inside a UTF-8 sequence).
     std::string all = DecodeText(std::span<const uint8_t>(buf.data(), static_cast<size_t>(got)), "UTF-8");
     text = all.substr(0, all.find('\0'));
@@ -232,10 +244,8 @@ void TDevNewPrt::GetKeyBytes(uint8_t area, uint16_t keyId, std::span<uint8_t> bu
     status = -1;
     if (Write(BuildGetKeyFrame(area, keyId, count)) != prtcode::Ok) return;
     WaitReply(waitMs);
-    const int size = std::min<int>(count, static_cast<int>(buffer.size()));
-    int got = 0;
-    int code = Read(buffer.data(), size, got);
-    if (code == prtcode::Ok && got == count) status = 1;
+    if (count > buffer.size()) return;
+    if (ReadExactly(buffer.data(), count)) status = 1;
 }
 
 int TDevNewPrt::SetKeyU8(uint8_t area, uint16_t keyId, uint8_t value) {
@@ -268,6 +278,7 @@ constexpr char kBytesWriteTag[] = " (ERRNO:20190929_142401)";
 }  // namespace
 
 bool TDevNewPrt::SetKeyText(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
+    if (n > static_cast<int>(KeyValueMaxSize)) return false;
     try {
         auto value = KeyValueAnsiText(ctx_, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
         return Write(BuildSetKeyFrame(area, keyId, value)) == prtcode::Ok;
@@ -278,6 +289,7 @@ bool TDevNewPrt::SetKeyText(uint8_t area, uint16_t keyId, const std::string& tex
 }
 
 bool TDevNewPrt::SetKeyTextUtf8(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
+    if (n > static_cast<int>(KeyValueMaxSize)) return false;
     try {
         auto value = KeyValueUtf8Text(text, lowerCase, static_cast<size_t>(std::max(n, 0)));
         return Write(BuildSetKeyFrame(area, keyId, value)) == prtcode::Ok;
@@ -288,6 +300,7 @@ bool TDevNewPrt::SetKeyTextUtf8(uint8_t area, uint16_t keyId, const std::string&
 }
 
 bool TDevNewPrt::SetKeyBytes(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes) {
+    if (bytes.size() > KeyValueMaxSize) return false;  // the length byte could not say it
     try {
         return Write(BuildSetKeyFrame(area, keyId, bytes)) == prtcode::Ok;
     } catch (const std::exception& e) {
@@ -297,13 +310,12 @@ bool TDevNewPrt::SetKeyBytes(uint8_t area, uint16_t keyId, std::span<const uint8
 }
 
 bool TDevNewPrt::SetKeyAcked(uint8_t area, uint16_t keyId, std::span<const uint8_t> value) {
+    if (value.size() > KeyValueMaxSize) return false;
     if (Write(BuildSetKeyFrame(area, keyId, value)) != prtcode::Ok) return false;
     WaitReply(ctx_.Timing.KeyAckWaitMs);
     uint8_t ack[KeyAckSize] = {0, 0, 0};
-    int got = 0;
-    int code = Read(ack, static_cast<int>(KeyAckSize), got);
     uint8_t status = 0;
-    return code == prtcode::Ok && got == static_cast<int>(KeyAckSize) && CheckKeyAck(ack, keyId, status);
+    return ReadExactly(ack, static_cast<int>(KeyAckSize)) && CheckKeyAck(ack, keyId, status);
 }
 
 bool TDevNewPrt::SetKeyU8Ack(uint8_t area, uint16_t keyId, uint8_t value) {
@@ -366,13 +378,24 @@ void TDevNewPrt::FillKeyFrame(const std::string& headerText, std::span<uint8_t, 
     frame[18] = length;
 }
 
-void TDevNewPrt::GetMachineCode(bool& ok, int, std::string& text) {
-    ok = false;
-    text.clear();
+bool TDevNewPrt::QueryMachineCode(std::vector<uint8_t>& answer) {
+    answer.assign(MachineCodeAnswerSize, 0);
     Write(MachineCodeQuery);
     WaitReply(ctx_.Timing.MachineCodeWaitMs);
-    uint8_t buf[MachineCodeAnswerSize] = {};
-    int got = 0;
-    Read(buf, static_cast<int>(MachineCodeAnswerSize), got);
-    ok = ParseMachineCode(std::span<const uint8_t>(buf, static_cast<size_t>(got)), text);
+    if (ReadExactly(answer.data(), static_cast<int>(MachineCodeAnswerSize))) return true;
+    answer.clear();
+    return false;
+}
+
+void TDevNewPrt::GetMachineCode(bool& ok, int, std::string& text) {
+    text.clear();
+    std::vector<uint8_t> answer;
+    ok = QueryMachineCode(answer) && ParseMachineCode(answer, text);
+}
+
+void TDevNewPrt::GetMachineCodeHex(bool& ok, std::string& hexText) {
+    hexText.clear();
+    std::vector<uint8_t> answer;
+    ok = QueryMachineCode(answer);
+    if (ok) hexText = TrimText(BytesToHexRange(answer, 0, static_cast<int>(answer.size())));
 }

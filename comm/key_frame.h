@@ -22,6 +22,7 @@
 #include <vector>
 
 struct Context;
+struct TimingProfile;
 
 inline constexpr std::array<uint8_t, 7> KeyCmdPrefix = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20};
 inline constexpr char KeyWordGet[] = "getkey";
@@ -40,7 +41,7 @@ enum class KeyFrameKind { Get, Set };
 std::vector<uint8_t> BuildKeyFrameHeader(KeyFrameKind kind, uint8_t area, uint16_t keyId, uint8_t length);
 // A getkey frame asking for length value bytes (always 19 bytes).
 std::vector<uint8_t> BuildGetKeyFrame(uint8_t area, uint16_t keyId, uint8_t length);
-// A setkey frame of 19 + value.size() bytes; the length byte is the low 8 bits of the size.
+// A setkey frame of 19 + value.size() bytes; the caller keeps the value within KeyValueMaxSize.
 std::vector<uint8_t> BuildSetKeyFrame(uint8_t area, uint16_t keyId, std::span<const uint8_t> value);
 
 // Value kinds. Numbers are written low byte first; a 16-bit value of 32768 or more and a negative
@@ -63,12 +64,28 @@ bool IsKeyAckStatusOk(int status);
 // status untouched.
 bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& status);
 
-// The collecting read of acknowledgements and status bytes: up to six reads of `expected` bytes
-// with a pause before each retry (five pauses at most). Read codes are ignored and an exception
-// inside a read counts as no byte; only the first `expected` bytes are kept, a surplus is still
-// counted. True only when exactly `expected` bytes came.
-bool CollectReply(int expected, const std::function<int(uint8_t* buffer, int size, int& count)>& read,
-                  const std::function<void()>& pause, std::vector<uint8_t>& bytes);
+// The port operations a collecting read needs.
+struct ReplyReader {
+    std::function<int(uint8_t* buffer, int size, int& count)> read;  // one read of at most size bytes
+    std::function<bool(int ms)> wait;  // true as soon as input is pending, false after ms
+    std::function<void()> drain;       // drops what is pending
+    std::function<uint32_t()> now;     // millisecond ticks
+};
+inline constexpr int CollectTries = 5;
+
+// The collecting read of acknowledgements and status bytes: up to CollectTries tries, each
+// waiting up to Timing.CollectRetryPauseMs for input and reading only the bytes still missing,
+// all within Timing.CollectBudgetMs. A silent printer costs the tries' waits, never a read's long
+// first-byte deadline. Read codes are ignored and an exception inside a read counts as no byte.
+// True only when exactly `expected` bytes came; bytes that follow at once are drained and make it
+// false, so a longer answer never reaches the next exchange.
+bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes);
+
+// The largest value a key frame can carry (its length byte).
+inline constexpr size_t KeyValueMaxSize = 255;
+// The result of a key read from the read's code and byte count: the count when the read
+// succeeded, 0 when nothing came (ReadTimeout), -1 for any other failure.
+int KeyReadResult(int code, int count);
 
 // The machine code in an answer of exactly 8 bytes: the bytes as characters of the same code up
 // to the first 00 or FF. False (text empty) for any other size.

@@ -1,8 +1,10 @@
 #include "comm/lib_modules.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
+#include "comm/dev_new_prt.h"
 #include "comm/key_frame.h"
 #include "core/codec.h"
 #include "core/context.h"
@@ -25,10 +27,26 @@ IPrinterLibrary& Lib(Context& ctx, PrtLibFamily module) { return PrinterLibraryO
 
 PrtLibFamily Current(Context& ctx) { return ModuleOfFamily(ctx.CmdFamily); }
 
+// A new printer object replaces the module's one. The connection's port object is moved to the
+// new object with the module, and the replaced object is released (its port closed, a USB
+// interface given back), so repeated selections and window openings do not pile objects up. A
+// caller that means to put the old object back (the command console) takes the handle out of the
+// module before it creates its own.
 int Creator(Context& ctx, PrtLibFamily module, const std::string& modelName) {
     PrtHandle& h = HandleOf(ctx, module);
+    const PrtHandle replaced = h;
     h = 0;
-    return Lib(ctx, module).PrinterCreator(&h, modelName);
+    const int result = Lib(ctx, module).PrinterCreator(&h, modelName);
+    if (module == PrtLibFamily::Tspl) ctx.TsplComOpen = false;  // the new object has no port open
+    if (replaced != 0 && replaced != h) {
+        if (TDevNewPrt* dev = DevPrtOf(ctx); dev && dev->Port && dev->Port->Handle == replaced &&
+                                             ModuleOfFamily(dev->Port->Family) == module) {
+            dev->Port->SetHandle(h);
+            dev->OpenFlag = 0;  // the port it had open is closed with the replaced object
+        }
+        Lib(ctx, module).PrinterRelease(replaced);
+    }
+    return result;
 }
 
 int Destroy(Context& ctx, PrtLibFamily module) { return Lib(ctx, module).PrinterDestroy(&HandleOf(ctx, module)); }
@@ -76,32 +94,49 @@ bool IsSerialPortString(const std::string& portString) {
     return portString.find("COM") != std::string::npos || PortKindOf(portString) == PortKind::Serial;
 }
 
+bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms) {
+    ms = std::max(ms, 0);
+    const int step = std::max(1, ctx.Timing.MessageStepMs);
+    if (!ctx.ProcessMessages || ms <= step) return lib.WaitInput(handle, ms);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        const int slice = static_cast<int>(std::min<long long>(left, step));
+        const auto before = Clock::now();
+        if (lib.WaitInput(handle, slice)) return true;
+        // WaitInput answers false at once for a closed port or an unknown handle: nothing to wait for.
+        if (Clock::now() - before < std::chrono::milliseconds(slice) / 2) return false;
+        ctx.ProcessMessages();
+    }
+}
+
 bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms) {
-    return Lib(ctx, module).WaitInput(HandleOf(ctx, module), ms);
+    return WaitInputKeepingAlive(ctx, Lib(ctx, module), HandleOf(ctx, module), ms);
+}
+
+bool ModuleInputPending(Context& ctx, PrtLibFamily module) {
+    return Lib(ctx, module).WaitInput(HandleOf(ctx, module), 0);
 }
 
 int ModuleReadDataRetry(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int pauseMs,
-                        int tries, bool stopWhenFull) {
+                        int tries) {
     count = 0;
     int result = 0;
     if (!buffer || size <= 0) return result;
     std::vector<uint8_t> scratch(static_cast<size_t>(size));
     int total = 0;
     for (int attempt = 0; attempt < tries; ++attempt) {
-        // Ask only for what is missing, so no byte of a later reply is taken and dropped; a full
-        // buffer (CPCL rule) still makes its try, and what it brings is surplus.
-        int ask = total < size ? size - total : size;
+        // Ask only for what is missing, so no byte of a later reply is taken and dropped.
+        int ask = size - total;
         int got = 0;
         result = Read(ctx, module, scratch.data(), ask, got);
         got = std::clamp(got, 0, ask);
-        int take = std::min(got, size - total);
-        if (take > 0) std::memcpy(buffer + total, scratch.data(), static_cast<size_t>(take));
-        total += take;
-        if (stopWhenFull ? total >= size : got >= size) break;
-        if (attempt + 1 < tries) {
-            if (total < size) ModuleWaitReply(ctx, module, pauseMs);
-            else ctx.Sleeper->SleepMs(pauseMs);
-        }
+        if (got > 0) std::memcpy(buffer + total, scratch.data(), static_cast<size_t>(got));
+        total += got;
+        if (total >= size) break;
+        if (attempt + 1 < tries) ModuleWaitReply(ctx, module, pauseMs);
     }
     count = total;
     return result;
@@ -111,6 +146,11 @@ int ModuleReadDataRetry(Context& ctx, PrtLibFamily module, uint8_t* buffer, int 
 int EscPrinterCreator(Context& ctx, const std::string& modelName) { return Creator(ctx, PrtLibFamily::Esc, modelName); }
 PrtHandle EscGetHandle(Context& ctx) { return ctx.EscHandle; }
 int EscPrinterDestroy(Context& ctx) { return Destroy(ctx, PrtLibFamily::Esc); }
+int EscPrinterRelease(Context& ctx) {
+    const int r = Lib(ctx, PrtLibFamily::Esc).PrinterRelease(ctx.EscHandle);
+    ctx.EscHandle = 0;
+    return r;
+}
 int EscPortOpen(Context& ctx, const std::string& portString) { return Open(ctx, PrtLibFamily::Esc, portString); }
 int EscPortClose(Context& ctx) { return Close(ctx, PrtLibFamily::Esc); }
 int EscWriteData(Context& ctx, const uint8_t* data, int count) { return Write(ctx, PrtLibFamily::Esc, data, count); }
@@ -124,7 +164,7 @@ int EscReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t
     return ReadEOF(ctx, PrtLibFamily::Esc, buffer, zero1, wanted, zero2, endByte, count);
 }
 int EscReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
-    return ModuleReadDataRetry(ctx, PrtLibFamily::Esc, buffer, size, count, pauseMs, tries, true);
+    return ModuleReadDataRetry(ctx, PrtLibFamily::Esc, buffer, size, count, pauseMs, tries);
 }
 int EscPrintTextS(Context& ctx, const std::string& text) {
     return Lib(ctx, PrtLibFamily::Esc).PrintTextS(ctx.EscHandle, text);
@@ -163,7 +203,7 @@ int CpclReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_
     return ReadEOF(ctx, PrtLibFamily::Cpcl, buffer, zero1, wanted, zero2, endByte, count);
 }
 int CpclReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
-    return ModuleReadDataRetry(ctx, PrtLibFamily::Cpcl, buffer, size, count, pauseMs, tries, false);
+    return ModuleReadDataRetry(ctx, PrtLibFamily::Cpcl, buffer, size, count, pauseMs, tries);
 }
 
 // ---- TSPL module ----
@@ -207,7 +247,7 @@ int TsplReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_
     return ReadEOF(ctx, PrtLibFamily::Tspl, buffer, zero1, wanted, zero2, endByte, count);
 }
 int TsplReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
-    return ModuleReadDataRetry(ctx, PrtLibFamily::Tspl, buffer, size, count, pauseMs, tries, true);
+    return ModuleReadDataRetry(ctx, PrtLibFamily::Tspl, buffer, size, count, pauseMs, tries);
 }
 
 // ---- dispatcher ----
@@ -227,7 +267,7 @@ int PrtReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t
     return ReadEOF(ctx, Current(ctx), buffer, zero1, wanted, zero2, endByte, count);
 }
 int PrtReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
-    return ModuleReadDataRetry(ctx, Current(ctx), buffer, size, count, pauseMs, tries, false);
+    return ModuleReadDataRetry(ctx, Current(ctx), buffer, size, count, pauseMs, tries);
 }
 
 void ShowOpenPortError(Context& ctx, int code) { ShowErrorBox(ctx, ctx.Lang_Err_OpenPort, code); }
@@ -253,6 +293,8 @@ bool PrtOpenCurrentPort(Context& ctx) {
     return false;
 }
 
+void PrinterCmdNop() {}
+
 void PrtCloseAndDestroy(Context& ctx) {
     PrtPortClose(ctx);
     PrtPrinterDestroy(ctx);
@@ -261,10 +303,12 @@ void PrtCloseAndDestroy(Context& ctx) {
 bool PrtSessionOpen(Context& ctx) {
     if (ctx.PortOpenedOnce) return true;
     ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);
-    bool ok = ctx.LastResult == prtcode::Ok;
-    if (!ok) ShowOpenPortError(ctx, ctx.LastResult);
+    if (ctx.LastResult != prtcode::Ok) {
+        ShowOpenPortError(ctx, ctx.LastResult);
+        return false;
+    }
     ctx.PortOpenedOnce = true;
-    return ok;
+    return true;
 }
 
 void PrtSessionClose(Context& ctx) {

@@ -21,22 +21,32 @@ PrtLibFamily ModuleOfFamily(int cmdFamily);
 // (case-sensitive, anywhere) or that names a serial device path.
 bool IsSerialPortString(const std::string& portString);
 
-// Waits up to ms for the reply of the module's printer to begin; returns as soon as a byte is in
-// (true) or when ms have passed (false). Used where the exchange only waits for the printer.
-bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms);
+// Waits up to ms for input on the library's printer object; true as soon as a byte is pending,
+// false when ms have passed or at once when the port is closed. Where the context can process
+// window messages (the program's GUI thread) the wait runs in steps of Timing.MessageStepMs with
+// the messages processed between them, so a window keeps painting while it waits for a printer.
+bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms);
 
-// Read with retries: up to `tries` reads, each asking for the bytes still missing and appending
-// them (never more than size in all), waiting up to pauseMs for more between the reads. Stops
-// when size bytes are held (stopWhenFull), or only after one read that itself brought size bytes
-// (!stopWhenFull, the CPCL module and the dispatcher). count: the bytes held; the result is the
-// last read's.
+// WaitInputKeepingAlive for the module's printer. Used where the exchange only waits for the
+// printer: the pause ends as soon as the reply has begun.
+bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms);
+// True when input from the module's printer is pending now (no waiting).
+bool ModuleInputPending(Context& ctx, PrtLibFamily module);
+
+// Read with retries: up to `tries` reads, each asking only for the bytes still missing and
+// appending them, waiting up to pauseMs for more between the reads, until size bytes are held;
+// never more than size. count: the bytes held; the result is the last read's.
 int ModuleReadDataRetry(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int pauseMs,
-                        int tries, bool stopWhenFull);
+                        int tries);
 
 // ---- ESC/POS module ----
+// Each module's creator replaces the module's printer object: the connection's port object is
+// moved to the new one, and the replaced object is released (port closed, handle unknown).
 int EscPrinterCreator(Context& ctx, const std::string& modelName);
 PrtHandle EscGetHandle(Context& ctx);
 int EscPrinterDestroy(Context& ctx);
+// Releases the module's printer object (port closed, handle unknown) and clears the handle.
+int EscPrinterRelease(Context& ctx);
 int EscPortOpen(Context& ctx, const std::string& portString);
 int EscPortClose(Context& ctx);
 int EscWriteData(Context& ctx, const uint8_t* data, int count);
@@ -94,9 +104,11 @@ int PrtReadDataRetry(Context& ctx, uint8_t* buffer, int size, int& count, int pa
 bool PrtOpenCurrentPort(Context& ctx);
 // PrtPortClose, then PrtPrinterDestroy.
 void PrtCloseAndDestroy(Context& ctx);
+// Does nothing (the windows call it where an exchange has no step to make).
+void PrinterCmdNop();
 // The open-once bracket: inside it PrtSessionOpen answers true without touching the port. The
-// open must answer 0 (5 included in the failures, with the box of PrtOpenCurrentPort); the
-// bracket starts whether the open succeeded or not, so the matching PrtSessionClose ends it.
+// open must answer 0 (5 included in the failures, with the box of PrtOpenCurrentPort); only an
+// open that succeeded starts the bracket (PortOpenedOnce), so a failed open leaves nothing to end.
 bool PrtSessionOpen(Context& ctx);
 void PrtSessionClose(Context& ctx);
 // Named-value read: writes getval <name> (the name as given, with its quotes), waits for the

@@ -16,17 +16,16 @@ struct ModuleRules {
     int firstTries;      // tries of the first read
     int topUpTries;      // tries of the top-up
     bool secondTopUp;    // CPCL: one more top-up of 2 tries
-    bool stopWhenFull;   // the module's read-with-retries stop rule
     bool accept5;        // an open answer of 5 counts as open
 };
 
 ModuleRules RulesOf(PrtLibFamily module) {
     switch (module) {
-        case PrtLibFamily::Esc: return {module, 2, 2, false, true, false};
-        case PrtLibFamily::Cpcl: return {module, 5, 5, true, false, false};
+        case PrtLibFamily::Esc: return {module, 2, 2, false, false};
+        case PrtLibFamily::Cpcl: return {module, 5, 5, true, false};
         case PrtLibFamily::Tspl: break;
     }
-    return {PrtLibFamily::Tspl, 2, 2, false, true, true};
+    return {PrtLibFamily::Tspl, 2, 2, false, true};
 }
 
 int OpenPort(Context& ctx, PrtLibFamily module) {
@@ -75,8 +74,7 @@ void TopUp(Context& ctx, const ModuleRules& rules, ParamBlock256& buf, int& coun
     int missing = 256 - count;
     std::vector<uint8_t> more(static_cast<size_t>(missing), 0);
     int got = 0;
-    ModuleReadDataRetry(ctx, rules.module, more.data(), missing, got, ctx.Timing.ParamBlockRetryPauseMs, tries,
-                        rules.stopWhenFull);
+    ModuleReadDataRetry(ctx, rules.module, more.data(), missing, got, ctx.Timing.ParamBlockRetryPauseMs, tries);
     got = std::clamp(got, 0, missing);
     std::memcpy(buf.data() + count, more.data(), static_cast<size_t>(got));
     count += got;
@@ -105,8 +103,7 @@ void ReadBlock256(Context& ctx, PrtLibFamily module, ParamBlock256& block, bool 
 
     ParamBlock256 buf{};
     int count = 0;
-    ModuleReadDataRetry(ctx, module, buf.data(), 256, count, ctx.Timing.ParamBlockRetryPauseMs, rules.firstTries,
-                        rules.stopWhenFull);
+    ModuleReadDataRetry(ctx, module, buf.data(), 256, count, ctx.Timing.ParamBlockRetryPauseMs, rules.firstTries);
     count = std::clamp(count, 0, 256);
     if (count < 256)
         ModuleWaitReply(ctx, module,
@@ -116,7 +113,9 @@ void ReadBlock256(Context& ctx, PrtLibFamily module, ParamBlock256& block, bool 
         if (rules.secondTopUp && NeedsTopUp(buf, count)) TopUp(ctx, rules, buf, count, 2);
     }
 
-    if (buf[0] != ParamBlockMarker) message = ctx.Lang_Err_ReadData;
+    // Missing bytes would read as zeros, which the 16-bit sum cannot see: a block is whole or it is
+    // a failed read.
+    if (count != 256 || buf[0] != ParamBlockMarker) message = ctx.Lang_Err_ReadData;
     else if (checkSum && !ChecksumMatches(buf.data(), 256)) message = ctx.Lang_Err_CheckSum;
     else block = buf;
     ClosePort(ctx, module);
@@ -167,7 +166,8 @@ void EscReadParamBlock256(Context& ctx, ParamBlock256& block, std::string& messa
     ReadBlock256(ctx, PrtLibFamily::Esc, block, true, message);
 }
 
-void EscReadParamBlock256Ex(Context& ctx, ParamBlock256& block, bool checkSum, std::string& message) {
+void EscReadParamBlock256Ex(Context& ctx, ParamBlock256& block, const std::string&, bool checkSum,
+                            std::string& message) {
     ReadBlock256(ctx, PrtLibFamily::Esc, block, checkSum, message);
 }
 
@@ -207,8 +207,9 @@ void EscReadParamBlock(Context& ctx, std::vector<uint8_t>& block, int& receivedL
         EscReadData(ctx, buf.data() + held, ask, got);
         held += std::clamp(got, 0, ask);
     }
-    const int r = held <= 256 ? 256 : 512;
-    if (buf[0] != ParamBlockMarker) {
+    // A model of the 512-byte list may answer with 256 bytes; any other count is a broken block.
+    const int r = held;
+    if ((r != 256 && r != 512) || buf[0] != ParamBlockMarker) {
         message = ctx.Lang_Err_ReadData;
     } else if (!ChecksumMatches(buf.data(), r)) {
         message = ctx.Lang_Err_CheckSum;

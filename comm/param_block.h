@@ -7,7 +7,8 @@
 // CmdFamilyTspl with "ZZZCR" LF and "ZZZCW " instead (a ZPL-family printer gets DC2 b / c).
 //
 // Each routine opens CurPortString through its module, makes its exchange and closes the port.
-// The reads return "OK" or one of the common texts Lang_Err_OpenPort, Lang_Err_WriteData,
+// A reply with fewer bytes than the block is a failed read (Lang_Err_ReadData), never a block
+// with zeros in place of the missing bytes. The reads return "OK" or one of the common texts Lang_Err_OpenPort, Lang_Err_WriteData,
 // Lang_Err_ReadData (bad marker), Lang_Err_CheckSum, and change the caller's block only on
 // success; they show no box. The writes put the checksum into a private copy, show a box only for
 // a failed open ("<code>:<Lang_Err_OpenPort>") and answer true when both writes succeeded.
@@ -24,11 +25,13 @@ using ParamBlock256 = std::array<uint8_t, 256>;
 
 void EscReadParamBlock256(Context& ctx, ParamBlock256& block, std::string& message);
 // checkSum false: only the marker is tested (the caller passes the negation of
-// ParaFormVariantFlag).
-void EscReadParamBlock256Ex(Context& ctx, ParamBlock256& block, bool checkSum, std::string& message);
+// ParaFormVariantFlag). The text is the caller's and is not used.
+void EscReadParamBlock256Ex(Context& ctx, ParamBlock256& block, const std::string& text, bool checkSum,
+                            std::string& message);
 // A block of ParaBlockLength bytes; a 512-byte model that answers only 256 bytes gives a 256-byte
-// block (checksum in bytes 254 and 255) and receivedLength 256. The block grows to the received
-// length when it is shorter; receivedLength is 0 after a failure.
+// block (checksum in bytes 254 and 255) and receivedLength 256. Any count other than 256 or 512
+// bytes is Lang_Err_ReadData. The block grows to the received length when it is shorter;
+// receivedLength is 0 after a failure.
 void EscReadParamBlock(Context& ctx, std::vector<uint8_t>& block, int& receivedLength, std::string& message);
 void CpclReadParamBlock(Context& ctx, ParamBlock256& block, std::string& message);
 void TsplReadParamBlock(Context& ctx, ParamBlock256& block, std::string& message);

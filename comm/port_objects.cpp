@@ -71,7 +71,7 @@ TDevBasePrt::TDevBasePrt() {
     CpclResetBt = "R-REST_BT";
 
     ReadValues = std::make_unique<TDevData>();
-    WriteValues = std::make_unique<TDevData>();
+    EditValues = std::make_unique<TDevData>();
 
     const TConstVar codes;
     WifiCacheMode = codes.WifiModeNone;

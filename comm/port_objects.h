@@ -100,7 +100,7 @@ public:
     std::string CpclSelfPrint, CpclResetWifi, CpclResetBt;
 
     std::unique_ptr<TDevData> ReadValues;   // values last read by a settings window
-    std::unique_ptr<TDevData> WriteValues;  // values a settings window is about to write
+    std::unique_ptr<TDevData> EditValues;  // values a settings window is about to write
 
     // Wi-Fi cache: last values shown by the Wi-Fi windows.
     int32_t WifiCacheState = 0;

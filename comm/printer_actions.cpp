@@ -71,7 +71,7 @@ void PrintConfigPageAfterGate(Context& ctx) {
     } else if (Framed(ctx, ",QV-K715,,QV-K715S,QV-K715E-F6,QV-K715E,ZOKI7,ZOKI,HXB-27M,QV-K759E,QV-K741E,"
                            "QV-K715U,QV-K861U,Y6,QV-K715Q,QV-K715C,G5PLUS,UX-X47-L6,")) {
         uint8_t value = 0;
-        if (CmdGetKeyU8Open(ctx, 1, 312, value) == -1) {
+        if (CmdGetKeyU8Open(ctx, 1, 312, value) <= 0) {  // failed or silent: no page
             PrtPortClose(ctx);
             return;
         }

@@ -8,6 +8,7 @@
 #include "core/codec.h"
 #include "core/context.h"
 #include "core/general.h"
+#include "platform/prtlib/prtlib.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int ReadValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffe
     size = std::clamp(size, 0, static_cast<int>(buffer.size()));
     int got = 0;
     ctx.LastResult = PrtReadData(ctx, buffer.data(), size, got);
-    return ctx.LastResult != 0 ? -1 : std::clamp(got, 0, size);
+    return KeyReadResult(ctx.LastResult, std::clamp(got, 0, size));
 }
 
 int ReadKeyByte(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, bool keepResult) {
@@ -61,7 +62,7 @@ int ReadKeyByte(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, bool
     code = PrtReadData(ctx, &b, 1, got);
     if (keepResult) ctx.LastResult = code;
     if (got > 0) value = b;
-    return code != 0 ? -1 : std::clamp(got, 0, 1);
+    return KeyReadResult(code, std::clamp(got, 0, 1));
 }
 
 }  // namespace
@@ -132,18 +133,33 @@ int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& 
     // The item goes between quotes with no escaping: a name that could end the field or start a
     // second command is never sent (the caller shows UnsafeCommandNameText).
     if (!IsSafeCommandName(item)) return -1;
-    if (!PrtOpenCurrentPort(ctx)) return 0;
+    if (!PrtOpenCurrentPort(ctx)) return -1;  // its box is shown; the caller must not go on
     return WriteCmd(ctx, BuildDoObjectCommand(ctx, action, object, item));
 }
 
+bool IsSafeSetValText(const std::string& text) {
+    return text.find_first_of("\"\r\n") == std::string::npos;
+}
+
 namespace {
+// The value goes between quotes with no escaping: a quote, CR or LF would end the field or start a
+// second command. The name carries its own pair of quotes.
+bool RefuseSetVal(Context& ctx, const std::string& name, const std::string& value) {
+    const bool quotedName = name.size() >= 2 && name.front() == '"' && name.back() == '"';
+    if (quotedName && IsSafeSetValText(name.substr(1, name.size() - 2)) && IsSafeSetValText(value)) return false;
+    ctx.LastResult = prtcode::BadArgument;
+    return true;
+}
+
 int WriteSetVal(Context& ctx, const std::string& name, const std::string& value, bool lowerCase) {
+    if (RefuseSetVal(ctx, name, value)) return -1;
     std::vector<uint8_t> cmd;
     BuildSetValCommandEx(ctx, name, value, lowerCase, cmd);
     return WriteCmd(ctx, cmd);
 }
 
 int WriteSetValThenRead(Context& ctx, const std::string& name, const std::string& value, bool lowerCase) {
+    if (RefuseSetVal(ctx, name, value)) return -1;  // nothing sent, no reply to collect
     int r = WriteSetVal(ctx, name, value, lowerCase);
     WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
     std::string dropped;
@@ -262,6 +278,7 @@ int CmdSetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, int n,
                   const std::string& text, uint16_t keyId) {
     ok = false;
     if (protocolKind != 4) return 0;
+    if (n > static_cast<int>(KeyValueMaxSize)) return -1;
     auto value = KeyValueAnsiText(ctx, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
     ctx.LastResult = PrtWriteData(ctx, BuildSetKeyFrame(area, keyId, value));
     ok = ctx.LastResult == 0;

@@ -171,9 +171,14 @@ int SendDoCommand(Context& ctx, const std::string& action, bool openClose);
 // The action on the open port.
 int SendDoCmd(Context& ctx, const std::string& action);
 int SendDoCmdEx(Context& ctx, const std::string& action, int ignored1, int ignored2);
-// Opens (0 when it does not open), writes the action on the object, leaves the port open. An item
-// name that IsSafeCommandName refuses gives -1 with nothing opened or sent.
+// Opens (-1 when it does not open; its box is shown), writes the action on the object, leaves the
+// port open. An item name that IsSafeCommandName refuses gives -1 with nothing opened or sent.
 int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& object, const std::string& item);
+// True when the text holds no double quote, CR or LF (a setval name or value travels between
+// double quotes without escaping).
+bool IsSafeSetValText(const std::string& text);
+// A name that is not one quoted word of IsSafeSetValText, or a value it refuses, gives -1 with
+// LastResult 108 (BadArgument) and nothing sent.
 int SendSetVal(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLower(Context& ctx, const std::string& name, const std::string& value);
 // As the two above, then a pause and GetVal with no name (reply dropped; LastResult then holds
@@ -191,8 +196,8 @@ void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string&
 // The command unless name is empty; pause; one read to end (512 bytes, end byte 0); the non-zero
 // bytes as text, empty when the read code is not 0.
 void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text);
-// The command; pause; a read of size raw bytes into buffer (at most its size). -1 when the read
-// code is not 0, else the count.
+// The command; pause; a read of size raw bytes into buffer (at most its size). The count; 0 when
+// nothing came; -1 when the read failed.
 int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size);
 // Opens (0 when it does not open); as GetValBytes with the pause pauseMs; PrtCloseAndDestroy.
 int GetValBytesOnceWait(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size, int pauseMs);
@@ -221,8 +226,8 @@ int CmdSetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, int n,
 // text empty and ok false; otherwise ok true.
 void CmdGetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, std::string& text, int n,
                    uint16_t keyId);
-// Opens (0 when it does not open); getkey with length 1; pause; a read of 1 byte; -1 when the
-// read code is not 0, else the count. The port stays open.
+// Opens (0 when it does not open); getkey with length 1; pause; a read of 1 byte; the count, 0
+// when nothing came, -1 when the read failed. The port stays open.
 int CmdGetKeyU8Open(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value);
 // The same on the open port; LastResult untouched; 0 when nothing came.
 int CmdGetKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value);

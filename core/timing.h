@@ -26,7 +26,8 @@ struct TimingProfile {
     int KeyTextReadWaitMs = 60;       // text getkey of the text commands and the key module
     int KeyUtf8ReadWaitMs = 100;      // UTF-8 text getkey of the connection
     int KeyAckWaitMs = 100;           // acknowledged setkey: pause before the 3-byte answer
-    int CollectRetryPauseMs = 50;     // collecting reads: pause between tries
+    int CollectRetryPauseMs = 50;     // collecting reads: pause between tries ...
+    int CollectBudgetMs = 3000;       // ... all tries within this time
     int MachineCodeWaitMs = 50;       // machine-code query: pause before the read
     int LibCallbackWaitMs = 30000;    // a callback of the command library from another thread waits
                                       // this long for the GUI thread to take it

@@ -42,7 +42,7 @@ public:
         std::lock_guard<std::mutex> g(registryLock_);
         if (nextSerial_ >= 0xFFFFFF) return prtcode::BadArgument;
         PrtHandle id = (static_cast<PrtHandle>(tag_) << 24) | nextSerial_++;
-        auto obj = std::make_unique<PrinterObject>();
+        auto obj = std::make_shared<PrinterObject>();
         obj->modelName = modelName;
         objects_[id] = std::move(obj);
         *handle = id;
@@ -51,15 +51,34 @@ public:
 
     int PrinterDestroy(PrtHandle* handle) override {
         if (!handle) return prtcode::BadArgument;
-        PrinterObject* obj = Find(*handle);
+        auto obj = Find(*handle);
         if (!obj) return prtcode::BadHandle;
         std::lock_guard<std::mutex> g(obj->lock);
         ClosePort(*obj);
         return prtcode::Ok;
     }
 
+    int PrinterRelease(PrtHandle handle) override {
+        std::shared_ptr<PrinterObject> obj;
+        {
+            std::lock_guard<std::mutex> g(registryLock_);
+            auto it = objects_.find(handle);
+            if (it == objects_.end()) return prtcode::BadHandle;
+            obj = std::move(it->second);
+            objects_.erase(it);
+        }
+        std::lock_guard<std::mutex> g(obj->lock);
+        ClosePort(*obj);  // a USB interface is given back here
+        return prtcode::Ok;
+    }
+
+    size_t ObjectCount() override {
+        std::lock_guard<std::mutex> g(registryLock_);
+        return objects_.size();
+    }
+
     int PortOpen(PrtHandle handle, const std::string& portString) override {
-        PrinterObject* obj = Find(handle);
+        auto obj = Find(handle);
         if (!obj) return prtcode::BadHandle;
         std::lock_guard<std::mutex> g(obj->lock);
         if (obj->port) {
@@ -94,7 +113,7 @@ public:
     }
 
     int PortClose(PrtHandle handle) override {
-        PrinterObject* obj = Find(handle);
+        auto obj = Find(handle);
         if (!obj) return prtcode::BadHandle;
         std::lock_guard<std::mutex> g(obj->lock);
         ClosePort(*obj);
@@ -102,7 +121,7 @@ public:
     }
 
     int WriteData(PrtHandle handle, const uint8_t* data, int count) override {
-        PrinterObject* obj = Find(handle);
+        auto obj = Find(handle);
         if (!obj) return prtcode::BadHandle;
         std::lock_guard<std::mutex> g(obj->lock);
         return Write(*obj, data, count);
@@ -114,11 +133,13 @@ public:
 
     int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int, int wanted, uint8_t, uint8_t endByte,
                     int* count) override {
-        return Read(handle, buffer, wanted, endByte, count);
+        // A zero byte ends nothing: the printers pad their text replies with zeros and put zeros
+        // inside binary ones, so such a read takes the whole reply.
+        return Read(handle, buffer, wanted, endByte == 0 ? -1 : endByte, count);
     }
 
     bool WaitInput(PrtHandle handle, int ms) override {
-        PrinterObject* obj = Find(handle);
+        auto obj = Find(handle);
         if (!obj) return false;
         std::lock_guard<std::mutex> g(obj->lock);
         if (!obj->port) return false;
@@ -180,10 +201,11 @@ public:
     }
 
 private:
-    PrinterObject* Find(PrtHandle handle) {
+    // The caller's share keeps a released object alive until its call ends.
+    std::shared_ptr<PrinterObject> Find(PrtHandle handle) {
         std::lock_guard<std::mutex> g(registryLock_);
         auto it = objects_.find(handle);
-        return it == objects_.end() ? nullptr : it->second.get();  // objects live as long as the library
+        return it == objects_.end() ? nullptr : it->second;
     }
     bool Known(PrtHandle handle) { return Find(handle) != nullptr; }
 
@@ -219,7 +241,7 @@ private:
     }
 
     int WriteBytes(PrtHandle handle, const std::vector<uint8_t>& bytes) {
-        PrinterObject* obj = Find(handle);
+        auto obj = Find(handle);
         if (!obj) return prtcode::BadHandle;
         std::lock_guard<std::mutex> g(obj->lock);
         return Write(*obj, bytes.data(), static_cast<int>(bytes.size()));
@@ -232,7 +254,7 @@ private:
         int dummy = 0;
         if (!count) count = &dummy;
         *count = 0;
-        PrinterObject* obj = Find(handle);
+        auto obj = Find(handle);
         if (!obj) return prtcode::BadHandle;
         std::lock_guard<std::mutex> g(obj->lock);
         if (!obj->port) return prtcode::NotOpen;
@@ -292,7 +314,7 @@ private:
     uint32_t tag_ = 0;
     uint32_t nextSerial_ = 1;
     std::mutex registryLock_;
-    std::map<PrtHandle, std::unique_ptr<PrinterObject>> objects_;
+    std::map<PrtHandle, std::shared_ptr<PrinterObject>> objects_;
 };
 
 }  // namespace

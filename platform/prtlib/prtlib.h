@@ -10,8 +10,11 @@
 //                                where <device> is a device path or an old "COMn" name
 //
 // Reads: ReadData waits up to the first-byte deadline, then gathers until `size` bytes are in or
-// the line has been idle for the idle gap; ReadDataEOF also stops after the end byte. A read with
-// nothing pending answers ReadTimeout within its deadline and never blocks beyond it.
+// the line has been idle for the idle gap; ReadDataEOF also stops after the end byte, except that
+// an end byte of 0 ends nothing (printers pad text replies with zeros), so that read takes the
+// whole reply. A read with nothing pending answers ReadTimeout within its deadline and never
+// blocks beyond it; ReadTimeout with no byte is "nothing came", not a broken line.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +51,11 @@ public:
     virtual int PrinterCreator(PrtHandle* handle, const std::string& modelName) = 0;
     // Closes the object's port; the object stays usable (the handle variable is kept).
     virtual int PrinterDestroy(PrtHandle* handle) = 0;
+    // Closes the object's port and removes the object: its handle is unknown from then on. The
+    // program calls it for an object that nothing holds any more, so the registry stays small.
+    virtual int PrinterRelease(PrtHandle) { return prtcode::Ok; }
+    // The number of printer objects in the registry.
+    virtual size_t ObjectCount() { return 0; }
     virtual int PortOpen(PrtHandle handle, const std::string& portString) = 0;
     virtual int PortClose(PrtHandle handle) = 0;
     virtual int WriteData(PrtHandle handle, const uint8_t* data, int count) = 0;

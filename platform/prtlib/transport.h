@@ -1,7 +1,11 @@
 #pragma once
 // The byte transports under the printer library: TCP, serial (termios), parallel and USB.
 #include <cstddef>
+#include <poll.h>
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,3 +33,14 @@ std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, 
 std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& parsed, std::string* error);
 std::unique_ptr<ITransport> OpenParallelTransport(const std::string& device, std::string* error);
 std::unique_ptr<ITransport> OpenUsbTransport(std::string* error);
+
+// The file-descriptor transports (TCP, serial, parallel) over these system calls; tests pass fakes
+// (a device that keeps refusing bytes while poll() calls it writable).
+enum class FdKind { Socket, Tty, Parallel };
+struct FdSysCalls {
+    std::function<ssize_t(int fd, const void* data, size_t size)> write;
+    std::function<ssize_t(int fd, const void* data, size_t size)> send;
+    std::function<int(pollfd* fds, nfds_t count, int timeoutMs)> poll;
+};
+// The transport takes the descriptor (closed with the transport); sys must outlive it.
+std::unique_ptr<ITransport> WrapFdTransport(int fd, FdKind kind, const FdSysCalls& sys);

@@ -25,23 +25,32 @@ int MsLeft(SteadyClock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+const FdSysCalls kSystemCalls{
+    [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
+    [](int fd, const void* data, size_t size) { return ::send(fd, data, size, MSG_NOSIGNAL); },
+    [](pollfd* fds, nfds_t count, int timeoutMs) { return ::poll(fds, count, timeoutMs); },
+};
+
 // poll() for one event until the deadline; retries on EINTR. Returns revents, 0 on time-out.
-short PollUntil(int fd, short events, SteadyClock::time_point deadline) {
+short PollUntil(const FdSysCalls& sys, int fd, short events, SteadyClock::time_point deadline) {
     for (;;) {
         pollfd p{fd, events, 0};
-        int r = ::poll(&p, 1, MsLeft(deadline));
+        int r = sys.poll(&p, 1, MsLeft(deadline));
         if (r > 0) return p.revents;
         if (r == 0) return 0;
         if (errno != EINTR) return POLLERR;
     }
+}
+short PollUntil(int fd, short events, SteadyClock::time_point deadline) {
+    return PollUntil(kSystemCalls, fd, events, deadline);
 }
 
 std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 class FdTransport : public ITransport {
 public:
-    enum class Kind { Socket, Tty, Parallel };
-    FdTransport(int fd, Kind kind) : fd_(fd), kind_(kind) {}
+    using Kind = FdKind;
+    FdTransport(int fd, Kind kind, const FdSysCalls& sys = kSystemCalls) : fd_(fd), kind_(kind), sys_(sys) {}
     ~FdTransport() override {
         if (kind_ == Kind::Tty) {
             // Let written bytes leave the line (bounded), then drop the rest so that close() does
@@ -58,20 +67,27 @@ public:
         stallMs_ = stallMs;
         size_t done = 0;
         auto deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs);
+        bool pollSaidWritable = false;
         while (done < size) {
-            ssize_t n = kind_ == Kind::Socket ? ::send(fd_, data + done, size - done, MSG_NOSIGNAL)
-                                              : ::write(fd_, data + done, size - done);
+            ssize_t n = kind_ == Kind::Socket ? sys_.send(fd_, data + done, size - done)
+                                              : sys_.write(fd_, data + done, size - done);
             if (n > 0) {
                 done += static_cast<size_t>(n);
                 deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs);
+                pollSaidWritable = false;
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-            short ev = PollUntil(fd_, POLLOUT, deadline);
+            // The stall deadline bounds the write whatever poll() says: a parallel printer driver
+            // has no poll of its own and reports "writable" while the busy printer refuses bytes.
+            if (MsLeft(deadline) == 0) return false;
+            if (pollSaidWritable) ::usleep(1000);
+            short ev = PollUntil(sys_, fd_, POLLOUT, deadline);
             if (ev == 0) return false;  // no progress within the stall time
             if (ev & (POLLERR | POLLNVAL)) return false;
             if ((ev & POLLHUP) && !(ev & POLLOUT)) return false;
+            pollSaidWritable = true;
         }
         return true;
     }
@@ -117,6 +133,7 @@ public:
 private:
     int fd_;
     Kind kind_;
+    const FdSysCalls& sys_;
     int stallMs_ = 2000;  // the last write's stall time bounds the output drain at close
 };
 
@@ -238,6 +255,10 @@ std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& parsed, std::str
     }
     ::tcflush(fd, TCIFLUSH);  // nothing of an earlier session is taken for a reply
     return std::make_unique<FdTransport>(fd, FdTransport::Kind::Tty);
+}
+
+std::unique_ptr<ITransport> WrapFdTransport(int fd, FdKind kind, const FdSysCalls& sys) {
+    return std::make_unique<FdTransport>(fd, kind, sys);
 }
 
 std::unique_ptr<ITransport> OpenParallelTransport(const std::string& device, std::string* error) {

@@ -91,8 +91,15 @@ TEST_F(CmdKeyTest, TextWriteOnlyForKindFour) {
     EXPECT_EQ(ok, 0);
 }
 
+TEST_F(CmdKeyTest, TheSixteenBitReadIsSigned) {
+    int16_t value = 0;
+    lib->QueueRead({0xF0, 0xFF});  // -16 dots
+    EXPECT_EQ(ReadKeyU16(ctx, 1, 207, value), 2);
+    EXPECT_EQ(value, -16);
+}
+
 TEST_F(CmdKeyTest, NumericReadsOpenAndCloseEachCall) {
-    uint16_t u16 = 0;
+    int16_t u16 = 0;
     lib->QueueRead({0x07});
     EXPECT_EQ(ReadKeyU16(ctx, 1, 207, u16), 1);
     EXPECT_EQ(u16, 7);
@@ -107,9 +114,12 @@ TEST_F(CmdKeyTest, NumericReadsOpenAndCloseEachCall) {
     EXPECT_EQ(lib->Count("PortOpen"), 2);
 
     uint8_t u8 = 5;
-    EXPECT_EQ(ReadKeyU8(ctx, 1, 202, u8), -1);  // no reply
+    EXPECT_EQ(ReadKeyU8(ctx, 1, 202, u8), 0);  // no reply: nothing came, no value
     EXPECT_EQ(u8, 5);
     EXPECT_EQ(ctx.LastResult, prtcode::ReadTimeout);
+    lib->QueueRead({}, prtcode::ReadError);
+    EXPECT_EQ(ReadKeyU8(ctx, 1, 202, u8), -1);  // a broken line
+    EXPECT_EQ(u8, 5);
 
     lib->calls.clear();
     lib->openAnswers.push_back(prtcode::OpenFailed);
@@ -126,7 +136,7 @@ TEST_F(CmdKeyTest, TextReads) {
     std::string text;
     ReadKeyText(ctx, 1, 104, 32, text);
     EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 128);
-    EXPECT_EQ(text, "Na");  // the read to end stops after the end byte 0
+    EXPECT_EQ(text, "Name");  // the whole reply is read: its non-zero bytes
 
     struct Case {
         Bytes reply;
@@ -258,7 +268,7 @@ TEST_F(CmdKeyTest, DrainAcknowledgementAndStatus) {
     lib->reads.clear();
     int status = -1;
     ReadKeyAckStatus(ctx, 2, ok, false, 312, 1, status);
-    EXPECT_EQ(lib->Count("ReadData"), 6);
+    EXPECT_EQ(lib->Count("ReadData"), 0);  // a silent printer: five waits, no read
     EXPECT_EQ(lib->Count("WaitInput"), 5);
 
     int value = -1;

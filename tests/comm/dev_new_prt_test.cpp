@@ -56,7 +56,7 @@ TEST(DevNewPrtPorts, CreationAndPortTypes) {
         dev.CreatePort(cmdFamily);
         ASSERT_TRUE(dev.Port);
         EXPECT_EQ(dev.Port->Family, portFamily) << cmdFamily;
-        EXPECT_EQ(dev.OpenFlag, -1);  // not changed by CreatePort
+        EXPECT_EQ(dev.OpenFlag, 0);  // the new port object has no port open
     }
     dev.Port->ModelName = "QV-K715";
     EXPECT_TRUE(dev.GetPortModelName(name));
@@ -271,10 +271,10 @@ TEST_F(DevNewPrtTest, StatusByteCollectingRead) {
     int value = 42;
     EXPECT_FALSE(dev.ReadStatusByte(value));
     EXPECT_EQ(value, 42);
-    EXPECT_EQ(lib->Count("ReadData"), 6);
+    EXPECT_EQ(lib->Count("ReadData"), 0);  // a silent printer costs the waits, not reads
     auto waits = lib->CallsOf("WaitInput");
     ASSERT_EQ(waits.size(), 5u);
-    for (const auto& w : waits) EXPECT_EQ(w.size, 50);  // 250 ms of pauses in all
+    for (const auto& w : waits) EXPECT_EQ(w.size, 50);  // 250 ms of waits at the most
 
     lib->calls.clear();
     lib->QueueRead({}, prtcode::ReadTimeout);
@@ -287,11 +287,14 @@ TEST_F(DevNewPrtTest, StatusByteCollectingRead) {
 TEST_F(DevNewPrtTest, NumericKeyReads) {
     Open();
     uint8_t u8 = 9;
-    EXPECT_EQ(dev.GetKeyU8(1, 312, u8, 50), -1);  // no reply: the read fails
+    EXPECT_EQ(dev.GetKeyU8(1, 312, u8, 50), 0);  // no reply: nothing came, no value
     EXPECT_EQ(u8, 9);
     EXPECT_EQ(lib->CallsOf("WriteData").at(0).bytes,
               (Bytes{0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 0x67, 0x65, 0x74, 0x6B, 0x65, 0x79, 0x0D, 0x0A, 0x01, 0x38,
                      0x01, 0x01}));
+    lib->QueueRead({}, prtcode::ReadError);
+    EXPECT_EQ(dev.GetKeyU8(1, 312, u8, 50), -1);  // a broken line is a failure
+    EXPECT_EQ(u8, 9);
     lib->QueueRead({0x01});
     EXPECT_EQ(dev.GetKeyU8(1, 312, u8, 50), 1);
     EXPECT_EQ(u8, 1);
@@ -376,6 +379,16 @@ TEST_F(DevNewPrtTest, KeyWrites) {
     EXPECT_TRUE(dev.SetKeyBytes(1, 129, Bytes{192, 168, 0, 9}));
     EXPECT_EQ(lib->Written(), B(kSetHeader + std::string("\x01\x81\x00\x04\xC0\xA8\x00\x09", 8)));
 
+    // A value the length byte cannot say is refused before anything is written.
+    lib->calls.clear();
+    EXPECT_FALSE(dev.SetKeyBytes(1, 129, Bytes(256, 1)));
+    EXPECT_FALSE(dev.SetKeyBytesAck(1, 129, Bytes(256, 1)));
+    EXPECT_FALSE(dev.SetKeyText(1, 124, "a", false, 256));
+    EXPECT_FALSE(dev.SetKeyTextUtf8(1, 124, "a", false, 300));
+    EXPECT_EQ(lib->Count("WriteData"), 0);
+    EXPECT_TRUE(dev.SetKeyBytes(1, 129, Bytes(255, 1)));
+    EXPECT_EQ(lib->Written().size(), 19u + 255u);
+
     lib->writeAnswers = {prtcode::WriteFailed, prtcode::WriteFailed, prtcode::WriteFailed, prtcode::WriteFailed};
     EXPECT_EQ(dev.SetKeyU8(1, 120, 1), -1);
     EXPECT_EQ(dev.SetKeyU32(1, 400, -1), -1);
@@ -403,18 +416,22 @@ TEST_F(DevNewPrtTest, AcknowledgedWrites) {
         EXPECT_EQ(lib->CallsOf("ReadData").at(0).size, 3);
         EXPECT_EQ(lib->CallsOf("WaitInput").at(0).size, 100);
     }
-    // A surplus stays pending: the first three bytes decide.
+    // A longer answer is no acknowledgement: the surplus is drained, not left for the next exchange.
     lib->reads.clear();
-    lib->QueueRead({0x38, 0x01, 0x04, 0x99});
-    EXPECT_TRUE(dev.SetKeyU8Ack(1, 312, 1));
+    lib->QueueRead({0x38, 0x01, 0x04, 0x93, 0x93, 0x93});
+    EXPECT_FALSE(dev.SetKeyU8Ack(1, 312, 1));
+    EXPECT_TRUE(lib->reads.empty());
 
     // Every kind sends its plain twin's frame.
     lib->reads.clear();
     lib->calls.clear();
-    for (int i = 0; i < 4; ++i) lib->QueueRead({0xCC, 0x00, 0x00});
+    lib->QueueRead({0xCC, 0x00, 0x00});
     EXPECT_TRUE(dev.SetKeyU16Ack(1, 204, 0x0123));
+    lib->QueueRead({0xCC, 0x00, 0x00});
     EXPECT_TRUE(dev.SetKeyU32Ack(1, 204, -2));
+    lib->QueueRead({0xCC, 0x00, 0x00});
     EXPECT_TRUE(dev.SetKeyTextAck(1, 204, "AB", true, 3));
+    lib->QueueRead({0xCC, 0x00, 0x00});
     EXPECT_TRUE(dev.SetKeyBytesAck(1, 204, Bytes{9}));
     auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 4u);

@@ -1,5 +1,6 @@
 // Byte forms of the key frames, the acknowledgement and the machine-code answer.
 #include "comm/key_frame.h"
+#include "core/timing.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ TEST(KeyFrame, ExactBytes) {
     EXPECT_EQ(BuildSetKeyFrame(1, 124, KeyValueAnsiText(t.ctx, "abc", false, 8)).size(), 27u);
 }
 
-TEST(KeyFrame, RawBytesTakeTheLowEightBitsOfTheCountAsLength) {
-    Bytes value(260, 0x55);
+TEST(KeyFrame, TheLongestValueFitsItsLengthByte) {
+    Bytes value(KeyValueMaxSize, 0x55);
     Bytes f = BuildSetKeyFrame(1, 107, value);
-    EXPECT_EQ(f.size(), 19u + 260u);
-    EXPECT_EQ(f[18], 260 & 0xFF);
+    EXPECT_EQ(f.size(), 19u + 255u);
+    EXPECT_EQ(f[18], 255);
 }
 
 TEST(KeyAck, Decisions) {
@@ -102,42 +103,90 @@ TEST(KeyFrame, SpacedHexOfAGetkeyFrame) {
     EXPECT_EQ(text, " 1B 1C 26 20 56 31 20 67 65 74 6B 65 79 0D 0A 01 38 01 01");
 }
 
-TEST(KeyFrame, CollectingReadCountsSurplusAndStopsAfterSixReads) {
+// The collecting read against a scripted line: each entry is what is pending at one wait (empty:
+// nothing comes within the wait).
+TEST(KeyFrame, CollectingReadTakesExactlyTheAnswerWithinItsTries) {
     struct Case {
-        std::vector<Bytes> reads;
+        const char* name;
+        std::vector<Bytes> arrivals;
         bool ok;
-        int reads_made;
+        int waits;
         Bytes kept;
+        bool drained;
     };
     const Case cases[] = {
-        {{{1, 2, 3}}, true, 1, {1, 2, 3}},
-        {{{1}, {2, 3}}, true, 2, {1, 2, 3}},
-        {{{1, 2}, {3, 4}}, false, 2, {1, 2, 3}},  // four counted, three expected
-        {{}, false, 6, {}},
-        {{{}, {}, {}, {}, {}, {1, 2, 3}}, true, 6, {1, 2, 3}},
+        {"at once", {{1, 2, 3}}, true, 2, {1, 2, 3}, false},
+        {"in two pieces", {{1}, {2, 3}}, true, 3, {1, 2, 3}, false},
+        {"a longer answer", {{1, 2, 3, 4}}, false, 2, {1, 2, 3}, true},
+        {"silent", {}, false, 5, {}, false},
+        {"on the fifth try", {{}, {}, {}, {}, {1, 2, 3}}, true, 6, {1, 2, 3}, false},
+        {"too late", {{}, {}, {}, {}, {}, {1, 2, 3}}, false, 5, {}, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         size_t next = 0;
-        int made = 0, pauses = 0;
+        Bytes pending;
+        int waits = 0;
+        bool drained = false;
+        std::vector<int> waitTimes;
+        ReplyReader io;
+        io.wait = [&](int ms) {
+            ++waits;
+            waitTimes.push_back(ms);
+            if (ms > 0 && next < c.arrivals.size()) {
+                const Bytes& a = c.arrivals[next++];
+                pending.insert(pending.end(), a.begin(), a.end());
+            }
+            return !pending.empty();
+        };
+        io.read = [&](uint8_t* buf, int size, int& got) {
+            got = std::min<int>(size, static_cast<int>(pending.size()));
+            std::copy_n(pending.begin(), got, buf);
+            pending.erase(pending.begin(), pending.begin() + got);
+            return got ? 0 : 106;
+        };
+        io.drain = [&] {
+            drained = true;
+            pending.clear();
+        };
+        io.now = [] { return 0u; };
+        TimingProfile timing;
         Bytes kept;
-        bool ok = CollectReply(
-            3,
-            [&](uint8_t* buf, int size, int& got) {
-                ++made;
-                got = 0;
-                if (next < c.reads.size()) {
-                    const Bytes& r = c.reads[next++];
-                    for (uint8_t b : r) buf[got++] = b;
-                    (void)size;
-                }
-                return got ? 0 : 106;
-            },
-            [&] { ++pauses; }, kept);
-        EXPECT_EQ(ok, c.ok);
-        EXPECT_EQ(made, c.reads_made);
-        EXPECT_EQ(pauses, c.reads_made - 1);
-        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(CollectReply(3, io, timing, kept), c.ok);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(drained, c.drained);
+        if (c.ok) {
+            EXPECT_EQ(kept, c.kept);
+        }
+        const int tries = c.ok || c.drained ? waits - 1 : waits;  // then one look for a surplus
+        for (int i = 0; i < tries; ++i) EXPECT_EQ(waitTimes[static_cast<size_t>(i)], 50);
+        if (tries < waits) {
+            EXPECT_EQ(waitTimes.back(), 0);
+        }
     }
+}
+
+// The tries end when the time budget is spent, even when each wait ends early.
+TEST(KeyFrame, CollectingReadKeepsToItsBudget) {
+    uint32_t clock = 0;
+    int waits = 0;
+    ReplyReader io;
+    io.wait = [&](int ms) {
+        ++waits;
+        clock += 2000;  // a slow line: each wait costs two seconds
+        (void)ms;
+        return false;
+    };
+    io.read = [](uint8_t*, int, int& got) {
+        got = 0;
+        return 106;
+    };
+    io.drain = [] {};
+    io.now = [&] { return clock; };
+    TimingProfile timing;
+    Bytes kept;
+    EXPECT_FALSE(CollectReply(3, io, timing, kept));
+    EXPECT_EQ(waits, 2);  // 0 and 2000 ms are within 3000 ms; 4000 ms is not
 }
 
 TEST(KeyFrame, LowerCaseIsUnicode) {

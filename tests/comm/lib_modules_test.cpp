@@ -102,8 +102,14 @@ TEST_F(LibModules, OpenersAnswerTable) {
             EXPECT_EQ(PrtSessionOpen(ctx), r.sessionOk);
             EXPECT_EQ(ctx.LastResult, r.answer);
             EXPECT_EQ(tc.boxes->boxes.size(), r.sessionOk ? 0u : 1u);
-            // The bracket runs whatever the open gave: nested opens are true without a call.
-            EXPECT_TRUE(ctx.PortOpenedOnce);
+            // Only a good open starts the bracket; a failed one leaves nothing to end, and the next
+            // session open tries the port again.
+            EXPECT_EQ(ctx.PortOpenedOnce, r.sessionOk);
+            if (!r.sessionOk) {
+                Of(family).calls.clear();
+                continue;
+            }
+            // Inside the bracket nested opens are true without a call.
             int opens = Of(family).Count("PortOpen");
             EXPECT_TRUE(PrtSessionOpen(ctx));
             EXPECT_EQ(Of(family).Count("PortOpen"), opens);
@@ -153,6 +159,13 @@ TEST_F(LibModules, TsplOpensASerialPortOnce) {
     EXPECT_FALSE(ctx.TsplComOpen);
     EXPECT_EQ(TsplPortOpen(ctx, ctx.CurPortString), 0);
     EXPECT_EQ(tspl->Count("PortOpen"), 2);
+    // A new printer object has no port open: the serial port is opened on it, not taken as open.
+    tspl->calls.clear();
+    ASSERT_TRUE(ctx.TsplComOpen);
+    ASSERT_EQ(TsplPrinterCreator(ctx, "M2"), 0);
+    EXPECT_EQ(TsplPortOpen(ctx, ctx.CurPortString), 0);
+    EXPECT_EQ(tspl->Count("PortOpen"), 1);
+    EXPECT_EQ(tspl->CallsOf("PortOpen")[0].handle, ctx.TsplHandle);
     // "COM" is matched case-sensitively.
     EXPECT_FALSE(IsSerialPortString("com1-like"));
     EXPECT_TRUE(IsSerialPortString("xCOMx"));
@@ -172,7 +185,8 @@ TEST_F(LibModules, TsplAnswerFiveClosesAndOpensOnce) {
     EXPECT_EQ(tspl->Names(), (std::vector<std::string>{"PortOpen", "PortClose", "PortOpen"}));
 }
 
-// Reads of 200 and then 56 bytes for a 256-byte request.
+// Reads of 200 and then 56 bytes for a 256-byte request: every module stops as soon as the bytes
+// add up to the wanted size.
 TEST_F(LibModules, RetryStopRules) {
     struct Case {
         const char* name;
@@ -183,8 +197,8 @@ TEST_F(LibModules, RetryStopRules) {
     };
     const Case cases[] = {{"Esc", 0, EscReadDataRetry, esc.get(), 2},
                           {"Tspl", 1, TsplReadDataRetry, tspl.get(), 2},
-                          {"Cpcl", 3, CpclReadDataRetry, cpcl.get(), 5},
-                          {"Prt", 0, PrtReadDataRetry, esc.get(), 5}};
+                          {"Cpcl", 3, CpclReadDataRetry, cpcl.get(), 2},
+                          {"Prt", 0, PrtReadDataRetry, esc.get(), 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ctx.CmdFamily = c.family;
@@ -203,8 +217,7 @@ TEST_F(LibModules, RetryStopRules) {
         ASSERT_EQ(static_cast<int>(reads.size()), c.readsMade);
         EXPECT_EQ(reads[0].size, 256);
         EXPECT_EQ(reads[1].size, 56);  // only the bytes still missing
-        // The result is the last read's: after the full buffer, the extra tries found nothing.
-        EXPECT_EQ(r, c.readsMade == 2 ? 0 : prtcode::ReadTimeout);
+        EXPECT_EQ(r, 0);  // the last read's result
     }
 }
 
@@ -233,12 +246,12 @@ TEST_F(LibModules, GetValRetry) {
     ctx.CmdFamily = 4;  // through the TSPL module
     ctx.CurPortString = "USB";
     ASSERT_EQ(PrtPrinterCreator(ctx, "M"), 0);
-    tspl->QueueRead({'1', '2', 0, 'x'});
+    tspl->QueueRead({'1', '2', 0, 'x'});  // the whole reply is read: a zero byte ends nothing
     int count = 0;
     std::string text;
     PrtGetValRetry(ctx, "\"printer_name\"", count, text);
-    EXPECT_EQ(text, "12");
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(text, "12x");
+    EXPECT_EQ(count, 4);
     EXPECT_EQ(ctx.TsplLastResult, 0);
     std::string cmd = "\x1B\x1C& V1 getval \"printer_name\"\r\n";
     EXPECT_EQ(tspl->Written(), std::vector<uint8_t>(cmd.begin(), cmd.end()));

@@ -152,7 +152,7 @@ TEST_F(ParamBlockSim, FaultyRepliesGiveTheirMessages) {
     sum.corruptChecksum = true;
     const Case cases[] = {
         {"split 200 + 56", Fault::Split({200}, 15), "OK", "OK", true},
-        {"short by 56", Fault::Short(56), "E_SUM", "OK", true},
+        {"short by 56", Fault::Short(56), "E_READ", "E_READ", true},  // the zeros in its place are no block
         {"bad marker", marker, "E_READ", "E_READ", false},
         {"bad checksum", sum, "E_SUM", "OK", false},
         {"no reply", Fault::NoReply(), "E_READ", "E_READ", false},
@@ -171,7 +171,7 @@ TEST_F(ParamBlockSim, FaultyRepliesGiveTheirMessages) {
             EXPECT_EQ(block[1], 0xAB);  // unchanged on failure
         }
         ParamBlock256 block2{};
-        EscReadParamBlock256Ex(ctx, block2, false, msg);
+        EscReadParamBlock256Ex(ctx, block2, "", false, msg);
         EXPECT_EQ(msg, c.wantUnchecked);
         if (c.cpcl) {
             CpclReadParamBlock(ctx, block2, msg);
@@ -242,7 +242,7 @@ TEST_F(ParamBlockFake, ShortAnswerEndingInNonZeroBytesIsNotToppedUp) {
     ParamBlock256 block{};
     std::string msg;
     EscReadParamBlock256(ctx, block, msg);
-    EXPECT_EQ(msg, "E_SUM");
+    EXPECT_EQ(msg, "E_READ");  // 255 bytes are no block
     EXPECT_EQ(esc->Count("ReadData"), 2);
 }
 

@@ -104,8 +104,8 @@ TEST(PortObjects, VocabularyAfterConstruction) {
     EXPECT_EQ(port->GetEscSelfTestHex(), "1D 28 41 02 00 00 02");
     EXPECT_EQ(port->PrinterCmdSet, 0);  // ProtocolTypeCpcl
     EXPECT_EQ(port->Handle, 0u);
-    ASSERT_TRUE(port->ReadValues && port->WriteValues);
-    EXPECT_NE(port->ReadValues.get(), port->WriteValues.get());
+    ASSERT_TRUE(port->ReadValues && port->EditValues);
+    EXPECT_NE(port->ReadValues.get(), port->EditValues.get());
     EXPECT_EQ(port->ReadValues->BtState, 0);
     EXPECT_TRUE(port->WifiCacheMac.empty());
 }

@@ -75,6 +75,24 @@ TEST_F(PrinterCmdTest, SetValSendsTheValueUnchangedOrLowerCased) {
     EXPECT_EQ(lib->Written(), B(kPrefix + "setval \"wifi_password\" \"abcdef\"\r\n"));
 }
 
+// A quote, CR or LF in a name or value would end the quoted field or start a second command.
+TEST_F(PrinterCmdTest, SetValRefusesWhatWouldLeaveItsQuotes) {
+    const std::pair<std::string, std::string> refused[] = {
+        {"\"wifi_name\"", "my\"net"},          {"\"wifi_name\"", "net\r\n\x1B\x1C& V1 do \"reset_printer\""},
+        {"\"wifi_name\"", "a\nb"},            {"\"wifi_na\"me\"", "x"},
+        {"\"wifi_name\r\n\"", "x"},          {"wifi_name", "x"},
+    };
+    for (const auto& [name, value] : refused) {
+        lib->calls.clear();
+        ctx.LastResult = 0;
+        EXPECT_EQ(SendSetVal(ctx, name, value), -1) << name << " " << value;
+        EXPECT_EQ(SendSetValLowerThenRead(ctx, name, value), -1) << name << " " << value;
+        EXPECT_EQ(ctx.LastResult, prtcode::BadArgument);
+        EXPECT_EQ(lib->Count("WriteData"), 0);
+    }
+    EXPECT_EQ(SendSetVal(ctx, "\"wifi_name\"", "Büro 5G, 'guest'"), 0);
+}
+
 TEST_F(PrinterCmdTest, SetValThenReadKeepsTheWriteResultAndTheReadCode) {
     EXPECT_EQ(SendSetValThenRead(ctx, "\"wifi_port\"", "9100"), 0);
     EXPECT_EQ(lib->Count("WriteData"), 1);
@@ -93,7 +111,7 @@ TEST_F(PrinterCmdTest, OpenersWhenThePortDoesNotOpen) {
         {"SendDoKeepOpen", [&] { return SendDoKeepOpen(ctx, "\"print\""); }, 0},
         {"SendDoOnce", [&] { return SendDoOnce(ctx, "\"print\""); }, 0},
         {"SendDoCommand", [&] { return SendDoCommand(ctx, "\"print\"", true); }, -1},
-        {"SendDoObjectCmd", [&] { return SendDoObjectCmd(ctx, "\"print\"", "\"labels\"", "a"); }, 0},
+        {"SendDoObjectCmd", [&] { return SendDoObjectCmd(ctx, "\"print\"", "\"labels\"", "a"); }, -1},
         {"GetValBytesOnce", [&] { return GetValBytesOnce(ctx, "\"dpi\"", buf, 4); }, 0},
     };
     for (const auto& c : cases) {
@@ -275,7 +293,7 @@ TEST_F(PrinterCmdTest, ByteKeyReaders) {
     EXPECT_EQ(CmdGetKeyU8(ctx, 1, 312, value), 1);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(ctx.LastResult, 55);  // neither code goes to LastResult
-    EXPECT_EQ(CmdGetKeyU8(ctx, 1, 312, value), -1);  // nothing came: the read code is not 0
+    EXPECT_EQ(CmdGetKeyU8(ctx, 1, 312, value), 0);  // nothing came: no byte, no failure
     EXPECT_EQ(ctx.LastResult, 55);
 
     lib->calls.clear();

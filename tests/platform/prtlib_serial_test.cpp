@@ -75,11 +75,16 @@ TEST_F(PrtLibSerial, BytesBothWaysUnchanged) {
     EXPECT_EQ(Write(sent), 0);
     EXPECT_EQ(pty.Receive(sent.size()), sent);
 
+    // A zero byte ends nothing: the whole reply is read. A real end byte ends the read, and what
+    // came behind it is the next read's.
     pty.Send(std::string("reply\r\n\0tail", 12));
     uint8_t buf[32] = {};
     int count = 0;
     EXPECT_EQ(lib->ReadDataEOF(h, buf, 0, 32, 0, 0, &count), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), static_cast<size_t>(count)), std::string("reply\r\n\0", 8));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), static_cast<size_t>(count)), std::string("reply\r\n\0tail", 12));
+    pty.Send("list\rtail");
+    EXPECT_EQ(lib->ReadDataEOF(h, buf, 0, 32, 0, 13, &count), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), static_cast<size_t>(count)), "list\r");
     EXPECT_EQ(lib->ReadData(h, buf, 4, &count), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), static_cast<size_t>(count)), "tail");
 

@@ -139,14 +139,19 @@ TEST_F(PrtLibTcp, SplitReplyIsGatheredAndEndByteStopsTheRead) {
     EXPECT_EQ(Read(*lib, h, 11, &code), "part1-part2");
     sender.join();
 
+    // A zero byte is padding, not an end: the whole reply is read.
+    tc.ctx.Timing.ReadIdleGapMs = 10;
     peer.Send(std::string("ab\0cd", 5));
     std::string buf(10, '\0');
     int count = 0;
     code = lib->ReadDataEOF(h, reinterpret_cast<uint8_t*>(buf.data()), 0, 10, 0, 0, &count);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(buf.substr(0, static_cast<size_t>(count)), std::string("ab\0", 3));
-    // What came behind the end byte is the start of the next read.
-    tc.ctx.Timing.ReadIdleGapMs = 10;
+    EXPECT_EQ(buf.substr(0, static_cast<size_t>(count)), std::string("ab\0cd", 5));
+    // A real end byte ends the read; what came behind it is the start of the next read.
+    peer.Send("ab\rcd");
+    code = lib->ReadDataEOF(h, reinterpret_cast<uint8_t*>(buf.data()), 0, 10, 0, 13, &count);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(buf.substr(0, static_cast<size_t>(count)), "ab\r");
     EXPECT_EQ(Read(*lib, h, 10, &code), "cd");
 }
 

@@ -138,7 +138,7 @@ private:
         Chunk& c = reads.front();
         int code = c.code;
         size_t n = std::min(c.bytes.size(), static_cast<size_t>(std::max(size, 0)));
-        if (endByte >= 0) {
+        if (endByte > 0) {  // as the real library: a zero byte ends nothing
             auto it = std::find(c.bytes.begin(), c.bytes.begin() + static_cast<long>(n), static_cast<uint8_t>(endByte));
             if (it != c.bytes.begin() + static_cast<long>(n)) n = static_cast<size_t>(it - c.bytes.begin()) + 1;
         }

@@ -239,6 +239,9 @@ TEST_F(TestMainTest, WifiWriteAnswerDecidesTheBox) {
         other.Start(c.model);
         other.sim->SetDoReply("wifi_update_params", c.doReply);
         int pauseCount = 0;
+        // The pauses before each collect are counted by their message processing; the waits for a
+        // reply (which process messages too) are left to the library here.
+        octx.Timing.MessageStepMs = 1 << 20;
         octx.ProcessMessages = [&]() {
             if (++pauseCount == c.pushNgAt) other.sim->PushToConnections(B("NG"));
         };

@@ -349,7 +349,10 @@ void T_frm_Mobile_CommandTest::FormShow() {
     InitLanguage();
     ApplyLangFont(ctx_, this);
     PortOpened = false;
+    // The selection's printer object is taken out of the module, so that the creator does not
+    // release it, and put back on close.
     previousEscHandle_ = EscGetHandle(ctx_);
+    ctx_.EscHandle = 0;
     ctx_.LastResult = EscPrinterCreator(ctx_, ConsoleModelName);
     if (ctx_.LastResult != 0) ShowErrorBox(ctx_, ctx_.Lang_Err_CreatePrinter, ctx_.LastResult);
 }
@@ -407,7 +410,7 @@ void T_frm_Mobile_CommandTest::FormClose() {
     if (!shown_) return;  // the printer object is made when the window is shown
     EscPortClose(ctx_);
     PortOpened = false;
-    EscPrinterDestroy(ctx_);
+    EscPrinterRelease(ctx_);
     ctx_.EscHandle = previousEscHandle_;
 }
 

@@ -189,7 +189,7 @@ void TfrmTestMain::KeyRead() {
     AtScopeEnd close([dev]() { dev->ClosePort(); });
     uint8_t value = 0;
     const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar->AreaFlag);
-    if (dev->GetKeyU8(area, dev->Port->IKey_WifiState, value, ctx_.Timing.KeyReadWaitMs) == -1)
+    if (dev->GetKeyU8(area, dev->Port->IKey_WifiState, value, ctx_.Timing.KeyReadWaitMs) <= 0)
         ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
 }
 

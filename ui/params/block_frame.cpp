@@ -144,7 +144,7 @@ void TBlockParaFrame::ReadBlock() {
             ParamBlock256 b{};
             if (def_.Service == BlockService::Esc256) EscReadParamBlock256(ctx_, b, message);
             else if (def_.Service == BlockService::Esc256Ex)
-                EscReadParamBlock256Ex(ctx_, b, !ctx_.ParaFormVariantFlag, message);
+                EscReadParamBlock256Ex(ctx_, b, "", !ctx_.ParaFormVariantFlag, message);
             else if (def_.Service == BlockService::Tspl) TsplReadParamBlock(ctx_, b, message);
             else CpclReadParamBlock(ctx_, b, message);
             if (message == "OK") block_.assign(b.begin(), b.end());
