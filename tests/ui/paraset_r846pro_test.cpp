@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/general.h"
+#include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/common/key_window.h"
 #include "ui/params/frm_paraset_r846pro.h"
@@ -70,9 +71,7 @@ struct R846ProWindow : SimWindowHarness {
     }
     template <class T>
     T* C(const char* name) {
-        T* c = w->findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return FindControl<T>(w.get(), name);
     }
     std::string Str(const char* name) {
         if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();

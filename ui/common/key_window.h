@@ -15,15 +15,16 @@
 //   line and the developer's debug log.
 // - The window is read once when first shown (FormShow); then tmA brings it to the front.
 #include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTimer>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "comm/key_engine.h"
+#include "ui/common/form_utils.h"
 
-class QGridLayout;
-class QLabel;
 class QWidget;
 struct Context;
 
@@ -69,6 +70,16 @@ protected:
 
     // Form helpers: a row of a grid (label, control, tip; any may be null) at the next row.
     static void AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip = nullptr);
+    // A label and a control of type C made on the grid's widget with their object names, and put
+    // with the tip (may be null) into the grid's next row.
+    template <class C>
+    static C* MakeRow(QGridLayout* grid, QLabel*& label, const char* labelName, const char* controlName,
+                      QWidget* tip = nullptr) {
+        label = Make<QLabel>(grid->parentWidget(), labelName, {});
+        C* control = Make<C>(grid->parentWidget(), controlName, {});
+        AddRow(grid, label, control, tip);
+        return control;
+    }
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
