@@ -37,5 +37,7 @@ TimingProfile TimingProfile::Fast() {
     t.Dc2FFirstPacketSettleMs = 20;
     t.DownloadEndPauseMs = 10;
     t.TestWifiAnswerPauseMs = 10;
+    t.KeySaveSettleMs = 10;
+    t.BtResetSettleMs = 10;
     return t;
 }

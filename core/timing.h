@@ -76,5 +76,12 @@ struct TimingProfile {
     int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the
                                        // printer's "OK" / "NG" (the window stays responsive)
 
+    // Key parameter windows (comm/key_engine, ui/common/key_window). Real pauses: the printer
+    // gives no sign of being ready.
+    int KeySaveSettleMs = 1000;  // after "save_param_zone", before "reset_printer"
+    int BtResetSettleMs = 500;   // after "bt_para_reset", before "reset_printer"
+    int KeyWindowFrontMs = 50;       // after the first read, the window is brought to the front ...
+    int KeyWindowFrontDevMs = 2000;  // ... in developer mode
+
     static TimingProfile Fast();
 };

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/codepage_tables.h"
+#include "support/qt/find_control.h"
 #include "support/qt/paraset_harness.h"
 #include "ui/params/frm_paraset_g784.h"
 
@@ -39,9 +40,7 @@ struct G784Window : ParaSetHarness {
     }
     template <class T>
     T* C(const char* name) {
-        T* c = w->findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return FindControl<T>(w.get(), name);
     }
     void ClickSet() { QTest::mouseClick(C<QPushButton>("btnSet"), Qt::LeftButton); }
 };

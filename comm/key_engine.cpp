@@ -1,0 +1,333 @@
+#include "comm/key_engine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+
+#include "core/codec.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// A whole decimal number, the whole text ("+" and "-" allowed in front).
+bool ParseWhole(const std::string& text, int64_t& out) {
+    if (text.empty()) return false;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (*b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && b != e;
+}
+
+std::string StatusLine(const KeyItem& item, const std::string& what) {
+    return "key " + std::to_string(item.Id) + " (" + item.Control + "): " + what;
+}
+
+}  // namespace
+
+KeyConverter ValueCaptionConverter(std::vector<std::pair<std::string, std::string>> pairs, KeyMissing missing,
+                                   std::string errorMessage) {
+    KeyConverter c;
+    c.Encode = [pairs, missing, errorMessage](const KeyField& f) {
+        if (f.Text.empty() && f.Index < 0) return KeyEncode::Skip();
+        for (const auto& [value, caption] : pairs) {
+            if (caption != f.Text) continue;
+            int64_t n = 0;
+            if (ParseWhole(value, n)) return KeyEncode::Number(n);
+            break;
+        }
+        switch (missing) {
+            case KeyMissing::Zero: return KeyEncode::Number(0);
+            case KeyMissing::Error: return KeyEncode::Error(errorMessage);
+            case KeyMissing::Skip: break;
+        }
+        return KeyEncode::Skip();
+    };
+    c.Decode = [pairs](const KeyWireValue& v) -> std::optional<KeyField> {
+        const std::string text = std::to_string(v.Number);
+        for (const auto& [value, caption] : pairs)
+            if (value == text) return KeyField{caption, -1};
+        return std::nullopt;
+    };
+    return c;
+}
+
+KeyConverter OptionListConverter(const std::vector<std::string>& rows, KeyMissing missing, std::string errorMessage) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::string& row : rows) {
+        size_t eq = row.find('=');
+        if (eq == std::string::npos) continue;
+        pairs.emplace_back(row.substr(0, eq), row.substr(eq + 1));
+    }
+    return ValueCaptionConverter(std::move(pairs), missing, std::move(errorMessage));
+}
+
+KeyConverter IndexConverter(int offset, int count) {
+    KeyConverter c;
+    c.Encode = [offset](const KeyField& f) {
+        if (f.Index < 0) return KeyEncode::Skip();
+        return KeyEncode::Number(static_cast<int64_t>(f.Index) + offset);
+    };
+    c.Decode = [offset, count](const KeyWireValue& v) -> std::optional<KeyField> {
+        int64_t index = v.Number - offset;
+        if (index < 0 || (count > 0 && index >= count)) return std::nullopt;
+        return KeyField{{}, static_cast<int>(index)};
+    };
+    return c;
+}
+
+KeyConverter NumberConverter(int64_t mul, int64_t div, int64_t min, int64_t max, std::string errorMessage) {
+    if (mul == 0) mul = 1;
+    if (div == 0) div = 1;
+    KeyConverter c;
+    c.Encode = [mul, div, min, max, errorMessage](const KeyField& f) {
+        int64_t n = 0;
+        if (!ParseWhole(Trim(f.Text), n) || n < min || n > max) return KeyEncode::Error(errorMessage);
+        return KeyEncode::Number(n * mul / div);
+    };
+    c.Decode = [mul, div](const KeyWireValue& v) -> std::optional<KeyField> {
+        return KeyField{std::to_string(v.Number * div / mul), -1};
+    };
+    return c;
+}
+
+KeyConverter OnOffConverter(OnOffMode mode, std::string onText, std::string offText) {
+    KeyConverter c;
+    const int64_t on = mode == OnOffMode::Inverted ? 0 : 1;
+    const int64_t off = mode == OnOffMode::Inverted ? 1 : 0;
+    c.Encode = [onText, on, off](const KeyField& f) { return KeyEncode::Number(f.Text == onText ? on : off); };
+    c.Decode = [mode, onText, offText](const KeyWireValue& v) -> std::optional<KeyField> {
+        switch (mode) {
+            case OnOffMode::Exact:
+                if (v.Number == 1) return KeyField{onText, -1};
+                if (v.Number == 0) return KeyField{offText, -1};
+                return std::nullopt;
+            case OnOffMode::AnyNonZero: return KeyField{v.Number != 0 ? onText : offText, -1};
+            case OnOffMode::Inverted: return KeyField{v.Number == 0 ? onText : offText, -1};
+        }
+        return std::nullopt;
+    };
+    return c;
+}
+
+KeyConverter TextConverter(size_t maxChars, bool asciiOnly, std::string errorMessage) {
+    KeyConverter c;
+    c.Encode = [maxChars, asciiOnly, errorMessage](const KeyField& f) {
+        if (maxChars > 0 && Utf8ToCodePoints(f.Text).size() > maxChars) return KeyEncode::Error(errorMessage);
+        if (asciiOnly)
+            for (unsigned char ch : f.Text)
+                if (ch < 32 || ch > 126) return KeyEncode::Error(errorMessage);
+        return KeyEncode::Text(f.Text);
+    };
+    c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
+    return c;
+}
+
+KeyConverter IpAddressConverter(IpByteOrder order, std::string errorMessage) {
+    KeyConverter c;
+    c.Encode = [order, errorMessage](const KeyField& f) {
+        const std::string text = Trim(f.Text);
+        std::vector<uint8_t> bytes;
+        size_t start = 0;
+        for (int part = 0; part < 4; ++part) {
+            size_t dot = text.find('.', start);
+            if ((part < 3) != (dot != std::string::npos)) return KeyEncode::Error(errorMessage);
+            std::string piece = text.substr(start, part < 3 ? dot - start : std::string::npos);
+            int64_t n = 0;
+            if (piece.empty() || piece.size() > 3 || piece.find_first_not_of("0123456789") != std::string::npos ||
+                !ParseWhole(piece, n) || n > 255)
+                return KeyEncode::Error(errorMessage);
+            bytes.push_back(static_cast<uint8_t>(n));
+            start = dot + 1;
+        }
+        if (order == IpByteOrder::DFirst) std::reverse(bytes.begin(), bytes.end());
+        return KeyEncode::Bytes(std::move(bytes));
+    };
+    c.Decode = [order](const KeyWireValue& v) -> std::optional<KeyField> {
+        if (v.Raw.size() != 4) return std::nullopt;
+        std::vector<uint8_t> b = v.Raw;
+        if (order == IpByteOrder::DFirst) std::reverse(b.begin(), b.end());
+        return KeyField{std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+                            std::to_string(b[3]),
+                        -1};
+    };
+    return c;
+}
+
+std::vector<uint8_t> KeyNumberBytes(KeyWire wire, int64_t number) {
+    size_t n = 0;
+    switch (wire) {
+        case KeyWire::U8: n = 1; break;
+        case KeyWire::S16:
+        case KeyWire::U16: n = 2; break;
+        case KeyWire::U32: n = 4; break;
+        case KeyWire::Text:
+        case KeyWire::Bytes: return {};
+    }
+    const auto u = static_cast<uint64_t>(number);
+    std::vector<uint8_t> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(u >> (8 * i));
+    return out;
+}
+
+bool KeyNumberOfBytes(KeyWire wire, const std::vector<uint8_t>& bytes, int64_t& number) {
+    size_t n = KeyNumberBytes(wire, 0).size();
+    if (n == 0 || bytes.size() != n) return false;
+    uint64_t u = 0;
+    for (size_t i = 0; i < n; ++i) u |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    number = wire == KeyWire::S16 ? static_cast<int64_t>(static_cast<int16_t>(u)) : static_cast<int64_t>(u);
+    return true;
+}
+
+std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value) {
+    if (item.Secret) return "****";
+    switch (item.Wire) {
+        case KeyWire::Text: return "\"" + value.Text + "\"";
+        case KeyWire::Bytes: {
+            static const char* hex = "0123456789ABCDEF";
+            std::string s;
+            for (uint8_t b : value.Raw) {
+                if (!s.empty()) s += ' ';
+                s += hex[b >> 4];
+                s += hex[b & 15];
+            }
+            return s;
+        }
+        default: return std::to_string(value.Number);
+    }
+}
+
+KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& items,
+                         const std::function<void(const KeyItem&, const KeyField&)>& show,
+                         const std::function<bool(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after,
+                         bool drainFirst) {
+    KeyReadReport report;
+    if (!port.Open()) return report;
+    report.Opened = true;
+    struct Closer {
+        IKeyPort& p;
+        ~Closer() { p.Close(); }
+    } closer{port};
+    if (drainFirst) port.Drain();
+    for (const KeyItem* item : items) {
+        if (!item->Read) continue;
+        KeyReadResult r;
+        KeyItemOutcome outcome = KeyItemOutcome::Skipped;
+        if (item->ReadWhen && !item->ReadWhen()) {
+            if (after && !after(*item, outcome, r)) {
+                report.Ended = true;
+                report.EndedAt = item->Id;
+                break;
+            }
+            continue;
+        }
+        r = port.Read(*item);
+        if (r.Status == KeyReadStatus::Got) {
+            std::optional<KeyField> f;
+            try {
+                if (item->Conv.Decode) f = item->Conv.Decode(r.Value);
+            } catch (const std::exception&) {
+                f.reset();
+            }
+            if (f) {
+                show(*item, *f);
+                outcome = KeyItemOutcome::Shown;
+                report.StatusLines.push_back(StatusLine(*item, KeyValueTraceText(*item, r.Value)));
+            } else {
+                outcome = KeyItemOutcome::Unshown;
+                report.StatusLines.push_back(StatusLine(*item, KeyValueTraceText(*item, r.Value) + " not shown"));
+            }
+        } else {
+            outcome = r.Status == KeyReadStatus::Failed ? KeyItemOutcome::Failed : KeyItemOutcome::Nothing;
+            report.StatusLines.push_back(
+                StatusLine(*item, r.Status == KeyReadStatus::Failed ? "read failed" : "no answer"));
+        }
+        bool stop = (item->StopReadOnMissing && (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing)) ||
+                    (item->StopReadOnUnshown && outcome == KeyItemOutcome::Unshown);
+        if (after && !after(*item, outcome, r)) stop = true;
+        if (stop) {
+            report.Ended = true;
+            report.EndedAt = item->Id;
+            break;
+        }
+    }
+    return report;
+}
+
+KeyEncodeResult EncodeKeyItems(const std::vector<const KeyItem*>& items,
+                               const std::function<KeyField(const KeyItem&)>& field) {
+    KeyEncodeResult out;
+    for (const KeyItem* item : items) {
+        if (!item->Written) continue;
+        KeyEncode e;
+        try {
+            if (item->WriteWhen && !item->WriteWhen()) continue;
+            if (!item->Conv.Encode) continue;
+            e = item->Conv.Encode(field(*item));
+        } catch (const std::exception& ex) {
+            e = KeyEncode::Error(ex.what());
+        } catch (...) {
+            e = KeyEncode::Error("?");
+        }
+        if (e.What == KeyEncode::Kind::Skip) continue;
+        if (e.What == KeyEncode::Kind::Error) {
+            out.Ok = false;
+            out.Message = e.Message;
+            out.Control = item->Control;
+            out.Steps.clear();
+            return out;
+        }
+        out.Steps.push_back({item, std::move(e.Value)});
+    }
+    return out;
+}
+
+KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules) {
+    KeyWriteResult result;
+    if (!port.Open()) {
+        result.What = KeyWriteResult::Kind::NotOpened;
+        return result;
+    }
+    struct Closer {
+        IKeyPort& p;
+        ~Closer() { p.Close(); }
+    } closer{port};
+    if (rules.Unlock) port.Do("unlock_para");
+    bool failed = false;
+    for (const KeyWriteStep& step : steps) {
+        const KeyItem& item = *step.Item;
+        const bool counts = item.Ack == KeyAckMode::Counted;
+        if (failed && counts) {
+            result.StatusLines.push_back(StatusLine(item, "skipped"));
+            continue;
+        }
+        const bool ok = port.Write(item, step.Value, item.Ack != KeyAckMode::None);
+        if (item.Ack != KeyAckMode::None && rules.SecondAck && item.SecondAck) port.ReadAck(item.Id);
+        result.StatusLines.push_back(
+            StatusLine(item, KeyValueTraceText(item, step.Value) + (ok ? " written" : " not accepted")));
+        if (!ok && counts) {
+            failed = true;
+            result.What = KeyWriteResult::Kind::KeyFailed;
+            result.FailedKey = item.Id;
+            result.FailedControl = item.Control;
+        }
+    }
+    if (failed && !rules.FinishOnFailure) return result;
+    if (rules.Save) {
+        port.Drain();
+        port.Do("save_param_zone");
+        if (rules.StatusAfterSave) port.ReadStatusByte();
+    }
+    if (rules.PauseMs > 0) port.Pause(rules.PauseMs);
+    if (rules.Reset) {
+        port.Drain();
+        port.Do("reset_printer");
+    }
+    return result;
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The key parameter engine: the windows that set a printer through numbered keys (parameter,
+// Wi-Fi, Bluetooth and RFID windows) are a table of key items plus a form; this engine does the
+// reading, checking, writing and reporting. No Qt: the window frame (ui/common/key_window.h)
+// binds each item to its control by object name and hands the engine the control's state as a
+// KeyField.
+//
+// Contract
+// - A key item is its control, key id, wire form (u8, signed 16-bit, u16, u32, text of n bytes,
+//   bytes of n), converter, the conditions under which it is read and written, how its write is
+//   acknowledged and whether the acknowledgement counts, and whether its value is secret.
+// - A converter turns a control's state into the value on the wire and back. Encoding gives the
+//   value, "skip" (nothing selected: the key is not written) or an error with the message to
+//   show; an exception inside a converter is an error too. Decoding gives the state to show, or
+//   nothing (the control keeps what it showed).
+// - EncodeKeyItems converts and checks every item whose write condition holds before anything is
+//   sent; the first error ends it and nothing is written.
+// - RunKeyRead reads the items in order on one open port; each item's read condition is asked
+//   right before its read, so it sees what the earlier items put into the controls. A read that
+//   fails or brings nothing leaves the control alone; an item may end the read on that, or on a
+//   value its converter cannot show. The port is closed on every path.
+// - RunKeyWrite opens the port, unlocks when asked, sends the steps in order and, once a counted
+//   write is not acknowledged, skips every later counted step (uncounted steps are still sent);
+//   then saves, reads the status byte, pauses and resets only when nothing failed (or always, when
+//   the rules say so), and closes. Its result is success, "port did not open" or the key that
+//   failed.
+// - Secret items (PIN, passwords) never appear in clear in the status lines or the trace.
+// - The port (IKeyPort) is the only thing that speaks to the printer; comm/key_ports.h has the
+//   two adapters (the printer connection TDevNewPrt and the key command module CMD_Key).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class KeyWire { U8, S16, U16, U32, Text, Bytes };
+
+// A control's state: its text, and for a list the selected item (-1: none).
+struct KeyField {
+    std::string Text;
+    int Index = -1;
+};
+
+// The value of a key as it travels: a number for the numeric wire forms, a text for Text (the
+// port encodes it), raw bytes for Bytes.
+struct KeyWireValue {
+    int64_t Number = 0;
+    std::string Text;
+    std::vector<uint8_t> Raw;
+};
+
+struct KeyEncode {
+    enum class Kind { Value, Skip, Error };
+    Kind What = Kind::Skip;
+    KeyWireValue Value;
+    std::string Message;  // for Error
+
+    static KeyEncode Number(int64_t n) {
+        KeyEncode e;
+        e.What = Kind::Value;
+        e.Value.Number = n;
+        return e;
+    }
+    static KeyEncode Text(std::string t) {
+        KeyEncode e;
+        e.What = Kind::Value;
+        e.Value.Text = std::move(t);
+        return e;
+    }
+    static KeyEncode Bytes(std::vector<uint8_t> b) {
+        KeyEncode e;
+        e.What = Kind::Value;
+        e.Value.Raw = std::move(b);
+        return e;
+    }
+    static KeyEncode Skip() { return {}; }
+    static KeyEncode Error(std::string message) {
+        KeyEncode e;
+        e.What = Kind::Error;
+        e.Message = std::move(message);
+        return e;
+    }
+};
+
+struct KeyConverter {
+    std::function<KeyEncode(const KeyField&)> Encode;
+    std::function<std::optional<KeyField>(const KeyWireValue&)> Decode;
+};
+
+// ---- converters ----
+// What a list converter writes for a caption that is not in its list.
+enum class KeyMissing { Skip, Zero, Error };
+// Value/caption pairs (the TZorvVar records and tables): the field's text is the caption; its value
+// (decimal text) is the number on the wire. Decoding shows the caption of the number's decimal
+// text; a number without a caption shows nothing.
+KeyConverter ValueCaptionConverter(std::vector<std::pair<std::string, std::string>> pairs, KeyMissing missing,
+                                   std::string errorMessage = {});
+// An option list of "value=caption" rows (core/option_lists.h), as ValueCaptionConverter.
+KeyConverter OptionListConverter(const std::vector<std::string>& rows, KeyMissing missing,
+                                 std::string errorMessage = {});
+// The item index plus offset; no selection is "skip". Decoding selects the number minus offset
+// (below 0 or at or beyond count, when count > 0: nothing).
+KeyConverter IndexConverter(int offset = 0, int count = 0);
+// A whole number typed as text, in min..max (after trimming blanks), sent as number * mul / div;
+// shown as wire * div / mul, the remainder dropped toward zero. Anything else: the error message.
+// NumberConverter(8, 1, ...) is millimetres in dots, (60, 1) minutes in seconds, (1, 10) tenths.
+KeyConverter NumberConverter(int64_t mul, int64_t div, int64_t min, int64_t max, std::string errorMessage);
+inline KeyConverter NumberTextConverter(int64_t min, int64_t max, std::string errorMessage) {
+    return NumberConverter(1, 1, min, max, std::move(errorMessage));
+}
+// On/off: the field's text equal to onText is on. Exact: on 1, off 0, and only 1 and 0 are shown;
+// AnyNonZero: on 1, off 0, every non-zero value shows on; Inverted: on 0, off 1 (and every
+// non-zero value shows off).
+enum class OnOffMode { Exact, AnyNonZero, Inverted };
+KeyConverter OnOffConverter(OnOffMode mode, std::string onText, std::string offText);
+// A text key: the field's text, refused when longer than maxChars characters (0: any length) or
+// holding a character outside 32..126 when asciiOnly. Shown as it came.
+KeyConverter TextConverter(size_t maxChars, bool asciiOnly, std::string errorMessage);
+// An IPv4 address "a.b.c.d" (four whole numbers 0..255) as four bytes, a first, or reversed (d
+// first); anything else: the error message.
+enum class IpByteOrder { AFirst, DFirst };
+KeyConverter IpAddressConverter(IpByteOrder order, std::string errorMessage);
+
+// The number as the wire form's bytes, low byte first (negative numbers in two's complement);
+// empty for Text and Bytes.
+std::vector<uint8_t> KeyNumberBytes(KeyWire wire, int64_t number);
+// The number of the wire form's bytes (low byte first; S16 sign-extended). False for Text and
+// Bytes or when the size does not match.
+bool KeyNumberOfBytes(KeyWire wire, const std::vector<uint8_t>& bytes, int64_t& number);
+
+// ---- key items ----
+enum class KeyAckMode {
+    None,     // no acknowledgement awaited
+    Counted,  // awaited; a missing one fails the write
+    Ignored,  // awaited; its answer changes nothing
+};
+
+struct KeyItem {
+    std::string Control;  // the control's object name
+    uint16_t Id = 0;
+    KeyWire Wire = KeyWire::U8;
+    int Length = 1;  // value length of Text and Bytes keys (the frame's length byte)
+    KeyConverter Conv;
+    std::function<bool()> ReadWhen;   // empty: always
+    std::function<bool()> WriteWhen;  // empty: always
+    KeyAckMode Ack = KeyAckMode::Counted;
+    bool SecondAck = true;  // the rules' second acknowledgement applies to this key
+    bool Secret = false;    // PIN or password: masked in status lines and traces
+    bool StopReadOnMissing = false;   // a failed or empty read ends the read
+    bool StopReadOnUnshown = false;   // a value the converter cannot show ends the read
+    bool Written = true;              // false: read only
+    bool Read = true;                 // false: written only
+};
+
+// The value as status lines show it: "****" for secret items.
+std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value);
+
+// ---- the port ----
+enum class KeyReadStatus { Got, Nothing, Failed };
+struct KeyReadResult {
+    KeyReadStatus Status = KeyReadStatus::Nothing;
+    KeyWireValue Value;
+};
+
+class IKeyPort {
+public:
+    virtual ~IKeyPort() = default;
+    virtual bool Open() = 0;  // true when open; a failure has been reported by the port
+    virtual void Close() = 0;
+    virtual void Drain() = 0;
+    virtual KeyReadResult Read(const KeyItem& item) = 0;
+    // ack false: true when written; ack true: true when the printer acknowledged the write.
+    virtual bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) = 0;
+    virtual bool ReadAck(uint16_t keyId) = 0;
+    virtual bool ReadStatusByte() = 0;
+    virtual bool Do(const std::string& action) = 0;
+    virtual void Pause(int ms) = 0;
+};
+
+// ---- read plan ----
+enum class KeyItemOutcome { Shown, Unshown, Nothing, Failed, Skipped };
+struct KeyReadReport {
+    bool Opened = false;
+    bool Ended = false;   // ended early by an item
+    int EndedAt = -1;     // key id of that item
+    std::vector<std::string> StatusLines;  // one per item that was asked
+};
+// show: puts the decoded state into the item's control. after (may be empty): runs after each
+// item with its outcome (window handlers that must run in between); returning false ends the
+// read there.
+KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& items,
+                         const std::function<void(const KeyItem&, const KeyField&)>& show,
+                         const std::function<bool(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after = {},
+                         bool drainFirst = true);
+
+// ---- write session ----
+struct KeyWriteStep {
+    const KeyItem* Item = nullptr;
+    KeyWireValue Value;
+};
+struct KeyEncodeResult {
+    bool Ok = true;
+    std::vector<KeyWriteStep> Steps;
+    std::string Message;  // the first error
+    std::string Control;  // its control
+};
+// field: the control state of an item (the frame reads its control).
+KeyEncodeResult EncodeKeyItems(const std::vector<const KeyItem*>& items,
+                               const std::function<KeyField(const KeyItem&)>& field);
+
+struct KeyWriteRules {
+    bool Unlock = false;          // do "unlock_para" after opening (capability and factory mode)
+    bool SecondAck = false;       // one more acknowledgement after each write (RfidModelSelA 2)
+    bool Save = true;             // drain, do "save_param_zone"
+    bool StatusAfterSave = false; // one status byte after saving (RfidModelSelB 2)
+    int PauseMs = 1000;           // after saving
+    bool Reset = true;            // drain, do "reset_printer"
+    bool FinishOnFailure = false; // save and reset even when a key failed
+};
+struct KeyWriteResult {
+    enum class Kind { Ok, NotOpened, KeyFailed };
+    Kind What = Kind::Ok;
+    int FailedKey = -1;
+    std::string FailedControl;
+    std::vector<std::string> StatusLines;
+    bool ok() const { return What == Kind::Ok; }
+};
+KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules);

@@ -1,0 +1,189 @@
+#include "comm/key_ports.h"
+
+#include <vector>
+
+#include "comm/cmd_key.h"
+#include "comm/dev_new_prt.h"
+#include "comm/key_frame.h"
+#include "comm/lib_modules.h"
+#include "core/context.h"
+#include "core/general.h"
+
+namespace {
+
+KeyReadResult NumberResult(KeyWire wire, int got, int expected, uint32_t raw) {
+    KeyReadResult r;
+    if (got == expected) {
+        r.Status = KeyReadStatus::Got;
+        KeyNumberOfBytes(wire, KeyNumberBytes(wire, raw), r.Value.Number);
+    } else {
+        r.Status = got < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
+    }
+    return r;
+}
+
+}  // namespace
+
+// ---- DevNewPrtKeyPort ----
+
+bool DevNewPrtKeyPort::Open() { return dev_.OpenPort(); }
+void DevNewPrtKeyPort::Close() { dev_.ClosePort(); }
+void DevNewPrtKeyPort::Drain() { dev_.DrainInput(); }
+
+KeyReadResult DevNewPrtKeyPort::Read(const KeyItem& item) {
+    switch (item.Wire) {
+        case KeyWire::U8: {
+            uint8_t b = 0;
+            int got = dev_.GetKeyU8(area_, item.Id, b, ctx_.Timing.KeyReadWaitMs);
+            return NumberResult(item.Wire, got, 1, b);
+        }
+        case KeyWire::S16:
+        case KeyWire::U16: {
+            uint16_t v = 0;
+            int got = dev_.GetKeyU16Quiet(area_, item.Id, v);
+            return NumberResult(item.Wire, got, 2, v);
+        }
+        case KeyWire::U32: {
+            uint32_t v = 0;
+            int got = dev_.GetKeyU32(area_, item.Id, v, 0);
+            return NumberResult(item.Wire, got, 4, v);
+        }
+        case KeyWire::Text: {
+            KeyReadResult r;
+            int status = 0;
+            dev_.GetKeyText(area_, item.Id, item.Length, status, ctx_.Timing.KeyUtf8ReadWaitMs, r.Value.Text);
+            // The printer pads a text to the asked length; what the read to the end left of the
+            // padding must not be taken for the answer to the next key.
+            if (status >= 0) dev_.DrainInput();
+            r.Status = status == 1 ? KeyReadStatus::Got : status < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
+            return r;
+        }
+        case KeyWire::Bytes: {
+            KeyReadResult r;
+            std::vector<uint8_t> buffer(static_cast<size_t>(item.Length), 0);
+            int status = 0;
+            dev_.GetKeyBytes(area_, item.Id, buffer, static_cast<uint8_t>(item.Length), status,
+                             ctx_.Timing.KeyReadWaitMs);
+            if (status == 1) {
+                r.Status = KeyReadStatus::Got;
+                r.Value.Raw = std::move(buffer);
+            } else {
+                r.Status = KeyReadStatus::Failed;
+            }
+            return r;
+        }
+    }
+    return {};
+}
+
+bool DevNewPrtKeyPort::Write(const KeyItem& item, const KeyWireValue& value, bool ack) {
+    switch (item.Wire) {
+        case KeyWire::U8: {
+            auto v = static_cast<uint8_t>(value.Number);
+            return ack ? dev_.SetKeyU8Ack(area_, item.Id, v) : dev_.SetKeyU8(area_, item.Id, v) == 0;
+        }
+        case KeyWire::S16:
+        case KeyWire::U16: {
+            auto v = static_cast<uint16_t>(value.Number);
+            return ack ? dev_.SetKeyU16Ack(area_, item.Id, v) : dev_.SetKeyU16(area_, item.Id, v) == 0;
+        }
+        case KeyWire::U32:
+            return ack ? dev_.SetKeyU32Ack(area_, item.Id, value.Number)
+                       : dev_.SetKeyU32(area_, item.Id, value.Number) == 0;
+        case KeyWire::Text:
+            return ack ? dev_.SetKeyTextAck(area_, item.Id, value.Text, false, item.Length)
+                       : dev_.SetKeyText(area_, item.Id, value.Text, false, item.Length);
+        case KeyWire::Bytes: {
+            std::vector<uint8_t> bytes = KeyValueFixed(value.Raw, static_cast<size_t>(item.Length));
+            return ack ? dev_.SetKeyBytesAck(area_, item.Id, bytes) : dev_.SetKeyBytes(area_, item.Id, bytes);
+        }
+    }
+    return false;
+}
+
+bool DevNewPrtKeyPort::ReadAck(uint16_t keyId) {
+    int status = 0;
+    return dev_.ReadKeyAck(keyId, 0, status);
+}
+
+bool DevNewPrtKeyPort::ReadStatusByte() {
+    int value = 0;
+    return dev_.ReadStatusByte(value);
+}
+
+bool DevNewPrtKeyPort::Do(const std::string& action) { return dev_.SendDo(action) == 0; }
+void DevNewPrtKeyPort::Pause(int ms) { WaitTicksProcessing(ctx_, ms); }
+
+// ---- CmdKeyPort ----
+
+bool CmdKeyPort::Open() { return OpenPrinterPort(ctx_); }
+void CmdKeyPort::Close() { ClosePrinterPort(ctx_); }
+
+void CmdKeyPort::Drain() {
+    int ok = 0;
+    KeyDrainInput(ctx_, KeyProtoDo, ok, false);
+}
+
+KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
+    switch (item.Wire) {
+        case KeyWire::U8: {
+            uint8_t b = 0;
+            return NumberResult(item.Wire, ReadKeyU8(ctx_, readArea_, item.Id, b), 1, b);
+        }
+        case KeyWire::S16:
+        case KeyWire::U16: {
+            uint16_t v = 0;
+            return NumberResult(item.Wire, ReadKeyU16(ctx_, readArea_, item.Id, v), 2, v);
+        }
+        case KeyWire::U32: {
+            uint32_t v = 0;
+            return NumberResult(item.Wire, ReadKeyU32(ctx_, readArea_, item.Id, v), 4, v);
+        }
+        case KeyWire::Text: {
+            KeyReadResult r;
+            ReadKeyText(ctx_, readArea_, item.Id, item.Length, r.Value.Text);
+            r.Status = r.Value.Text.empty() ? KeyReadStatus::Nothing : KeyReadStatus::Got;
+            return r;
+        }
+        case KeyWire::Bytes: break;  // the key command module has no raw key read
+    }
+    KeyReadResult r;
+    r.Status = KeyReadStatus::Failed;
+    return r;
+}
+
+bool CmdKeyPort::Write(const KeyItem& item, const KeyWireValue& value, bool ack) {
+    int code = -1;
+    switch (item.Wire) {
+        case KeyWire::U8: code = SendKeyU8(ctx_, writeArea_, item.Id, static_cast<uint8_t>(value.Number)); break;
+        case KeyWire::S16:
+        case KeyWire::U16: code = SendKeyU16(ctx_, writeArea_, item.Id, static_cast<uint16_t>(value.Number)); break;
+        case KeyWire::U32: code = SendKeyU32(ctx_, writeArea_, item.Id, value.Number); break;
+        case KeyWire::Text: code = SendKeyText(ctx_, writeArea_, item.Id, value.Text, false, item.Length); break;
+        case KeyWire::Bytes: {
+            std::vector<uint8_t> frame = BuildSetKeyFrame(
+                writeArea_, item.Id, KeyValueFixed(value.Raw, static_cast<size_t>(item.Length)));
+            code = PrtWriteData(ctx_, frame) == 0 ? 0 : -1;
+            break;
+        }
+    }
+    if (code != 0) return false;
+    return !ack || ReadAck(item.Id);
+}
+
+bool CmdKeyPort::ReadAck(uint16_t keyId) {
+    int ok = 0, status = 0;
+    return ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status);
+}
+
+bool CmdKeyPort::ReadStatusByte() {
+    int ok = 0, value = 0;
+    return ReadStatusByteEx(ctx_, KeyProtoDo, ok, false, value) == 1;
+}
+
+bool CmdKeyPort::Do(const std::string& action) {
+    int ok = 0;
+    return KeySendDo(ctx_, KeyProtoDo, ok, false, action) == 0 && ok == 1;
+}
+
+void CmdKeyPort::Pause(int ms) { WaitTicksProcessing(ctx_, ms); }

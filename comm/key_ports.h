@@ -1,0 +1,54 @@
+#pragma once
+// The two key ports of the key engine (comm/key_engine.h):
+// - DevNewPrtKeyPort speaks through the printer connection TDevNewPrt: one open per engine run,
+//   every frame with the same key area byte, acknowledged writes with the connection's
+//   Set...Ack calls.
+// - CmdKeyPort speaks through the key command module CMD_Key (comm/cmd_key.h): its reads open
+//   and close the port themselves, writes go out on the port the run opened; the read and the
+//   write key areas are given apart (some windows read with one area and write with another).
+// A read is "got" only when exactly the key's byte count came (a text key: when bytes came);
+// "failed" when the connection reports a failed read; otherwise "nothing".
+#include <cstdint>
+
+#include "comm/key_engine.h"
+
+struct Context;
+class TDevNewPrt;
+
+class DevNewPrtKeyPort final : public IKeyPort {
+public:
+    DevNewPrtKeyPort(Context& ctx, TDevNewPrt& dev, uint8_t area) : ctx_(ctx), dev_(dev), area_(area) {}
+    bool Open() override;
+    void Close() override;
+    void Drain() override;
+    KeyReadResult Read(const KeyItem& item) override;
+    bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
+    bool ReadAck(uint16_t keyId) override;
+    bool ReadStatusByte() override;
+    bool Do(const std::string& action) override;
+    void Pause(int ms) override;
+
+private:
+    Context& ctx_;
+    TDevNewPrt& dev_;
+    uint8_t area_;
+};
+
+class CmdKeyPort final : public IKeyPort {
+public:
+    CmdKeyPort(Context& ctx, uint8_t readArea, uint8_t writeArea)
+        : ctx_(ctx), readArea_(readArea), writeArea_(writeArea) {}
+    bool Open() override;
+    void Close() override;
+    void Drain() override;
+    KeyReadResult Read(const KeyItem& item) override;
+    bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
+    bool ReadAck(uint16_t keyId) override;
+    bool ReadStatusByte() override;
+    bool Do(const std::string& action) override;
+    void Pause(int ms) override;
+
+private:
+    Context& ctx_;
+    uint8_t readArea_, writeArea_;
+};

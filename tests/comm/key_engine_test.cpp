@@ -1,0 +1,377 @@
+// The key engine without a printer: the converters' values for typical, boundary and refused
+// input, the wire bytes of numbers, the read plan's order and stops, and the write session's
+// exact order of port calls for each combination of rules.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "comm/key_engine.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// ---- converters ----
+
+struct EncodeCase {
+    const char* what;
+    KeyConverter conv;
+    KeyField in;
+    KeyEncode::Kind kind;
+    int64_t number;  // for Value
+};
+
+TEST(KeyConverters, EncodeTable) {
+    const std::vector<std::pair<std::string, std::string>> pair = {{"0", "Off"}, {"1", "On"}};
+    const std::vector<std::string> rows = {"0=CPCL", "1=ESC", "2=TSPL"};
+    const std::vector<EncodeCase> cases = {
+        {"pair: caption", ValueCaptionConverter(pair, KeyMissing::Zero), {"On", 1}, KeyEncode::Kind::Value, 1},
+        {"pair: unknown caption as 0", ValueCaptionConverter(pair, KeyMissing::Zero), {"?", 0},
+         KeyEncode::Kind::Value, 0},
+        {"pair: unknown caption skipped", ValueCaptionConverter(pair, KeyMissing::Skip), {"?", 0},
+         KeyEncode::Kind::Skip, 0},
+        {"pair: unknown caption refused", ValueCaptionConverter(pair, KeyMissing::Error, "bad"), {"?", 0},
+         KeyEncode::Kind::Error, 0},
+        {"pair: nothing selected", ValueCaptionConverter(pair, KeyMissing::Zero), {"", -1}, KeyEncode::Kind::Skip, 0},
+        {"rows: last row", OptionListConverter(rows, KeyMissing::Skip), {"TSPL", 2}, KeyEncode::Kind::Value, 2},
+        {"rows: not a row", OptionListConverter(rows, KeyMissing::Skip), {"ZPL", 3}, KeyEncode::Kind::Skip, 0},
+        {"index", IndexConverter(), {"x", 3}, KeyEncode::Kind::Value, 3},
+        {"index with offset", IndexConverter(2), {"x", 0}, KeyEncode::Kind::Value, 2},
+        {"index: none", IndexConverter(), {"", -1}, KeyEncode::Kind::Skip, 0},
+        {"mm to dots", NumberConverter(8, 1, -5, 10, "r"), {" 10 ", -1}, KeyEncode::Kind::Value, 80},
+        {"mm to dots: lowest", NumberConverter(8, 1, -5, 10, "r"), {"-5", -1}, KeyEncode::Kind::Value, -40},
+        {"mm: above range", NumberConverter(8, 1, -5, 10, "r"), {"11", -1}, KeyEncode::Kind::Error, 0},
+        {"mm: below range", NumberConverter(8, 1, -5, 10, "r"), {"-6", -1}, KeyEncode::Kind::Error, 0},
+        {"mm: not a number", NumberConverter(8, 1, -5, 10, "r"), {"x", -1}, KeyEncode::Kind::Error, 0},
+        {"mm: decimal", NumberConverter(8, 1, -5, 10, "r"), {"1.5", -1}, KeyEncode::Kind::Error, 0},
+        {"mm: empty", NumberConverter(8, 1, -5, 10, "r"), {"", -1}, KeyEncode::Kind::Error, 0},
+        {"minutes to seconds", NumberConverter(60, 1, 0, 999, "r"), {"3", -1}, KeyEncode::Kind::Value, 180},
+        {"tenths", NumberConverter(1, 10, 0, 1000, "r"), {"250", -1}, KeyEncode::Kind::Value, 25},
+        {"number text: top", NumberTextConverter(0, 999, "r"), {"999", -1}, KeyEncode::Kind::Value, 999},
+        {"number text: over", NumberTextConverter(0, 999, "r"), {"1000", -1}, KeyEncode::Kind::Error, 0},
+        {"on/off exact: on", OnOffConverter(OnOffMode::Exact, "E", "D"), {"E", 0}, KeyEncode::Kind::Value, 1},
+        {"on/off exact: anything else off", OnOffConverter(OnOffMode::Exact, "E", "D"), {"", -1},
+         KeyEncode::Kind::Value, 0},
+        {"on/off inverted: on", OnOffConverter(OnOffMode::Inverted, "E", "D"), {"E", 0}, KeyEncode::Kind::Value, 0},
+        {"on/off inverted: off", OnOffConverter(OnOffMode::Inverted, "E", "D"), {"D", 1}, KeyEncode::Kind::Value, 1},
+    };
+    for (const EncodeCase& c : cases) {
+        KeyEncode e = c.conv.Encode(c.in);
+        EXPECT_EQ(static_cast<int>(e.What), static_cast<int>(c.kind)) << c.what;
+        if (c.kind == KeyEncode::Kind::Value) {
+            EXPECT_EQ(e.Value.Number, c.number) << c.what;
+        }
+        if (c.kind == KeyEncode::Kind::Error) {
+            EXPECT_FALSE(e.Message.empty()) << c.what;
+        }
+    }
+}
+
+TEST(KeyConverters, DecodeTable) {
+    const std::vector<std::pair<std::string, std::string>> pair = {{"0", "Off"}, {"1", "On"}};
+    struct Case {
+        const char* what;
+        KeyConverter conv;
+        int64_t number;
+        bool shown;
+        std::string text;
+        int index;
+    };
+    const std::vector<Case> cases = {
+        {"pair", ValueCaptionConverter(pair, KeyMissing::Zero), 1, true, "On", -1},
+        {"pair: no caption", ValueCaptionConverter(pair, KeyMissing::Zero), 7, false, "", -1},
+        {"index", IndexConverter(0, 4), 3, true, "", 3},
+        {"index: beyond the items", IndexConverter(0, 4), 4, false, "", -1},
+        {"index with offset: below", IndexConverter(1), 0, false, "", -1},
+        {"index with offset", IndexConverter(1), 1, true, "", 0},
+        {"dots to mm", NumberConverter(8, 1, -5, 10, "r"), 80, true, "10", -1},
+        {"dots to mm, toward zero", NumberConverter(8, 1, -5, 10, "r"), -41, true, "-5", -1},
+        {"dots to mm, remainder dropped", NumberConverter(8, 1, -5, 10, "r"), 15, true, "1", -1},
+        {"seconds to minutes", NumberConverter(60, 1, 0, 999, "r"), 180, true, "3", -1},
+        {"exact: 1", OnOffConverter(OnOffMode::Exact, "E", "D"), 1, true, "E", -1},
+        {"exact: 2 not shown", OnOffConverter(OnOffMode::Exact, "E", "D"), 2, false, "", -1},
+        {"any non-zero: 2", OnOffConverter(OnOffMode::AnyNonZero, "E", "D"), 2, true, "E", -1},
+        {"any non-zero: 0", OnOffConverter(OnOffMode::AnyNonZero, "E", "D"), 0, true, "D", -1},
+        {"inverted: 0", OnOffConverter(OnOffMode::Inverted, "E", "D"), 0, true, "E", -1},
+        {"inverted: 5", OnOffConverter(OnOffMode::Inverted, "E", "D"), 5, true, "D", -1},
+    };
+    for (const Case& c : cases) {
+        KeyWireValue v;
+        v.Number = c.number;
+        std::optional<KeyField> f = c.conv.Decode(v);
+        ASSERT_EQ(f.has_value(), c.shown) << c.what;
+        if (!f) continue;
+        EXPECT_EQ(f->Text, c.text) << c.what;
+        EXPECT_EQ(f->Index, c.index) << c.what;
+    }
+}
+
+TEST(KeyConverters, TextAndAddress) {
+    KeyConverter name = TextConverter(11, true, "name");
+    EXPECT_EQ(name.Encode({"PRN-01", -1}).Value.Text, "PRN-01");
+    EXPECT_EQ(name.Encode({"12345678901", -1}).What, KeyEncode::Kind::Value);
+    EXPECT_EQ(name.Encode({"123456789012", -1}).What, KeyEncode::Kind::Error);
+    EXPECT_EQ(name.Encode({"tab\there", -1}).What, KeyEncode::Kind::Error);
+    EXPECT_EQ(name.Encode({"\xC3\xA9", -1}).What, KeyEncode::Kind::Error);  // é: not ASCII
+    EXPECT_EQ(TextConverter(2, false, "n").Encode({"\xC3\xA9\xC3\xA9", -1}).What, KeyEncode::Kind::Value);
+
+    KeyConverter ip = IpAddressConverter(IpByteOrder::AFirst, "ip");
+    EXPECT_EQ(ip.Encode({"192.168.0.33", -1}).Value.Raw, (Bytes{192, 168, 0, 33}));
+    EXPECT_EQ(IpAddressConverter(IpByteOrder::DFirst, "ip").Encode({"192.168.0.33", -1}).Value.Raw,
+              (Bytes{33, 0, 168, 192}));
+    EXPECT_EQ(ip.Encode({"0.0.0.0", -1}).Value.Raw, (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(ip.Encode({"255.255.255.255", -1}).Value.Raw, (Bytes{255, 255, 255, 255}));
+    for (const char* bad : {"256.1.1.1", "1.2.3", "1.2.3.4.5", "1..3.4", "a.b.c.d", "-1.2.3.4", "", "1.2.3.4 x"})
+        EXPECT_EQ(ip.Encode({bad, -1}).What, KeyEncode::Kind::Error) << bad;
+    KeyWireValue v;
+    v.Raw = {33, 0, 168, 192};
+    EXPECT_EQ(IpAddressConverter(IpByteOrder::DFirst, "ip").Decode(v)->Text, "192.168.0.33");
+    v.Raw = {1, 2, 3};
+    EXPECT_FALSE(ip.Decode(v).has_value());
+}
+
+TEST(KeyConverters, WireBytesOfNumbers) {
+    struct Case {
+        KeyWire wire;
+        int64_t number;
+        Bytes bytes;
+        int64_t back;
+    };
+    const std::vector<Case> cases = {
+        {KeyWire::U8, 0, {0x00}, 0},
+        {KeyWire::U8, 255, {0xFF}, 255},
+        {KeyWire::S16, -40, {0xD8, 0xFF}, -40},
+        {KeyWire::S16, 80, {0x50, 0x00}, 80},
+        {KeyWire::U16, 0xFFD8, {0xD8, 0xFF}, 0xFFD8},
+        {KeyWire::U16, 576, {0x40, 0x02}, 576},
+        {KeyWire::U32, 999, {0xE7, 0x03, 0x00, 0x00}, 999},
+        {KeyWire::U32, 0x12345678, {0x78, 0x56, 0x34, 0x12}, 0x12345678},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyNumberBytes(c.wire, c.number), c.bytes) << c.number;
+        int64_t n = 0;
+        ASSERT_TRUE(KeyNumberOfBytes(c.wire, c.bytes, n));
+        EXPECT_EQ(n, c.back);
+    }
+    int64_t n = 0;
+    EXPECT_FALSE(KeyNumberOfBytes(KeyWire::U16, {1}, n));
+    EXPECT_TRUE(KeyNumberBytes(KeyWire::Text, 5).empty());
+}
+
+// ---- a port that records what the engine asks of it ----
+
+struct FakePort : IKeyPort {
+    std::vector<std::string> calls;
+    bool opens = true;
+    std::set<int> refused;                  // writes that are not acknowledged
+    std::map<int, KeyReadResult> answers;   // reads; missing: nothing came
+    bool Open() override {
+        calls.push_back("open");
+        return opens;
+    }
+    void Close() override { calls.push_back("close"); }
+    void Drain() override { calls.push_back("drain"); }
+    KeyReadResult Read(const KeyItem& item) override {
+        calls.push_back("get " + std::to_string(item.Id));
+        auto it = answers.find(item.Id);
+        return it == answers.end() ? KeyReadResult{} : it->second;
+    }
+    bool Write(const KeyItem& item, const KeyWireValue& v, bool ack) override {
+        calls.push_back("set " + std::to_string(item.Id) + "=" + KeyValueTraceText(item, v) + (ack ? " ack" : ""));
+        return !refused.count(item.Id);
+    }
+    bool ReadAck(uint16_t id) override {
+        calls.push_back("ack " + std::to_string(id));
+        return false;
+    }
+    bool ReadStatusByte() override {
+        calls.push_back("status");
+        return false;
+    }
+    bool Do(const std::string& a) override {
+        calls.push_back("do " + a);
+        return true;
+    }
+    void Pause(int ms) override { calls.push_back("pause " + std::to_string(ms)); }
+};
+
+KeyItem U8(uint16_t id, KeyAckMode ack = KeyAckMode::Counted, bool secondAck = true) {
+    KeyItem k;
+    k.Control = "c" + std::to_string(id);
+    k.Id = id;
+    k.Conv = NumberTextConverter(0, 255, "range");
+    k.Ack = ack;
+    k.SecondAck = secondAck;
+    return k;
+}
+
+std::vector<KeyWriteStep> Steps(const std::vector<const KeyItem*>& items) {
+    KeyEncodeResult e = EncodeKeyItems(items, [](const KeyItem& k) { return KeyField{std::to_string(k.Id % 100), -1}; });
+    EXPECT_TRUE(e.Ok);
+    return e.Steps;
+}
+
+TEST(KeyWriteSession, OrderOfFramesForEachRuleCombination) {
+    KeyItem a = U8(138, KeyAckMode::Ignored, false), b = U8(104), c = U8(206), d = U8(301, KeyAckMode::Ignored, false);
+    const std::vector<const KeyItem*> items = {&a, &b, &c, &d};
+    struct Case {
+        const char* what;
+        KeyWriteRules rules;
+        std::vector<std::string> calls;
+    };
+    KeyWriteRules plain;
+    KeyWriteRules all;
+    all.Unlock = all.SecondAck = all.StatusAfterSave = true;
+    KeyWriteRules bare;
+    bare.Save = bare.Reset = false;
+    bare.PauseMs = 0;
+    const std::vector<Case> cases = {
+        {"default",
+         plain,
+         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "drain", "do save_param_zone",
+          "pause 1000", "drain", "do reset_printer", "close"}},
+        {"unlock, second acknowledgement, status byte",
+         all,
+         {"open", "do unlock_para", "set 138=38 ack", "set 104=4 ack", "ack 104", "set 206=6 ack", "ack 206",
+          "set 301=1 ack", "drain", "do save_param_zone", "status", "pause 1000", "drain", "do reset_printer",
+          "close"}},
+        {"no save, no reset", bare, {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "close"}},
+    };
+    for (const Case& tc : cases) {
+        FakePort port;
+        KeyWriteResult r = RunKeyWrite(port, Steps(items), tc.rules);
+        EXPECT_TRUE(r.ok()) << tc.what;
+        EXPECT_EQ(port.calls, tc.calls) << tc.what;
+    }
+}
+
+TEST(KeyWriteSession, ACountedFailureSkipsLaterCountedStepsAndNeitherSavesNorResets) {
+    KeyItem a = U8(138, KeyAckMode::Ignored, false), b = U8(104), c = U8(206), d = U8(301, KeyAckMode::Ignored, false),
+            e = U8(203), f = U8(403, KeyAckMode::None);
+    FakePort port;
+    port.refused = {138, 206};  // 138 does not count; 206 does
+    KeyWriteRules rules;
+    rules.SecondAck = true;
+    KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c, &d, &e, &f}), rules);
+    EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+    EXPECT_EQ(r.FailedKey, 206);
+    EXPECT_EQ(r.FailedControl, "c206");
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 138=38 ack", "set 104=4 ack", "ack 104",
+                                                    "set 206=6 ack", "ack 206", "set 301=1 ack", "set 403=3",
+                                                    "close"}));
+}
+
+TEST(KeyWriteSession, FinishOnFailureStillSavesAndResets) {
+    KeyItem a = U8(301);
+    FakePort port;
+    port.refused = {301};
+    KeyWriteRules rules;
+    rules.FinishOnFailure = true;
+    rules.PauseMs = 0;
+    KeyWriteResult r = RunKeyWrite(port, Steps({&a}), rules);
+    EXPECT_EQ(r.FailedKey, 301);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1 ack", "drain", "do save_param_zone", "drain",
+                                                    "do reset_printer", "close"}));
+}
+
+TEST(KeyWriteSession, APortThatDoesNotOpenSendsNothing) {
+    KeyItem a = U8(301);
+    FakePort port;
+    port.opens = false;
+    KeyWriteResult r = RunKeyWrite(port, Steps({&a}), {});
+    EXPECT_EQ(r.What, KeyWriteResult::Kind::NotOpened);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open"}));
+}
+
+TEST(KeyEncode, TheFirstErrorOrExceptionStopsEverythingAndConditionsSkip) {
+    KeyItem a = U8(1), b = U8(2), c = U8(3);
+    bool writeB = false;
+    b.WriteWhen = [&] { return writeB; };
+    auto field = [](const KeyItem& k) { return KeyField{k.Id == 3 ? "x" : "7", -1}; };
+    KeyEncodeResult r = EncodeKeyItems({&a, &b}, field);
+    ASSERT_TRUE(r.Ok);
+    ASSERT_EQ(r.Steps.size(), 1u);  // b's condition is false
+    EXPECT_EQ(r.Steps[0].Item->Id, 1);
+
+    r = EncodeKeyItems({&a, &c}, field);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message, "range");
+    EXPECT_EQ(r.Control, "c3");
+    EXPECT_TRUE(r.Steps.empty());
+
+    KeyItem thrower = U8(9);
+    thrower.Conv.Encode = [](const KeyField&) -> KeyEncode { throw std::runtime_error("broken check"); };
+    r = EncodeKeyItems({&a, &thrower}, field);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message, "broken check");
+    EXPECT_TRUE(r.Steps.empty());
+    writeB = true;
+    b.WriteWhen = [&]() -> bool { throw std::runtime_error("broken condition"); };
+    r = EncodeKeyItems({&a, &b}, field);
+    EXPECT_FALSE(r.Ok);
+}
+
+TEST(KeyTrace, SecretValuesNeverAppearInStatusLines) {
+    KeyItem pin;
+    pin.Control = "txtBTPWD";
+    pin.Id = 105;
+    pin.Wire = KeyWire::Text;
+    pin.Length = 31;
+    pin.Conv = TextConverter(4, false, "len");
+    pin.Secret = true;
+    FakePort port;
+    port.answers[105] = {KeyReadStatus::Got, {0, "4321", {}}};
+    std::string shown;
+    KeyReadReport rr = RunKeyRead(port, {&pin}, [&](const KeyItem&, const KeyField& f) { shown = f.Text; });
+    EXPECT_EQ(shown, "4321");
+    KeyWriteRules rules;
+    rules.Save = rules.Reset = false;
+    KeyEncodeResult e = EncodeKeyItems({&pin}, [](const KeyItem&) { return KeyField{"1234", -1}; });
+    KeyWriteResult wr = RunKeyWrite(port, e.Steps, rules);
+    std::vector<std::string> lines = rr.StatusLines;
+    lines.insert(lines.end(), wr.StatusLines.begin(), wr.StatusLines.end());
+    lines.insert(lines.end(), port.calls.begin(), port.calls.end());
+    ASSERT_FALSE(rr.StatusLines.empty());
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("4321"), std::string::npos) << l;
+        EXPECT_EQ(l.find("1234"), std::string::npos) << l;
+    }
+}
+
+TEST(KeyReadPlan, ConditionsSeeEarlierValuesAndItemsMayEndTheRead) {
+    KeyItem state = U8(138), name = U8(104), paper = U8(206), density = U8(203);
+    state.Conv = OnOffConverter(OnOffMode::AnyNonZero, "on", "off");
+    std::string shownState;
+    name.ReadWhen = [&] { return shownState == "on"; };
+    paper.Conv = ValueCaptionConverter({{"0", "receipt"}, {"2", "label"}}, KeyMissing::Zero);
+    paper.StopReadOnUnshown = true;
+
+    auto run = [&](uint8_t stateByte, int64_t paperValue, std::vector<std::string>& shown) {
+        FakePort port;
+        port.answers[138] = {KeyReadStatus::Got, {stateByte, {}, {}}};
+        port.answers[206] = {KeyReadStatus::Got, {paperValue, {}, {}}};
+        port.answers[203] = {KeyReadStatus::Failed, {}};
+        shownState.clear();
+        KeyReadReport r = RunKeyRead(port, {&state, &name, &paper, &density}, [&](const KeyItem& k, const KeyField& f) {
+            if (k.Id == 138) shownState = f.Text;
+            shown.push_back(std::to_string(k.Id) + ":" + f.Text);
+        });
+        EXPECT_TRUE(r.Opened);
+        port.calls.push_back(r.Ended ? "ended at " + std::to_string(r.EndedAt) : "complete");
+        return port.calls;
+    };
+    std::vector<std::string> shown;
+    EXPECT_EQ(run(2, 2, shown), (std::vector<std::string>{"open", "drain", "get 138", "get 104", "get 206", "get 203",
+                                                          "close", "complete"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"138:on", "206:label"}));  // 104 brought nothing, 203 failed
+    shown.clear();
+    EXPECT_EQ(run(0, 7, shown),
+              (std::vector<std::string>{"open", "drain", "get 138", "get 206", "close", "ended at 206"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"138:off"}));
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+// TfrmParaSet_R846PRO against the printer simulator: the read fills both tabs from seeded keys,
+// the write's exact ordered setkey log with the key areas (factory mode: area 0, the factory-only
+// keys and the unlock), a refused key stops the write without saving or resetting, the checks
+// that send nothing, the code page alone, a table row without its control, and no clipped text
+// in either language.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+#include <stdexcept>
+
+#include "core/general.h"
+#include "support/qt/find_control.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/common/key_window.h"
+#include "ui/params/frm_paraset_r846pro.h"
+
+namespace {
+
+using printer_sim::AckPolicy;
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Padded(const std::string& s, size_t n) {
+    Bytes b = Text(s);
+    b.resize(n, 0);
+    return b;
+}
+
+struct R846ProWindow : SimWindowHarness {
+    std::unique_ptr<TfrmParaSet_R846PRO> w;
+
+    void StartFamily(const std::string& model = "QV-R846PRO") {
+        Start(model, "cpcl");
+        sim->SetAckPolicy(AckPolicy::Always);
+        // Seeded keys of area 1, each in the byte form the printer keeps.
+        sim->SetKey(1, 138, {1});
+        sim->SetKey(1, 104, Text("PRN-R846"));
+        sim->SetKey(1, 119, Text("1A2B"));
+        sim->SetKey(1, 106, {0});  // password needed
+        sim->SetKey(1, 105, Text("4321"));
+        sim->SetKey(1, 118, {1});
+        sim->SetKey(1, 115, {0});
+        sim->SetKey(1, 403, {1});
+        sim->SetKey(1, 404, {2});
+        sim->SetKey(1, 230, {5});
+        sim->SetKey(1, 301, {15});
+        sim->SetKey(1, 206, {1});  // black mark: the sub-type (230) decides
+        sim->SetKey(1, 203, {1});
+        sim->SetKey(1, 215, {1});
+        sim->SetKey(1, 234, {0});
+        sim->SetKey(1, 208, {0xD8, 0xFF});  // -40 dots: -5 mm
+        sim->SetKey(1, 204, {0x40, 0x02});  // 576 dots: 72 mm
+        sim->SetKey(1, 207, {0x10, 0x00});  // 16 dots: 2 mm
+        sim->SetKey(1, 202, {3});
+        sim->SetKey(1, 400, {0x2C, 0x01, 0, 0});  // 300
+        sim->SetKey(1, 401, {10, 0, 0, 0});
+        sim->SetCommandSet(1);
+    }
+    TfrmParaSet_R846PRO& Open() {
+        w = std::make_unique<TfrmParaSet_R846PRO>(ctx);
+        w->show();
+        return *w;
+    }
+    template <class T>
+    T* C(const char* name) {
+        return FindControl<T>(w.get(), name);
+    }
+    std::string Str(const char* name) {
+        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
+        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
+        ADD_FAILURE() << name;
+        return {};
+    }
+    std::string T(const char* key) { return LangText(ctx, key); }
+    // The setkey frames and do actions since the log was cleared, as "id@area" and "do action".
+    std::vector<std::string> Writes() {
+        std::vector<std::string> out;
+        for (const auto& e : Commands()) {
+            if (e.kind == CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
+            if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
+        }
+        return out;
+    }
+    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) {
+        for (const auto& e : Commands())
+            if (e.kind == CmdKind::SetKey && e.keyId == id) return e;
+        return std::nullopt;
+    }
+    void ClickWrite() {
+        sim->ClearLog();
+        t.boxes->boxes.clear();
+        w->btnWrite->click();
+    }
+};
+
+TEST(ParaSetR846Pro, TheReadFillsBothTabsFromTheSeededKeys) {
+    R846ProWindow h;
+    h.StartFamily();
+    TfrmParaSet_R846PRO& w = h.Open();
+    EXPECT_EQ(w.objectName(), "TfrmParaSet_R846PRO");
+    EXPECT_TRUE(w.FamilyModel());
+    EXPECT_TRUE(w.PaperModel());
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    EXPECT_EQ(h.Str("cmbBTState"), h.ctx.Lang_Enable);
+    EXPECT_EQ(h.Str("txtBTName"), "PRN-R846");
+    EXPECT_EQ(h.Str("edtSvcmask"), "1A2B");
+    EXPECT_EQ(h.Str("cbbSimplePairing"), h.T("Lang_NeededY"));
+    EXPECT_EQ(h.Str("txtBTPWD"), "4321");
+    EXPECT_EQ(h.Str("cbbMulticonn"), h.T("Lang_Word_Open"));
+    EXPECT_EQ(h.Str("cbbApplet"), h.T("Lang_Word_Close"));
+    EXPECT_EQ(h.C<QComboBox>("cmbBuzzerVolume")->currentIndex(), 2);
+    EXPECT_EQ(h.Str("cmbCodepage"), "15 : CP_UTF8");
+    EXPECT_EQ(h.Str("cmbPaperType"), h.T("FormParaSet_K715S_cmbPaperType_Item7"));  // sub-type 5
+    EXPECT_EQ(h.Str("cmbFeed_after_cover_in"), h.ctx.Lang_Enable);
+    EXPECT_EQ(h.Str("cmbFeed_after_power_on"), h.ctx.Lang_Disable);
+    EXPECT_EQ(h.Str("txtFeedAfterLocation"), "-5");
+    EXPECT_EQ(h.Str("txtPrintWidth"), "72");
+    EXPECT_EQ(h.Str("txtFirstPageFeed"), "2");
+    EXPECT_EQ(h.Str("cbbPrintSpeed"), "3");
+    EXPECT_EQ(h.Str("cbbStandByTime"), "300");
+    EXPECT_EQ(h.Str("cbbPowerDownTime"), "10");
+    EXPECT_FALSE(h.C<QWidget>("btnGetCodepage")->isVisible());  // family models read it with the rest
+    // Every getkey went out with area 1.
+    for (const auto& e : h.Commands())
+        if (e.kind == CmdKind::GetKey) EXPECT_EQ(e.area, 1) << e.keyId;
+    // The PIN is never in the status lines.
+    for (const std::string& line : w.StatusLines()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
+}
+
+TEST(ParaSetR846Pro, APaperTypeOutsideThePairEndsTheReadAndClosesThePort) {
+    R846ProWindow h;
+    h.StartFamily();
+    h.sim->SetKey(1, 206, {7});
+    h.Open();
+    std::vector<int> asked;
+    for (const auto& e : h.Commands())
+        if (e.kind == CmdKind::GetKey) asked.push_back(e.keyId);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), 206);
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST(ParaSetR846Pro, TheWriteSendsTheKeysInOrderWithTheirAcknowledgementsAndSavesAndResets) {
+    R846ProWindow h;
+    h.StartFamily();
+    h.Open();
+    h.C<QLineEdit>("txtFeedAfterLocation")->setText("-5");
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    // Outside factory mode the service mask (119), multi-connection (118) and applet (115) are
+    // read but never written.
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"138@1", "104@1", "106@1", "105@1", "206@1", "230@1", "301@1",
+                                                    "203@1", "215@1", "234@1", "208@1", "204@1", "207@1", "202@1",
+                                                    "400@1", "401@1", "312@1", "403@1", "404@1",
+                                                    "do save_param_zone", "do reset_printer"}));
+    // The frames as the protocol writes them.
+    auto name = h.SetKeyEntry(104);
+    ASSERT_TRUE(name);
+    Bytes expected = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, 1, 104, 0, 31};
+    Bytes value = Padded("PRN-R846", 31);
+    expected.insert(expected.end(), value.begin(), value.end());
+    EXPECT_EQ(name->raw, expected);
+    for (int id : {208, 204, 400, 206, 230, 105, 403, 404, 301}) ASSERT_TRUE(h.SetKeyEntry(id)) << id;
+    EXPECT_EQ(h.SetKeyEntry(208)->value, (Bytes{0xD8, 0xFF}));
+    EXPECT_EQ(h.SetKeyEntry(204)->value, (Bytes{0x40, 0x02}));
+    EXPECT_EQ(h.SetKeyEntry(400)->value, (Bytes{0x2C, 0x01, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(206)->value, (Bytes{1}));
+    EXPECT_EQ(h.SetKeyEntry(230)->value, (Bytes{5}));
+    EXPECT_EQ(h.SetKeyEntry(105)->value, Padded("4321", 31));
+    EXPECT_EQ(h.SetKeyEntry(403)->value, (Bytes{1}));
+    EXPECT_EQ(h.SetKeyEntry(404)->value, (Bytes{2}));
+    EXPECT_EQ(h.SetKeyEntry(301)->value, (Bytes{15}));
+    for (const std::string& line : h.w->StatusLines()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
+}
+
+TEST(ParaSetR846Pro, FactoryModeWritesInAreaZeroWithTheFactoryKeysAfterTheUnlock) {
+    R846ProWindow h;
+    h.StartFamily();
+    h.ctx.FactoryMode = true;
+    h.ctx.AreaFlag = 0;
+    h.ctx.ZorvVar->AreaFlag = 0;
+    h.ctx.CapRfidFactoryOnly = true;
+    for (int id : {138, 104, 119, 106, 105, 118, 115, 403, 404, 230, 301, 206, 203, 215, 234, 208, 204, 207, 202, 400,
+                   401})
+        h.sim->SetKey(0, id, *h.sim->Key(1, id));
+    h.Open();
+    EXPECT_EQ(h.Str("edtSvcmask"), "1A2B");
+    h.C<QLineEdit>("edtSvcmask")->setText("F");
+    h.ClickWrite();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do unlock_para", "138@0", "104@0", "119@0", "106@0", "105@0",
+                                                    "118@0", "115@0", "206@0", "230@0", "301@0", "203@0", "215@0",
+                                                    "234@0", "208@0", "204@0", "207@0", "202@0", "400@0", "401@0",
+                                                    "312@0", "403@0", "404@0", "do save_param_zone",
+                                                    "do reset_printer"}));
+    ASSERT_TRUE(h.SetKeyEntry(119));
+    EXPECT_EQ(h.SetKeyEntry(119)->value, Padded("000F", 8));
+    EXPECT_EQ(h.Str("edtSvcmask"), "000F");
+}
+
+TEST(ParaSetR846Pro, ARefusedThirdKeyStopsTheCountedKeysWithoutSaveOrReset) {
+    R846ProWindow h;
+    h.StartFamily();
+    h.Open();
+    // Every key but 106 (the third setkey) is acknowledged.
+    h.sim->SetAckPolicy(AckPolicy::PerKey, {138, 104, 105, 206, 230, 301, 203, 215, 234, 208, 204, 207, 202, 400, 401,
+                                            312, 403, 404});
+    h.ClickWrite();
+    // The uncounted keys after it still go out; nothing is saved, the printer is not reset.
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"138@1", "104@1", "106@1", "301@1", "403@1", "404@1"}));
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u);
+    EXPECT_NE(h.BoxTexts()[0].find("106"), std::string::npos);
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST(ParaSetR846Pro, ChecksThatFailSendNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(R846ProWindow&)> change;
+        std::function<std::string(R846ProWindow&)> message;
+    };
+    const std::vector<Case> cases = {
+        {"three-digit PIN", [](R846ProWindow& h) { h.C<QLineEdit>("txtBTPWD")->setText("123"); },
+         [](R846ProWindow& h) { return h.ctx.Lang_Err_BTPWD_Len; }},
+        {"empty name", [](R846ProWindow& h) { h.C<QLineEdit>("txtBTName")->setText("  "); },
+         [](R846ProWindow& h) { return h.T("Lang_PInput") + "[" + h.T("Lang_Word_BtName") + "]"; }},
+        {"feed after location 11", [](R846ProWindow& h) { h.C<QLineEdit>("txtFeedAfterLocation")->setText("11"); },
+         [](R846ProWindow& h) {
+             return ReplaceTextFirst(ReplaceTextFirst(h.T("Lang_FeedAfterLocation_Range"), "{0}", "-5"), "{1}", "10");
+         }},
+        {"feed after location x", [](R846ProWindow& h) { h.C<QLineEdit>("txtFeedAfterLocation")->setText("x"); },
+         [](R846ProWindow& h) {
+             return ReplaceTextFirst(ReplaceTextFirst(h.T("Lang_FeedAfterLocation_Range"), "{0}", "-5"), "{1}", "10");
+         }},
+        {"first-page feed 11", [](R846ProWindow& h) { h.C<QLineEdit>("txtFirstPageFeed")->setText("11"); },
+         [](R846ProWindow& h) {
+             return ReplaceTextFirst(ReplaceTextFirst(h.T("Lang_FirstPageFeed_Range"), "{0}", "0"), "{1}", "10");
+         }},
+    };
+    for (const Case& c : cases) {
+        R846ProWindow h;
+        h.StartFamily();
+        h.Open();
+        c.change(h);
+        h.ClickWrite();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.message(h)}) << c.what;
+        EXPECT_TRUE(h.Writes().empty()) << c.what;
+    }
+}
+
+TEST(ParaSetR846Pro, BluetoothOffWritesOnlyItsStateKey) {
+    R846ProWindow h;
+    h.StartFamily();
+    h.sim->SetKey(1, 138, {0});
+    h.Open();
+    EXPECT_EQ(h.Str("txtBTName"), "");
+    h.ClickWrite();
+    std::vector<std::string> bt;
+    for (const std::string& s : h.Writes())
+        for (const char* id : {"138@", "104@", "119@", "106@", "105@", "118@", "115@"})
+            if (s.rfind(id, 0) == 0) bt.push_back(s);
+    EXPECT_EQ(bt, std::vector<std::string>{"138@1"});
+    ASSERT_TRUE(h.SetKeyEntry(138));
+    EXPECT_EQ(h.SetKeyEntry(138)->value, (Bytes{0}));
+}
+
+TEST(ParaSetR846Pro, OtherModelsGetAndSetTheCodePageAlone) {
+    R846ProWindow h;
+    h.StartFamily("QV-R846");
+    h.ctx.ModelCap_0142020002 = 1;
+    h.sim->SetKey(1, 206, {1});
+    TfrmParaSet_R846PRO& w = h.Open();
+    ASSERT_FALSE(w.FamilyModel());
+    ASSERT_FALSE(w.CodePageList().empty());
+    for (const auto& e : h.Commands()) EXPECT_NE(e.keyId, 301) << "the whole read leaves the code page out";
+    const std::string row = w.CodePageList().back();
+    const std::string number = row.substr(0, row.find('='));
+    h.sim->SetKey(1, 301, {static_cast<uint8_t>(std::stoi(number))});
+    h.sim->ClearLog();
+    w.btnGetCodepage->click();
+    EXPECT_EQ(h.Str("cmbCodepage"), row.substr(row.find('=') + 1));
+    EXPECT_TRUE(h.BoxTexts().empty());
+
+    h.C<QComboBox>("cmbCodepage")->setCurrentIndex(0);
+    const std::string first = w.CodePageList().front();
+    h.sim->ClearLog();
+    h.sim->SetAckPolicy(AckPolicy::Never);  // saved and reset whatever the acknowledgement
+    w.btnSetCodepage->click();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"301@1", "do save_param_zone", "do reset_printer"}));
+    ASSERT_TRUE(h.SetKeyEntry(301));
+    EXPECT_EQ(h.SetKeyEntry(301)->value, (Bytes{static_cast<uint8_t>(std::stoi(first.substr(0, first.find('='))))}));
+    EXPECT_TRUE(h.BoxTexts().empty());
+
+    h.C<QComboBox>("cmbCodepage")->setCurrentIndex(-1);
+    h.sim->ClearLog();
+    w.btnSetCodepage->click();
+    EXPECT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_TRUE(h.Writes().empty());
+}
+
+TEST(ParaSetR846Pro, TheBluetoothResetSendsItsActionsAndTheFactoryKnowsTheWindow) {
+    R846ProWindow h;
+    h.StartFamily();
+    TfrmParaSet_R846PRO& w = h.Open();
+    h.sim->ClearLog();
+    w.btnBTRestoreFactorySetting->click();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do bt_para_reset", "do reset_printer"}));
+    // The factory opens the window by its class name.
+    std::unique_ptr<QWidget> made(h.factory->Create(h.ctx, "TfrmParaSet_R846PRO"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectName(), "TfrmParaSet_R846PRO");
+}
+
+class MissingControlWindow : public TKeyParaFrame {
+public:
+    explicit MissingControlWindow(Context& ctx) : TKeyParaFrame(ctx, "TMissing") {
+        new QLineEdit(this);
+        KeyItem k;
+        k.Control = "txtNotThere";
+        k.Id = 104;
+        BindKeys({k});
+    }
+};
+
+TEST(KeyWindowFrame, ARowWithoutItsControlFailsWhenTheWindowIsBuilt) {
+    SimWindowHarness h;
+    try {
+        MissingControlWindow w(h.ctx);
+        FAIL() << "built without its control";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("txtNotThere"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("104"), std::string::npos);
+    }
+}
+
+TEST(ParaSetR846Pro, NoClippedTextInEitherLanguage) {
+    for (const char* lang : {"1033", "2052"}) {
+        R846ProWindow h;
+        h.StartFamily();
+        h.ctx.LanguageId = lang;
+        LoadCommonTexts(h.ctx);
+        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
+        TfrmParaSet_R846PRO& w = h.Open();
+        for (int tab = 0; tab < 2; ++tab) {
+            w.pgcUserPara->setCurrentIndex(tab);
+            QApplication::processEvents();
+            for (QLabel* l : w.findChildren<QLabel*>()) {
+                if (!l->isVisible() || l->text().isEmpty()) continue;
+                EXPECT_LE(l->sizeHint().width(), l->width()) << lang << " " << l->objectName().toStdString();
+            }
+            for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+                if (!b->isVisible() || b->text().isEmpty()) continue;
+                EXPECT_LE(b->sizeHint().width(), b->width()) << lang << " " << b->objectName().toStdString();
+                EXPECT_FALSE(b->text().isEmpty());
+            }
+            for (QComboBox* c : w.findChildren<QComboBox*>()) {
+                if (!c->isVisible()) continue;
+                for (int i = 0; i < c->count(); ++i)
+                    EXPECT_LE(c->fontMetrics().horizontalAdvance(c->itemText(i)), c->width())
+                        << lang << " " << c->objectName().toStdString() << " " << c->itemText(i).toStdString();
+            }
+        }
+        EXPECT_FALSE(w.pgcUserPara->tabText(1).isEmpty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "ui/common/key_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <stdexcept>
+
+#include "core/context.h"
+#include "core/logs.h"
+#include "core/msgbox_routines.h"
+#include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
+
+TKeyParaFrame::TKeyParaFrame(Context& ctx, const char* className) : ctx_(ctx) {
+    setObjectName(className);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    tmA = new QTimer(this);
+    tmA->setObjectName("tmA");
+    connect(tmA, &QTimer::timeout, this, &TKeyParaFrame::tmATimer);
+}
+
+void TKeyParaFrame::BindKeys(std::vector<KeyItem> items) {
+    items_ = std::move(items);
+    bound_.clear();
+    for (const KeyItem& item : items_) {
+        auto* w = findChild<QWidget*>(QString::fromStdString(item.Control));
+        if (!w || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w)))
+            throw std::logic_error(objectName().toStdString() + ": key " + std::to_string(item.Id) +
+                                   " has no edit, list or check box named " + item.Control);
+        bound_.push_back(w);
+    }
+}
+
+const KeyItem* TKeyParaFrame::Item(const std::string& control, uint16_t id) const {
+    for (const KeyItem& item : items_)
+        if (item.Id == id && (control.empty() || item.Control == control)) return &item;
+    return nullptr;
+}
+
+std::vector<const KeyItem*> TKeyParaFrame::Select(const std::vector<uint16_t>& ids) const {
+    std::vector<const KeyItem*> out;
+    for (uint16_t id : ids)
+        for (const KeyItem& item : items_)
+            if (item.Id == id) out.push_back(&item);
+    return out;
+}
+
+std::vector<const KeyItem*> TKeyParaFrame::AllKeys() const {
+    std::vector<const KeyItem*> out;
+    for (const KeyItem& item : items_) out.push_back(&item);
+    return out;
+}
+
+static QWidget* BoundOf(const std::vector<KeyItem>& items, const std::vector<QWidget*>& bound, const KeyItem& item) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (&items[i] == &item) return bound[i];
+    throw std::logic_error("key " + std::to_string(item.Id) + " is not a row of this window");
+}
+
+KeyField TKeyParaFrame::FieldOf(const KeyItem& item) const {
+    QWidget* w = BoundOf(items_, bound_, item);
+    KeyField f;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        f.Text = e->text().toStdString();
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        f.Index = c->currentIndex();
+        if (f.Index >= 0) f.Text = c->currentText().toStdString();
+    } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        f.Text = b->isChecked() ? "1" : "0";
+        f.Index = b->isChecked() ? 1 : 0;
+    }
+    return f;
+}
+
+void TKeyParaFrame::Show(const KeyItem& item, const KeyField& field) {
+    QWidget* w = BoundOf(items_, bound_, item);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(QString::fromStdString(field.Text));
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (field.Index >= 0) {
+            if (field.Index < c->count()) c->setCurrentIndex(field.Index);
+        } else {
+            SelectComboTextIfFound(c, field.Text);
+        }
+    } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        b->setChecked(field.Text == "1");
+    }
+}
+
+void TKeyParaFrame::SetBusy(bool busy) {
+    for (QWidget* b : actions_) b->setEnabled(!busy);
+    if (busy) SetBusyCursor(this);
+    else SetNormalCursor(this);
+    if (ctx_.ProcessMessages) ctx_.ProcessMessages();
+}
+
+KeyReadReport TKeyParaFrame::ReadKeys(
+    IKeyPort& port, const std::vector<const KeyItem*>& items,
+    const std::function<bool(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after, bool drainFirst) {
+    SetBusy(true);
+    struct Idle {
+        TKeyParaFrame* f;
+        ~Idle() { f->SetBusy(false); }
+    } idle{this};
+    KeyReadReport r =
+        RunKeyRead(port, items, [this](const KeyItem& k, const KeyField& f) { Show(k, f); }, after, drainFirst);
+    status_ = r.StatusLines;
+    for (const std::string& line : status_) WriteDebugLog(ctx_, line);
+    return r;
+}
+
+bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps) {
+    KeyEncodeResult e = EncodeKeyItems(items, [this](const KeyItem& k) { return FieldOf(k); });
+    if (!e.Ok) {
+        steps.clear();
+        ShowInfoBox(ctx_, e.Message);
+        return false;
+    }
+    steps = std::move(e.Steps);
+    return true;
+}
+
+KeyWriteResult TKeyParaFrame::WriteKeys(IKeyPort& port, const std::vector<KeyWriteStep>& steps,
+                                        const KeyWriteRules& rules, bool showResult) {
+    KeyWriteResult r;
+    {
+        SetBusy(true);
+        struct Idle {
+            TKeyParaFrame* f;
+            ~Idle() { f->SetBusy(false); }
+        } idle{this};
+        r = RunKeyWrite(port, steps, rules);
+    }
+    status_ = r.StatusLines;
+    for (const std::string& line : status_) WriteDebugLog(ctx_, line);
+    if (!showResult || r.What == KeyWriteResult::Kind::NotOpened) return r;
+    ShowInfoBox(ctx_, r.ok() ? ctx_.Lang_ParaSet_OK : FailText(r));
+    return r;
+}
+
+std::string TKeyParaFrame::FailText(const KeyWriteResult& r) const {
+    return ctx_.Lang_ParaSet_Fail + " (" + std::to_string(r.FailedKey) + ")";
+}
+
+void TKeyParaFrame::AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip) {
+    const int row = grid->rowCount();
+    if (label) grid->addWidget(label, row, 0);
+    if (control) grid->addWidget(control, row, 1);
+    if (tip) grid->addWidget(tip, row, 2);
+}
+
+void TKeyParaFrame::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TKeyParaFrame::FormShow() {
+    tmA->setInterval(ctx_.DeveloperMode ? ctx_.Timing.KeyWindowFrontDevMs : ctx_.Timing.KeyWindowFrontMs);
+    tmA->start();
+}
+
+void TKeyParaFrame::tmATimer() {
+    tmA->stop();
+    raise();
+    activateWindow();
+}
+
+void TKeyParaFrame::SetKeyFilter(QWidget* edit, bool (*passes)(char32_t)) {
+    filters_[edit] = passes;
+    edit->installEventFilter(this);
+}
+
+bool TKeyParaFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto it = filters_.find(watched);
+        if (it != filters_.end()) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            std::u32string text = ke->text().toStdU32String();
+            const bool navigation =
+                ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
+            if (!text.empty() && !navigation && !it->second(text[0])) return true;  // dropped
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The frame of the windows that set a printer through numbered keys (parameter, Wi-Fi, Bluetooth
+// and RFID windows). A window is its form (controls made with Make<T>, ui/common/form_utils.h)
+// plus its key table (KeyItem rows, comm/key_engine.h); the frame does the rest:
+// - BindKeys binds every row to its control by object name when the window is built; a row whose
+//   control is missing (or is of a kind the frame cannot read) throws std::logic_error there,
+//   never skipping the key later.
+// - The control state a converter sees: a line edit gives its text; a combo box its text and
+//   item index; a check box "1" or "0". Showing a value sets the same (a combo box selects the
+//   index, or else the item equal to the text; nothing when there is none).
+// - ReadKeys and WriteKeys run the engine with the busy cursor and the action buttons disabled;
+//   the check runs before the port opens, and its message is shown in an information box.
+//   WriteKeys reports "_ParaSet_OK", or "_ParaSet_Fail" naming the key that failed.
+// - The status lines of the last run (secret values masked) are kept for the window's status
+//   line and the developer's debug log.
+// - The window is read once when first shown (FormShow); then tmA brings it to the front.
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "comm/key_engine.h"
+#include "ui/common/form_utils.h"
+
+class QWidget;
+struct Context;
+
+class TKeyParaFrame : public QDialog {
+    Q_OBJECT
+public:
+    TKeyParaFrame(Context& ctx, const char* className);
+
+    const std::vector<std::string>& StatusLines() const { return status_; }
+    const KeyItem* Item(const std::string& control, uint16_t id) const;
+
+    QTimer* tmA = nullptr;
+    // Exposed for the window's handlers and tests.
+    virtual void FormShow();
+    void tmATimer();
+
+protected:
+    // The table of the window; call once, after the form is built.
+    void BindKeys(std::vector<KeyItem> items);
+    const std::vector<KeyItem>& Keys() const { return items_; }
+    // The bound rows with these key ids and control (control empty: any), in table order.
+    std::vector<const KeyItem*> Select(const std::vector<uint16_t>& ids) const;
+    std::vector<const KeyItem*> AllKeys() const;
+
+    KeyField FieldOf(const KeyItem& item) const;
+    void Show(const KeyItem& item, const KeyField& field);
+
+    // The buttons disabled while an exchange runs.
+    void SetActionButtons(std::vector<QWidget*> buttons) { actions_ = std::move(buttons); }
+    void SetBusy(bool busy);
+
+    // The read: busy, RunKeyRead with the frame's Show.
+    KeyReadReport ReadKeys(IKeyPort& port, const std::vector<const KeyItem*>& items,
+                           const std::function<bool(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after = {},
+                           bool drainFirst = true);
+    // The check of every row (EncodeKeyItems); on an error its message in an information box.
+    bool CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps);
+    // The write session; the result box when showResult.
+    KeyWriteResult WriteKeys(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules,
+                             bool showResult = true);
+    // "_ParaSet_Fail" naming the key.
+    std::string FailText(const KeyWriteResult& r) const;
+
+    // Form helpers: a row of a grid (label, control, tip; any may be null) at the next row.
+    static void AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip = nullptr);
+    // A label and a control of type C made on the grid's widget with their object names, and put
+    // with the tip (may be null) into the grid's next row.
+    template <class C>
+    static C* MakeRow(QGridLayout* grid, QLabel*& label, const char* labelName, const char* controlName,
+                      QWidget* tip = nullptr) {
+        label = Make<QLabel>(grid->parentWidget(), labelName, {});
+        C* control = Make<C>(grid->parentWidget(), controlName, {});
+        AddRow(grid, label, control, tip);
+        return control;
+    }
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Key filters of edits: a typed character is kept only when the filter passes it.
+    void SetKeyFilter(QWidget* edit, bool (*passes)(char32_t));
+
+    Context& ctx_;
+
+private:
+    std::vector<KeyItem> items_;
+    std::vector<QWidget*> bound_;
+    std::vector<QWidget*> actions_;
+    std::vector<std::string> status_;
+    std::map<QObject*, bool (*)(char32_t)> filters_;
+    bool shown_ = false;
+};
