@@ -52,7 +52,7 @@ int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t
             value = 0;
             for (int i = size - 1; i >= 0; --i) value = (value << 8) | buf[i];
         }
-        return KeyReadResult(ctx.LastResult, got);
+        return KeyReadCount(ctx.LastResult, got);
     });
 }
 

@@ -119,7 +119,7 @@ bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timi
     return true;
 }
 
-int KeyReadResult(int code, int count) {
+int KeyReadCount(int code, int count) {
     if (code == 0) return std::max(count, 0);
     return code == prtcode::ReadTimeout && count <= 0 ? 0 : -1;
 }
@@ -177,7 +177,7 @@ int TDevNewPrt::GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitM
         LastCmdValueText = "Value(FromDev):" + std::to_string(b);
     }
     ShowKeyTrace();
-    return KeyReadResult(code, got);
+    return KeyReadCount(code, got);
 }
 
 int TDevNewPrt::GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& value, bool quiet) {
@@ -190,7 +190,7 @@ int TDevNewPrt::GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& v
         value = 0;
         for (int i = size - 1; i >= 0; --i) value = (value << 8) | buf[i];
     }
-    return quiet ? std::max(got, 0) : KeyReadResult(code, got);
+    return quiet ? std::max(got, 0) : KeyReadCount(code, got);
 }
 
 int TDevNewPrt::GetKeyU16(uint8_t area, uint16_t keyId, uint16_t& value) {
@@ -219,7 +219,7 @@ void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& statu
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
     const int code = ReadEOF(buf.data(), 256, got);
-    status = std::min(KeyReadResult(code, got), 1);
+    status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
     text = TextUntilNul(std::span(buf).first(static_cast<size_t>(got)));
 }
@@ -232,7 +232,7 @@ void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& s
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
     const int code = ReadEOF(buf.data(), 256, got);
-    status = std::min(KeyReadResult(code, got), 1);
+    status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
     // A NUL ends the text (it never occurs inside a UTF-8 sequence).
     std::string all = DecodeText(std::span<const uint8_t>(buf.data(), static_cast<size_t>(got)), "UTF-8");

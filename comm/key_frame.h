@@ -85,7 +85,7 @@ bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timi
 inline constexpr size_t KeyValueMaxSize = 255;
 // The result of a key read from the read's code and byte count: the count when the read
 // succeeded, 0 when nothing came (ReadTimeout), -1 for any other failure.
-int KeyReadResult(int code, int count);
+int KeyReadCount(int code, int count);
 
 // The machine code in an answer of exactly 8 bytes: the bytes as characters of the same code up
 // to the first 00 or FF. False (text empty) for any other size.

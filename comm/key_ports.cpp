@@ -52,9 +52,6 @@ KeyReadResult DevNewPrtKeyPort::Read(const KeyItem& item) {
             KeyReadResult r;
             int status = 0;
             dev_.GetKeyText(area_, item.Id, item.Length, status, ctx_.Timing.KeyUtf8ReadWaitMs, r.Value.Text);
-            // The printer pads a text to the asked length; what the read to the end left of the
-            // padding must not be taken for the answer to the next key.
-            if (status >= 0) dev_.DrainInput();
             r.Status = status == 1 ? KeyReadStatus::Got : status < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
             return r;
         }

@@ -50,7 +50,7 @@ int ReadValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffe
     size = std::clamp(size, 0, static_cast<int>(buffer.size()));
     int got = 0;
     ctx.LastResult = PrtReadData(ctx, buffer.data(), size, got);
-    return KeyReadResult(ctx.LastResult, std::clamp(got, 0, size));
+    return KeyReadCount(ctx.LastResult, std::clamp(got, 0, size));
 }
 
 int ReadKeyByte(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, bool keepResult) {
@@ -62,7 +62,7 @@ int ReadKeyByte(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, bool
     code = PrtReadData(ctx, &b, 1, got);
     if (keepResult) ctx.LastResult = code;
     if (got > 0) value = b;
-    return KeyReadResult(code, std::clamp(got, 0, 1));
+    return KeyReadCount(code, std::clamp(got, 0, 1));
 }
 
 }  // namespace
