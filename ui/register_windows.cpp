@@ -11,6 +11,9 @@
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
 #include "ui/transfer/frm_download_font.h"
+#include "ui/transfer/frm_print_text.h"
+#include "ui/transfer/frm_print_text_mobile.h"
+#include "ui/transfer/frm_printer_text_esc.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -26,4 +29,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmSetArabic", [](Context& ctx) { return new T_frmSetArabic(ctx); });
     factory.Register("TfrmTestMain", [](Context& ctx) { return new TfrmTestMain(ctx); });
     factory.Register("T_frmDownloadFont", [](Context& ctx) { return new T_frmDownloadFont(ctx); });
+    factory.Register("T_frmPrintText", [](Context& ctx) { return new T_frmPrintText(ctx); });
+    factory.Register("T_frmPrintTextMobile", [](Context& ctx) { return new T_frmPrintTextMobile(ctx); });
+    factory.Register("TfrmPrinterText_ESC", [](Context& ctx) { return new TfrmPrinterText_ESC(ctx); });
 }
