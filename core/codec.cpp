@@ -166,6 +166,37 @@ std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePa
     return {out.begin(), out.end()};
 }
 
+bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::vector<uint8_t>& out,
+                     std::string& bad) {
+    out.clear();
+    bad.clear();
+    char32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t n = DecodeUtf8At(utf8, i, cp);
+        if (n == 0) {
+            bad.assign(1, utf8[i]);
+            return false;
+        }
+        i += n;
+    }
+    if (IsUtf8Name(codePage)) {
+        out.assign(utf8.begin(), utf8.end());
+        return true;
+    }
+    Iconv cv(codePage, "UTF-8");
+    if (!cv.ok()) return false;
+    std::string converted;
+    const char* in = utf8.data();
+    size_t left = utf8.size();
+    if (!cv.Convert(in, left, converted)) {
+        size_t n = DecodeUtf8At(std::string_view(in, left), 0, cp);
+        bad.assign(in, n == 0 ? 1 : n);
+        return false;
+    }
+    out.assign(converted.begin(), converted.end());
+    return true;
+}
+
 std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePage) {
     std::string_view sv(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (IsUtf8Name(codePage)) {

@@ -18,6 +18,12 @@ bool IsValidUtf8(std::string_view text);
 // as the Windows conversion does with its default character; malformed UTF-8 bytes likewise.
 // An unknown code page gives the UTF-8 bytes unchanged.
 std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePage);
+// The same without any replacement, for text that must reach the printer as typed: false when
+// a character has no form in the code page, the UTF-8 is malformed or iconv does not know the
+// code page; `bad` is then the first such character (empty for an unknown code page) and `out`
+// is left empty.
+bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::vector<uint8_t>& out,
+                     std::string& bad);
 
 // Bytes of the code page to UTF-8. A byte that the code page does not define becomes the
 // character of the same code (U+0000..U+00FF). An unknown code page decodes as Latin-1.

@@ -12,6 +12,9 @@
 #include "ui/params/frm_paraset_g784.h"
 #include "ui/params/frm_paraset_r846pro.h"
 #include "ui/transfer/frm_download_font.h"
+#include "ui/transfer/frm_print_text.h"
+#include "ui/transfer/frm_print_text_mobile.h"
+#include "ui/transfer/frm_printer_text_esc.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -28,4 +31,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmTestMain", [](Context& ctx) { return new TfrmTestMain(ctx); });
     factory.Register("T_frmDownloadFont", [](Context& ctx) { return new T_frmDownloadFont(ctx); });
     factory.Register("TfrmParaSet_R846PRO", [](Context& ctx) { return new TfrmParaSet_R846PRO(ctx); });
+    factory.Register("T_frmPrintText", [](Context& ctx) { return new T_frmPrintText(ctx); });
+    factory.Register("T_frmPrintTextMobile", [](Context& ctx) { return new T_frmPrintTextMobile(ctx); });
+    factory.Register("TfrmPrinterText_ESC", [](Context& ctx) { return new TfrmPrinterText_ESC(ctx); });
 }

@@ -35,6 +35,28 @@ TEST(Codec, WhatACodePageCannotHold) {
     EXPECT_EQ(DecodeText(std::string_view("\xE9"), "NO-SUCH-CODEPAGE"), "é");
 }
 
+// Printer text is never sent with a "?" in place of what the user typed.
+TEST(Codec, ExactEncodingRefusesWhatTheCodePageCannotHold) {
+    Bytes out;
+    std::string bad;
+    EXPECT_TRUE(EncodeTextExact("Жук", "CP1251", out, bad));
+    EXPECT_EQ(out, (Bytes{0xC6, 0xF3, 0xEA}));
+    EXPECT_TRUE(bad.empty());
+    EXPECT_TRUE(EncodeTextExact("中", "UTF-8", out, bad));
+    EXPECT_EQ(out, (Bytes{0xE4, 0xB8, 0xAD}));
+    struct Case {
+        std::string text, codePage, bad;
+    };
+    for (const Case& c : {Case{"ab中c", "CP1252", "中"}, Case{"a\xFF" "b", "CP1252", "\xFF"},
+                          Case{"a\xFF" "b", "UTF-8", "\xFF"}, Case{"x", "NO-SUCH-CODEPAGE", ""}}) {
+        SCOPED_TRACE(c.codePage);
+        out = {1};
+        EXPECT_FALSE(EncodeTextExact(c.text, c.codePage, out, bad));
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(bad, c.bad);
+    }
+}
+
 TEST(Codec, Utf16AndDetection) {
     std::string text = "a中😀";
     auto u16 = Utf8ToUtf16Le(text);

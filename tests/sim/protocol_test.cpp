@@ -287,6 +287,28 @@ TEST_F(SimTest, TextLinesAreRawForReceiptPrintersUnlessTheyRunTspl) {
     EXPECT_EQ(Entry(CmdKind::TsplLine).name, "SELFTEST");
 }
 
+// Languages without a recogniser (ZPL, plain text) are still there byte for byte, per connection.
+TEST_F(SimTest, TranscriptHoldsEveryByteOfEachConnection) {
+    StartSim("zpl");
+    Connect();
+    client.Send(B("^XA\r\n^FDa^FS"));
+    client.Send(Cat(KeyFrame(false, 1, 312, {}, 1), B("^XZ\r\n")));
+    Entry(CmdKind::GetKey);
+    client.Close();
+    ASSERT_TRUE(sim->WaitUntilQuiet(30, 3000));
+    Connect();
+    client.Send(B("N\r\n"));
+    client.Close();
+    ASSERT_TRUE(sim->WaitUntilQuiet(30, 3000));
+    const auto all = sim->Transcripts();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(sim->Transcript(1), Cat(Cat(B("^XA\r\n^FDa^FS"), KeyFrame(false, 1, 312, {}, 1)), B("^XZ\r\n")));
+    EXPECT_EQ(sim->Transcript(2), B("N\r\n"));
+    EXPECT_TRUE(sim->Transcript(3).empty());
+    sim->ClearLog();
+    EXPECT_TRUE(sim->Transcripts().empty());
+}
+
 TEST_F(SimTest, CommandsJoinedOrSplitAnywhereParseTheSame) {
     StartSim("esc");
     Connect();

@@ -292,7 +292,12 @@ public:
 
     // Log.
     std::vector<LogEntry> Log() const;
-    void ClearLog();
+    void ClearLog();  // also forgets the transcripts below
+    // Every byte each TCP connection has received so far, in arrival order, by connection number
+    // (as in LogEntry::connection): a whole job compares byte for byte, also in the languages
+    // the parser does not know (ZPL, EPL, plain text). Transcript of an unknown number: empty.
+    std::map<int, Bytes> Transcripts() const;
+    Bytes Transcript(int connection) const;
     // Waits until the log satisfies `pred` (checked at once and after each new entry).
     bool WaitForLog(const std::function<bool(const std::vector<LogEntry>&)>& pred, int timeoutMs) const;
     // Waits for the first entry (from the start of the log) that satisfies `pred`.

@@ -140,6 +140,7 @@ struct PrinterSim::Impl {
     mutable std::mutex logMu;
     mutable std::condition_variable logCv;
     std::vector<LogEntry> log;
+    std::map<int, Bytes> received;  // every byte per TCP connection, in arrival order
     uint64_t nextSeq = 1;
     std::ofstream logFile;
 
@@ -550,6 +551,11 @@ struct PrinterSim::Impl {
                     break;
                 }
                 buf.insert(buf.end(), tmp, tmp + n);
+                {
+                    std::lock_guard<std::mutex> l(logMu);
+                    Bytes& all = received[c->id];
+                    all.insert(all.end(), tmp, tmp + n);
+                }
                 lastData = Clock::now();
                 Process(s, buf, raw, false);
             } else if (!buf.empty() &&
@@ -1082,6 +1088,16 @@ std::vector<LogEntry> PrinterSim::Log() const {
 void PrinterSim::ClearLog() {
     std::lock_guard<std::mutex> l(impl_->logMu);
     impl_->log.clear();
+    impl_->received.clear();
+}
+std::map<int, Bytes> PrinterSim::Transcripts() const {
+    std::lock_guard<std::mutex> l(impl_->logMu);
+    return impl_->received;
+}
+Bytes PrinterSim::Transcript(int connection) const {
+    std::lock_guard<std::mutex> l(impl_->logMu);
+    auto it = impl_->received.find(connection);
+    return it == impl_->received.end() ? Bytes{} : it->second;
 }
 bool PrinterSim::WaitForLog(const std::function<bool(const std::vector<LogEntry>&)>& pred,
                             int timeoutMs) const {

@@ -1,0 +1,37 @@
+#pragma once
+// What the three print-text windows share: the language list with its code-page numbers, the
+// language check box, the typed text and the busy state of a print.
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTextEdit;
+class QWidget;
+struct Context;
+
+// Fills the combo with the items of "FormPrintText_cmbLanguage_Item" (split at ","); returns the
+// code-page numbers of "FormPrintText_cmbLanguage_ItemCode" in the same order (0 for an item
+// without a number).
+std::vector<int> FillPrintTextLanguages(Context& ctx, QComboBox* combo);
+// The number of the chosen item; 0 when none is chosen.
+int CodePageOfItem(const std::vector<int>& codePages, const QComboBox* combo);
+// The list follows the box; ticking it with nothing chosen chooses the first item.
+void SyncLanguageChoice(QCheckBox* box, QComboBox* combo);
+// The typed text as UTF-8 with CR LF line ends.
+std::string PrintTextOf(const QTextEdit* edit);
+
+// While it lives: the hourglass on the window and the button, the button disabled (a second
+// click cannot start a second print on the same port).
+class BusyScope {
+public:
+    BusyScope(QWidget* window, QPushButton* button);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QWidget* window_;
+    QPushButton* button_;
+};
