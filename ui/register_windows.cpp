@@ -11,6 +11,9 @@
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
 #include "ui/transfer/frm_download_font.h"
+#include "ui/transfer/frm_dfu_k715s.h"
+#include "ui/transfer/frm_download_font_k715s.h"
+#include "ui/wireless/frm_mobile_advanced_settings.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -26,4 +29,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmSetArabic", [](Context& ctx) { return new T_frmSetArabic(ctx); });
     factory.Register("TfrmTestMain", [](Context& ctx) { return new TfrmTestMain(ctx); });
     factory.Register("T_frmDownloadFont", [](Context& ctx) { return new T_frmDownloadFont(ctx); });
+    factory.Register("TfrmDFU_K715S", [](Context& ctx) { return new TfrmDFU_K715S(ctx); });
+    factory.Register("T_frmDownloadFont_K715S", [](Context& ctx) { return new T_frmDownloadFont_K715S(ctx); });
+    factory.Register("TfrmMobileAdvancedSettings", [](Context& ctx) { return new TfrmMobileAdvancedSettings(ctx); });
 }
