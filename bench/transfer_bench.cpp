@@ -35,6 +35,28 @@ struct Sender {
     bool dc2f;
 };
 
+// Runs the job on an engine; ms: from the start to the outcome.
+TransferOutcome TimedRun(TransferJob job, double& ms) {
+    TransferEngine engine;
+    std::promise<TransferOutcome> done;
+    auto t0 = std::chrono::steady_clock::now();
+    engine.Start(std::move(job), {}, [&](const TransferOutcome& o) { done.set_value(o); });
+    TransferOutcome o = done.get_future().get();
+    auto t1 = std::chrono::steady_clock::now();
+    engine.Join();
+    ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    return o;
+}
+
+void Report(const char* name, const char* unit, int count, double ms, double fixedMs, bool same,
+            TransferStatus status) {
+    const double ratio = fixedMs / ms;
+    std::printf("%-22s %5d %-7s  %9.1f ms  %8.0f %s/s  fixed pauses %9.0f ms  %6.1fx faster%s  bytes %s%s\n", name,
+                count, unit, ms, count / (ms / 1000.0), unit, fixedMs, ratio,
+                ratio >= 10 ? "  (goal >= 10x met)" : "  (goal >= 10x MISSED)", same ? "identical" : "DIFFERENT",
+                status == TransferStatus::Completed ? "" : "  NOT COMPLETED");
+}
+
 bool RunOne(Context& ctx, printer_sim::PrinterSim& sim, const Sender& s, const std::vector<uint8_t>& font) {
     if (EscPortOpen(ctx, ctx.CurPortString) != 0) {
         std::fprintf(stderr, "port did not open\n");
@@ -55,26 +77,16 @@ bool RunOne(Context& ctx, printer_sim::PrinterSim& sim, const Sender& s, const s
     job.FirstPacketSettleMs = 0;  // a fixed pause of the printer, not part of the comparison
     job.EndPauseMs = 0;
 
-    TransferEngine engine;
-    std::promise<TransferOutcome> done;
-    auto t0 = std::chrono::steady_clock::now();
-    engine.Start(job, {}, [&](const TransferOutcome& o) { done.set_value(o); });
-    TransferOutcome o = done.get_future().get();
-    auto t1 = std::chrono::steady_clock::now();
-    engine.Join();
+    double ms = 0;
+    const TransferOutcome o = TimedRun(std::move(job), ms);
     EscPortClose(ctx);
 
-    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
     const int packets = o.packetCount;
     const double fixedMs = static_cast<double>(packets) * s.fixedPerPacketMs;
     auto stored = s.dc2f ? sim.Object(printer_sim::kDc2FObjectKind, printer_sim::kDc2FObjectItem)
                          : sim.Object("fonts", "E_bench.ttf");
     const bool same = stored && *stored == font;
-    const double ratio = fixedMs / ms;
-    std::printf("%-22s %5d packets  %9.1f ms  %8.0f packets/s  fixed pauses %9.0f ms  %6.1fx faster%s  bytes %s%s\n",
-                s.name, packets, ms, packets / (ms / 1000.0), fixedMs, ratio,
-                ratio >= 10 ? "  (goal >= 10x met)" : "  (goal >= 10x MISSED)", same ? "identical" : "DIFFERENT",
-                o.status == TransferStatus::Completed ? "" : "  NOT COMPLETED");
+    Report(s.name, "packets", packets, ms, fixedMs, same, o.status);
     return same && o.status == TransferStatus::Completed;
 }
 
@@ -102,25 +114,15 @@ bool RunOta(Context& ctx, printer_sim::PrinterSim& sim, const std::vector<uint8_
     job.AckRounds = ctx.Timing.OtaAnswerRounds;
     job.AckRoundWaitMs = ctx.Timing.OtaAnswerRoundWaitMs;
 
-    TransferEngine engine;
-    std::promise<TransferOutcome> done;
-    auto t0 = std::chrono::steady_clock::now();
-    engine.Start(job, {}, [&](const TransferOutcome& o) { done.set_value(o); });
-    TransferOutcome o = done.get_future().get();
-    auto t1 = std::chrono::steady_clock::now();
-    engine.Join();
+    double ms = 0;
+    const TransferOutcome o = TimedRun(std::move(job), ms);
     PrtPortClose(ctx);
 
-    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
     const int chunks = o.packetCount;
     const double fixedMs = static_cast<double>(chunks) * (ctx.Timing.OtaAnswerWaitMs + 10);
     auto stored = sim.Object("ota", printer_sim::kOtaObjectItem);
     const bool same = stored && *stored == image;
-    const double ratio = fixedMs / ms;
-    std::printf("%-22s %5d chunks   %9.1f ms  %8.0f chunks/s   fixed pauses %9.0f ms  %6.1fx faster%s  image %s%s\n",
-                "CRC chunks (4096 B)", chunks, ms, chunks / (ms / 1000.0), fixedMs, ratio,
-                ratio >= 10 ? "  (goal >= 10x met)" : "  (goal >= 10x MISSED)", same ? "identical" : "DIFFERENT",
-                o.status == TransferStatus::Completed ? "" : "  NOT COMPLETED");
+    Report("CRC chunks (4096 B)", "chunks", chunks, ms, fixedMs, same, o.status);
     return same && o.status == TransferStatus::Completed;
 }
 
