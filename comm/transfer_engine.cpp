@@ -1,5 +1,6 @@
 #include "comm/transfer_engine.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "comm/lib_modules.h"
@@ -79,20 +80,78 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
     auto report = [&](TransferPhase phase) {
         if (onProgress) onProgress(TransferProgress{phase, out.packetsSent, out.packetCount});
     };
+    std::vector<uint8_t> packet;
+    std::vector<uint8_t> ack;
+    // The answer's reads, in rounds, each asking for the bytes still missing. A read that fails
+    // (other than "nothing came") ends the rounds: more rounds cannot bring the answer.
+    auto readAnswer = [&]() -> int {
+        const int size = static_cast<int>(ack.size());
+        int total = 0;
+        const int rounds = std::max(job.AckRounds, 1);
+        for (int round = 0; round < rounds && total < size; ++round) {
+            if (round > 0) {
+                if (StopRequested()) break;
+                if (job.Io.WaitReply) job.Io.WaitReply(job.AckRoundWaitMs);
+            }
+            int got = 0;
+            out.lastResult = job.Io.ReadRetry(ack.data() + total, size - total, got, job.AckRetryPauseMs,
+                                              job.AckTries);
+            total += std::clamp(got, 0, size - total);
+            if (out.lastResult != prtcode::Ok && out.lastResult != prtcode::ReadTimeout) break;
+        }
+        return total;
+    };
+    // One try of the recovery: 1 written again, 0 try once more, -1 the job ends with `end`.
+    auto resendOnce = [&](RecoveryCause cause, int attempt, TransferStatus& end) -> int {
+        out.recovery = cause;
+        const bool last = attempt + 1 >= job.Recovery.Tries;
+        out.lastResult = job.Recovery.Reopen();
+        if (out.lastResult == prtcode::Ok) {
+            out.lastResult = job.Io.Write(packet.data(), static_cast<int>(packet.size()));
+            if (out.lastResult == prtcode::Ok) {
+                ++out.resends;
+                return 1;
+            }
+            if (last) {
+                end = TransferStatus::ResendFailed;
+                return -1;
+            }
+        } else if (last) {
+            end = TransferStatus::ReopenFailed;
+            return -1;
+        }
+        if (!PauseUnlessStopped(job.Recovery.PauseMs)) {
+            end = TransferStatus::Stopped;
+            return -1;
+        }
+        return 0;
+    };
     auto body = [&]() -> TransferStatus {
         out.packetCount = job.Source ? job.Source->PacketCount() : 0;
         if (job.Start) {
             report(TransferPhase::Starting);
             TransferStatus s = job.Start(out.lastResult);
             if (s != TransferStatus::Completed) return s;
+            // The handshake may have sized the source.
+            out.packetCount = job.Source ? job.Source->PacketCount() : 0;
         }
-        std::vector<uint8_t> packet;
-        std::vector<uint8_t> ack(job.Source ? static_cast<size_t>(job.Source->AckLength()) : 0);
+        ack.assign(job.Source ? static_cast<size_t>(job.Source->AckLength()) : 0, 0);
+        const bool recovers = static_cast<bool>(job.Recovery.Reopen);
         for (int index = 0; index < out.packetCount; ++index) {
             if (StopRequested()) return TransferStatus::Stopped;
             job.Source->BuildPacket(index, packet);
             out.lastResult = job.Io.Write(packet.data(), static_cast<int>(packet.size()));
-            if (out.lastResult != 0) return TransferStatus::WriteFailed;
+            if (out.lastResult != 0) {
+                if (!recovers) return TransferStatus::WriteFailed;
+                bool written = false;
+                TransferStatus end = TransferStatus::WriteFailed;
+                for (int attempt = 0; attempt < job.Recovery.Tries && !written; ++attempt) {
+                    const int r = resendOnce(RecoveryCause::WriteFailed, attempt, end);
+                    if (r < 0) return end;
+                    written = r > 0;
+                }
+                if (!written) return TransferStatus::WriteFailed;
+            }
             out.packetsSent = index + 1;
             report(TransferPhase::Sending);
             if (index == 0 && job.FirstPacketSettleMs > 0) {
@@ -102,9 +161,19 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
             } else if (job.AckWaitMs > 0 && job.Io.WaitReply) {
                 job.Io.WaitReply(job.AckWaitMs);
             }
-            int count = 0;
-            out.lastResult = job.Io.ReadRetry(ack.data(), static_cast<int>(ack.size()), count,
-                                              job.AckRetryPauseMs, job.AckTries);
+            int count = readAnswer();
+            if (recovers && count < static_cast<int>(ack.size()) && index + 1 < out.packetCount) {
+                TransferStatus end = TransferStatus::AckFailed;
+                for (int attempt = 0; attempt < job.Recovery.Tries && count < static_cast<int>(ack.size());
+                     ++attempt) {
+                    if (StopRequested()) return TransferStatus::Stopped;
+                    const int r = resendOnce(RecoveryCause::AnswerMissing, attempt, end);
+                    if (r < 0) return end;
+                    if (r == 0) continue;
+                    if (job.Io.WaitReply) job.Io.WaitReply(job.Recovery.AnswerWaitMs);
+                    count = readAnswer();
+                }
+            }
             // The read asks only for the answer's length; bytes beyond it that are already
             // there belong to no packet and make the answer too long.
             if (count == static_cast<int>(ack.size()) && job.Io.WaitReply && job.Io.WaitReply(0)) {

@@ -11,7 +11,12 @@
 //   - the waits: an optional settle pause after packet 0 (the printer gives no sign of being
 //     ready, so it is a real pause, ended at once by a stop), the answer deadline, the read tries,
 //     and an optional pause before the end actions (also ended by a stop),
-//   - optional end actions, run on the worker after the last answer.
+//   - optional end actions, run on the worker after the last answer,
+//   - an optional recovery (network printers): after a failed write, or an answer that stayed
+//     incomplete on any packet but the last, the port is reopened and the same packet sent again.
+//
+// The packet count is read after the start step, so a source may learn its packet size during
+// the handshake (the CRC chunks ask the printer for it).
 //
 // Progress and the outcome are handed to callbacks on the worker thread; a window turns them into
 // queued calls to its own thread (ui/transfer/transfer_signals.h). A stop request is honoured
@@ -74,7 +79,12 @@ enum class TransferStatus {
     AckFailed,         // an answer of the wrong length, a wrong echo or non-zero reserved bytes
     AckBadSum,         // an answer with a wrong sum
     EndFailed,         // an end action failed
+    ReopenFailed,      // the recovery could not open the port again in its tries
+    ResendFailed,      // the recovery could not write the packet again in its tries
 };
+
+// Why the recovery ran (the outcome keeps the last cause; None when it never ran).
+enum class RecoveryCause { None, WriteFailed, AnswerMissing };
 
 enum class TransferPhase { Starting, Sending, Settling, Ending };
 
@@ -89,6 +99,19 @@ struct TransferOutcome {
     int packetsSent = 0;
     int packetCount = 0;
     int lastResult = 0;  // the result of the last port call
+    RecoveryCause recovery = RecoveryCause::None;
+    int resends = 0;     // packets written again by the recovery
+};
+
+// Reopen and resend: up to Tries times, Reopen (a port result, 0 = open), then the same packet;
+// a failed reopen or write waits PauseMs (a real pause, ended by a stop) before the next try.
+// After a resend for a missing answer the answer is waited for again (AnswerWaitMs deadline,
+// then the answer's reads); an answer that stays incomplete after the last try is judged as it is.
+struct TransferRecovery {
+    std::function<int()> Reopen;  // empty: no recovery
+    int Tries = 3;
+    int PauseMs = 1000;
+    int AnswerWaitMs = 100;
 };
 
 struct TransferJob {
@@ -100,8 +123,13 @@ struct TransferJob {
     int AckWaitMs = 0;            // deadline for the first byte of each answer
     int AckRetryPauseMs = 0;      // the answer's read tries, with this pause between them
     int AckTries = 1;
+    // Rounds of the answer's reads: a round that leaves bytes missing is followed, after a
+    // deadline of AckRoundWaitMs, by one more for the bytes still missing.
+    int AckRounds = 1;
+    int AckRoundWaitMs = 0;
     int EndPauseMs = 0;  // real pause before the end actions
     std::function<TransferStatus(int& lastResult)> End;
+    TransferRecovery Recovery;
 };
 
 class TransferEngine {

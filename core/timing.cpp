@@ -36,6 +36,14 @@ TimingProfile TimingProfile::Fast() {
     t.DownloadAckRetryPauseMs = 10;
     t.Dc2FFirstPacketSettleMs = 20;
     t.DownloadEndPauseMs = 10;
+    t.OtaAnswerWaitMs = 5;
+    t.OtaAnswerWaitNetMs = 5;
+    t.OtaAnswerRoundWaitMs = 5;
+    t.OtaAnswerRounds = 3;
+    t.OtaEnterPauseMs = 5;
+    t.OtaOpenRetryPauseMs = 10;
+    t.OtaRecoveryPauseMs = 10;
+    t.OtaRecoveryAnswerWaitMs = 5;
     t.TestWifiAnswerPauseMs = 10;
     t.KeySaveSettleMs = 10;
     t.BtResetSettleMs = 10;

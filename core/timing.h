@@ -71,6 +71,14 @@ struct TimingProfile {
     int DownloadAckRetryPauseMs = 150;    // answer: pause between its tries
     int Dc2FFirstPacketSettleMs = 14000;  // DC2 F sender: after the first packet
     int DownloadEndPauseMs = 1000;        // thread senders: before the end actions
+    int OtaAnswerWaitMs = 50;             // CRC chunks: wait for the answer after a chunk ...
+    int OtaAnswerWaitNetMs = 100;         // ... for the network models on a network port
+    int OtaAnswerRoundWaitMs = 100;       // CRC chunk answer: wait between its rounds of reads ...
+    int OtaAnswerRounds = 100;            // ... at most this many rounds (five tries each)
+    int OtaEnterPauseMs = 100;            // after "wifi_enter_ota" (a real pause)
+    int OtaOpenRetryPauseMs = 2000;       // CRC chunk windows: a failed open, then one more try
+    int OtaRecoveryPauseMs = 1000;        // reopen and resend: after a failed reopen or write
+    int OtaRecoveryAnswerWaitMs = 100;    // reopen and resend: wait for the fresh answer
 
     // Developer test window (ui/main/frm_test_main).
     int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the

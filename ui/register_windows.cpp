@@ -15,6 +15,9 @@
 #include "ui/transfer/frm_print_text.h"
 #include "ui/transfer/frm_print_text_mobile.h"
 #include "ui/transfer/frm_printer_text_esc.h"
+#include "ui/transfer/frm_dfu_k715s.h"
+#include "ui/transfer/frm_download_font_k715s.h"
+#include "ui/wireless/frm_mobile_advanced_settings.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -34,4 +37,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmPrintText", [](Context& ctx) { return new T_frmPrintText(ctx); });
     factory.Register("T_frmPrintTextMobile", [](Context& ctx) { return new T_frmPrintTextMobile(ctx); });
     factory.Register("TfrmPrinterText_ESC", [](Context& ctx) { return new TfrmPrinterText_ESC(ctx); });
+    factory.Register("TfrmDFU_K715S", [](Context& ctx) { return new TfrmDFU_K715S(ctx); });
+    factory.Register("T_frmDownloadFont_K715S", [](Context& ctx) { return new T_frmDownloadFont_K715S(ctx); });
+    factory.Register("TfrmMobileAdvancedSettings", [](Context& ctx) { return new TfrmMobileAdvancedSettings(ctx); });
 }

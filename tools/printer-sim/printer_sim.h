@@ -79,6 +79,7 @@ enum class CmdKind {
     Disconnect,     // a TCP connection ended (peer closed, dropped by a fault or by Stop)
     Dc2F,           // DC2 F (12 46): packet mode for a font ("OK"); see sim_packets.cpp
     DownloadBlock,  // a download packet in packet mode; name = the packet index in decimal
+    OtaChunk,       // a CRC chunk (sim_ota.cpp); name = its file offset in decimal, object = the action
     Other,          // recognised by a recogniser added with AddRecogniser()
 };
 
@@ -189,6 +190,7 @@ struct SimState {
     std::set<int> ackKeys;                   // keys acknowledged under PerKey
     std::map<int, uint8_t> ackStatus;        // status byte per key (default 0)
     std::map<std::string, Bytes> doReplies;  // reply bytes per do action (e.g. "OK")
+    Bytes packLength;                        // getval "pack_length" answer, raw (4 bytes LE); empty: none
     bool resetDropsConnection = false;       // do "reset_printer" reboots ...
     int resetDropDelayMs = 0;                // ... after this delay
 };
@@ -216,6 +218,13 @@ struct SimOptions {
 // first packet's sum. Faults: "dc2f", "do:download", "download_block:<index>", "download_block".
 inline constexpr const char* kDc2FObjectKind = "dc2f";
 inline constexpr const char* kDc2FObjectItem = "font";
+
+// CRC chunks (sim_ota.cpp): do "ota" or do "font_download" (with the quotes) followed by the
+// 12-byte header (offset, length L, CRC-32 of the data; little-endian) and L data bytes. A chunk
+// whose CRC is right is written into the object <action> / kOtaObjectItem at its offset (a chunk
+// at offset 0 starts a new image; a resent chunk overwrites its place) and answered 1B 1C 26, four
+// bytes 00 and the status 00; a wrong CRC is answered with status 01 and not stored. Faults: "ota_chunk:<offset>" (e.g. "ota_chunk:4096"), "ota_chunk".
+inline constexpr const char* kOtaObjectItem = "image";
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.

@@ -260,6 +260,7 @@ struct PrinterSim::Impl {
             case CmdKind::GetVal: {
                 if (e.name == "printer_status") return st.printerStatus;
                 if (e.name == "arabic_mode") return {st.arabicMode};
+                if (e.name == "pack_length") return st.packLength;
                 auto it = st.values.find(e.name);
                 if (it == st.values.end()) {
                     e.note = "unknown value";
@@ -347,6 +348,8 @@ struct PrinterSim::Impl {
                 return detail::AnswerDc2F(s.ctx, st, e);
             case CmdKind::DownloadBlock:
                 return detail::AnswerDownloadBlock(s.ctx, st, e);
+            case CmdKind::OtaChunk:
+                return detail::AnswerOtaChunk(st, e);
             default:
                 return {};
         }

@@ -61,6 +61,10 @@ Bytes AnswerDownloadRequest(ParserContext& ctx, SimState& state, LogEntry& e);
 Bytes AnswerDownloadBlock(ParserContext& ctx, SimState& state, LogEntry& e);
 void ShapePacketAnswer(const LogEntry& e, Bytes& reply, const Fault& fault);
 
+// CRC chunks (sim_ota.cpp): a row of the built-in table (before the text commands) and the answer.
+ParseStatus RecogniseOtaChunk(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+Bytes AnswerOtaChunk(SimState& state, LogEntry& e);
+
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);
 

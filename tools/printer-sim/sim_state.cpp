@@ -82,6 +82,8 @@ std::string KindName(CmdKind kind) {
             return "dc2f";
         case CmdKind::DownloadBlock:
             return "download_block";
+        case CmdKind::OtaChunk:
+            return "ota_chunk";
         case CmdKind::Other:
             return "other";
     }
@@ -234,6 +236,7 @@ json StateToJson(const SimState& s) {
     j["machineCode"] = ToHex(s.machineCode);
     j["commandSet"] = s.commandSet;
     j["arabicMode"] = s.arabicMode;
+    j["packLength"] = ToHex(s.packLength);
     j["nvKeyCodes"] = s.nvKeyCodes;
     json objects = json::object();
     for (const auto& [kind, m] : s.objects) {
@@ -292,6 +295,7 @@ void StateFromJson(const json& j, SimState& s) {
     if (j.contains("machineCode")) s.machineCode = hex(j["machineCode"]);
     if (j.contains("commandSet")) s.commandSet = j["commandSet"].get<uint8_t>();
     if (j.contains("arabicMode")) s.arabicMode = j["arabicMode"].get<uint8_t>();
+    if (j.contains("packLength")) s.packLength = hex(j["packLength"]);
     if (j.contains("nvKeyCodes")) s.nvKeyCodes = j["nvKeyCodes"].get<std::vector<std::string>>();
     if (j.contains("objects")) {
         s.objects.clear();

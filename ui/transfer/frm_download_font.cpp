@@ -240,6 +240,8 @@ void T_frmDownloadFont::OnFinished(int generation, const TransferOutcome& o) {
         case TransferStatus::WriteFailed:
         case TransferStatus::AckFailed:
         case TransferStatus::EndFailed:
+        case TransferStatus::ReopenFailed:  // this sender has no recovery
+        case TransferStatus::ResendFailed:
             ShowErrorBox(ctx_, errIo_);
             break;
     }
