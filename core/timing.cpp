@@ -36,6 +36,8 @@ TimingProfile TimingProfile::Fast() {
     t.DownloadAckRetryPauseMs = 10;
     t.Dc2FFirstPacketSettleMs = 20;
     t.DownloadEndPauseMs = 10;
+    t.TsplFileReplyWaitMs = 50;
+    t.TsplFileRetryPauseMs = 10;
     t.TestWifiAnswerPauseMs = 10;
     return t;
 }

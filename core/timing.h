@@ -70,6 +70,8 @@ struct TimingProfile {
     int DownloadAckRetryPauseMs = 150;    // answer: pause between its tries
     int Dc2FFirstPacketSettleMs = 14000;  // DC2 F sender: after the first packet
     int DownloadEndPauseMs = 1000;        // thread senders: before the end actions
+    int TsplFileReplyWaitMs = 300;        // TSPL stored files: wait for the listing and the space answer
+    int TsplFileRetryPauseMs = 100;       // TSPL space answer: pause between its two tries
 
     // Developer test window (ui/main/frm_test_main).
     int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the

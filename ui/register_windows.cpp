@@ -10,7 +10,9 @@
 #include "ui/main/frm_test_main.h"
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
+#include "ui/transfer/frm_download_file_tspl.h"
 #include "ui/transfer/frm_download_font.h"
+#include "ui/transfer/frm_templet_manage.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -26,4 +28,8 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmSetArabic", [](Context& ctx) { return new T_frmSetArabic(ctx); });
     factory.Register("TfrmTestMain", [](Context& ctx) { return new TfrmTestMain(ctx); });
     factory.Register("T_frmDownloadFont", [](Context& ctx) { return new T_frmDownloadFont(ctx); });
+    factory.Register("T_frmTempletManage", [](Context& ctx) { return new T_frmTempletManage(ctx); });
+    factory.Register("T_frmImagesManageTSPL",
+                     [](Context& ctx) { return new T_frmTempletManage(ctx, "T_frmImagesManageTSPL"); });
+    factory.Register("T_frmDownloadFile_TSPL", [](Context& ctx) { return new T_frmDownloadFile_TSPL(ctx); });
 }

@@ -346,6 +346,8 @@ struct PrinterSim::Impl {
                 return detail::AnswerDc2F(s.ctx, st, e);
             case CmdKind::DownloadBlock:
                 return detail::AnswerDownloadBlock(s.ctx, st, e);
+            case CmdKind::TsplLine:
+                return detail::AnswerTsplLine(s.ctx, st, e);
             default:
                 return {};
         }
