@@ -62,16 +62,12 @@ void T_frmDownloadFile_TSPL::FormShow() {
 }
 
 void T_frmDownloadFile_TSPL::InitLanguage() {
-    auto set = [](auto* control, const std::string& text) {
-        if (!text.empty()) control->setText(Q(text));
-    };
-    const std::string caption = LangText(ctx_, "FormDownloadFile_TSPL_Cpation");
-    if (!caption.empty()) setWindowTitle(Q(caption));
-    set(lblImagesList, LangText(ctx_, "FormDownloadFile_TSPL_lblImagesList"));
-    set(btnAdd, LangText(ctx_, "FormDownloadFile_TSPL_btnAdd"));
-    set(btnDel, LangText(ctx_, "FormDownloadFile_TSPL_btnDel"));
-    set(btnDownload, LangText(ctx_, "FormDownloadFile_TSPL_btnDownload"));
-    set(btnClose, ctx_.Lang_Close);
+    setWindowTitle(Q(LangText(ctx_, "FormDownloadFile_TSPL_Cpation")));
+    SetControlCaption(lblImagesList, LangText(ctx_, "FormDownloadFile_TSPL_lblImagesList"));
+    SetControlCaption(btnAdd, LangText(ctx_, "FormDownloadFile_TSPL_btnAdd"));
+    SetControlCaption(btnDel, LangText(ctx_, "FormDownloadFile_TSPL_btnDel"));
+    SetControlCaption(btnDownload, LangText(ctx_, "FormDownloadFile_TSPL_btnDownload"));
+    SetControlCaption(btnClose, ctx_.Lang_Close);
 }
 
 void T_frmDownloadFile_TSPL::AddFile(const std::string& path) {

@@ -94,13 +94,9 @@ void T_frmTempletManage::FormShow() {
 }
 
 void T_frmTempletManage::InitLanguage() {
-    auto set = [](auto* control, const std::string& text) {
-        if (!text.empty()) control->setText(Q(text));
-    };
-    const std::string caption = LangText(ctx_, "FormTempletManage_Caption");
-    if (!caption.empty()) setWindowTitle(Q(caption));
-    set(lblTempletList, LangText(ctx_, "FormTempletManage_lblTempletList"));
-    set(lblTempletSavePosition, LangText(ctx_, "FormTempletManage_lblTempletSavePosition"));
+    setWindowTitle(Q(LangText(ctx_, "FormTempletManage_Caption")));
+    SetControlCaption(lblTempletList, LangText(ctx_, "FormTempletManage_lblTempletList"));
+    SetControlCaption(lblTempletSavePosition, LangText(ctx_, "FormTempletManage_lblTempletSavePosition"));
     {
         const QSignalBlocker quiet(cmbTempletSavePosition);  // the refresh of FormShow follows
         cmbTempletSavePosition->clear();
@@ -110,13 +106,13 @@ void T_frmTempletManage::InitLanguage() {
     }
     connect(cmbTempletSavePosition, &QComboBox::currentIndexChanged, this,
             &T_frmTempletManage::cmbTempletSavePositionChange, Qt::UniqueConnection);
-    set(btnDownload, LangText(ctx_, "FormTempletManage_btnDownload"));
-    set(btnPrint, LangText(ctx_, "FormTempletManage_btnPrint"));
-    set(btnDelCurrent, LangText(ctx_, "FormTempletManage_btnDelCurrent"));
-    set(btnDelPosiAll, LangText(ctx_, "FormTempletManage_btnDelPosiAll"));
-    set(btnDelAll, LangText(ctx_, "FormTempletManage_btnDelAll"));
-    set(btnRefresh, LangText(ctx_, "FormTempletManage_btnRefresh"));
-    set(btnClose, ctx_.Lang_Close);
+    SetControlCaption(btnDownload, LangText(ctx_, "FormTempletManage_btnDownload"));
+    SetControlCaption(btnPrint, LangText(ctx_, "FormTempletManage_btnPrint"));
+    SetControlCaption(btnDelCurrent, LangText(ctx_, "FormTempletManage_btnDelCurrent"));
+    SetControlCaption(btnDelPosiAll, LangText(ctx_, "FormTempletManage_btnDelPosiAll"));
+    SetControlCaption(btnDelAll, LangText(ctx_, "FormTempletManage_btnDelAll"));
+    SetControlCaption(btnRefresh, LangText(ctx_, "FormTempletManage_btnRefresh"));
+    SetControlCaption(btnClose, ctx_.Lang_Close);
     spaceTemplate_ = LangText(ctx_, LangKey("FormTempletManage_lblSpaceInfo", "{0}", "{1}"));
     lblSpaceInfo->setText(Q(spaceTemplate_));
     delCurrentTip_ = LangText(ctx_, "FormTempletManage_DelCurrentTip");
