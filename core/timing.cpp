@@ -44,6 +44,8 @@ TimingProfile TimingProfile::Fast() {
     t.OtaOpenRetryPauseMs = 10;
     t.OtaRecoveryPauseMs = 10;
     t.OtaRecoveryAnswerWaitMs = 5;
+    t.TsplFileReplyWaitMs = 50;
+    t.TsplFileRetryPauseMs = 10;
     t.TestWifiAnswerPauseMs = 10;
     t.KeySaveSettleMs = 10;
     t.BtResetSettleMs = 10;

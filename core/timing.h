@@ -79,6 +79,8 @@ struct TimingProfile {
     int OtaOpenRetryPauseMs = 2000;       // CRC chunk windows: a failed open, then one more try
     int OtaRecoveryPauseMs = 1000;        // reopen and resend: after a failed reopen or write
     int OtaRecoveryAnswerWaitMs = 100;    // reopen and resend: wait for the fresh answer
+    int TsplFileReplyWaitMs = 300;        // TSPL stored files: wait for the listing and the space answer
+    int TsplFileRetryPauseMs = 100;       // TSPL space answer: pause between its two tries
 
     // Developer test window (ui/main/frm_test_main).
     int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the

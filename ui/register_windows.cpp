@@ -18,6 +18,9 @@
 #include "ui/transfer/frm_dfu_k715s.h"
 #include "ui/transfer/frm_download_font_k715s.h"
 #include "ui/wireless/frm_mobile_advanced_settings.h"
+#include "ui/transfer/frm_download_file_tspl.h"
+#include "ui/transfer/frm_download_font.h"
+#include "ui/transfer/frm_templet_manage.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -40,4 +43,8 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmDFU_K715S", [](Context& ctx) { return new TfrmDFU_K715S(ctx); });
     factory.Register("T_frmDownloadFont_K715S", [](Context& ctx) { return new T_frmDownloadFont_K715S(ctx); });
     factory.Register("TfrmMobileAdvancedSettings", [](Context& ctx) { return new TfrmMobileAdvancedSettings(ctx); });
+    factory.Register("T_frmTempletManage", [](Context& ctx) { return new T_frmTempletManage(ctx); });
+    factory.Register("T_frmImagesManageTSPL",
+                     [](Context& ctx) { return new T_frmTempletManage(ctx, "T_frmImagesManageTSPL"); });
+    factory.Register("T_frmDownloadFile_TSPL", [](Context& ctx) { return new T_frmDownloadFile_TSPL(ctx); });
 }

@@ -225,6 +225,15 @@ inline constexpr const char* kDc2FObjectItem = "font";
 // at offset 0 starts a new image; a resent chunk overwrites its place) and answered 1B 1C 26, four
 // bytes 00 and the status 00; a wrong CRC is answered with status 01 and not stored. Faults: "ota_chunk:<offset>" (e.g. "ota_chunk:4096"), "ota_chunk".
 inline constexpr const char* kOtaObjectItem = "image";
+// TSPL file store (sim_tspl.cpp): the files of each storage are the objects of one kind, by name.
+// DOWNLOAD [F,|E,]"name",n,<n bytes> and DOWNLOAD [F,|E,]"name" CR LF <lines> EOP CR LF are logged
+// as tspl_line "DOWNLOAD" with object the storage letter ("F", "E", "N" for RAM), item the name
+// and value the file; KILL and RUN entries carry the storage letter and name the same way.
+inline constexpr const char* kTsplFlashKind = "tspl_flash";
+inline constexpr const char* kTsplRamKind = "tspl_ram";
+inline constexpr const char* kTsplCardKind = "tspl_card";
+inline constexpr uint32_t kTsplFlashCapacity = 4u * 1024u * 1024u;  // "ZZZFILESSIZE": capacity, then
+inline constexpr uint32_t kTsplRamCapacity = 2u * 1024u * 1024u;    // the free bytes (capacity - used)
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.

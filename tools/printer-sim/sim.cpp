@@ -350,6 +350,8 @@ struct PrinterSim::Impl {
                 return detail::AnswerDownloadBlock(s.ctx, st, e);
             case CmdKind::OtaChunk:
                 return detail::AnswerOtaChunk(st, e);
+            case CmdKind::TsplLine:
+                return detail::AnswerTsplLine(s.ctx, st, e);
             default:
                 return {};
         }

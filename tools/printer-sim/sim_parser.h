@@ -64,6 +64,10 @@ void ShapePacketAnswer(const LogEntry& e, Bytes& reply, const Fault& fault);
 // CRC chunks (sim_ota.cpp): a row of the built-in table (before the text commands) and the answer.
 ParseStatus RecogniseOtaChunk(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
 Bytes AnswerOtaChunk(SimState& state, LogEntry& e);
+// TSPL file store (sim_tspl.cpp): the counted and the EOP form of DOWNLOAD (a row of the built-in
+// table before the plain TSPL line) and the answers to the TSPL lines (called with the state locked).
+ParseStatus RecogniseTsplDownload(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+Bytes AnswerTsplLine(ParserContext& ctx, SimState& state, LogEntry& e);
 
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);

@@ -1,0 +1,119 @@
+#include "comm/tspl_files.h"
+
+#include <algorithm>
+
+#include "comm/lib_modules.h"
+#include "comm/safe_command_name.h"
+#include "core/context.h"
+#include "core/general.h"
+
+namespace {
+
+constexpr TsplStorage kStorages[] = {
+    {"ZZZFILES F", "DOWNLOAD F,", "KILL F,", 0},
+    {"ZZZFILES N", "DOWNLOAD ", "KILL ", 8},
+};
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+int32_t Div1024(uint32_t v) { return static_cast<int32_t>(v) / 1024; }
+
+uint32_t U32At(std::span<const uint8_t> b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// Waits up to ms for the answer to begin, in short steps with the window's messages handled
+// between them; returns as soon as a byte is in.
+void WaitAnswer(Context& ctx, int ms) {
+    const int step = std::max(1, ctx.Timing.MessageStepMs);
+    for (int waited = 0; waited < ms; waited += step) {
+        if (ModuleWaitReply(ctx, PrtLibFamily::Tspl, std::min(step, ms - waited))) return;
+        if (ctx.ProcessMessages) ctx.ProcessMessages();
+    }
+}
+
+}  // namespace
+
+const TsplStorage& TsplStorageOf(int index) { return kStorages[index == TsplStorageRam ? 1 : 0]; }
+
+TsplBytes TsplCommandLine(const std::string& text) {
+    TsplBytes b(text.begin(), text.end());
+    b.push_back('\r');
+    b.push_back('\n');
+    return b;
+}
+
+std::optional<TsplBytes> TsplRunCommand(const std::string& name) {
+    if (!IsSafeCommandName(name)) return std::nullopt;
+    return TsplCommandLine("RUN " + Quoted(name));
+}
+
+std::optional<TsplBytes> TsplKillCommand(int storage, const std::string& name) {
+    if (!IsSafeCommandName(name)) return std::nullopt;
+    return TsplCommandLine(TsplStorageOf(storage).killPrefix + Quoted(name));
+}
+
+TsplBytes TsplKillAllCommand(int storage) { return TsplCommandLine(TsplStorageOf(storage).killPrefix + Quoted("*")); }
+
+TsplBytes TsplKillBothCommand() {
+    TsplBytes b = TsplKillAllCommand(TsplStorageRam);
+    const TsplBytes flash = TsplKillAllCommand(TsplStorageFlash);
+    b.insert(b.end(), flash.begin(), flash.end());
+    return b;
+}
+
+std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer) {
+    std::vector<std::string> names;
+    if (answer.size() <= 1) return names;
+    std::string text;
+    BytesToTextUntilBlank(answer, text);
+    SplitTextNoEmpty(text, ",", &names);
+    return names;
+}
+
+std::optional<TsplSpace> ParseTsplSpace(std::span<const uint8_t> answer, int storage) {
+    if (answer.size() != 16) return std::nullopt;
+    const size_t at = static_cast<size_t>(TsplStorageOf(storage).spaceOffset);
+    return TsplSpace{U32At(answer, at), U32At(answer, at + 4)};
+}
+
+std::string TsplSpaceText(const std::string& templ, const TsplSpace& space) {
+    std::string text = ReplaceTextFirst(templ, "{0}", std::to_string(Div1024(space.b)));
+    return ReplaceTextFirst(text, "{1}", std::to_string(Div1024(space.a)));
+}
+
+void TsplDrainInput(Context& ctx) {
+    while (ModuleWaitReply(ctx, PrtLibFamily::Tspl, ctx.Timing.DrainMs)) {
+        uint8_t scratch[256];
+        int got = 0;
+        if (TsplReadData(ctx, scratch, sizeof scratch, got) != 0 || got <= 0) return;
+    }
+}
+
+int TsplListFiles(Context& ctx, int storage, std::vector<std::string>& names) {
+    names.clear();
+    TsplDrainInput(ctx);
+    int r = TsplWriteData(ctx, TsplCommandLine(TsplStorageOf(storage).listCommand));
+    if (r != 0) return r;
+    WaitAnswer(ctx, ctx.Timing.TsplFileReplyWaitMs);
+    std::vector<uint8_t> answer(1024);
+    int count = 0;
+    r = TsplReadDataEOF(ctx, answer.data(), 0, static_cast<int>(answer.size()), 0, 13, count);
+    answer.resize(static_cast<size_t>(std::clamp(count, 0, 1024)));
+    names = ParseTsplFileList(answer);
+    return r;
+}
+
+int TsplReadSpace(Context& ctx, int storage, std::optional<TsplSpace>& space) {
+    space.reset();
+    TsplDrainInput(ctx);
+    int r = TsplWriteData(ctx, TsplCommandLine("ZZZFILESSIZE"));
+    if (r != 0) return r;
+    WaitAnswer(ctx, ctx.Timing.TsplFileReplyWaitMs);
+    std::vector<uint8_t> answer(16);
+    int count = 0;
+    r = TsplReadDataRetry(ctx, answer.data(), 16, count, ctx.Timing.TsplFileRetryPauseMs, 2);
+    answer.resize(static_cast<size_t>(std::clamp(count, 0, 16)));
+    space = ParseTsplSpace(answer, storage);
+    return r;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The files a TSPL printer stores by name, in two storages (flash and RAM), through the TSPL
+// module: the listing ("ZZZFILES F" / "ZZZFILES N"), the space query ("ZZZFILESSIZE"), RUN, KILL
+// and the DOWNLOAD prefix. Every command line is single-byte text ended by CR LF.
+//
+// A file name goes into RUN or KILL between double quotes; the command language has no escaping,
+// so the builders refuse a name that IsSafeCommandName rejects (std::nullopt, nothing to send).
+// Names travel as the printer's own bytes: a name read from the listing is sent back unchanged.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct Context;
+
+using TsplBytes = std::vector<uint8_t>;
+
+// Storage indexes (the manager's storage selection).
+inline constexpr int TsplStorageFlash = 0;
+inline constexpr int TsplStorageRam = 1;
+
+// The commands of one storage.
+struct TsplStorage {
+    const char* listCommand;     // "ZZZFILES F"
+    const char* downloadPrefix;  // "DOWNLOAD F," (the file itself holds the rest of the command)
+    const char* killPrefix;      // "KILL F," ; the quoted name or "*" follows
+    int spaceOffset;             // first byte of this storage's group in the 16-byte space answer
+};
+// Index 0 flash, 1 RAM; any other index is taken as flash.
+const TsplStorage& TsplStorageOf(int index);
+
+// text + CR LF as bytes.
+TsplBytes TsplCommandLine(const std::string& text);
+// RUN "name" CR LF.
+std::optional<TsplBytes> TsplRunCommand(const std::string& name);
+// KILL F,"name" (flash) or KILL "name" (RAM), CR LF.
+std::optional<TsplBytes> TsplKillCommand(int storage, const std::string& name);
+// KILL F,"*" or KILL "*", CR LF.
+TsplBytes TsplKillAllCommand(int storage);
+// Both storages in one write, RAM first: KILL "*" CR LF KILL F,"*" CR LF.
+TsplBytes TsplKillBothCommand();
+
+// The listing answer: when more than one byte came, the text up to the first byte of value 32 or
+// less, split at the commas; empty pieces are no names.
+std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer);
+
+// One storage's group of the 16-byte space answer: two unsigned 32-bit little-endian numbers.
+struct TsplSpace {
+    uint32_t a = 0;  // bytes 0..3 of the group
+    uint32_t b = 0;  // bytes 4..7
+};
+// nullopt unless exactly 16 bytes came.
+std::optional<TsplSpace> ParseTsplSpace(std::span<const uint8_t> answer, int storage);
+// The space text: "{0}" becomes b div 1024, "{1}" a div 1024 (both as signed 32-bit numbers,
+// truncated toward zero).
+std::string TsplSpaceText(const std::string& templ, const TsplSpace& space);
+
+// ---- exchanges on the TSPL module's open port (results are library codes) ----
+
+// Reads and drops what is still pending (a listing's LF after its CR end byte), so that the next
+// answer starts with its own first byte.
+void TsplDrainInput(Context& ctx);
+// Writes the storage's listing command, waits for the answer and reads it to CR (at most 1024
+// bytes); names as ParseTsplFileList. The result of the write when it failed, else of the read.
+int TsplListFiles(Context& ctx, int storage, std::vector<std::string>& names);
+// Writes "ZZZFILESSIZE", waits for the answer and reads 16 bytes (two tries). space is set only
+// when all 16 came. The result of the write when it failed, else of the read.
+int TsplReadSpace(Context& ctx, int storage, std::optional<TsplSpace>& space);

@@ -1,0 +1,118 @@
+// The TSPL stored-file commands and answers: the command lines of each storage, the names that
+// cannot be quoted, the listing and space answers, and the plain loop that writes data in pieces.
+#include <gtest/gtest.h>
+
+#include "comm/piece_writer.h"
+#include "comm/tspl_files.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+Bytes B(const std::string& s) { return {s.begin(), s.end()}; }
+
+TEST(TsplFiles, CommandLinesOfEachStorage) {
+    EXPECT_EQ(TsplCommandLine(TsplStorageOf(TsplStorageFlash).listCommand), B("ZZZFILES F\r\n"));
+    EXPECT_EQ(TsplCommandLine(TsplStorageOf(TsplStorageRam).listCommand), B("ZZZFILES N\r\n"));
+    EXPECT_STREQ(TsplStorageOf(TsplStorageFlash).downloadPrefix, "DOWNLOAD F,");
+    EXPECT_STREQ(TsplStorageOf(TsplStorageRam).downloadPrefix, "DOWNLOAD ");
+    EXPECT_EQ(TsplRunCommand("DEMO.BAS"), B("RUN \"DEMO.BAS\"\r\n"));
+    EXPECT_EQ(TsplKillCommand(TsplStorageFlash, "A.PCX"), B("KILL F,\"A.PCX\"\r\n"));
+    EXPECT_EQ(TsplKillCommand(TsplStorageRam, "A.PCX"), B("KILL \"A.PCX\"\r\n"));
+    EXPECT_EQ(TsplKillAllCommand(TsplStorageFlash), B("KILL F,\"*\"\r\n"));
+    EXPECT_EQ(TsplKillAllCommand(TsplStorageRam), B("KILL \"*\"\r\n"));
+    const Bytes both = TsplKillBothCommand();
+    EXPECT_EQ(both, B("KILL \"*\"\r\nKILL F,\"*\"\r\n"));
+    EXPECT_EQ(both.size(), 22u);
+}
+
+TEST(TsplFiles, NamesThatWouldBreakTheQuotesAreRefused) {
+    for (const std::string name : {std::string("A\"\r\nKILL F,\"*"), std::string("B\\C"), std::string("D\x7F")}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(TsplRunCommand(name));
+        EXPECT_FALSE(TsplKillCommand(TsplStorageFlash, name));
+        EXPECT_FALSE(TsplKillCommand(TsplStorageRam, name));
+    }
+    EXPECT_EQ(TsplRunCommand("\xC4" "BC"), B("RUN \"\xC4" "BC\"\r\n"));  // an ANSI letter passes unchanged
+}
+
+TEST(TsplFiles, ListingAnswers) {
+    struct Case {
+        Bytes answer;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {B("A.BAS,B.PCX\r\n"), {"A.BAS", "B.PCX"}},
+        {B("A.BAS,B.PCX\r"), {"A.BAS", "B.PCX"}},
+        {B("ONE"), {"ONE"}},
+        {B("X"), {}},                          // one byte lists nothing
+        {B("\r\n"), {}},                       // an empty storage
+        {B("A,,B,\r\n"), {"A", "B"}},          // empty pieces are no names
+        {B("A B,C\r\n"), {"A"}},               // the text ends at a blank
+        {{'Q', 0x00, 'R', ','}, {"Q"}},        // ... and at a zero byte
+        {B("\"Q\",\\\r\n"), {"\"Q\"", "\\"}},  // names are taken as they come (refused when sent)
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseTsplFileList(c.answer), c.names) << std::string(c.answer.begin(), c.answer.end());
+}
+
+TEST(TsplFiles, SpaceAnswerGroupsAndText) {
+    Bytes answer = {
+        0x00, 0x00, 0x40, 0x00, 0x00, 0x10, 0x00, 0x00,  // flash: A = 4 MiB, B = 4096
+        0x00, 0x00, 0x20, 0x00, 0x00, 0x40, 0x1F, 0x00,  // RAM: A = 2 MiB, B = 2000 * 1024
+    };
+    auto flash = ParseTsplSpace(answer, TsplStorageFlash);
+    ASSERT_TRUE(flash);
+    EXPECT_EQ(TsplSpaceText("free {0} of {1}", *flash), "free 4 of 4096");
+    auto ram = ParseTsplSpace(answer, TsplStorageRam);
+    ASSERT_TRUE(ram);
+    EXPECT_EQ(TsplSpaceText("free {0} of {1}", *ram), "free 2000 of 2048");
+    // Taken as signed numbers, truncated toward zero.
+    const Bytes negative = {0x00, 0xFC, 0xFF, 0xFF, 0xFF, 0xFB, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(TsplSpaceText("{0}/{1}", *ParseTsplSpace(negative, TsplStorageFlash)), "-1/-1");
+    answer.pop_back();
+    EXPECT_FALSE(ParseTsplSpace(answer, TsplStorageFlash));
+    answer.push_back(0);
+    answer.push_back(0);
+    EXPECT_FALSE(ParseTsplSpace(answer, TsplStorageRam));
+}
+
+TEST(PieceWriter, PiecesStopAtTheFirstFailedWrite) {
+    Bytes data(2500);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i);
+    std::vector<Bytes> written;
+    int after = 0;
+    int failAt = -1;
+    auto write = [&](const uint8_t* p, int n) {
+        if (static_cast<int>(written.size()) == failAt) return 105;
+        written.emplace_back(p, p + n);
+        return 0;
+    };
+    PieceWriteOutcome o = WriteInPieces(data, 1024, write, [&] { ++after; });
+    EXPECT_TRUE(o.ok);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[0].size(), 1024u);
+    EXPECT_EQ(written[1].size(), 1024u);
+    EXPECT_EQ(written[2].size(), 452u);
+    Bytes joined;
+    for (auto& w : written) joined.insert(joined.end(), w.begin(), w.end());
+    EXPECT_EQ(joined, data);
+    EXPECT_EQ(after, 3);
+    EXPECT_EQ(o.bytesSent, 2500u);
+
+    written.clear();
+    after = 0;
+    failAt = 1;
+    o = WriteInPieces(data, 1024, write, [&] { ++after; });
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.lastResult, 105);
+    EXPECT_EQ(o.piecesSent, 1u);
+    EXPECT_EQ(o.bytesSent, 1024u);
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_EQ(after, 1);
+
+    written.clear();
+    o = WriteInPieces({}, 1024, write);
+    EXPECT_TRUE(o.ok);
+    EXPECT_TRUE(written.empty());
+}
+
+}  // namespace

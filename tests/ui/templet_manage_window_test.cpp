@@ -1,0 +1,445 @@
+// The TSPL stored-file manager and its file download against the printer simulator: listing and
+// space of each storage, RUN and KILL with the exact lines the printer gets, names that cannot be
+// quoted, a 2500-byte download in 1024-byte pieces, failed opens and writes, both window names,
+// and captions that fit in both languages.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <deque>
+
+#include "core/general.h"
+#include "core/msgbox_routines.h"
+#include "comm/safe_command_name.h"
+#include "support/fake_printer_library.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/transfer/frm_download_file_tspl.h"
+#include "ui/transfer/frm_templet_manage.h"
+
+namespace {
+
+using printer_sim::CmdKind;
+using printer_sim::kTsplFlashKind;
+using printer_sim::kTsplRamKind;
+using printer_sim::LogEntry;
+using Bytes = std::vector<uint8_t>;
+
+Bytes B(const std::string& s) { return {s.begin(), s.end()}; }
+Bytes Cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct TempletManageTest : ::testing::Test {
+    SimWindowHarness h;
+    std::unique_ptr<T_frmTempletManage> w;
+
+    void StartSim() {
+        h.ctx.ProtocolModels_TSPL = ",Y57,";
+        h.Start("Y57", "tspl");
+        ASSERT_EQ(h.ctx.CmdFamily, CmdFamilyTspl);
+    }
+    void Open(const char* className = "T_frmTempletManage") {
+        w.reset(static_cast<T_frmTempletManage*>(h.ctx.Windows->Create(h.ctx, className)));
+        ASSERT_TRUE(w);
+        w->show();
+    }
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < w->lstImagesList->count(); ++i) out.push_back(w->lstImagesList->item(i)->text().toStdString());
+        return out;
+    }
+    void Select(int row) { w->lstImagesList->setCurrentRow(row); }
+    std::string T(const char* key) { return LangText(h.ctx, key); }
+    std::map<std::string, Bytes> Store(const char* kind) const {
+        auto st = h.sim->State();
+        auto it = st.objects.find(kind);
+        return it == st.objects.end() ? std::map<std::string, Bytes>{} : it->second;
+    }
+    // The bytes the printer got since the log was cleared, without the listing and space queries
+    // of the refreshes.
+    Bytes Sent() const { return SentIn(h.sim->Log()); }
+    static Bytes SentIn(const std::vector<LogEntry>& log) {
+        Bytes out;
+        for (const LogEntry& e : log)
+            if ((e.kind == CmdKind::TsplLine && e.name != "ZZZFILES" && e.name != "ZZZFILESSIZE") || e.kind == CmdKind::Raw)
+                out.insert(out.end(), e.raw.begin(), e.raw.end());
+        return out;
+    }
+    std::string Space(uint32_t capacity, uint32_t used) {
+        return ReplaceTextFirst(ReplaceTextFirst(T("FormTempletManage_lblSpaceInfo"), "{0}",
+                                                 std::to_string((capacity - used) / 1024)),
+                                "{1}", std::to_string(capacity / 1024));
+    }
+};
+
+TEST_F(TempletManageTest, ListsEachStorageWithItsSpace) {
+    StartSim();
+    h.sim->SetObject(kTsplFlashKind, "A.BAS", Bytes(10 * 1024, 1));
+    h.sim->SetObject(kTsplFlashKind, "B.PCX", Bytes(2048, 2));
+    h.sim->SetObject(kTsplRamKind, "R.BMP", Bytes(1024, 3));
+    Open();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"A.BAS", "B.PCX"}));
+    EXPECT_EQ(w->lblSpaceInfo->text().toStdString(), Space(printer_sim::kTsplFlashCapacity, 12 * 1024));
+    EXPECT_TRUE(w->btnDelPosiAll->isEnabled());
+    EXPECT_TRUE(w->btnDelAll->isEnabled());
+    EXPECT_EQ(w->cmbTempletSavePosition->itemText(0).toStdString(), T("FormTempletManage_cmbTempletSavePosition_Item2"));
+
+    h.sim->ClearLog();
+    w->cmbTempletSavePosition->setCurrentIndex(1);
+    EXPECT_EQ(Listed(), std::vector<std::string>{"R.BMP"});
+    EXPECT_EQ(w->lblSpaceInfo->text().toStdString(), Space(printer_sim::kTsplRamCapacity, 1024));
+    std::vector<Bytes> queries;
+    for (const LogEntry& e : h.sim->Log())
+        if (e.kind == CmdKind::TsplLine) queries.push_back(e.raw);
+    EXPECT_EQ(queries, (std::vector<Bytes>{B("ZZZFILES N\r\n"), B("ZZZFILESSIZE\r\n")}));
+
+    auto state = h.sim->State();
+    state.objects[kTsplRamKind].clear();
+    h.sim->SetState(state);
+    w->btnRefresh->click();
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_FALSE(w->btnDelPosiAll->isEnabled());
+    EXPECT_FALSE(w->btnDelAll->isEnabled());
+    EXPECT_TRUE(h.BoxTexts().empty());
+}
+
+TEST_F(TempletManageTest, PrintAndDeleteSendTheirLines) {
+    StartSim();
+    for (const char* n : {"A.BAS", "B.BAS"}) {
+        h.sim->SetObject(kTsplFlashKind, n, {1});
+        h.sim->SetObject(kTsplRamKind, n, {2});
+    }
+    Open();
+    struct Case {
+        int storage;
+        QPushButton* T_frmTempletManage::*button;
+        int row;
+        std::vector<bool> answers;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {0, &T_frmTempletManage::btnPrint, -1, {}, ""},  // nothing selected: nothing sent
+        {0, &T_frmTempletManage::btnPrint, 1, {}, "RUN \"B.BAS\"\r\n"},
+        {0, &T_frmTempletManage::btnDelCurrent, 0, {false}, ""},  // Cancel
+        {0, &T_frmTempletManage::btnDelCurrent, 0, {true}, "KILL F,\"A.BAS\"\r\n"},
+        {1, &T_frmTempletManage::btnDelCurrent, 1, {true}, "KILL \"B.BAS\"\r\n"},
+        {1, &T_frmTempletManage::btnDelPosiAll, -1, {true}, "KILL \"*\"\r\n"},
+        {0, &T_frmTempletManage::btnDelPosiAll, -1, {true}, "KILL F,\"*\"\r\n"},
+        {0, &T_frmTempletManage::btnDelAll, -1, {true}, "KILL \"*\"\r\nKILL F,\"*\"\r\n"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        h.sim->SetObject(kTsplFlashKind, "B.BAS", {1});  // the list is never empty for the delete-all buttons
+        w->cmbTempletSavePosition->setCurrentIndex(c.storage);
+        w->btnRefresh->click();
+        w->lstImagesList->clearSelection();
+        if (c.row >= 0) Select(c.row);
+        h.t.boxes->boxes.clear();
+        for (bool a : c.answers) h.t.boxes->okCancelAnswers.push_back(a);
+        h.sim->ClearLog();
+        (w.get()->*c.button)->click();
+        if (!c.sent.empty()) {
+            // Printing reads nothing afterwards: wait until the printer has the line.
+            ASSERT_TRUE(h.sim->WaitForLog([&](const auto& log) { return SentIn(log) == B(c.sent); }, 2000)) << c.sent;
+        } else {
+            w->btnRefresh->click();  // a later exchange on the same port: whatever was sent is in
+            EXPECT_TRUE(Sent().empty());
+        }
+        EXPECT_EQ(h.t.boxes->boxes.size(), c.answers.size());
+        for (const auto& box : h.t.boxes->boxes) {
+            EXPECT_EQ(box.kind, "okcancel");
+            EXPECT_EQ(box.title, h.ctx.Lang_MSG_Title_Warn);
+        }
+    }
+    // The kills reached the store: KILL F,"A.BAS", KILL "B.BAS", then both storages emptied.
+    EXPECT_EQ(Store(kTsplRamKind).size(), 0u);
+    EXPECT_EQ(Store(kTsplFlashKind).count("A.BAS"), 0u);
+}
+
+TEST_F(TempletManageTest, DeleteTipsAndRefreshAfterEachActionButPrint) {
+    StartSim();
+    h.sim->SetObject(kTsplFlashKind, "A.BAS", {1});
+    Open();
+    Select(0);
+    h.t.boxes->okCancelAnswers = {true};
+    w->btnDelCurrent->click();
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].text, T("FormTempletManage_DelCurrentTip"));
+    EXPECT_TRUE(h.t.boxes->boxes[0].cancelIsDefault);
+    EXPECT_TRUE(Listed().empty());  // read again after the delete
+    h.sim->SetObject(kTsplFlashKind, "C.BAS", {1});
+    h.sim->ClearLog();
+    w->btnPrint->click();  // no selection, and no refresh either
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.sim->Commands().empty());
+    EXPECT_TRUE(Listed().empty());
+}
+
+TEST_F(TempletManageTest, UnsafeListedNamesAreShownInvalidAndNeverSent) {
+    StartSim();
+    h.sim->SetObject(kTsplFlashKind, "OK.BAS", {1});
+    h.sim->SetObject(kTsplFlashKind, "X\"Y", {1});  // a quote in a name from the printer
+    Open();
+    ASSERT_EQ(w->FileNames(), (std::vector<std::string>{"OK.BAS", "X\"Y"}));
+    EXPECT_EQ(Listed()[1], ReplaceTextFirst(T("FormTempletManage_InvalidName"), "{0}", "X\"Y"));
+    h.sim->ClearLog();
+    Select(1);
+    w->btnPrint->click();
+    h.t.boxes->okCancelAnswers = {true};
+    Select(1);
+    w->btnDelCurrent->click();
+    EXPECT_TRUE(Sent().empty());
+    const std::vector<std::string> texts = h.BoxTexts();
+    ASSERT_EQ(texts.size(), 3u);  // refusal, delete tip, refusal
+    EXPECT_EQ(texts[0], UnsafeCommandNameText(h.ctx, "X\"Y"));
+    EXPECT_EQ(texts[2], UnsafeCommandNameText(h.ctx, "X\"Y"));
+    EXPECT_EQ(Store(kTsplFlashKind).size(), 2u);
+}
+
+TEST_F(TempletManageTest, ShortSpaceAnswerIsAReadError) {
+    StartSim();
+    h.sim->SetFault("tspl_line:ZZZFILESSIZE", printer_sim::Fault::Short(1));
+    h.sim->SetObject(kTsplFlashKind, "A.BAS", {1});
+    Open();
+    EXPECT_EQ(Listed(), std::vector<std::string>{"A.BAS"});
+    EXPECT_EQ(w->lblSpaceInfo->text().toStdString(), T("FormTempletManage_lblSpaceInfo"));
+    ASSERT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Error);
+}
+
+TEST_F(TempletManageTest, FailedOpenSkipsWhatNeedsThePort) {
+    StartSim();
+    h.sim->SetObject(kTsplFlashKind, "A.BAS", {1});
+    h.sim->SetRefuseConnections(true);
+    Open();
+    EXPECT_TRUE(Listed().empty());
+    ASSERT_EQ(h.BoxTexts().size(), 1u);  // the open error alone, no read error after it
+    EXPECT_EQ(h.BoxTexts()[0], TextWithCode(h.ctx.Lang_Err_OpenPort, h.ctx.LastResult));
+    h.t.boxes->boxes.clear();
+    h.t.boxes->okCancelAnswers = {true};
+    w->btnDelAll->setEnabled(true);
+    w->btnDelAll->click();  // no confirmation and no second box: nothing can be sent
+    EXPECT_EQ(h.BoxTexts().size(), 1u);
+    h.sim->SetRefuseConnections(false);
+    h.t.boxes->boxes.clear();
+    w->btnRefresh->click();
+    EXPECT_EQ(Listed(), std::vector<std::string>{"A.BAS"});
+    EXPECT_TRUE(h.BoxTexts().empty());
+}
+
+TEST_F(TempletManageTest, BothNamesAndClosingClosesThePort) {
+    StartSim();
+    for (const char* name : {"T_frmTempletManage", "T_frmImagesManageTSPL"}) {
+        SCOPED_TRACE(name);
+        Open(name);
+        EXPECT_EQ(w->objectName().toStdString(), name);
+        EXPECT_EQ(w->windowTitle().toStdString(), T("FormTempletManage_Caption"));
+        EXPECT_EQ(h.sim->OpenConnectionCount(), 1);
+        w->btnClose->click();
+        EXPECT_TRUE(h.sim->WaitUntilQuiet(20, 3000));
+        EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+        w.reset();
+    }
+}
+
+// ---- the download window ----
+
+struct DownloadFileTest : TempletManageTest {
+    std::unique_ptr<T_frmDownloadFile_TSPL> d;
+    // A file that carries the rest of the counted download command.
+    std::string CountedFile(const std::string& name, size_t dataSize, Bytes& data, Bytes& file) {
+        data.resize(dataSize);
+        for (size_t i = 0; i < dataSize; ++i) data[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+        file = B("\"" + name + "\"," + std::to_string(dataSize) + ",");
+        file.insert(file.end(), data.begin(), data.end());
+        return h.t.root.Write(name, std::string(file.begin(), file.end()));
+    }
+    void OpenDownload(bool ram) {
+        d = std::make_unique<T_frmDownloadFile_TSPL>(h.ctx);
+        d->SetRamStorage(ram);
+        d->show();
+    }
+    std::vector<LogEntry> Writes() const {
+        std::vector<LogEntry> out;
+        for (const LogEntry& e : h.sim->Log())
+            if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(DownloadFileTest, FileGoesOutInPiecesAfterThePrefix) {
+    StartSim();
+    Bytes data, file;
+    // 2500 bytes in all: the rest of the command ("name",n,) and then the n data bytes.
+    const std::string path = CountedFile("LOGO.PCX", 2500 - 16, data, file);
+    ASSERT_EQ(file.size(), 2500u);
+    OpenDownload(false);
+    d->AddFile(path);
+    d->btnDownload->click();
+    ASSERT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Message);
+    auto e = h.sim->WaitForEntry([](const LogEntry& x) { return x.name == "DOWNLOAD"; }, 3000);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->raw, Cat(B("DOWNLOAD F,"), file));
+    EXPECT_EQ(e->object, "F");
+    EXPECT_EQ(Store(kTsplFlashKind)["LOGO.PCX"], data);
+    EXPECT_EQ(h.ctx.LastResult, 0);
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 1);  // the port stays open for the manager
+
+    // The writes themselves, through a scripted library.
+    auto lib = std::make_shared<FakePrinterLibrary>();
+    h.ctx.TsplLib = lib;
+    int pumps = 0;
+    h.ctx.ProcessMessages = [&] { ++pumps; };
+    h.t.boxes->boxes.clear();
+    d->btnDownload->click();
+    const auto writes = lib->CallsOf("WriteData");
+    ASSERT_EQ(writes.size(), 4u);
+    EXPECT_EQ(writes[0].bytes, B("DOWNLOAD F,"));
+    EXPECT_EQ(writes[1].bytes, Bytes(file.begin(), file.begin() + 1024));
+    EXPECT_EQ(writes[2].bytes, Bytes(file.begin() + 1024, file.begin() + 2048));
+    EXPECT_EQ(writes[3].bytes, Bytes(file.begin() + 2048, file.end()));
+    EXPECT_EQ(lib->Count("ReadData") + lib->Count("ReadDataEOF"), 0);  // the pieces get no answer
+    EXPECT_EQ(pumps, 4);  // after reading the file and after each piece
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+}
+
+TEST_F(DownloadFileTest, TwoFilesIntoRamThenOneSuccess) {
+    StartSim();
+    Bytes d1, f1, d2, f2;
+    const std::string p1 = CountedFile("ONE.BIN", 3000, d1, f1);
+    const std::string p2 = CountedFile("TWO.BIN", 10, d2, f2);
+    OpenDownload(true);
+    d->AddFile(p1);
+    d->AddFile(p2);
+    EXPECT_EQ(d->lstTempletsList->currentRow(), 1);
+    d->btnDownload->click();
+    ASSERT_TRUE(h.sim->WaitForLog(
+        [](const auto& log) { return std::count_if(log.begin(), log.end(), [](const LogEntry& x) { return x.name == "DOWNLOAD"; }) == 2; },
+        3000));
+    auto w = Writes();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].raw, Cat(B("DOWNLOAD "), f1));
+    EXPECT_EQ(w[1].raw, Cat(B("DOWNLOAD "), f2));
+    EXPECT_EQ(Store(kTsplRamKind)["ONE.BIN"], d1);
+    EXPECT_EQ(Store(kTsplRamKind)["TWO.BIN"], d2);
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+}
+
+TEST_F(DownloadFileTest, RemovedAndVanishedFiles) {
+    StartSim();
+    Bytes d1, f1;
+    const std::string p1 = CountedFile("ONE.BIN", 5, d1, f1);
+    OpenDownload(false);
+    d->AddFile(p1 + ".gone");
+    d->AddFile(p1);
+    d->lstTempletsList->setCurrentRow(1);
+    d->btnDel->click();
+    EXPECT_EQ(d->Files(), std::vector<std::string>{p1 + ".gone"});
+    d->btnDownload->click();  // the vanished file ends the loop with its own error
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Error);
+    EXPECT_NE(h.t.boxes->boxes[0].text.find(".gone"), std::string::npos);
+    h.sim->WaitUntilQuiet(20, 300);
+    EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(DownloadFileTest, FailedOpenSendsNothing) {
+    StartSim();
+    Bytes d1, f1;
+    const std::string p1 = CountedFile("ONE.BIN", 5, d1, f1);
+    h.sim->SetRefuseConnections(true);
+    OpenDownload(false);
+    d->AddFile(p1);
+    d->btnDownload->click();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_OpenPort});
+    EXPECT_EQ(h.sim->ConnectionCount(), 0);
+}
+
+TEST_F(DownloadFileTest, FailedWriteStopsClosesAndAsksForARestart) {
+    StartSim();
+    Bytes d1, f1, d2, f2;
+    const std::string p1 = CountedFile("ONE.BIN", 5000, d1, f1);
+    const std::string p2 = CountedFile("TWO.BIN", 5, d2, f2);
+    OpenDownload(false);
+    d->AddFile(p1);
+    d->AddFile(p2);
+    struct Case {
+        std::deque<int> answers;  // the prefix, then the pieces
+        size_t writes;
+    };
+    const Case cases[] = {{{105}, 1}, {{0, 0, 105}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writes);
+        auto lib = std::make_shared<FakePrinterLibrary>();
+        lib->writeAnswers = c.answers;
+        h.ctx.TsplLib = lib;
+        h.t.boxes->boxes.clear();
+        d->btnDownload->click();
+        EXPECT_EQ(lib->Count("WriteData"), static_cast<int>(c.writes));  // the second file never went out
+        EXPECT_EQ(lib->Names().back(), "PortClose");
+        ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+        const std::string text = h.t.boxes->boxes[0].text;
+        EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Error);
+        EXPECT_EQ(text.rfind(TextWithCode(h.ctx.Lang_Err_WriteData, 105), 0), 0u) << text;
+        EXPECT_NE(text.find(p1), std::string::npos) << text;
+        EXPECT_NE(text.find(T("FormDownloadFile_TSPL_RestartPrinter")), std::string::npos) << text;
+        EXPECT_EQ(h.ctx.LastResult, 105);
+        EXPECT_TRUE(d->btnDownload->isEnabled());
+    }
+}
+
+TEST_F(DownloadFileTest, ManagerOpensTheDownloadForItsStorageAndRefreshes) {
+    StartSim();
+    Bytes d1, f1;
+    const std::string p1 = CountedFile("NEW.BIN", 20, d1, f1);
+    Open();
+    w->cmbTempletSavePosition->setCurrentIndex(1);
+    EXPECT_TRUE(Listed().empty());
+    bool ram = false;
+    h.factory->onShow = [&](QWidget* win) {
+        auto* dl = qobject_cast<T_frmDownloadFile_TSPL*>(win);
+        ASSERT_TRUE(dl);
+        ram = dl->RamStorage();
+        dl->AddFile(p1);
+        dl->btnDownload->click();
+    };
+    w->btnDownload->click();
+    EXPECT_TRUE(ram);
+    EXPECT_EQ(Listed(), std::vector<std::string>{"NEW.BIN"});
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+}
+
+// Every caption fits its control in both languages.
+TEST_F(DownloadFileTest, CaptionsFitInBothLanguages) {
+    StartSim();
+    for (const char* lang : {"1033", "2052"}) {
+        SCOPED_TRACE(lang);
+        h.ctx.LanguageId = lang;
+        LoadCommonTexts(h.ctx);
+        Open();
+        OpenDownload(false);
+        for (QWidget* win : std::initializer_list<QWidget*>{w.get(), d.get()}) {
+            QCoreApplication::processEvents();
+            for (QWidget* c : win->findChildren<QWidget*>()) {
+                if (!c->isVisible()) continue;
+                if (qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c) || qobject_cast<QComboBox*>(c)) {
+                    EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+                    EXPECT_GE(c->height(), c->sizeHint().height()) << c->objectName().toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(d->btnAdd->text().toStdString(), T("FormDownloadFile_TSPL_btnAdd"));
+        EXPECT_EQ(d->windowTitle().toStdString(), T("FormDownloadFile_TSPL_Cpation"));
+        EXPECT_EQ(w->btnDelPosiAll->text().toStdString(), T("FormTempletManage_btnDelPosiAll"));
+        w.reset();
+        d.reset();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "ui/transfer/frm_download_file_tspl.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "comm/lib_modules.h"
+#include "comm/piece_writer.h"
+#include "comm/tspl_files.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/general.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "ui/common/file_chooser.h"
+#include "ui/common/form_utils.h"
+#include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
+
+T_frmDownloadFile_TSPL::T_frmDownloadFile_TSPL(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("T_frmDownloadFile_TSPL");
+    setWindowTitle("Download files");
+    lblImagesList = Make<QLabel>(this, "lblImagesList", {});
+    lstTempletsList = Make<QListWidget>(this, "lstTempletsList", {});
+    btnAdd = Make<QPushButton>(this, "btnAdd", {});
+    btnDel = Make<QPushButton>(this, "btnDel", {});
+    btnDownload = Make<QPushButton>(this, "btnDownload", {});
+    btnClose = Make<QPushButton>(this, "btnClose", {});
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {btnAdd, btnDel, btnDownload}) buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(btnClose);
+    auto* body = new QHBoxLayout;
+    body->addWidget(lstTempletsList, 1);
+    body->addLayout(buttons);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(lblImagesList);
+    root->addLayout(body, 1);
+    resize(480, 300);
+
+    connect(btnAdd, &QPushButton::clicked, this, &T_frmDownloadFile_TSPL::btnAddClick);
+    connect(btnDel, &QPushButton::clicked, this, &T_frmDownloadFile_TSPL::btnDelClick);
+    connect(btnDownload, &QPushButton::clicked, this, &T_frmDownloadFile_TSPL::btnDownloadClick);
+    connect(btnClose, &QPushButton::clicked, this, &T_frmDownloadFile_TSPL::btnCloseClick);
+}
+
+void T_frmDownloadFile_TSPL::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void T_frmDownloadFile_TSPL::FormShow() {
+    LoadFormIcon(ctx_, this);
+    InitLanguage();
+    ApplyLangFont(ctx_, this);
+}
+
+void T_frmDownloadFile_TSPL::InitLanguage() {
+    setWindowTitle(Q(LangText(ctx_, "FormDownloadFile_TSPL_Cpation")));
+    SetControlCaption(lblImagesList, LangText(ctx_, "FormDownloadFile_TSPL_lblImagesList"));
+    SetControlCaption(btnAdd, LangText(ctx_, "FormDownloadFile_TSPL_btnAdd"));
+    SetControlCaption(btnDel, LangText(ctx_, "FormDownloadFile_TSPL_btnDel"));
+    SetControlCaption(btnDownload, LangText(ctx_, "FormDownloadFile_TSPL_btnDownload"));
+    SetControlCaption(btnClose, ctx_.Lang_Close);
+}
+
+void T_frmDownloadFile_TSPL::AddFile(const std::string& path) {
+    files_.push_back(path);
+    lstTempletsList->addItem(Q(path));
+    lstTempletsList->setCurrentRow(lstTempletsList->count() - 1);
+}
+
+void T_frmDownloadFile_TSPL::btnAddClick() {
+    const std::string path = ChooseOpenFile(ctx_, this, "", "");
+    if (!path.empty()) AddFile(path);
+}
+
+void T_frmDownloadFile_TSPL::btnDelClick() {
+    const int row = lstTempletsList->currentRow();
+    if (row < 0 || row >= static_cast<int>(files_.size())) return;
+    files_.erase(files_.begin() + row);
+    delete lstTempletsList->takeItem(row);
+}
+
+void T_frmDownloadFile_TSPL::btnCloseClick() { close(); }
+
+void T_frmDownloadFile_TSPL::Pump() {
+    if (ctx_.ProcessMessages) ctx_.ProcessMessages();
+}
+
+void T_frmDownloadFile_TSPL::SetBusy(bool busy) {
+    busy_ = busy;
+    for (QPushButton* b : {btnAdd, btnDel, btnDownload, btnClose}) b->setEnabled(!busy);
+}
+
+void T_frmDownloadFile_TSPL::btnDownloadClick() {
+    if (busy_) return;
+    const int r = TsplPortOpen(ctx_, ctx_.CurPortString);
+    ctx_.LastResult = r;
+    if (r != 0 && r != 5) {
+        ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort);
+        return;
+    }
+    SetBusy(true);
+    const std::vector<std::string> files = files_;  // the list as it stood at the click
+    bool ok = true;
+    for (const std::string& path : files) {
+        std::vector<uint8_t> data;
+        try {
+            LoadFileToBytes(path, data);
+        } catch (const std::exception& e) {
+            ShowErrorBox(ctx_, e.what());
+            ok = false;
+            break;
+        }
+        Pump();
+        if (!SendFile(path, data)) {
+            ok = false;
+            break;
+        }
+    }
+    SetBusy(false);
+    if (ok) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+}
+
+bool T_frmDownloadFile_TSPL::SendFile(const std::string& path, const std::vector<uint8_t>& data) {
+    const std::string prefix = TsplStorageOf(ramStorage_ ? TsplStorageRam : TsplStorageFlash).downloadPrefix;
+    int r = TsplWriteData(ctx_, reinterpret_cast<const uint8_t*>(prefix.data()), static_cast<int>(prefix.size()));
+    ctx_.LastResult = r;
+    if (r != 0) {
+        WriteFailed(path, r);
+        return false;
+    }
+    Context* ctx = &ctx_;
+    const PieceWriteOutcome sent = WriteInPieces(
+        data, TsplDownloadPieceSize, [ctx](const uint8_t* p, int n) { return TsplWriteData(*ctx, p, n); },
+        [this] { Pump(); });
+    if (sent.piecesSent > 0 || !sent.ok) ctx_.LastResult = sent.lastResult;
+    if (!sent.ok) {
+        WriteFailed(path, sent.lastResult);
+        return false;
+    }
+    return true;
+}
+
+void T_frmDownloadFile_TSPL::WriteFailed(const std::string& path, int code) {
+    // The printer still waits for the rest of the counted download: only a restart ends it.
+    TsplPortClose(ctx_);
+    ShowErrorBox(ctx_, TextWithCode(ctx_.Lang_Err_WriteData, code) + "\n" + path + "\n" +
+                           LangText(ctx_, "FormDownloadFile_TSPL_RestartPrinter"));
+}

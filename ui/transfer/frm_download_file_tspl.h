@@ -1,0 +1,65 @@
+#pragma once
+// T_frmDownloadFile_TSPL: downloads local files into one storage of a TSPL printer, opened by the
+// stored-file manager for its selected storage. Each file already holds the rest of the TSPL
+// download command (its quoted name, byte count and data, or its program lines): the window writes
+// "DOWNLOAD F," (flash) or "DOWNLOAD " (RAM) and then the file's bytes unchanged in pieces of
+// 1024 bytes, which the printer takes without answering.
+//
+// The port (TSPL module, CurPortString) stays open after a download for the manager. A write that
+// fails leaves the printer inside a counted download: the window stops there, closes the port and
+// tells the user to restart the printer. The action buttons are disabled while files go out.
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+struct Context;
+
+inline constexpr size_t TsplDownloadPieceSize = 1024;
+
+class T_frmDownloadFile_TSPL : public QDialog {
+    Q_OBJECT
+public:
+    explicit T_frmDownloadFile_TSPL(Context& ctx, QWidget* parent = nullptr);
+
+    // The storage flag: true for RAM ("DOWNLOAD "), false for flash ("DOWNLOAD F,").
+    void SetRamStorage(bool ram) { ramStorage_ = ram; }
+    bool RamStorage() const { return ramStorage_; }
+
+    void FormShow();
+    void InitLanguage();
+    void btnAddClick();
+    void btnDelClick();
+    void btnDownloadClick();
+    void btnCloseClick();
+
+    // The local files in list order.
+    const std::vector<std::string>& Files() const { return files_; }
+    // Appends a file to the list and selects it (what btnAddClick does with the chosen path).
+    void AddFile(const std::string& path);
+
+    QLabel* lblImagesList;
+    QListWidget* lstTempletsList;
+    QPushButton* btnAdd;
+    QPushButton* btnDel;
+    QPushButton* btnDownload;
+    QPushButton* btnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Sends one file; false after a failed write (the port is then closed and the box shown).
+    bool SendFile(const std::string& path, const std::vector<uint8_t>& data);
+    void WriteFailed(const std::string& path, int code);
+    void SetBusy(bool busy);
+    void Pump();
+
+    Context& ctx_;
+    bool shown_ = false;
+    bool busy_ = false;
+    bool ramStorage_ = false;
+    std::vector<std::string> files_;
+};
