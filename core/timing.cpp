@@ -37,5 +37,8 @@ TimingProfile TimingProfile::Fast() {
     t.Dc2FFirstPacketSettleMs = 20;
     t.DownloadEndPauseMs = 10;
     t.TestWifiAnswerPauseMs = 10;
+    t.ZplPiecePauseMs = 1;
+    t.ZplDownloadEndMs = 5;
+    t.ZplListReplyWaitMs = 300;
     return t;
 }

@@ -75,5 +75,12 @@ struct TimingProfile {
     int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the
                                        // printer's "OK" / "NG" (the window stays responsive)
 
+    // ZPL stored-graphics window (ui/transfer/form10_zpl_graphics). The pauses between the pieces
+    // of a graphic and after the last one are real pauses (the printer answers nothing); the
+    // window keeps handling its messages meanwhile. The listing answer is awaited by deadline.
+    int ZplPiecePauseMs = 100;      // after each piece of the download command
+    int ZplDownloadEndMs = 1000;    // after the last piece, before the list is read again
+    int ZplListReplyWaitMs = 2000;  // listing request: wait for the answer
+
     static TimingProfile Fast();
 };

@@ -11,6 +11,7 @@
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
 #include "ui/transfer/frm_download_font.h"
+#include "ui/transfer/form10_zpl_graphics.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -26,4 +27,5 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmSetArabic", [](Context& ctx) { return new T_frmSetArabic(ctx); });
     factory.Register("TfrmTestMain", [](Context& ctx) { return new TfrmTestMain(ctx); });
     factory.Register("T_frmDownloadFont", [](Context& ctx) { return new T_frmDownloadFont(ctx); });
+    factory.Register("TForm10", [](Context& ctx) { return new TForm10(ctx); });
 }

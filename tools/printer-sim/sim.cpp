@@ -346,6 +346,10 @@ struct PrinterSim::Impl {
                 return detail::AnswerDc2F(s.ctx, st, e);
             case CmdKind::DownloadBlock:
                 return detail::AnswerDownloadBlock(s.ctx, st, e);
+            case CmdKind::ZplGraphic:
+                return detail::AnswerZplGraphic(st, e);
+            case CmdKind::ZplFormat:
+                return detail::AnswerZplFormat(st, e);
             default:
                 return {};
         }

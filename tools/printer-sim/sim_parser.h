@@ -61,6 +61,13 @@ Bytes AnswerDownloadRequest(ParserContext& ctx, SimState& state, LogEntry& e);
 Bytes AnswerDownloadBlock(ParserContext& ctx, SimState& state, LogEntry& e);
 void ShapePacketAnswer(const LogEntry& e, Bytes& reply, const Fault& fault);
 
+// ZPL graphics store (sim_zpl.cpp): the recognisers of ~DG and of a ^XA ... ^XZ block (rows of
+// the built-in table) and their answers (called with the state locked).
+ParseStatus RecogniseZplGraphic(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+ParseStatus RecogniseZplFormat(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+Bytes AnswerZplGraphic(SimState& state, LogEntry& e);
+Bytes AnswerZplFormat(SimState& state, LogEntry& e);
+
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);
 

@@ -84,6 +84,10 @@ std::string KindName(CmdKind kind) {
             return "download_block";
         case CmdKind::Other:
             return "other";
+        case CmdKind::ZplGraphic:
+            return "zpl_graphic";
+        case CmdKind::ZplFormat:
+            return "zpl_format";
     }
     return "raw";
 }
