@@ -49,5 +49,8 @@ TimingProfile TimingProfile::Fast() {
     t.TestWifiAnswerPauseMs = 10;
     t.KeySaveSettleMs = 10;
     t.BtResetSettleMs = 10;
+    t.ZplPiecePauseMs = 1;
+    t.ZplDownloadEndMs = 5;
+    t.ZplListReplyWaitMs = 300;
     return t;
 }

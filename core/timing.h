@@ -92,6 +92,12 @@ struct TimingProfile {
     int BtResetSettleMs = 500;   // after "bt_para_reset", before "reset_printer"
     int KeyWindowFrontMs = 50;       // after the first read, the window is brought to the front ...
     int KeyWindowFrontDevMs = 2000;  // ... in developer mode
+    // ZPL stored-graphics window (ui/transfer/form10_zpl_graphics). The pauses between the pieces
+    // of a graphic and after the last one are real pauses (the printer answers nothing); the
+    // window keeps handling its messages meanwhile. The listing answer is awaited by deadline.
+    int ZplPiecePauseMs = 100;      // after each piece of the download command
+    int ZplDownloadEndMs = 1000;    // after the last piece, before the list is read again
+    int ZplListReplyWaitMs = 2000;  // listing request: wait for the answer
 
     static TimingProfile Fast();
 };

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; quick when they are all there.
+# Installs the Debian packages the build and the tests need, and the packages named as arguments;
+# quick when they are all there.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev libudev-dev
       zlib1g-dev libjpeg-dev libpng-dev openssl nlohmann-json3-dev
       xvfb xauth fonts-dejavu-core)
+PKGS+=("$@")  # further packages a caller needs (bench/deps.sh)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

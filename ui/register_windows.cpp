@@ -21,6 +21,7 @@
 #include "ui/transfer/frm_download_file_tspl.h"
 #include "ui/transfer/frm_download_font.h"
 #include "ui/transfer/frm_templet_manage.h"
+#include "ui/transfer/form10_zpl_graphics.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -47,4 +48,5 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmImagesManageTSPL",
                      [](Context& ctx) { return new T_frmTempletManage(ctx, "T_frmImagesManageTSPL"); });
     factory.Register("T_frmDownloadFile_TSPL", [](Context& ctx) { return new T_frmDownloadFile_TSPL(ctx); });
+    factory.Register("TForm10", [](Context& ctx) { return new TForm10(ctx); });
 }

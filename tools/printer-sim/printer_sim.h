@@ -81,6 +81,8 @@ enum class CmdKind {
     DownloadBlock,  // a download packet in packet mode; name = the packet index in decimal
     OtaChunk,       // a CRC chunk (sim_ota.cpp); name = its file offset in decimal, object = the action
     Other,          // recognised by a recogniser added with AddRecogniser()
+    ZplGraphic,     // ZPL ~DG download graphic; name = "<device>:<name>"; see sim_zpl.cpp
+    ZplFormat,      // ZPL ^XA ... ^XZ; name = "HW", "ID", "XG" or "XA"; see sim_zpl.cpp
 };
 
 // Stable lower-case name of a kind ("do", "getkey", "block_read", "tspl_line", ...).
@@ -234,6 +236,19 @@ inline constexpr const char* kTsplRamKind = "tspl_ram";
 inline constexpr const char* kTsplCardKind = "tspl_card";
 inline constexpr uint32_t kTsplFlashCapacity = 4u * 1024u * 1024u;  // "ZZZFILESSIZE": capacity, then
 inline constexpr uint32_t kTsplRamCapacity = 2u * 1024u * 1024u;    // the free bytes (capacity - used)
+// ZPL graphics store (sim_zpl.cpp). "~DG<device>:<name>,<total bytes>,<bytes per row>,<data>"
+// (data: two hexadecimal digits a byte, with or without a blank after each, counted across as
+// many reads as it takes) stores the decoded raster rows as the object kZplGraphicKind /
+// "<device>:<name>" and the bytes per row, as decimal text, as kZplRowBytesKind / the same item.
+// Data that ends early or holds a non-hexadecimal byte is logged with a note and not stored.
+// In "^XA ... ^XZ": "^HW<device>:<pattern>" is answered with the listing STX CR LF, "- DIR
+// <device>:<pattern>" CR LF, one "* <device>:<name> <bytes>" CR LF per stored graphic that
+// matches ("*" stands for any text), "-<n> bytes free" CR LF (n: the value "remain_capacity" or
+// 0), ETX CR LF; "^ID<device>:<name>" deletes the graphic (a block may hold several);
+// "^XG<device>:<name>" is logged with the name in item (nothing is printed). Line ends after
+// "^XZ" belong to the block.
+inline constexpr const char* kZplGraphicKind = "zpl_graphic";
+inline constexpr const char* kZplRowBytesKind = "zpl_row_bytes";
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.

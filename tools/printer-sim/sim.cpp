@@ -352,6 +352,10 @@ struct PrinterSim::Impl {
                 return detail::AnswerOtaChunk(st, e);
             case CmdKind::TsplLine:
                 return detail::AnswerTsplLine(s.ctx, st, e);
+            case CmdKind::ZplGraphic:
+                return detail::AnswerZplGraphic(st, e);
+            case CmdKind::ZplFormat:
+                return detail::AnswerZplFormat(st, e);
             default:
                 return {};
         }

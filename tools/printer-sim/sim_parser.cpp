@@ -338,6 +338,8 @@ ParseStatus TsplLine(const uint8_t* data, size_t size, ParserContext& ctx, Parse
 // more specific forms come before the general ones. Transfer packets are added here.
 const RecogniseFn kTable[] = {
     RecogniseDownloadBlock, RecogniseDc2F, RecogniseOtaChunk,
+    RecogniseDownloadBlock, RecogniseDc2F,
+    RecogniseZplGraphic,    RecogniseZplFormat,
     NvListAnswer, KeyFrame, TextCommand, UnknownPrivate, MachineCode, BlockRead, BlockWrite,
     Dc2W,         GsParen,  EscPosShort, CpclUtilities,  CpclLabel,   RecogniseTsplDownload, TsplLine,  CpclLine,
 };

@@ -68,6 +68,12 @@ Bytes AnswerOtaChunk(SimState& state, LogEntry& e);
 // table before the plain TSPL line) and the answers to the TSPL lines (called with the state locked).
 ParseStatus RecogniseTsplDownload(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
 Bytes AnswerTsplLine(ParserContext& ctx, SimState& state, LogEntry& e);
+// ZPL graphics store (sim_zpl.cpp): the recognisers of ~DG and of a ^XA ... ^XZ block (rows of
+// the built-in table) and their answers (called with the state locked).
+ParseStatus RecogniseZplGraphic(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+ParseStatus RecogniseZplFormat(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+Bytes AnswerZplGraphic(SimState& state, LogEntry& e);
+Bytes AnswerZplFormat(SimState& state, LogEntry& e);
 
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);

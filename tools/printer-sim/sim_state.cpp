@@ -86,6 +86,10 @@ std::string KindName(CmdKind kind) {
             return "ota_chunk";
         case CmdKind::Other:
             return "other";
+        case CmdKind::ZplGraphic:
+            return "zpl_graphic";
+        case CmdKind::ZplFormat:
+            return "zpl_format";
     }
     return "raw";
 }

@@ -1,0 +1,48 @@
+#pragma once
+// ZPL stored graphics in the printer's flash storage E: (the texts of the commands; the window
+// sends them as single-byte ANSI text):
+//
+//   download  "~DGE:" name "," total bytes "," bytes per row "," data, no line end; the data is
+//             each byte of the raster rows (comm/mono_bitmap.h) as two upper-case hexadecimal
+//             digits and one blank, the last byte too
+//   listing   "^XA" CR LF "^HWE:*.GRF" CR LF "^XZ"
+//   print     "^XA^PW1000^LL480^POI^FO100,100^XGE:" name "^FS^XZ" and four CR LF
+//   delete    "^XA" CR LF "^IDE:" name CR LF "^XZ"; for several names one "^IDE:" line each
+//
+// The commands have no quoting: a name travels as it is, so a name with a comma (the field
+// separator of ~DG), a caret or a tilde (the command prefixes) or a character that
+// IsSafeCommandName refuses would end the field early or start another command. Such a name is
+// refused before anything is sent (IsSafeZplGraphicName).
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "comm/mono_bitmap.h"
+
+struct Context;
+
+// The download command goes out in pieces of this many bytes.
+inline constexpr size_t ZplPieceSize = 4096;
+
+// The file name with its extension (from the last dot on) replaced by ".GRF", or ".GRF" added
+// when there is none; the rest keeps its case. "logo.bmp" -> "logo.GRF".
+std::string ZplGraphicNameOf(const std::string& fileName);
+
+// False for an empty name, a name IsSafeCommandName refuses and a name holding ",", "^" or "~".
+bool IsSafeZplGraphicName(const std::string& name);
+// The message for a refused graphic name: the text of "_Err_UnsafeGraphicName" and the name.
+std::string UnsafeZplGraphicNameText(Context& ctx, const std::string& name);
+
+std::string ZplDownloadGraphicCommand(const std::string& name, const MonoRows& rows);
+std::string ZplListGraphicsRequest();
+std::string ZplPrintGraphicRequest(const std::string& name);
+std::string ZplDeleteGraphicRequest(const std::string& name);
+std::string ZplDeleteGraphicsRequest(const std::vector<std::string>& names);
+
+// The graphic names of a listing answer: the answer split at CR LF; when it has more than four
+// lines, of each line from the third to the third-last the text after its first colon up to and
+// including the first "GRF" after that colon. Lines without them give no name.
+std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer);
+
+// Pieces of ZplPieceSize for a command of length bytes (rounded up).
+size_t ZplPieceCount(size_t length);

@@ -1,0 +1,69 @@
+// The ZPL stored-graphics commands: the ~DG download text, the graphic name, the names that are
+// refused, the listing, print and delete requests and the names taken from a listing answer.
+#include <gtest/gtest.h>
+
+#include "comm/mono_bitmap.h"
+#include "comm/zpl_graphics.h"
+
+namespace {
+
+MonoPicture Solid(int w, int h, uint8_t black) {
+    return MonoPicture{w, h, std::vector<uint8_t>(static_cast<size_t>(w * h), black)};
+}
+
+TEST(ZplGraphics, DownloadCommandIsHexWithABlankAfterEveryByte) {
+    // 10 black dots: FF, then C0 (the 6 dots beyond the width are 0).
+    EXPECT_EQ(ZplDownloadGraphicCommand("logo.GRF", MonoPictureToRows(Solid(10, 2, 1))),
+              "~DGE:logo.GRF,4,2,FF C0 FF C0 ");
+    // Dots are taken from the left, the most significant bit first; white is 0.
+    MonoPicture p = Solid(9, 1, 0);
+    p.black[0] = p.black[3] = p.black[8] = 1;
+    EXPECT_EQ(ZplDownloadGraphicCommand("a.GRF", MonoPictureToRows(p)), "~DGE:a.GRF,2,2,90 80 ");
+    // At 12 dots per millimetre a 100 x 50 picture: 13 bytes a row, 650 in all.
+    const std::string big = ZplDownloadGraphicCommand("b.GRF", MonoPictureToRows(Solid(100, 50, 0)));
+    EXPECT_EQ(big.substr(0, 17), "~DGE:b.GRF,650,13");
+    EXPECT_EQ(big.size(), 18 + 650 * 3u);
+}
+
+TEST(ZplGraphics, NameOfTheFileAndNamesThatCannotTravel) {
+    EXPECT_EQ(ZplGraphicNameOf("logo.bmp"), "logo.GRF");
+    EXPECT_EQ(ZplGraphicNameOf("My.Logo.JPEG"), "My.Logo.GRF");
+    EXPECT_EQ(ZplGraphicNameOf("plain"), "plain.GRF");
+
+    for (const char* ok : {"logo.GRF", "caf\xC3\xA9.GRF", "a-b_c.GRF"}) EXPECT_TRUE(IsSafeZplGraphicName(ok)) << ok;
+    for (const char* bad : {"", "a,b.GRF", "a^XZ.GRF", "a~JR.GRF", "a\"b.GRF", "a\\b.GRF", "a\rb.GRF"})
+        EXPECT_FALSE(IsSafeZplGraphicName(bad)) << bad;
+}
+
+TEST(ZplGraphics, RequestsAsThePrinterReadsThem) {
+    EXPECT_EQ(ZplListGraphicsRequest(), "^XA\r\n^HWE:*.GRF\r\n^XZ");
+    EXPECT_EQ(ZplPrintGraphicRequest("logo.GRF"), "^XA^PW1000^LL480^POI^FO100,100^XGE:logo.GRF^FS^XZ\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(ZplDeleteGraphicRequest("logo.GRF"), "^XA\r\n^IDE:logo.GRF\r\n^XZ");
+    EXPECT_EQ(ZplDeleteGraphicsRequest({"a.GRF", "b.GRF"}), "^XA\r\n^IDE:a.GRF\r\n^IDE:b.GRF\r\n^XZ");
+}
+
+TEST(ZplGraphics, PiecesOf4096Bytes) {
+    EXPECT_EQ(ZplPieceCount(9000), 3u);  // 4096, 4096, 808
+    EXPECT_EQ(ZplPieceCount(4096), 1u);
+    EXPECT_EQ(ZplPieceCount(4097), 2u);
+    EXPECT_EQ(ZplPieceCount(0), 0u);
+}
+
+TEST(ZplGraphics, NamesOfAListing) {
+    struct Case {
+        std::string answer;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        // Six lines: only the third and the fourth can hold names.
+        {"\x02\r\n- DIR E:*.GRF\r\n* E:LOGO.GRF 12\r\n* E:b.GRF 40\r\n-100 bytes free\r\n\x03", {"LOGO.GRF", "b.GRF"}},
+        {"h1\r\nh2\r\n* E:A.GRF\r\n* E:B.GRF\r\n* E:C.GRF\r\nt1", {"A.GRF", "B.GRF"}},
+        // Four lines or fewer: none.
+        {"h1\r\nh2\r\n* E:A.GRF\r\nt1", {}},
+        // From the first colon to the first GRF after it; lines without either give nothing.
+        {"h1\r\nh2\r\nE:X.GRF.GRF 1\r\nno colon GRF\r\nE:nothing\r\nt1\r\nt2", {"X.GRF"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZplGraphicNamesOfListing(c.answer), c.names) << c.answer;
+}
+
+}  // namespace

@@ -1,0 +1,459 @@
+#include "ui/transfer/form10_zpl_graphics.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "comm/lib_modules.h"
+#include "comm/mono_bitmap.h"
+#include "comm/printer_cmd.h"
+#include "comm/zpl_graphics.h"
+#include "core/codec.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/general.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "ui/common/file_chooser.h"
+#include "ui/common/form_utils.h"
+#include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
+#include "ui/transfer/picture_convert.h"
+
+namespace {
+
+constexpr uint8_t kKeyArea = 1;
+constexpr uint16_t kKeyCmdSet = 312;  // 0 ZPL, 1 CPCL
+constexpr size_t kMaxNameBytes = 30;
+const char* const kPictureFilter = "*.bmp;*.jpg;*.jpeg;*.gif;*.png|*.bmp;*.jpg;*.jpeg;*.gif;*.png";
+
+// The leading whole number of a capacity answer; 0 when there is none.
+long long NumberOf(const std::string& text) {
+    const std::string t = TrimText(text);
+    long long v = 0;
+    size_t i = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9' && v < (1LL << 50)) v = v * 10 + (t[i++] - '0');
+    return v;
+}
+
+}  // namespace
+
+TForm10::TForm10(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("TForm10");
+    setWindowTitle("Download Images");
+
+    gpbDLFiles = Make<QGroupBox>(this, "gpbDLFiles", {});
+    lblFN_File = Make<QLabel>(gpbDLFiles, "lblFN_File", {});
+    txtFilePath = Make<QLineEdit>(gpbDLFiles, "txtFilePath", {});
+    Button7 = Make<QPushButton>(gpbDLFiles, "Button7", {});
+    lblImageTimes = Make<QLabel>(gpbDLFiles, "lblImageTimes", {});
+    cmbImageTimes = Make<QComboBox>(gpbDLFiles, "cmbImageTimes", {});
+    lblFT_File = Make<QLabel>(gpbDLFiles, "lblFT_File", {});
+    cmbFileType = Make<QComboBox>(gpbDLFiles, "cmbFileType", {});
+    Label3 = Make<QLabel>(gpbDLFiles, "Label3", {});
+    ComboBox1 = Make<QComboBox>(gpbDLFiles, "ComboBox1", {});
+    btnDLFile = Make<QPushButton>(gpbDLFiles, "btnDLFile", {});
+    lblSpace_File = Make<QLabel>(gpbDLFiles, "lblSpace_File", {});
+    lblProgressInfo_F = Make<QLabel>(gpbDLFiles, "lblProgressInfo_F", {});
+    Label1 = Make<QLabel>(gpbDLFiles, "Label1", {});
+    Label2 = Make<QLabel>(gpbDLFiles, "Label2", {});
+    ProgressBar2 = Make<QProgressBar>(gpbDLFiles, "ProgressBar2", {});
+    Panel1 = Make<QFrame>(this, "Panel1", {});
+    lblImage_File = Make<QLabel>(Panel1, "lblImage_File", {});
+    lvFonts = Make<QTreeWidget>(Panel1, "lvFonts", {});
+    btnGetAllImage = Make<QPushButton>(Panel1, "btnGetAllImage", {});
+    btnPrintImage = Make<QPushButton>(Panel1, "btnPrintImage", {});
+    btnDelCurImage = Make<QPushButton>(Panel1, "btnDelCurImage", {});
+    btnDelAllImage = Make<QPushButton>(Panel1, "btnDelAllImage", {});
+    timSend = new QTimer(this);
+    timSend->setObjectName("timSend");
+    timSend->setInterval(10);
+
+    // Built-in captions (the language file replaces them when the window is shown).
+    gpbDLFiles->setTitle("Download");
+    lblFN_File->setText("Select file:");
+    Button7->setText("...");
+    lblImageTimes->setText("Scale:");
+    for (const char* s : {"1.0", "1.5", "2.0", "2.5", "3.0"}) cmbImageTimes->addItem(s);
+    lblFT_File->setText("File type:");
+    cmbFileType->addItem("Image");
+    Label3->setText("Storage:");
+    ComboBox1->addItems({"RAM", "Flash"});
+    ComboBox1->setEnabled(false);
+    btnDLFile->setText("Download");
+    lblProgressInfo_F->setText("Progress:");
+    Label1->setText("0");
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setText(" KB / {1} KB");
+    ProgressBar2->setTextVisible(false);
+    ProgressBar2->setRange(0, 1);
+    txtFilePath->setReadOnly(true);
+    lblImage_File->setText("Image");
+    lvFonts->setColumnCount(2);
+    lvFonts->setHeaderLabels({"Storage", "Name"});
+    lvFonts->setRootIsDecorated(false);
+    lvFonts->setSelectionMode(QAbstractItemView::SingleSelection);
+    btnGetAllImage->setText("Read list");
+    btnPrintImage->setText("Print");
+    btnDelCurImage->setText("Delete");
+    btnDelAllImage->setText("Delete all");
+    for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_File, lblProgressInfo_F, Label1, Label2, ProgressBar2})
+        w->setVisible(false);
+
+    auto* grid = new QGridLayout(gpbDLFiles);
+    grid->addWidget(lblFN_File, 0, 0);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtFilePath, 1);
+    fileRow->addWidget(Button7);
+    grid->addLayout(fileRow, 0, 1, 1, 3);
+    grid->addWidget(lblImageTimes, 1, 0);
+    grid->addWidget(cmbImageTimes, 1, 1);
+    grid->addWidget(lblFT_File, 1, 2);
+    grid->addWidget(cmbFileType, 1, 3);
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(ComboBox1, 2, 1);
+    grid->addWidget(btnDLFile, 2, 3);
+    grid->addWidget(lblSpace_File, 3, 0, 1, 4);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(lblProgressInfo_F);
+    progressRow->addWidget(Label1);
+    progressRow->addWidget(Label2);
+    progressRow->addWidget(ProgressBar2, 1);
+    grid->addLayout(progressRow, 4, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    auto* panel = new QGridLayout(Panel1);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(lblImage_File, 0, 0, 1, 2);
+    panel->addWidget(lvFonts, 1, 0, 5, 1);
+    panel->addWidget(btnGetAllImage, 1, 1);
+    panel->addWidget(btnPrintImage, 2, 1);
+    panel->addWidget(btnDelCurImage, 3, 1);
+    panel->addWidget(btnDelAllImage, 4, 1);
+    panel->setRowStretch(5, 1);
+    panel->setColumnStretch(0, 1);
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(gpbDLFiles);
+    root->addWidget(Panel1, 1);
+    resize(520, 460);
+
+    connect(Button7, &QPushButton::clicked, this, &TForm10::Button7Click);
+    connect(btnDLFile, &QPushButton::clicked, this, &TForm10::btnDLFileClick);
+    connect(timSend, &QTimer::timeout, this, &TForm10::timSendTimer);
+    for (QPushButton* b : {btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage})
+        connect(b, &QPushButton::clicked, this, [this, b] { DoActive_Bitmap(b); });
+}
+
+TForm10::~TForm10() = default;
+
+void TForm10::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TForm10::closeEvent(QCloseEvent* event) {
+    if (sending_) {
+        // The download runs in this window's own loop: the window closes when it has ended.
+        closeAfterSend_ = true;
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TForm10::FormShow() {
+    ctx_.CmdFamily = CmdFamilyCpcl;
+    LoadFormIcon(ctx_, this);
+    InitLanguage();
+    ApplyLangFont(ctx_, this);
+    RefreshSpace();
+    SelectComboTextIfFound(cmbImageTimes, "1.0");
+    cmbFileType->setCurrentIndex(0);
+    ComboBox1->setCurrentIndex(1);
+}
+
+void TForm10::FormClose() {
+    ctx_.LastResult = PrtPortClose(ctx_);
+    ctx_.PortOpenedOnce = false;
+}
+
+void TForm10::InitLanguage() {
+    auto text = [this](const char* key) { return LangText(ctx_, key); };
+    auto set = [](QWidget* control, const std::string& t) {
+        if (!t.empty()) SetControlCaption(control, t);
+    };
+    const std::string caption = text("FormDLFile_Caption");
+    if (!caption.empty()) setWindowTitle(Q(caption));
+    set(gpbDLFiles, text("FormDLFile_gpbDLFiles"));
+    set(lblImageTimes, text("FormDLFile_lblImageTimes"));
+    set(lblFT_File, text("FormDLFile_lblDFUType"));
+    set(lblFN_File, text("FormDLFile_lblSelectFile"));
+    set(Label3, text("FormDLFile_lblCarPosi"));
+    set(lblProgressInfo_F, text("FormDLF_ProgressInfo"));
+    const std::string imageType = text("FormDLFile_cmbFileType_1");
+    cmbFileType->clear();
+    cmbFileType->addItem(Q(imageType));
+    set(lblImage_File, imageType);
+    ComboBox1->clear();
+    ComboBox1->addItem(Q(text("FormDLFile_cmbLakeBoart1")));
+    ComboBox1->addItem(Q(text("FormDLFile_cmbLakeBoart2")));
+    set(btnGetAllImage, text("FormDLFile_btnGetAllImage"));
+    set(btnPrintImage, text("FormDLFile_btnPrintImage"));
+    set(btnDelCurImage, text("FormDLFile_btnDelCurImage"));
+    set(btnDelAllImage, text("FormDLFile_btnDelAllImage"));
+    lvFonts->setHeaderLabels({Q(text("FormDLF_lvFontsItem0")), Q(text("FormDLFile_lvImagesItem1"))});
+    msgDL_ = text("msgDL");
+    set(btnDLFile, msgDL_);
+    wrongModeTip_ = text("pplDownErrTip");
+    nameTooLong_ = ReplaceTextFirst(LangText(ctx_, LangKey("_Error_1102", "17")), "17", "30");
+    spaceInfo_ = LangText(ctx_, LangKey("FormDLF_SpaceInfo", "{0}", "{1}"));
+    progressTotal_ = LangText(ctx_, LangKey("FormDLF_DLI2", "{1}"));
+    errIo_ = text("FormGDL_ErrIO");
+}
+
+void TForm10::RefreshSpace() {
+    if (!ctx_.PortOpenedOnce) {
+        const int r = PrtPortOpen(ctx_, ctx_.CurPortString);
+        ctx_.LastResult = r;
+        if (r != 0 && r != 5) {
+            ShowOpenPortError(ctx_, r);
+            return;
+        }
+        ctx_.PortOpenedOnce = true;
+    }
+    uint8_t cmdSet = 0xFF;
+    if (CmdGetKeyU8Open(ctx_, kKeyArea, kKeyCmdSet, cmdSet) > 0) {
+        if (cmdSet == 0) mode_ = "zpl";
+        else if (cmdSet == 1) mode_ = "cpcl";
+    }
+    std::string used, remaining;
+    GetVal(ctx_, std::string(PCmdVal_use_capacity), used);
+    if (used.empty()) return;
+    GetVal(ctx_, std::string(PCmdVal_remain_capacity), remaining);
+    ctx_.LastResult = PrtPortClose(ctx_);
+    ctx_.PortOpenedOnce = false;
+    if (remaining.empty()) return;
+    remaining_ = NumberOf(remaining);
+    std::string t = ReplaceTextFirst(spaceInfo_, "{0}", FormatNumberText(ctx_, std::to_string(remaining_)));
+    t = ReplaceTextFirst(t, "{1}", FormatNumberText(ctx_, std::to_string(NumberOf(used))));
+    lblSpace_File->setText(Q(t));
+    lblSpace_File->setVisible(true);
+}
+
+bool TForm10::GraphicNameUsable(const std::string& name) {
+    // The name goes out as ANSI text: a character the code page lacks would arrive as another.
+    const bool encodable = DecodeText(EncodeText(name, ctx_.AnsiCodePage), ctx_.AnsiCodePage) == name;
+    if (encodable && IsSafeZplGraphicName(name)) return true;
+    ShowErrorBox(ctx_, UnsafeZplGraphicNameText(ctx_, name));
+    return false;
+}
+
+bool TForm10::PrinterUsable() {
+    if (!printerInsideCommand_) return true;
+    ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ZplRestart"));
+    return false;
+}
+
+void TForm10::Button7Click() {
+    const std::string path = ChooseOpenFile(ctx_, this, "", kPictureFilter);
+    if (path.empty()) return;
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string notAscii = CheckFileNameAscii(ctx_, name);
+    if (!notAscii.empty()) {
+        ShowErrorBox(ctx_, notAscii);
+        return;
+    }
+    if (EncodeText(name, ctx_.AnsiCodePage).size() > kMaxNameBytes) {
+        ShowErrorBox(ctx_, nameTooLong_);
+        return;
+    }
+    if (!GraphicNameUsable(ZplGraphicNameOf(name))) return;
+    txtFilePath->setText(Q(path));
+}
+
+void TForm10::btnDLFileClick() {
+    if (sending_ || !PrinterUsable()) return;
+    if (mode_ != "zpl") {
+        ShowErrorBox(ctx_, wrongModeTip_);
+        return;
+    }
+    const std::string path = S(txtFilePath->text());
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        ShowErrorBox(ctx_, path + ctx_.Lang_Err_FileNotExist);
+        return;
+    }
+    const std::string name = ZplGraphicNameOf(std::filesystem::path(path).filename().string());
+    if (!GraphicNameUsable(name)) return;
+    auto stop = [this] {
+        PrtSessionClose(ctx_);
+        btnDLFile->setText(Q(msgDL_));
+    };
+    try {
+        if (!PrtSessionOpen(ctx_)) {
+            PrtSessionClose(ctx_);
+            return;
+        }
+        const float scale = cmbImageTimes->currentText().toFloat();
+        if (!ConvertPictureToMonoBmp(ctx_, path, ctx_.CbtBmpFile, scale)) return stop();
+        std::string dpi;
+        GetVal(ctx_, std::string(PCmdVal_dpi), dpi);
+        if (dpi.empty()) dpi = "203";
+        if (!CheckBmpWidth(ctx_, ctx_.CbtBmpFile, PrintHeadDotsOf(DotsPerMmOfDpi(dpi)))) return stop();
+        const std::optional<MonoRows> rows = MonoBmpToRows(ctx_.CbtBmpFile);
+        if (!rows) {
+            ShowErrorBox(ctx_, ctx_.Lang_E_IC);
+            return stop();
+        }
+        if (!PrtOpenCurrentPort(ctx_)) return stop();
+        command_ = EncodeText(ZplDownloadGraphicCommand(name, *rows), ctx_.AnsiCodePage);
+        if (remaining_ < static_cast<long long>(command_.size())) {
+            MessageBox(ctx_, LangText(ctx_, "mNoSP"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconError);
+            command_.clear();
+            return stop();
+        }
+        pieces_ = ZplPieceCount(command_.size());
+        piecesSent_ = 0;
+        Label2->setText(Q(ReplaceTextFirst(progressTotal_, "{1}", std::to_string(pieces_ * 4))));
+        Label1->setText("0");
+        ProgressBar2->setRange(0, static_cast<int>(pieces_));
+        ProgressBar2->setValue(0);
+        for (QWidget* w : std::initializer_list<QWidget*>{ProgressBar2, lblProgressInfo_F, Label1, Label2})
+            w->setVisible(true);
+        SetBusy(true);  // from here until the download has ended
+        timSend->start();
+    } catch (const std::exception& e) {
+        stop();
+        ShowErrorBox(ctx_, e.what());
+    }
+}
+
+void TForm10::SetBusy(bool busy) {
+    sending_ = busy;
+    for (QWidget* w : std::initializer_list<QWidget*>{btnDLFile, Button7, cmbImageTimes, btnGetAllImage,
+                                                      btnPrintImage, btnDelCurImage, btnDelAllImage})
+        w->setEnabled(!busy);
+}
+
+void TForm10::timSendTimer() {
+    timSend->stop();
+    if (command_.empty()) {
+        SetBusy(false);
+        return;
+    }
+    for (size_t off = 0; off < command_.size(); off += ZplPieceSize) {
+        const int n = static_cast<int>(std::min(ZplPieceSize, command_.size() - off));
+        const int r = PrtWriteData(ctx_, command_.data() + off, n);
+        ctx_.LastResult = r;
+        if (r != 0) {
+            // The printer is still inside the ~DG command and would take whatever comes next as
+            // picture data: nothing more goes out from this window.
+            ctx_.LastResult = PrtPortClose(ctx_);
+            ctx_.PortOpenedOnce = false;
+            printerInsideCommand_ = true;
+            command_.clear();
+            btnDLFile->setText(Q(msgDL_));
+            SetBusy(false);
+            ShowErrorBox(ctx_, errIo_ + "\n" + LangText(ctx_, "FormDLF_ZplRestart"));
+            if (closeAfterSend_) close();
+            return;
+        }
+        ++piecesSent_;
+        Label1->setText(QString::number(piecesSent_ * 4));
+        Label1->repaint();
+        ProgressBar2->setValue(static_cast<int>(piecesSent_));
+        WaitTicksProcessing(ctx_, ctx_.Timing.ZplPiecePauseMs);
+    }
+    command_.clear();
+    WaitTicksProcessing(ctx_, ctx_.Timing.ZplDownloadEndMs);
+    ListGraphics();
+    RefreshSpace();
+    btnDLFile->setText(Q(msgDL_));
+    PrtSessionClose(ctx_);
+    SetBusy(false);
+    ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    if (closeAfterSend_) close();
+}
+
+void TForm10::ListGraphics() {
+    if (mode_ == "zpl") {
+        std::string answer;
+        SendLineReadText(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
+        if (!answer.empty()) {
+            lvFonts->clear();
+            const QString storage = ComboBox1->count() > 1 ? ComboBox1->itemText(1) : QString();
+            for (const std::string& name : ZplGraphicNamesOfListing(answer))
+                lvFonts->addTopLevelItem(new QTreeWidgetItem(QStringList{storage, Q(name)}));
+        }
+    }
+    PrtSessionClose(ctx_);
+}
+
+std::string TForm10::SelectedName() const {
+    const QTreeWidgetItem* item = lvFonts->currentItem();
+    return item && item->isSelected() ? S(item->text(1)) : std::string();
+}
+
+void TForm10::DoActive_Bitmap(QPushButton* sender) {
+    if (sending_ || !PrinterUsable()) return;
+    if (!PrtSessionOpen(ctx_)) {
+        PrtSessionClose(ctx_);
+        return;
+    }
+    if (sender == btnGetAllImage) {
+        ListGraphics();
+        return;
+    }
+    if (sender == btnDelAllImage) {
+        std::vector<std::string> names;
+        for (int i = 0; i < lvFonts->topLevelItemCount(); ++i) names.push_back(S(lvFonts->topLevelItem(i)->text(1)));
+        if (!names.empty() && mode_ == "zpl") {
+            for (const std::string& n : names)
+                if (!GraphicNameUsable(n)) return PrtSessionClose(ctx_);
+            std::string reply;
+            SendLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
+            RefreshSpace();
+            lvFonts->clear();
+        }
+        PrtSessionClose(ctx_);
+        return;
+    }
+    const std::string name = SelectedName();
+    if (name.empty()) {
+        PrtSessionClose(ctx_);
+        MessageBox(ctx_, LangText(ctx_, "msgsi"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);
+        return;
+    }
+    if (!GraphicNameUsable(name)) return PrtSessionClose(ctx_);
+    if (sender == btnPrintImage) {
+        if (mode_ == "zpl") ctx_.LastResult = PrtWriteData(ctx_, EncodeText(ZplPrintGraphicRequest(name), ctx_.AnsiCodePage));
+        ctx_.LastResult = PrtPortClose(ctx_);
+        PrtSessionClose(ctx_);
+        return;
+    }
+    // btnDelCurImage
+    if (mode_ == "zpl") {
+        std::string reply;
+        SendLineReadReply(ctx_, ZplDeleteGraphicRequest(name), reply);
+        RefreshSpace();
+        delete lvFonts->currentItem();
+    }
+    PrtSessionClose(ctx_);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The picture conversion of the picture tools: a picture file chosen by the user becomes a scaled
+// 1-bit BMP (comm/mono_bitmap.h), normally at Context::CbtBmpFile, which every conversion
+// overwrites; the windows then check its width (CheckBmpWidth) and read its raster rows
+// (MonoBmpToRows), both in comm/mono_bitmap.h.
+//
+// It lives here and not in comm/ because the picture decoders are Qt's (BMP, JPEG, PNG and the
+// first frame of a GIF). Black or white is decided by the program's one BMP reader,
+// DecodeMonoBitmap (platform/prtlib/esc_pos.h): the scaled picture is handed to it in bands of
+// 32-bit rows, so a converted picture and a colour BMP given to the ESC/POS library come out
+// alike. Transparent parts count as white paper.
+#include <optional>
+#include <string>
+
+#include "platform/prtlib/esc_pos.h"
+
+class QImage;
+struct Context;
+
+// The scaled size of one side: dots * scale in extended precision, to the nearest integer, a
+// half going to the even neighbour (5 * 2.5 = 12.5 gives 12, 13.5 gives 14).
+int ScaledDots(int dots, float scale);
+
+// The picture stretched to its scaled size (each target dot takes the source dot it falls on)
+// and reduced to black and white; nullopt for an empty picture or a scaled size outside
+// 1 .. 16384 dots.
+std::optional<MonoPicture> PictureToMono(const QImage& image, float scale);
+
+// Converts the picture file src into the 1-bit BMP dst at the scale. The extension of src,
+// compared case-sensitively, picks the decoder: ".bmp", ".jpg", ".jpeg", ".png", ".gif"; any
+// other converts nothing. False after an error box: the path followed by "_Err_FileNotExist" for
+// a missing file, "_E_IC" for another extension, a picture that cannot be read or scaled, or a
+// destination that cannot be written.
+bool ConvertPictureToMonoBmp(Context& ctx, const std::string& src, const std::string& dst, float scale);
