@@ -71,9 +71,10 @@ struct TimingProfile {
     int Dc2FFirstPacketSettleMs = 14000;  // DC2 F sender: after the first packet
     int DownloadEndPauseMs = 1000;        // thread senders: before the end actions
 
-    // Developer test window (ui/main/frm_test_main).
-    int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the
-                                       // printer's "OK" / "NG" (the window stays responsive)
+    // Wi-Fi module answers (comm/wifi_answer_poll) and the Wi-Fi windows over named values.
+    int WifiAnswerPauseMs = 1000;   // pause before each collect of the module's "OK" / "NG" (the
+                                    // windows stay responsive)
+    int WifiEofReadPauseMs = 50;    // read-to-end collects and value reads: pause before the read
 
     static TimingProfile Fast();
 };

@@ -11,6 +11,8 @@
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
 #include "ui/transfer/frm_download_font.h"
+#include "ui/wireless/frm_wifi_setting_mobile.h"
+#include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -26,4 +28,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmSetArabic", [](Context& ctx) { return new T_frmSetArabic(ctx); });
     factory.Register("TfrmTestMain", [](Context& ctx) { return new TfrmTestMain(ctx); });
     factory.Register("T_frmDownloadFont", [](Context& ctx) { return new T_frmDownloadFont(ctx); });
+    factory.Register("T_frmWifiSetting_Mobile", [](Context& ctx) { return new T_frmWifiSetting_Mobile(ctx); });
+    factory.Register("TfrmWifiSetting_Mobile_QV_G784",
+                     [](Context& ctx) { return new TfrmWifiSetting_Mobile_QV_G784(ctx); });
 }
