@@ -10,6 +10,12 @@ bool IsUnsafeByte(unsigned char c) {
 }
 }  // namespace
 
+bool IsSafeCommandValue(const std::string& value) {
+    for (unsigned char c : value)
+        if (c != '\\' && IsUnsafeByte(c)) return false;
+    return true;
+}
+
 bool IsSafeCommandName(const std::string& name) {
     for (unsigned char c : name)
         if (IsUnsafeByte(c)) return false;

@@ -15,3 +15,8 @@ bool IsSafeCommandName(const std::string& name);
 // The message for a refused name: the language text of "_Err_UnsafeName" followed by the name
 // with its unsafe characters shown as <xx> (hexadecimal), so the box itself stays readable.
 std::string UnsafeCommandNameText(Context& ctx, const std::string& name);
+
+// Values that the user types for a setval (a Wi-Fi name or password) travel between double quotes
+// as well. A backslash is an ordinary character there; a double quote, a control character
+// (0x00..0x1F) or DEL is not. True when the value holds none of those.
+bool IsSafeCommandValue(const std::string& value);

@@ -52,5 +52,7 @@ TimingProfile TimingProfile::Fast() {
     t.ZplPiecePauseMs = 1;
     t.ZplDownloadEndMs = 5;
     t.ZplListReplyWaitMs = 300;
+    t.WifiAnswerPauseMs = 10;
+    t.WifiEofReadPauseMs = 5;
     return t;
 }

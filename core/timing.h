@@ -82,9 +82,10 @@ struct TimingProfile {
     int TsplFileReplyWaitMs = 300;        // TSPL stored files: wait for the listing and the space answer
     int TsplFileRetryPauseMs = 100;       // TSPL space answer: pause between its two tries
 
-    // Developer test window (ui/main/frm_test_main).
-    int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the
-                                       // printer's "OK" / "NG" (the window stays responsive)
+    // Wi-Fi module answers (comm/wifi_answer_poll) and the Wi-Fi windows over named values.
+    int WifiAnswerPauseMs = 1000;   // pause before each collect of the module's "OK" / "NG" (the
+                                    // windows stay responsive)
+    int WifiEofReadPauseMs = 50;    // read-to-end collects and value reads: pause before the read
 
     // Key parameter windows (comm/key_engine, ui/common/key_window). Real pauses: the printer
     // gives no sign of being ready.

@@ -22,6 +22,8 @@
 #include "ui/transfer/frm_download_font.h"
 #include "ui/transfer/frm_templet_manage.h"
 #include "ui/transfer/form10_zpl_graphics.h"
+#include "ui/wireless/frm_wifi_setting_mobile.h"
+#include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -49,4 +51,7 @@ void RegisterAllWindows(WindowFactory& factory) {
                      [](Context& ctx) { return new T_frmTempletManage(ctx, "T_frmImagesManageTSPL"); });
     factory.Register("T_frmDownloadFile_TSPL", [](Context& ctx) { return new T_frmDownloadFile_TSPL(ctx); });
     factory.Register("TForm10", [](Context& ctx) { return new TForm10(ctx); });
+    factory.Register("T_frmWifiSetting_Mobile", [](Context& ctx) { return new T_frmWifiSetting_Mobile(ctx); });
+    factory.Register("TfrmWifiSetting_Mobile_QV_G784",
+                     [](Context& ctx) { return new TfrmWifiSetting_Mobile_QV_G784(ctx); });
 }

@@ -195,6 +195,15 @@ struct SimState {
     Bytes packLength;                        // getval "pack_length" answer, raw (4 bytes LE); empty: none
     bool resetDropsConnection = false;       // do "reset_printer" reboots ...
     int resetDropDelayMs = 0;                // ... after this delay
+    // Wi-Fi module over named values (sim_wifi_values.cpp). Off: the "wifi_" values are plain
+    // named values. On: a setval of a module setting ("wifi_mode", "wifi_name", "wifi_password",
+    // "wifi_dhcp", "wifi_ip", "wifi_ap_channel", "wifi_port") waits in wifiPending until do
+    // "wifi_update_params" applies it (an answer beginning with "NG" drops it instead);
+    // "wifi_dhcp" takes "enable" / "disable" and reads back "0" / "1"; "wifi_version" and
+    // "wifi_mac" are not written; do "wifi_default" restores the factory settings. The two
+    // confirmed actions answer their doReplies entry, "OK" and 00 when there is none.
+    bool wifiModule = false;
+    std::map<std::string, std::string> wifiPending;
 };
 
 struct SimOptions {
@@ -309,6 +318,9 @@ public:
     void SetAckStatus(int keyId, uint8_t status);
     void SetDoReply(const std::string& action, const Bytes& reply);
     void SetResetDropsConnection(bool drop, int delayMs = 0);
+    // Switches the Wi-Fi module on or off (SimState::wifiModule); on, the module's factory values
+    // fill the "wifi_" values that are not set yet.
+    void SetWifiModule(bool on);
 
     // Faults.
     void SetFault(const std::string& name, const Fault& fault);

@@ -232,6 +232,9 @@ struct PrinterSim::Impl {
     Bytes Answer(Session& s, LogEntry& e) {
         std::lock_guard<std::mutex> l(mu);
         SimState& st = state;
+        if (st.wifiModule && (e.kind == CmdKind::Do || e.kind == CmdKind::SetVal)) {
+            if (std::optional<Bytes> r = detail::AnswerWifiModule(st, e)) return *r;
+        }
         switch (e.kind) {
             case CmdKind::Do: {
                 if (e.name == "reset_printer" && st.resetDropsConnection)
@@ -1038,6 +1041,11 @@ void PrinterSim::SetResetDropsConnection(bool drop, int delayMs) {
     SIM_LOCK;
     st_.resetDropsConnection = drop;
     st_.resetDropDelayMs = delayMs;
+}
+void PrinterSim::SetWifiModule(bool on) {
+    SIM_LOCK;
+    st_.wifiModule = on;
+    if (on) detail::SetWifiFactoryValues(st_, false);
 }
 
 #undef SIM_LOCK

@@ -18,6 +18,13 @@ void StateFromJson(const nlohmann::json& json, SimState& state);  // throws on b
 bool SaveStateFile(const SimState& state, const std::string& path, std::string& error);
 bool LoadStateFile(const std::string& path, SimState& state, std::string& error);
 
+// Wi-Fi module over named values (sim_wifi_values.cpp), called with the state locked. The answer
+// to a do or setval that the module takes, with its effect on the state; nullopt for a command it
+// leaves to the plain named-value store.
+std::optional<Bytes> AnswerWifiModule(SimState& state, LogEntry& e);
+// The module's factory values: where no value is set, or over the settings (do "wifi_default").
+void SetWifiFactoryValues(SimState& state, bool overwrite);
+
 // True for a dotted IPv4 address in 127.0.0.0/8.
 bool IsLoopbackAddress(const std::string& address);
 

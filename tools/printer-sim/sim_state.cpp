@@ -268,6 +268,11 @@ json StateToJson(const SimState& s) {
     j["doReplies"] = dr;
     j["resetDropsConnection"] = s.resetDropsConnection;
     j["resetDropDelayMs"] = s.resetDropDelayMs;
+    j["wifiModule"] = s.wifiModule;
+    json pending = json::object();
+    for (const auto& [name, text] : s.wifiPending)
+        pending[name] = TextToJson(text);
+    j["wifiPending"] = pending;
     return j;
 }
 
@@ -334,6 +339,12 @@ void StateFromJson(const json& j, SimState& s) {
     }
     if (j.contains("resetDropsConnection")) s.resetDropsConnection = j["resetDropsConnection"].get<bool>();
     if (j.contains("resetDropDelayMs")) s.resetDropDelayMs = j["resetDropDelayMs"].get<int>();
+    if (j.contains("wifiModule")) s.wifiModule = j["wifiModule"].get<bool>();
+    if (j.contains("wifiPending")) {
+        s.wifiPending.clear();
+        for (const auto& [name, v] : j["wifiPending"].items())
+            s.wifiPending[name] = TextFromJson(v);
+    }
 }
 
 bool SaveStateFile(const SimState& s, const std::string& path, std::string& error) {

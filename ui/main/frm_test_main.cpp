@@ -18,6 +18,8 @@
 #include "comm/dev_new_prt.h"
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
+#include "comm/wifi_answer_poll.h"
+#include "core/at_scope_end.h"
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/context.h"
@@ -37,20 +39,9 @@ constexpr char WifiItemTag[] = " (ERRNO:20191209_154301)";
 constexpr char SettingsSection[] = "Developer";
 constexpr int PageLeft = 8;
 
-// How many times the write item collects the printer's answer.
+// How many times the read and the write item collect the printer's answer.
+constexpr int WifiReadAttempts = 1;
 constexpr int WifiUpdateAttempts = 6;
-
-// Runs its step when the scope ends, also by an exception: what an item opened is closed.
-class AtScopeEnd {
-public:
-    explicit AtScopeEnd(std::function<void()> step) : step_(std::move(step)) {}
-    ~AtScopeEnd() { step_(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    std::function<void()> step_;
-};
 
 }  // namespace
 
@@ -198,10 +189,7 @@ void TfrmTestMain::WifiRead() {
     AtScopeEnd close([this]() { PrtSessionClose(ctx_); });
     if (!PrtSessionOpen(ctx_)) return;
     SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_read_params), 0, 0);
-    DelayWithMessages(ctx_, ctx_.Timing.TestWifiAnswerPauseMs);
-    std::string answer;
-    GetVal(ctx_, "", answer);
-    if (answer == "NG") {
+    if (PollWifiAnswer(ctx_, WifiReadAttempts, WifiAnswerRead::GetVal) == WifiAnswer::Ng) {
         ShowReadFailed();
         return;
     }
@@ -231,15 +219,7 @@ void TfrmTestMain::WifiWrite() {
     if (!PrtSessionOpen(ctx_)) return;
     for (const auto& [name, value] : TestWifiValues(ctx_)) SendSetValLower(ctx_, name, value);
     SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_update_params), 0, 0);
-    bool updated = false;
-    for (int attempt = 0; attempt < WifiUpdateAttempts && !updated; ++attempt) {
-        DelayWithMessages(ctx_, ctx_.Timing.TestWifiAnswerPauseMs);
-        std::string answer;
-        GetVal(ctx_, "", answer);
-        if (answer == "NG") break;
-        updated = answer == "OK";
-    }
-    if (!updated) {
+    if (PollWifiAnswer(ctx_, WifiUpdateAttempts, WifiAnswerRead::GetVal) != WifiAnswer::Ok) {
         ShowReadFailed();  // "NG", or six collects without an answer
         return;
     }

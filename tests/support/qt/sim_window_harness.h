@@ -38,6 +38,10 @@ inline void StartToolWindowWorld(Context& ctx) {
         ctx.ConstLangV->InitLanguageId();
     }
     LoadCommonTexts(ctx);
+    if (ctx.ZorvVar) {
+        ctx.ZorvVar->LangFile = ctx.LangIniFile;
+        ctx.ZorvVar->LangSection = ctx.LanguageId;
+    }
     ctx.OnlyChinese = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "OnlyChinese");
     ctx.Para512Length = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "Para512Length");
 }

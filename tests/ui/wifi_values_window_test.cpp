@@ -1,0 +1,462 @@
+// The two Wi-Fi windows over named values against the simulator's Wi-Fi module: the read fills both
+// panels, the write sends the values of the chosen mode in their order and the module applies
+// them only on the update, inputs that cannot be sent are refused before anything goes out, a
+// module that never answers, the restore, the G784 twin's module switch, and the form itself.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <memory>
+
+#include "core/common_texts.h"
+#include "core/config_reader.h"
+#include "core/general.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/wireless/frm_wifi_setting_mobile.h"
+#include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
+
+namespace {
+
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+using printer_sim::LogEntry;
+
+const std::string kPrefix = "\x1B\x1C& V1 ";
+
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+constexpr const char* kPlain = "T_frmWifiSetting_Mobile";
+constexpr const char* kG784 = "TfrmWifiSetting_Mobile_QV_G784";
+
+// What the printer received, as "kind name value" lines (the raw bytes are checked as well: each
+// text command is the prefix, the command and CR LF).
+std::vector<std::string> SentOf(const SimWindowHarness& world) {
+    std::vector<std::string> out;
+    for (const LogEntry& e : world.Commands()) {
+        std::string line = printer_sim::KindName(e.kind) + " " + e.name;
+        std::string text = "\"" + e.name + "\"";
+        if (e.kind == CmdKind::SetVal) {
+            line += " " + Text(e.value);
+            text = "setval " + text + " \"" + Text(e.value) + "\"";
+        } else {
+            text = printer_sim::KindName(e.kind) + " " + text;
+        }
+        EXPECT_EQ(Text(e.raw), kPrefix + text + "\r\n") << line;
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The window of the class on a simulated printer of the model with its Wi-Fi module on.
+std::unique_ptr<TWifiValuesForm> OpenIn(SimWindowHarness& world, const char* className,
+                                        const std::string& model = "QV-G651") {
+    world.Start(model);
+    world.sim->SetWifiModule(true);
+    std::unique_ptr<TWifiValuesForm> w(qobject_cast<TWifiValuesForm*>(world.ctx.Windows->Create(world.ctx, className)));
+    EXPECT_NE(w, nullptr);
+    if (w) w->show();
+    return w;
+}
+
+class WifiValuesWindowTest : public ::testing::Test {
+protected:
+    // The window of the class on a simulated printer of the model with its Wi-Fi module on.
+    TWifiValuesForm& Open(const char* className, const std::string& model = "QV-G651") {
+        win = OpenIn(h, className, model);
+        return *win;
+    }
+    std::vector<std::string> Sent() const { return SentOf(h); }
+    void ClearSent() {
+        h.Commands();
+        h.sim->ClearLog();
+    }
+    std::string Success(const char* restartKey) { return ctx.Lang_ParaSet_OK + "\r\n" + LangText(ctx, restartKey); }
+    // The boxes as "title|text", each checked to be an information box unless it is the error box.
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> out;
+        for (const auto& b : h.t.boxes->boxes) out.push_back(b.title + "|" + b.text);
+        return out;
+    }
+    std::string Info(const std::string& text) const { return ctx.Lang_MSG_Title_Warn + "|" + text; }
+    void FillSta(TWifiValuesForm& w, const std::string& ssid, const std::string& pwd, int dhcp,
+                 const std::string& ip) {
+        w.cmbInternationalCharacter->setCurrentIndex(0);
+        w.Edit7->setText(QString::fromStdString(ssid));
+        w.txtBTPWD->setText(QString::fromStdString(pwd));
+        w.ComboBox1->setCurrentIndex(dhcp);
+        w.Edit3->setText(QString::fromStdString(ip));
+    }
+    void FillAp(TWifiValuesForm& w, const std::string& ssid, const std::string& pwd, const std::string& ip,
+                int channelIndex) {
+        w.cmbInternationalCharacter->setCurrentIndex(1);
+        w.Edit4->setText(QString::fromStdString(ssid));
+        w.Edit5->setText(QString::fromStdString(pwd));
+        w.Edit6->setText(QString::fromStdString(ip));
+        w.ComboBox4->setCurrentIndex(channelIndex);
+    }
+
+    SimWindowHarness h;
+    Context& ctx = h.ctx;
+    std::unique_ptr<TWifiValuesForm> win;
+};
+
+// ---- read ----
+
+TEST_F(WifiValuesWindowTest, ReadFillsTheStaPanelAndCopiesItIntoTheApPanel) {
+    for (const char* cls : {kPlain, kG784}) {
+        SCOPED_TRACE(cls);
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> opened = OpenIn(world, cls);
+        TWifiValuesForm& w = *opened;
+        const std::pair<const char*, const char*> values[] = {
+            {"wifi_version", "WM-2.3"}, {"wifi_mac", "AA:BB:CC:DD:EE:01"}, {"wifi_mode", "1"},
+            {"wifi_name", "Lab-Net"},   {"wifi_password", "Secret-99"},    {"wifi_dhcp", "1"},
+            {"wifi_ip", "10.0.0.7"},    {"wifi_ap_channel", "11"}};
+        for (const auto& [n, v] : values) world.sim->SetValue(n, v);
+        world.Commands();
+        world.sim->ClearLog();
+        w.ReadButton->click();
+        EXPECT_EQ(SentOf(world), (std::vector<std::string>{"do wifi_read_params", "getval wifi_version", "getval wifi_mac",
+                                                    "getval wifi_mode", "getval wifi_name", "getval wifi_password",
+                                                    "getval wifi_dhcp", "getval wifi_ip", "getval wifi_ap_channel"}));
+        EXPECT_EQ(w.Edit1->text(), "WM-2.3");
+        EXPECT_EQ(w.Edit2->text(), "AA:BB:CC:DD:EE:01");
+        EXPECT_EQ(w.cmbInternationalCharacter->currentIndex(), 0);
+        EXPECT_FALSE(w.gpbBT->isHidden());
+        EXPECT_TRUE(w.GroupBox1->isHidden());
+        EXPECT_EQ(w.Edit7->text(), "Lab-Net");
+        EXPECT_EQ(w.txtBTPWD->text(), "Secret-99");
+        EXPECT_EQ(w.ComboBox1->currentIndex(), 1);
+        EXPECT_TRUE(w.Edit3->isEnabled());
+        EXPECT_EQ(w.Edit3->text(), "10.0.0.7");
+        EXPECT_EQ(w.Edit4->text(), "Lab-Net");
+        EXPECT_EQ(w.Edit5->text(), "Secret-99");
+        EXPECT_EQ(w.Edit6->text(), "10.0.0.7");
+        EXPECT_EQ(w.ComboBox4->currentText(), "11");
+        EXPECT_TRUE(world.t.boxes->boxes.empty());
+        EXPECT_FALSE(world.ctx.PortOpenedOnce);
+
+        // Replies that name no item: the mode and DHCP lists stay, the channel falls back to "1".
+        world.sim->SetValue("wifi_mode", "");
+        world.sim->SetValue("wifi_dhcp", "on");
+        world.sim->SetValue("wifi_ap_channel", "13");
+        w.ReadButton->click();
+        EXPECT_EQ(w.cmbInternationalCharacter->currentIndex(), 0);
+        EXPECT_EQ(w.ComboBox1->currentIndex(), 1);
+        EXPECT_EQ(w.ComboBox4->currentText(), "1");
+    }
+}
+
+TEST_F(WifiValuesWindowTest, TheModulesAnswerToTheReadRequest) {
+    struct Case {
+        const char* cls;
+        Bytes answer;  // to do "wifi_read_params"; empty: none
+        bool readsValues;
+        bool readError;
+        int collects;
+    };
+    const Case cases[] = {
+        {kPlain, B("NG"), false, true, 1},   {kG784, B("NG"), false, true, 1},
+        {kPlain, {}, true, true, 6},         {kG784, {}, true, false, 2},
+        {kPlain, B("OK"), true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + Text(c.answer));
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
+        world.sim->SetDoReply("wifi_read_params", c.answer);
+        int collects = 0;
+        world.ctx.ProcessMessages = [&]() { ++collects; };
+        w->ReadButton->click();
+        bool gotValues = false;
+        for (const LogEntry& e : world.Commands()) gotValues = gotValues || e.kind == CmdKind::GetVal;
+        EXPECT_EQ(gotValues, c.readsValues);
+        EXPECT_EQ(collects, c.collects);
+        const std::vector<std::string> expected =
+            c.readError ? std::vector<std::string>{world.ctx.Lang_Err_ReadData} : std::vector<std::string>{};
+        EXPECT_EQ(world.BoxTexts(), expected);
+        EXPECT_TRUE(w->ReadButton->isEnabled());
+        EXPECT_FALSE(world.ctx.PortOpenedOnce);
+    }
+}
+
+// ---- write ----
+
+TEST_F(WifiValuesWindowTest, WriteSendsTheValuesOfTheModeAndTheModuleAppliesThemOnTheUpdate) {
+    TWifiValuesForm& w = Open(kPlain);
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases = {
+        {"STA, DHCP on: no address is checked or sent",
+         [&] { FillSta(w, "Lab-Net", "Secret-99", 0, "not an address"); },
+         {"setval wifi_mode 1", "setval wifi_password Secret-99", "setval wifi_name Lab-Net", "setval wifi_dhcp enable",
+          "do wifi_update_params"}},
+        {"STA, DHCP off",
+         [&] { FillSta(w, "Lab-Net", "Pass\\Word", 1, " 10.0.0.9 "); },
+         {"setval wifi_mode 1", "setval wifi_password Pass\\Word", "setval wifi_name Lab-Net",
+          "setval wifi_dhcp disable", "setval wifi_ip 10.0.0.9", "do wifi_update_params"}},
+        {"AP: the address lower-cased, name and password as typed",
+         [&] { FillAp(w, "My-AP", "ApPass123", "0XC0.168.4.1", 5); },
+         {"setval wifi_mode 2", "setval wifi_password ApPass123", "setval wifi_name My-AP",
+          "setval wifi_ap_channel 6", "setval wifi_ip 0xc0.168.4.1", "do wifi_update_params"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSent();
+        h.t.boxes->boxes.clear();
+        c.fill();
+        w.WriteButton->click();
+        EXPECT_EQ(Sent(), c.sent);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{Info(Success("_Msg_RestarPrinter"))});
+        EXPECT_EQ(h.t.boxes->boxes[0].icon, MsgIcon::Information);
+        EXPECT_FALSE(ctx.PortOpenedOnce);
+    }
+    // What the module holds after the last write (the AP case).
+    EXPECT_EQ(h.sim->Value("wifi_mode"), "2");
+    EXPECT_EQ(h.sim->Value("wifi_name"), "My-AP");
+    EXPECT_EQ(h.sim->Value("wifi_password"), "ApPass123");
+    EXPECT_EQ(h.sim->Value("wifi_ap_channel"), "6");
+    EXPECT_EQ(h.sim->Value("wifi_dhcp"), "1");  // from the STA case before it
+}
+
+TEST_F(WifiValuesWindowTest, AModelThatRestartsByItselfGetsTheWaitingText) {
+    TWifiValuesForm& w = Open(kPlain, "QV-R846PRO");
+    FillSta(w, "Lab-Net", "Secret-99", 0, "");
+    w.WriteButton->click();
+    h.t.boxes->okCancelAnswers = {true};
+    w.Button1->click();
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Info(Success("_Msg_WaittingRestar")),
+                                                 ctx.Lang_MSG_Title_Warn + "|" + LangText(ctx, "FormWifiSetting_MSGRestore"),
+                                                 Info(Success("_Msg_WaittingRestar"))}));
+}
+
+TEST_F(WifiValuesWindowTest, InputsThatCannotBeSentAreRefusedBeforeAnythingGoesOut) {
+    TWifiValuesForm& w = Open(kPlain);
+    const std::string lenErr = ReplaceTextFirst(LangText(ctx, "FormWifiSetting_PWDLenErr"), "{0}", "8");
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"nothing chosen", [&] {}, LangText(ctx, "FormWifiSetting_ModeEmpty")},
+        {"AP, blank name", [&] { FillAp(w, "   ", "ApPass123", "192.168.4.1", 0); },
+         LangText(ctx, "FormWifiSetting_WIFINameEmpty")},
+        {"AP, 7 characters", [&] { FillAp(w, "My-AP", "1234567", "192.168.4.1", 0); }, lenErr},
+        {"AP, bad address", [&] { FillAp(w, "My-AP", "12345678", "192.168.4.300", 0); },
+         LangText(ctx, "FormWifiSetting_InvalidIP")},
+        {"AP, no channel", [&] { FillAp(w, "My-AP", "12345678", "192.168.4.1", -1); },
+         LangText(ctx, "FormWifiSetting_ChannelEmpty")},
+        {"STA, no DHCP choice", [&] { FillSta(w, "Lab-Net", "Secret-99", -1, ""); },
+         LangText(ctx, "FormWifiSetting_DHCPEmpty")},
+        {"STA, DHCP off, bad address", [&] { FillSta(w, "Lab-Net", "Secret-99", 1, "10.0.0.x"); },
+         LangText(ctx, "FormWifiSetting_InvalidIP")},
+        {"STA, 7 characters after trimming", [&] { FillSta(w, "Lab-Net", " 1234567 ", 0, ""); }, lenErr},
+        {"name with a double quote", [&] { FillSta(w, "Lab\"Net", "Secret-99", 0, ""); },
+         LangText(ctx, "FormWifiSetting_SSIDUnsafe")},
+        {"name outside the code page", [&] { FillSta(w, "Lab-网", "Secret-99", 0, ""); },
+         LangText(ctx, "FormWifiSetting_SSIDUnsafe")},
+        {"password ending in CR LF", [&] { FillSta(w, "Lab-Net", "Secret-99\r\n", 0, ""); },
+         LangText(ctx, "FormWifiSetting_PWDUnsafe")},
+        {"password with a tab", [&] { FillAp(w, "My-AP", "Secret\t99", "192.168.4.1", 0); },
+         LangText(ctx, "FormWifiSetting_PWDUnsafe")},
+        {"password with DEL", [&] { FillSta(w, "Lab-Net", "Secret-99\x7F", 0, ""); },
+         LangText(ctx, "FormWifiSetting_PWDUnsafe")},
+    };
+    ClearSent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.t.boxes->boxes.clear();
+        c.fill();
+        w.WriteButton->click();
+        ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+        EXPECT_EQ(h.t.boxes->boxes[0].text, c.message);
+        EXPECT_EQ(h.t.boxes->boxes[0].title, ctx.Lang_MSG_Title_Error);
+        EXPECT_EQ(h.t.boxes->boxes[0].icon, MsgIcon::Error);
+        EXPECT_EQ(h.t.boxes->boxes[0].text.find("Secret"), std::string::npos);  // no password in a box
+        w.cmbInternationalCharacter->setCurrentIndex(-1);
+    }
+    EXPECT_TRUE(h.Commands().empty());
+}
+
+TEST_F(WifiValuesWindowTest, AModuleThatNeverAnswersTheUpdate) {
+    struct Case {
+        const char* cls;
+        Bytes answer;
+        int collects;
+        std::string text;
+    };
+    // Built from this fixture's context: same files, same texts.
+    const Case cases[] = {
+        {kPlain, {}, 6, ctx.Lang_Err_ReadData},
+        {kG784, {}, 2, LangText(ctx, "FormWifiSetting_NotConfirmed")},
+        {kPlain, B("NG"), 1, ctx.Lang_Err_ReadData},
+        {kG784, B("NG"), 1, ctx.Lang_Err_ReadData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + Text(c.answer));
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
+        world.sim->SetDoReply("wifi_update_params", c.answer);
+        int collects = 0;
+        world.ctx.ProcessMessages = [&]() { ++collects; };
+        FillSta(*w, "Lab-Net", "Secret-99", 0, "");
+        w->WriteButton->click();
+        EXPECT_EQ(collects, c.collects);
+        EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{c.text});
+        EXPECT_FALSE(world.ctx.PortOpenedOnce);
+        world.Commands();
+        EXPECT_EQ(world.sim->OpenConnectionCount(), 0);
+    }
+}
+
+TEST_F(WifiValuesWindowTest, ControlsAreDisabledWhileTheModuleIsAwaited) {
+    TWifiValuesForm& w = Open(kPlain);
+    FillSta(w, "Lab-Net", "Secret-99", 1, "10.0.0.9");
+    bool checked = false;
+    ctx.ProcessMessages = [&]() {
+        for (QWidget* c : std::initializer_list<QWidget*>{w.cmbInternationalCharacter, w.Edit4, w.txtBTPWD,
+                                                          w.ComboBox1, w.Edit3, w.ReadButton, w.WriteButton, w.Button1})
+            EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+        EXPECT_FALSE(w.FReady);
+        checked = true;
+    };
+    w.WriteButton->click();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(w.FReady);
+    for (QWidget* c : std::initializer_list<QWidget*>{w.cmbInternationalCharacter, w.ComboBox1, w.Edit3,
+                                                      w.ReadButton, w.WriteButton, w.Button1})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    w.ComboBox1->setCurrentIndex(0);
+    EXPECT_FALSE(w.Edit3->isEnabled());
+}
+
+// ---- restore and the module switch ----
+
+TEST_F(WifiValuesWindowTest, RestoreAsksThenSendsTheDefault) {
+    TWifiValuesForm& w = Open(kPlain);
+    h.sim->SetValue("wifi_name", "Changed");
+    ClearSent();
+    w.Button1->click();  // the question answered Cancel
+    EXPECT_TRUE(h.Commands().empty());
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].kind, "okcancel");
+    EXPECT_TRUE(h.t.boxes->boxes[0].cancelIsDefault);
+    EXPECT_TRUE(h.t.boxes->boxes[0].topmost);
+
+    h.t.boxes->boxes.clear();
+    h.t.boxes->okCancelAnswers = {true};
+    w.Button1->click();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"do wifi_default"});
+    EXPECT_EQ(h.sim->Value("wifi_name"), "PRINTER-AP");
+    ASSERT_EQ(h.t.boxes->boxes.size(), 2u);
+    EXPECT_EQ(Boxes()[1], Info(Success("_Msg_RestarPrinter")));
+
+    // A port that does not open: its error box only, no success text.
+    h.t.boxes->boxes.clear();
+    h.t.boxes->okCancelAnswers = {true};
+    h.sim->SetRefuseConnections(true);
+    w.Button1->click();
+    ASSERT_EQ(h.t.boxes->boxes.size(), 2u);
+    EXPECT_EQ(h.t.boxes->boxes[1].text.rfind(ctx.Lang_Err_OpenPort + ":", 0), 0u);
+}
+
+TEST_F(WifiValuesWindowTest, TheG784ModuleButtonsSwitchThePortWithoutWaiting) {
+    auto& w = static_cast<TfrmWifiSetting_Mobile_QV_G784&>(Open(kG784));
+    h.sim->SetDoReply("wifi_update_params", {});  // not awaited: no answer is no failure
+    int collects = 0;
+    ctx.ProcessMessages = [&]() { ++collects; };
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        ClearSent();
+        h.t.boxes->boxes.clear();
+        (on ? w.btnOpenWifi : w.btnCloseWifi)->click();
+        const std::string value = on ? "enable" : "disable";
+        EXPECT_EQ(Sent(), (std::vector<std::string>{"setval wifi_port " + value, "do wifi_update_params"}));
+        EXPECT_EQ(h.sim->Value("wifi_port"), value);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{Info(Success("_Msg_RestarPrinter"))});
+        EXPECT_FALSE(ctx.PortOpenedOnce);
+    }
+    EXPECT_EQ(collects, 0);
+}
+
+// ---- the form ----
+
+TEST_F(WifiValuesWindowTest, TheFormInBothLanguages) {
+    h.Start("QV-G651");
+    for (const char* lang : {"1033", "2052"}) {
+        for (const char* cls : {kPlain, kG784}) {
+            SCOPED_TRACE(std::string(lang) + " " + cls);
+            ctx.LanguageId = lang;
+            ctx.ZorvVar->LangSection = lang;
+            LoadCommonTexts(ctx);
+            std::unique_ptr<TWifiValuesForm> w(qobject_cast<TWifiValuesForm*>(ctx.Windows->Create(ctx, cls)));
+            ASSERT_NE(w, nullptr);
+            w->show();
+            EXPECT_EQ(w->windowTitle().toStdString(), LangText(ctx, "FormWifiSetting_Caption"));
+            EXPECT_EQ(w->lblStaSSID->text().toStdString(), LangText(ctx, "FormWifiSetting_lblSSID"));
+            EXPECT_EQ(w->lblApSSID->text(), w->lblStaSSID->text());
+            EXPECT_EQ(w->Label10->text().toStdString(), LangText(ctx, "FormWifiSetting_lblChannel"));
+            EXPECT_EQ(w->Button1->text().toStdString(), LangText(ctx, "FormWifiSetting_lblRestore"));
+            EXPECT_EQ(w->ReadButton->text().toStdString(), ctx.Lang_Read);
+            EXPECT_EQ(w->WriteButton->text().toStdString(), ctx.Lang_Set);
+            EXPECT_EQ(w->ComboBox1->itemText(1).toStdString(), ctx.Lang_Disable);
+            EXPECT_EQ(w->ComboBox4->count(), 11);
+            EXPECT_EQ(w->ComboBox4->currentIndex(), -1);
+            EXPECT_EQ(w->ReadButton->objectName(), std::string(cls) == kPlain ? "btnSet" : "btnRead");
+            EXPECT_EQ(w->WriteButton->objectName(), std::string(cls) == kPlain ? "btnClose" : "btnSet");
+            EXPECT_EQ(w->btnOpenWifi != nullptr, std::string(cls) == kG784);
+            if (w->btnOpenWifi) {
+                EXPECT_EQ(w->btnOpenWifi->text().toStdString(), LangText(ctx, "Lang_OpenWifi"));
+            }
+            // The AP panel lies where the STA panel is; the mode decides which one is in front.
+            EXPECT_EQ(w->GroupBox1->pos(), w->gpbBT->pos());
+            for (int mode : {0, 1}) {
+                w->cmbInternationalCharacter->setCurrentIndex(mode);
+                EXPECT_EQ(w->gpbBT->isHidden(), mode != 0);
+                EXPECT_EQ(w->GroupBox1->isHidden(), mode == 0);
+                // No clipped text: every caption gets at least the room it asks for.
+                for (QWidget* c : w->findChildren<QWidget*>()) {
+                    if (!c->isVisible()) continue;
+                    if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QGroupBox*>(c)) {
+                        EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(WifiValuesWindowTest, TheNameAndPasswordEditsDropBlanksAndCharactersAbove127) {
+    TWifiValuesForm& w = Open(kPlain);
+    for (QLineEdit* e : {w.Edit7, w.txtBTPWD, w.Edit4, w.Edit5}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->clear();
+        for (QChar ch : QString::fromUtf8("a b\"é~")) {
+            // Typed characters, as the keyboard delivers them (QTest knows no key for "é").
+            QKeyEvent press(QEvent::KeyPress, ch.unicode() < 128 ? ch.toUpper().unicode() : 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &press);
+        }
+        EXPECT_EQ(e->text(), "ab\"~");
+        EXPECT_EQ(e->maxLength(), 31);
+    }
+    EXPECT_EQ(w.txtBTPWD->echoMode(), QLineEdit::Password);
+    w.CheckBox1->setChecked(true);
+    EXPECT_EQ(w.txtBTPWD->echoMode(), QLineEdit::Normal);
+    w.CheckBox2->setChecked(true);
+    EXPECT_EQ(w.Edit5->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(w.Edit3->maxLength(), 15);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "ui/wireless/frm_wifi_setting_mobile.h"
+
+namespace {
+
+constexpr TWifiValuesForm::Variant kVariant = {
+    "_frmWifiSetting_Mobile", "btnSet", "btnClose", 6, WifiAnswerRead::GetVal, false, false, false,
+};
+
+}  // namespace
+
+T_frmWifiSetting_Mobile::T_frmWifiSetting_Mobile(Context& ctx, QWidget* parent)
+    : TWifiValuesForm(ctx, kVariant, parent), btnSet(ReadButton), btnClose(WriteButton) {}

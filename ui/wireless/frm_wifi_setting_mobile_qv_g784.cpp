@@ -1,0 +1,12 @@
+#include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
+
+namespace {
+
+constexpr TWifiValuesForm::Variant kVariant = {
+    "frmWifiSetting_Mobile_QV_G784", "btnRead", "btnSet", 2, WifiAnswerRead::GetValEof, true, true, true,
+};
+
+}  // namespace
+
+TfrmWifiSetting_Mobile_QV_G784::TfrmWifiSetting_Mobile_QV_G784(Context& ctx, QWidget* parent)
+    : TWifiValuesForm(ctx, kVariant, parent), btnRead(ReadButton), btnSet(WriteButton) {}

@@ -1,0 +1,512 @@
+#include "ui/wireless/wifi_values_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <charconv>
+
+#include "comm/ip_checks.h"
+#include "comm/lib_modules.h"
+#include "comm/printer_cmd.h"
+#include "comm/safe_command_name.h"
+#include "core/at_scope_end.h"
+#include "core/codec.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/feature_lists.h"
+#include "core/general.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "core/zorvvar.h"
+#include "ui/common/combo_routines.h"
+#include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
+#include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
+
+namespace {
+
+constexpr int kSsidMaxLength = 31;
+constexpr int kPwdMaxLength = 31;
+constexpr int kIpMaxLength = 15;
+constexpr int kPwdMinLength = 8;
+constexpr int kChannels = 11;
+
+// The mode list's items: item 0 station, item 1 access point.
+constexpr int kModeSta = 0;
+// The DHCP list's items: item 0 on, item 1 off.
+constexpr int kDhcpOn = 0;
+constexpr int kDhcpOff = 1;
+
+// The four SSID and password edits let through backspace, Enter and the characters 33 to 127.
+bool IsWifiTextKey(char32_t key) { return key == 8 || key == 13 || (key >= 33 && key <= 127); }
+
+// A whole decimal number (blanks around it allowed); false for anything else.
+bool ParseNumber(const std::string& text, int& value) {
+    const std::string t = TrimText(text);
+    if (t.empty()) return false;
+    const char* end = t.data() + t.size();
+    auto [ptr, ec] = std::from_chars(t.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+// Selects the item of the number when the list has it; otherwise the list stays as it was.
+void SelectNumberedItem(QComboBox* combo, const std::string& reply, int offset) {
+    int n = 0;
+    if (!ParseNumber(reply, n)) return;
+    const int index = n + offset;
+    if (index >= 0 && index < combo->count()) combo->setCurrentIndex(index);
+}
+
+int CharCount(const std::string& utf8) { return static_cast<int>(Utf8ToCodePoints(utf8).size()); }
+
+std::string Text(const QLineEdit* edit) { return S(edit->text()); }
+
+QString PasswordStyle() { return QStringLiteral("QLineEdit { lineedit-password-character: 42; }"); }
+
+}  // namespace
+
+TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), variant_(variant) {
+    setObjectName(variant.FormName);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    lblModel = Make<QLabel>(this, "lblModel", {});
+    cmbInternationalCharacter = Make<QComboBox>(this, "cmbInternationalCharacter", {});
+    cmbInternationalCharacter->addItems({"STA", "AP"});
+    Label2 = Make<QLabel>(this, "Label2", {});
+    Edit1 = Make<QLineEdit>(this, "Edit1", {});
+    Label1 = Make<QLabel>(this, "Label1", {});
+    Edit2 = Make<QLineEdit>(this, "Edit2", {});
+    for (QLineEdit* e : {Edit1, Edit2}) e->setEnabled(false);
+
+    gpbBT = Make<QGroupBox>(this, "gpbBT", {});
+    gpbBT->setTitle("STA");
+    lblStaSSID = Make<QLabel>(gpbBT, "lblStaSSID", {});
+    Edit7 = Make<QLineEdit>(gpbBT, "Edit7", {});
+    lblStaPWD = Make<QLabel>(gpbBT, "lblStaPWD", {});
+    txtBTPWD = Make<QLineEdit>(gpbBT, "txtBTPWD", {});
+    CheckBox1 = Make<QCheckBox>(gpbBT, "CheckBox1", {});
+    Label3 = Make<QLabel>(gpbBT, "Label3", {});
+    ComboBox1 = Make<QComboBox>(gpbBT, "ComboBox1", {});
+    ComboBox1->addItems({QString(), QString()});  // captions from the language file
+    lblStaIP = Make<QLabel>(gpbBT, "lblStaIP", {});
+    Edit3 = Make<QLineEdit>(gpbBT, "Edit3", {});
+
+    GroupBox1 = Make<QGroupBox>(this, "GroupBox1", {});
+    GroupBox1->setTitle("AP");
+    lblApSSID = Make<QLabel>(GroupBox1, "lblApSSID", {});
+    Edit4 = Make<QLineEdit>(GroupBox1, "Edit4", {});
+    lblApPWD = Make<QLabel>(GroupBox1, "lblApPWD", {});
+    Edit5 = Make<QLineEdit>(GroupBox1, "Edit5", {});
+    CheckBox2 = Make<QCheckBox>(GroupBox1, "CheckBox2", {});
+    lblApIP = Make<QLabel>(GroupBox1, "lblApIP", {});
+    Edit6 = Make<QLineEdit>(GroupBox1, "Edit6", {});
+    Label10 = Make<QLabel>(GroupBox1, "Label10", {});
+    ComboBox4 = Make<QComboBox>(GroupBox1, "ComboBox4", {});
+    for (int c = 1; c <= kChannels; ++c) ComboBox4->addItem(QString::number(c));
+
+    for (QComboBox* c : {cmbInternationalCharacter, ComboBox1, ComboBox4}) c->setCurrentIndex(-1);
+    for (QLineEdit* e : {Edit7, Edit4}) e->setMaxLength(kSsidMaxLength);
+    for (QLineEdit* e : {txtBTPWD, Edit5}) {
+        e->setMaxLength(kPwdMaxLength);
+        e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(PasswordStyle());
+    }
+    for (QLineEdit* e : {Edit3, Edit6}) e->setMaxLength(kIpMaxLength);
+    for (QLineEdit* e : {Edit7, txtBTPWD, Edit4, Edit5}) e->installEventFilter(this);
+    Edit3->setEnabled(false);
+
+    ReadButton = Make<QPushButton>(this, variant.ReadButton, {});
+    WriteButton = Make<QPushButton>(this, variant.WriteButton, {});
+    Button1 = Make<QPushButton>(this, "Button1", {});
+    if (variant.ModuleButtons) {
+        btnOpenWifi = Make<QPushButton>(this, "btnOpenWifi", {});
+        btnCloseWifi = Make<QPushButton>(this, "btnCloseWifi", {});
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(10);
+
+    // Layout: the mode and the module's facts, the two panels in one place, the buttons.
+    auto* top = new QGridLayout;
+    top->addWidget(lblModel, 0, 0);
+    top->addWidget(cmbInternationalCharacter, 0, 1);
+    top->addWidget(Label2, 1, 0);
+    top->addWidget(Edit1, 1, 1);
+    top->addWidget(Label1, 2, 0);
+    top->addWidget(Edit2, 2, 1);
+    top->setColumnStretch(1, 1);
+
+    auto* sta = new QGridLayout(gpbBT);
+    sta->addWidget(lblStaSSID, 0, 0);
+    sta->addWidget(Edit7, 0, 1);
+    sta->addWidget(lblStaPWD, 1, 0);
+    sta->addWidget(txtBTPWD, 1, 1);
+    sta->addWidget(CheckBox1, 2, 1);
+    sta->addWidget(Label3, 3, 0);
+    sta->addWidget(ComboBox1, 3, 1);
+    sta->addWidget(lblStaIP, 4, 0);
+    sta->addWidget(Edit3, 4, 1);
+    sta->setColumnStretch(1, 1);
+
+    auto* ap = new QGridLayout(GroupBox1);
+    ap->addWidget(lblApSSID, 0, 0);
+    ap->addWidget(Edit4, 0, 1);
+    ap->addWidget(lblApPWD, 1, 0);
+    ap->addWidget(Edit5, 1, 1);
+    ap->addWidget(CheckBox2, 2, 1);
+    ap->addWidget(lblApIP, 3, 0);
+    ap->addWidget(Edit6, 3, 1);
+    ap->addWidget(Label10, 4, 0);
+    ap->addWidget(ComboBox4, 4, 1);
+    ap->setColumnStretch(1, 1);
+
+    auto* panels = new QGridLayout;
+    panels->addWidget(gpbBT, 0, 0);
+    panels->addWidget(GroupBox1, 0, 0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {ReadButton, WriteButton, Button1, btnOpenWifi, btnCloseWifi}) {
+        if (!b) continue;
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(panels);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+
+    cmbInternationalCharacterChange();
+
+    connect(cmbInternationalCharacter, &QComboBox::currentIndexChanged, this,
+            [this]() { cmbInternationalCharacterChange(); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this]() { ComboBox1Change(); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this]() { CheckBox1Click(); });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this]() { CheckBox2Click(); });
+    connect(ReadButton, &QPushButton::clicked, this, [this]() { ReadClick(); });
+    connect(WriteButton, &QPushButton::clicked, this, [this]() { WriteClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this]() { Button1Click(); });
+    if (btnOpenWifi) connect(btnOpenWifi, &QPushButton::clicked, this, [this]() { SwitchModule(true); });
+    if (btnCloseWifi) connect(btnCloseWifi, &QPushButton::clicked, this, [this]() { SwitchModule(false); });
+    connect(Timer1, &QTimer::timeout, this, [this]() { Timer1Timer(); });
+}
+
+void TWifiValuesForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+bool TWifiValuesForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const std::u32string text = ke->text().toStdU32String();
+        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
+        if (!text.empty() && !navigation && !IsWifiTextKey(text[0])) return true;  // dropped
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TWifiValuesForm::FormShow() {
+    LoadFormIcon(ctx_, this);
+    InitLanguage();
+    ApplyLangFont(ctx_, this);
+    // Both panels share one place of the layout: the AP panel lies where the STA panel is.
+    adjustSize();
+    GroupBox1->move(gpbBT->pos());
+}
+
+void TWifiValuesForm::InitLanguage() {
+    setWindowTitle(Q(LangText(ctx_, "FormWifiSetting_Caption")));
+    Label1->setText(Q(LangText(ctx_, "FormWifiSetting_lblMAC")));
+    Label2->setText(Q(LangText(ctx_, "FormWifiSetting_lblVersion")));
+    lblModel->setText(Q(LangText(ctx_, "FormWifiSetting_lblModel")));
+    const QString ssid = Q(LangText(ctx_, "FormWifiSetting_lblSSID"));
+    const QString pwd = Q(LangText(ctx_, "FormWifiSetting_lblPWD"));
+    const QString ip = Q(LangText(ctx_, "FormWifiSetting_lblIP"));
+    const QString showPwd = Q(LangText(ctx_, "FormWifiSetting_chkShowPWD"));
+    lblStaSSID->setText(ssid);
+    lblApSSID->setText(ssid);
+    lblStaPWD->setText(pwd);
+    lblApPWD->setText(pwd);
+    lblStaIP->setText(ip);
+    lblApIP->setText(ip);
+    CheckBox1->setText(showPwd);
+    CheckBox2->setText(showPwd);
+    Label3->setText(Q(LangText(ctx_, "FormWifiSetting_lblDHCP")));
+    Label10->setText(Q(LangText(ctx_, "FormWifiSetting_lblChannel")));
+    ComboBox1->setItemText(kDhcpOn, Q(ctx_.Lang_Enable));
+    ComboBox1->setItemText(kDhcpOff, Q(ctx_.Lang_Disable));
+    ReadButton->setText(Q(ctx_.Lang_Read));
+    WriteButton->setText(Q(ctx_.Lang_Set));
+    Button1->setText(Q(LangText(ctx_, "FormWifiSetting_lblRestore")));
+    if (btnOpenWifi && ctx_.ZorvVar) {
+        std::string text;
+        ctx_.ZorvVar->ReadLangText("Lang_OpenWifi", text);
+        btnOpenWifi->setText(Q(text));
+        ctx_.ZorvVar->ReadLangText("Lang_CloseWifi1", text);
+        btnCloseWifi->setText(Q(text));
+    }
+}
+
+void TWifiValuesForm::cmbInternationalCharacterChange() {
+    const bool sta = cmbInternationalCharacter->currentIndex() == kModeSta;
+    QGroupBox* front = sta ? gpbBT : GroupBox1;
+    QGroupBox* back = sta ? GroupBox1 : gpbBT;
+    back->hide();
+    front->show();
+    front->raise();
+}
+
+void TWifiValuesForm::ComboBox1Change() { Edit3->setEnabled(FReady && ComboBox1->currentIndex() == kDhcpOff); }
+
+void TWifiValuesForm::CheckBox1Click() {
+    txtBTPWD->setEchoMode(CheckBox1->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TWifiValuesForm::CheckBox2Click() {
+    Edit5->setEchoMode(CheckBox2->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Busy display
+
+void TWifiValuesForm::SetReady(bool ready) {
+    FReady = ready;
+    // At once, so that no click slips in before the timer fires; the timer shows it again after
+    // the next messages are handled.
+    ApplyReady();
+    Timer1->start();
+}
+
+void TWifiValuesForm::Timer1Timer() {
+    Timer1->stop();
+    ApplyReady();
+}
+
+void TWifiValuesForm::ApplyReady() {
+    if (FReady)
+        SetNormalCursor(this);
+    else
+        SetBusyCursor(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbInternationalCharacter, Edit4, txtBTPWD, ComboBox1,
+                                                      ReadButton, WriteButton, Button1, btnOpenWifi, btnCloseWifi})
+        if (w) w->setEnabled(FReady);
+    ComboBox1Change();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+std::string TWifiValuesForm::UnsendableText(const std::string& value, const char* key) const {
+    // The value is sent as typed, so it is checked as typed (untrimmed).
+    const bool carried = DecodeText(EncodeText(value, ctx_.AnsiCodePage), ctx_.AnsiCodePage) == value;
+    return IsSafeCommandValue(value) && carried ? std::string() : LangText(ctx_, key);
+}
+
+void TWifiValuesForm::CheckV(std::string& message) {
+    message.clear();
+    const int mode = cmbInternationalCharacter->currentIndex();
+    const std::string pwdLenErr =
+        ReplaceTextFirst(LangText(ctx_, LangKey("FormWifiSetting_PWDLenErr", "{0}")), "{0}", std::to_string(kPwdMinLength));
+    if (mode < 0) {
+        message = LangText(ctx_, "FormWifiSetting_ModeEmpty");
+        return;
+    }
+    const bool sta = mode == kModeSta;
+    QLineEdit* ssidEdit = sta ? Edit7 : Edit4;
+    QLineEdit* pwdEdit = sta ? txtBTPWD : Edit5;
+    const std::string ssid = TrimText(Text(ssidEdit));
+    const std::string pwd = TrimText(Text(pwdEdit));
+    if (ssid.empty()) {
+        message = LangText(ctx_, "FormWifiSetting_WIFINameEmpty");
+    } else if (!(message = UnsendableText(Text(ssidEdit), LangKey("FormWifiSetting_SSIDUnsafe"))).empty()) {
+    } else if (!sta) {
+        if (CharCount(pwd) < kPwdMinLength)
+            message = pwdLenErr;
+        else if (!(message = UnsendableText(Text(pwdEdit), LangKey("FormWifiSetting_PWDUnsafe"))).empty()) {
+        } else if (!IsValidIp(TrimText(Text(Edit6))))
+            message = LangText(ctx_, "FormWifiSetting_InvalidIP");
+        else if (ComboBox4->currentIndex() < 0)
+            message = LangText(ctx_, "FormWifiSetting_ChannelEmpty");
+    } else {
+        if (ComboBox1->currentIndex() < 0)
+            message = LangText(ctx_, "FormWifiSetting_DHCPEmpty");
+        else if (ComboBox1->currentIndex() == kDhcpOff && !IsValidIp(TrimText(Text(Edit3))))
+            message = LangText(ctx_, "FormWifiSetting_InvalidIP");
+        else if (CharCount(pwd) < kPwdMinLength)
+            message = pwdLenErr;
+        else
+            message = UnsendableText(Text(pwdEdit), LangKey("FormWifiSetting_PWDUnsafe"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exchanges
+
+void TWifiValuesForm::ShowText(const std::string& text) {
+    MessageBox(ctx_, text, ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);
+}
+
+std::string TWifiValuesForm::SuccessText() {
+    const bool restartsItself = IsModelInTailList(ctx_.CurPrinterModel, ReadParameterSet(ctx_, "WifiConfig_AutoRestar"));
+    return ctx_.Lang_ParaSet_OK + ctx_.CRLF +
+           LangText(ctx_, restartsItself ? LangKey("_Msg_WaittingRestar") : LangKey("_Msg_RestarPrinter"));
+}
+
+void TWifiValuesForm::ReadClick() {
+    if (!FReady) return;
+    // A failed open has started the session bracket too: it is ended in every case.
+    AtScopeEnd end([this]() {
+        PrtSessionClose(ctx_);
+        SetReady(true);
+    });
+    if (!PrtSessionOpen(ctx_)) return;
+    SetReady(false);
+    if (SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_read_params), 0, 0) != 0) {
+        ShowText(TextWithCode(ctx_.Lang_Err_WriteData, ctx_.LastResult));
+        return;
+    }
+    const WifiAnswer answer = PollWifiAnswer(ctx_, variant_.AnswerAttempts, variant_.AnswerRead);
+    if (answer == WifiAnswer::Ng) {
+        ShowText(ctx_.Lang_Err_ReadData);
+        return;
+    }
+    if (answer == WifiAnswer::None && !variant_.NoAnswerTolerated) ShowText(ctx_.Lang_Err_ReadData);
+    ReadValues();
+}
+
+void TWifiValuesForm::ReadValues() {
+    auto get = [this](std::string_view name) {
+        std::string text;
+        GetVal(ctx_, std::string(name), text);
+        return text;
+    };
+    std::string version;
+    if (variant_.VersionReadToEnd)
+        GetValEOF(ctx_, std::string(PCmdVal_wifi_version), ctx_.Timing.WifiEofReadPauseMs, version);
+    else
+        version = get(PCmdVal_wifi_version);
+    Edit1->setText(Q(version));
+    Edit2->setText(Q(get(PCmdVal_wifi_mac)));
+    SelectNumberedItem(cmbInternationalCharacter, get(PCmdVal_wifi_mode), -1);
+    cmbInternationalCharacterChange();
+    Edit7->setText(Q(get(PCmdVal_wifi_name)));
+    txtBTPWD->setText(Q(get(PCmdVal_wifi_password)));
+    SelectNumberedItem(ComboBox1, get(PCmdVal_wifi_dhcp), 0);
+    ComboBox1Change();
+    Edit3->setText(Q(get(PCmdVal_wifi_ip)));
+    // The printer keeps one name, password and address whatever the mode.
+    Edit4->setText(Edit7->text());
+    Edit5->setText(txtBTPWD->text());
+    Edit6->setText(Edit3->text());
+    SelectComboTextNoCase(ComboBox4, get(PCmdVal_wifi_ap_channel));
+}
+
+bool TWifiValuesForm::SendValues() {
+    struct Value {
+        std::string_view name;
+        std::string text;
+        bool asTyped;  // sent unchanged; every other value is lower-cased
+    };
+    std::vector<Value> values;
+    const int mode = cmbInternationalCharacter->currentIndex();
+    values.push_back({PCmdVal_wifi_mode, std::to_string(mode + 1), false});
+    if (mode != kModeSta) {
+        values.push_back({PCmdVal_wifi_password, Text(Edit5), true});
+        values.push_back({PCmdVal_wifi_name, Text(Edit4), true});
+        values.push_back({PCmdVal_wifi_ap_channel, S(ComboBox4->currentText()), false});
+        values.push_back({PCmdVal_wifi_ip, TrimText(Text(Edit6)), false});
+    } else {
+        const bool dhcpOff = ComboBox1->currentIndex() == kDhcpOff;
+        values.push_back({PCmdVal_wifi_password, Text(txtBTPWD), true});
+        values.push_back({PCmdVal_wifi_name, Text(Edit7), true});
+        values.push_back({PCmdVal_wifi_dhcp, dhcpOff ? "disable" : "enable", false});
+        if (dhcpOff) values.push_back({PCmdVal_wifi_ip, TrimText(Text(Edit3)), false});
+    }
+    for (const Value& v : values) {
+        const std::string name(v.name);
+        const int written = v.asTyped ? SendSetValThenRead(ctx_, name, v.text) : SendSetValLowerThenRead(ctx_, name, v.text);
+        if (written != 0) {
+            // No code: the read after the write has replaced the write's code in LastResult.
+            ShowText(ctx_.Lang_Err_WriteData);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TWifiValuesForm::WriteClick() {
+    if (!FReady) return;
+    std::string message;
+    CheckV(message);
+    if (!message.empty()) {
+        ShowErrorBox(ctx_, message);
+        return;
+    }
+    AtScopeEnd end([this]() {
+        PrtSessionClose(ctx_);
+        SetReady(true);
+    });
+    if (!PrtSessionOpen(ctx_)) return;
+    SetReady(false);
+    if (!SendValues()) return;
+    if (SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_update_params), 0, 0) != 0) {
+        ShowText(TextWithCode(ctx_.Lang_Err_WriteData, ctx_.LastResult));
+        return;
+    }
+    switch (PollWifiAnswer(ctx_, variant_.AnswerAttempts, variant_.AnswerRead)) {
+        case WifiAnswer::Ok:
+            ShowText(SuccessText());
+            break;
+        case WifiAnswer::Ng:
+            ShowText(ctx_.Lang_Err_ReadData);
+            break;
+        case WifiAnswer::None:
+            // The values went out, but the module did not say whether it took them.
+            ShowText(variant_.NoAnswerTolerated ? LangText(ctx_, "FormWifiSetting_NotConfirmed") : ctx_.Lang_Err_ReadData);
+            break;
+    }
+}
+
+void TWifiValuesForm::Button1Click() {
+    if (!FReady) return;
+    if (!ConfirmOkCancel(ctx_, LangText(ctx_, "FormWifiSetting_MSGRestore"))) return;
+    // SendDoOnce answers 0 also when the port did not open (its box has been shown); the open's
+    // code is then still in LastResult, where a written command leaves 0.
+    const int sent = SendDoOnce(ctx_, std::string(PCmdAct_wifi_default));
+    const int code = ctx_.LastResult;
+    if (sent == 0 && code == 0)
+        ShowText(SuccessText());
+    else if (sent != 0)
+        ShowText(TextWithCode(ctx_.Lang_Err_WriteData, code));
+}
+
+void TWifiValuesForm::SwitchModule(bool on) {
+    if (!FReady) return;
+    AtScopeEnd end([this]() { PrtSessionClose(ctx_); });
+    if (!PrtSessionOpen(ctx_)) return;
+    const int written = SendSetValLowerThenRead(ctx_, std::string(PCmdVal_wifi_port), on ? "enable" : "disable");
+    if (written != 0 || SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_update_params), 0, 0) != 0) {
+        ShowText(ctx_.Lang_Err_WriteData);
+        return;
+    }
+    ShowText(ctx_.Lang_ParaSet_OK + ctx_.CRLF + LangText(ctx_, "_Msg_RestarPrinter"));
+}

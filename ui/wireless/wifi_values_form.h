@@ -1,0 +1,126 @@
+#pragma once
+// The form of the two Wi-Fi windows that set up the printer's Wi-Fi module through named values
+// (getval, setval and do text commands): T_frmWifiSetting_Mobile (frm_wifi_setting_mobile.h) and
+// its twin TfrmWifiSetting_Mobile_QV_G784 (frm_wifi_setting_mobile_qv_g784.h). The printer keeps
+// one SSID, one password and one IP address whatever the mode; the STA panel (gpbBT) and the AP
+// panel (GroupBox1) show them, and only the panel of the selected mode is in front.
+//
+// The window reads nothing when it opens. An exchange opens the port with PrtSessionOpen and
+// closes it with PrtSessionClose when it ends, whatever happened; while it runs the busy display
+// disables the controls that could start a second one.
+//
+//  - Read: do "wifi_read_params", the module's "OK" / "NG" (PollWifiAnswer), then the getvals
+//    "wifi_version", "wifi_mac", "wifi_mode", "wifi_name", "wifi_password", "wifi_dhcp",
+//    "wifi_ip" into the STA panel, copied into the AP panel, and "wifi_ap_channel". A "wifi_mode"
+//    or "wifi_dhcp" reply that names no item of its list leaves the list as it was.
+//  - Write: CheckV, then setval "wifi_mode" and the values of the selected mode ("wifi_name" and
+//    "wifi_password" as typed, the others lower-cased), do "wifi_update_params" and its answer.
+//  - Button1: do "wifi_default" after a question; the success text only when it was written.
+//
+// A Wi-Fi name or password is refused before anything is sent when it holds a double quote, a
+// control character or DEL (the command has no escaping and a paste passes the key filter), or a
+// character that the ANSI code page cannot carry. Passwords are never logged or shown in a box.
+#include <QDialog>
+#include <string>
+
+#include "comm/wifi_answer_poll.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QTimer;
+struct Context;
+
+class TWifiValuesForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // What tells the twins apart.
+    struct Variant {
+        const char* FormName;         // the window's objectName
+        const char* ReadButton;       // objectName of the read button
+        const char* WriteButton;      // objectName of the write button
+        int AnswerAttempts;           // collects of the module's answer
+        WifiAnswerRead AnswerRead;    // how a collect reads
+        bool VersionReadToEnd;        // "wifi_version" with GetValEOF instead of GetVal
+        bool NoAnswerTolerated;       // no answer: the read goes on without a message, the write
+                                      // shows "sent, not confirmed" (else: the read error text)
+        bool ModuleButtons;           // btnOpenWifi and btnCloseWifi
+    };
+
+    TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* parent = nullptr);
+
+    // ---- events ----
+    // Icon, texts, language font; the AP panel at the STA panel's place.
+    void FormShow();
+    void InitLanguage();
+    // The message of the first input that fails for the selected mode; empty when all pass.
+    void CheckV(std::string& message);
+    void ReadClick();
+    void WriteClick();
+    void Button1Click();
+    void cmbInternationalCharacterChange();
+    void ComboBox1Change();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void Timer1Timer();
+
+    // ---- controls ----
+    QLabel* lblModel;
+    QComboBox* cmbInternationalCharacter;  // "STA", "AP"
+    QLabel* Label2;
+    QLineEdit* Edit1;  // module version
+    QLabel* Label1;
+    QLineEdit* Edit2;  // module MAC
+    QGroupBox* gpbBT;  // STA panel
+    QLabel* lblStaSSID;
+    QLineEdit* Edit7;
+    QLabel* lblStaPWD;
+    QLineEdit* txtBTPWD;
+    QCheckBox* CheckBox1;
+    QLabel* Label3;
+    QComboBox* ComboBox1;  // DHCP: item 0 on, item 1 off
+    QLabel* lblStaIP;
+    QLineEdit* Edit3;
+    QGroupBox* GroupBox1;  // AP panel
+    QLabel* lblApSSID;
+    QLineEdit* Edit4;
+    QLabel* lblApPWD;
+    QLineEdit* Edit5;
+    QCheckBox* CheckBox2;
+    QLabel* lblApIP;
+    QLineEdit* Edit6;
+    QLabel* Label10;
+    QComboBox* ComboBox4;  // channel "1" to "11"
+    QPushButton* ReadButton;
+    QPushButton* WriteButton;
+    QPushButton* Button1;
+    QPushButton* btnOpenWifi = nullptr;   // the G784 twin only
+    QPushButton* btnCloseWifi = nullptr;  // the G784 twin only
+    QTimer* Timer1;
+
+    bool FReady = true;  // false while an exchange with the printer runs
+
+protected:
+    // The Wi-Fi module on or off (the G784 twin's buttons).
+    void SwitchModule(bool on);
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetReady(bool ready);
+    void ApplyReady();
+    void ReadValues();
+    bool SendValues();
+    std::string SuccessText();
+    void ShowText(const std::string& text);
+    // The sending problem of a Wi-Fi name or password, or "" when it can be sent.
+    std::string UnsendableText(const std::string& value, const char* key) const;
+
+    Context& ctx_;
+    Variant variant_;
+};
