@@ -129,8 +129,9 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
         }
         case KeyWire::S16:
         case KeyWire::U16: {
-            uint16_t v = 0;
-            return NumberResult(item.Wire, ReadKeyU16(ctx_, readArea_, item.Id, v), 2, v);
+            int16_t v = 0;
+            const int got = ReadKeyU16(ctx_, readArea_, item.Id, v);
+            return NumberResult(item.Wire, got, 2, static_cast<uint16_t>(v));
         }
         case KeyWire::U32: {
             uint32_t v = 0;

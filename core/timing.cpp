@@ -46,7 +46,6 @@ TimingProfile TimingProfile::Fast() {
     t.OtaRecoveryAnswerWaitMs = 5;
     t.TsplFileReplyWaitMs = 50;
     t.TsplFileRetryPauseMs = 10;
-    t.TestWifiAnswerPauseMs = 10;
     t.KeySaveSettleMs = 10;
     t.BtResetSettleMs = 10;
     t.ZplPiecePauseMs = 1;
