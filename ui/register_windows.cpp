@@ -10,6 +10,14 @@
 #include "ui/main/frm_test_main.h"
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
+#include "ui/params/frm_paraset_drg7.h"
+#include "ui/params/frm_paraset_k715.h"
+#include "ui/params/frm_paraset_r846.h"
+#include "ui/params/frm_paraset_xwb9.h"
+#include "ui/params/frm_paraset_znx4.h"
+#include "ui/params/frm_paraset_znx56.h"
+#include "ui/params/frm_paraset_znx5bt4.h"
+#include "ui/params/frm_paraset_znx5lv.h"
 #include "ui/transfer/frm_download_font.h"
 
 // Each window module adds its registration here.
@@ -26,4 +34,12 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmSetArabic", [](Context& ctx) { return new T_frmSetArabic(ctx); });
     factory.Register("TfrmTestMain", [](Context& ctx) { return new TfrmTestMain(ctx); });
     factory.Register("T_frmDownloadFont", [](Context& ctx) { return new T_frmDownloadFont(ctx); });
+    factory.Register("T_frmParaSet_ZNX5LV", [](Context& ctx) { return new T_frmParaSet_ZNX5LV(ctx); });
+    factory.Register("T_frmParaSet_ZNX5BT4", [](Context& ctx) { return new T_frmParaSet_ZNX5BT4(ctx); });
+    factory.Register("T_frmParaSet_DRG7", [](Context& ctx) { return new T_frmParaSet_DRG7(ctx); });
+    factory.Register("T_frmParaSet_ZNX56", [](Context& ctx) { return new T_frmParaSet_ZNX56(ctx); });
+    factory.Register("T_frmParaSet_XWB9", [](Context& ctx) { return new T_frmParaSet_XWB9(ctx); });
+    factory.Register("T_frmParaSet_ZNX4", [](Context& ctx) { return new T_frmParaSet_ZNX4(ctx); });
+    factory.Register("T_frmParaSet_K715", [](Context& ctx) { return new T_frmParaSet_K715(ctx); });
+    factory.Register("T_frmParaSet_R846", [](Context& ctx) { return new T_frmParaSet_R846(ctx); });
 }

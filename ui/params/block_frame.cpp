@@ -297,7 +297,8 @@ void TBlockParaFrame::btnSetClick() {
     }
     if (auto* pin = findChild<QLineEdit*>("txtBTPWD"))
         if (!CheckPin(pin)) return;
-    for (const Bound& b : bounds_) CheckValue(b.edit);
+    if (def_.CheckValuesOnWrite)
+        for (const Bound& b : bounds_) CheckValue(b.edit);
     ReplacePrintSetting();
     SetBusy(true);
     bool ok = WriteBlock();

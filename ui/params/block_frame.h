@@ -50,6 +50,9 @@ struct BlockWindowSpec {
     bool StayOpenOnFailedReadInDeveloperMode = false;
     std::string NumberKeyExtra;  // further keys CheckImportNumber lets through ("-", "ABCDEFabcdef")
     bool StayOpenAfterWrite = false;  // a successful write leaves the window open with its block
+    // Set runs the value check of every bounded edit before encoding (false: the edits go out
+    // as they stand, checked only when they lose the focus).
+    bool CheckValuesOnWrite = true;
     // Captions: (control name, language key). Keys are written out in full
     // so that the key-completeness test sees them.
     std::vector<std::pair<std::string, std::string>> Captions;

@@ -1,0 +1,51 @@
+#pragma once
+// Rows of a block window's group box, top-down: a label, its control and an optional unit label
+// to the right, each made by Make<T> with the form's names. The group box takes the height of its
+// rows when the last row is placed.
+#include <QGroupBox>
+#include <QLabel>
+
+#include "ui/common/form_utils.h"
+
+struct BlockFormRows {
+    QGroupBox* group;
+    int width;          // the group box's width
+    int labelWidth = 120;
+    int y = 22;
+
+    BlockFormRows(QWidget* form, const char* name, int left, int top, int groupWidth)
+        : group(Make<QGroupBox>(form, name, {left, top, groupWidth, 40})), width(groupWidth) {}
+
+    // A label and its control; unit: the name of a unit label after a control of controlWidth.
+    template <class T>
+    T* Row(const char* label, const char* control, int controlWidth, const char* unit = nullptr,
+           const char* unitText = nullptr) {
+        Make<QLabel>(group, label, {12, y + 4, labelWidth, 17});
+        T* c = Make<T>(group, control, {labelWidth + 16, y, controlWidth, 23});
+        if (unit) {
+            const int x = labelWidth + 22 + controlWidth;
+            auto* u = Make<QLabel>(group, unit, {x, y + 4, width - x - 8, 17});
+            if (unitText) u->setText(unitText);
+        }
+        y += 28;
+        return c;
+    }
+    // A control across the whole row (check boxes).
+    template <class T>
+    T* Whole(const char* control) {
+        T* c = Make<T>(group, control, {12, y + 2, width - 24, 20});
+        y += 26;
+        return c;
+    }
+    // A note under the control column (read-only texts beside a field).
+    QLabel* Note(const char* name) {
+        auto* l = Make<QLabel>(group, name, {labelWidth + 16, y, width - labelWidth - 24, 17});
+        y += 22;
+        return l;
+    }
+    // Fixes the group's height; returns the top for the next group below it.
+    int End() {
+        group->resize(width, y + 6);
+        return group->y() + group->height() + 6;
+    }
+};

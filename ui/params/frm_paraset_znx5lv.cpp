@@ -1,0 +1,124 @@
+#include "ui/params/frm_paraset_znx5lv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/block_layouts.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "ui/common/form_utils.h"
+#include "ui/params/block_form_rows.h"
+
+BlockWindowSpec Znx5FamilySpec(const std::string& className) {
+    BlockWindowSpec s;
+    s.ClassName = className;
+    s.CodePageFamily = "ZORV_ZNX";
+    s.Service = BlockService::Esc256;
+    s.OnlyChinese = OnlyChineseMode::B;
+    s.Captions = {
+        {"lblBTNameLen", LangKey("FormParaSet_ZNX5BT4_lblBTNameLen")},
+        {"lblBTPWDLen", LangKey("FormParaSet_ZNX5BT4_lblBTPWDLen")},
+        {"chkSimplePairing", LangKey("FormParaSet_ZNX5BT4_chkSimplePairing")},
+        {"gpbCOM", LangKey("FormParaSet_ZNX5BT4_gpbCOM")},
+        {"lblBaudrate", LangKey("FormParaSet_ZNX5BT4_lblBaudRate")},
+        {"lblFlowControl", LangKey("FormParaSet_ZNX5BT4_lblFlowControl")},
+        {"lblDataBits", LangKey("FormParaSet_ZNX5BT4_lblDataBits")},
+        {"lblStopBits", LangKey("FormParaSet_ZNX5BT4_lblStopBits")},
+        {"lblParity", LangKey("FormParaSet_ZNX5BT4_lblParity")},
+        {"lblCodepage", LangKey("FormParaSet_ZNX5BT4_lblCodepage")},
+        {"lblDensity", LangKey("FormParaSet_ZNX5BT4_lblDensity")},
+        {"lblEnglishFontMode", LangKey("FormParaSet_ZNX5BT4_lblEnglishFontMode")},
+        {"lblStandBy", LangKey("FormParaSet_ZNX5BT4_lblStandBy")},
+        {"lblPowerDown", LangKey("FormParaSet_ZNX5BT4_lblPowerDown")},
+    };
+    return s;
+}
+
+TParaSetZnx5Form::TParaSetZnx5Form(Context& ctx, BlockWindowSpec def, bool languageMode)
+    : TBlockParaFrame(ctx, std::move(def)) {
+    const int w = 384;
+    BlockFormRows bt(this, "gpbBT", 8, 8, w);
+    Make<QLabel>(bt.group, "lblBTName", {12, 26, 120, 17});
+    txtBTName = Make<QLineEdit>(bt.group, "txtBTName", {136, 22, 120, 23});
+    Make<QLabel>(bt.group, "lblBTNameLen", {262, 26, 114, 17});
+    Make<QLabel>(bt.group, "lblBTPWD", {12, 54, 120, 17});
+    txtBTPWD = Make<QLineEdit>(bt.group, "txtBTPWD", {136, 50, 120, 23});
+    Make<QLabel>(bt.group, "lblBTPWDLen", {262, 54, 114, 17});
+    bt.y = 78;
+    chkSimplePairing = bt.Whole<QCheckBox>("chkSimplePairing");
+    int top = bt.End();
+
+    BlockFormRows com(this, "gpbCOM", 8, top, w);
+    cmbBaudrate = com.Row<QComboBox>("lblBaudrate", "cmbBaudrate", 150);
+    cmbFlowControl = com.Row<QComboBox>("lblFlowControl", "cmbFlowControl", 150);
+    cmbDataBits = com.Row<QComboBox>("lblDataBits", "cmbDataBits", 150);
+    cmbParity = com.Row<QComboBox>("lblParity", "cmbParity", 150);
+    cmbStopBits = com.Row<QComboBox>("lblStopBits", "cmbStopBits", 150);
+    top = com.End();
+
+    BlockFormRows lang(this, "gpbLanguage", 8, top, w);
+    cmbCodepage = lang.Row<QComboBox>("lblCodepage", "cmbCodepage", 230);
+    if (languageMode) ComboBox1 = lang.Row<QComboBox>("Label1", "ComboBox1", 230);
+    top = lang.End();
+
+    BlockFormRows other(this, "gpbOther", 8, top, w);
+    txtStandBy = other.Row<QLineEdit>("lblStandBy", "txtStandBy", 80, "lblStandByUnit", "(0-65535)S");
+    txtPowerDown = other.Row<QLineEdit>("lblPowerDown", "txtPowerDown", 80, "lblPowerDownUnit", "(0-65535)S");
+    cmbDensity = other.Row<QComboBox>("lblDensity", "cmbDensity", 150);
+    cmbEnglishFontMode = other.Row<QComboBox>("lblEnglishFontMode", "cmbEnglishFontMode", 150);
+    top = other.End();
+
+    btnSet = Make<QPushButton>(this, "btnSet", {90, top + 4, 90, 28});
+    btnClose = Make<QPushButton>(this, "btnClose", {220, top + 4, 90, 28});
+
+    txtBTName->setMaxLength(16);
+    txtBTPWD->setMaxLength(4);
+    txtStandBy->setMaxLength(5);
+    txtPowerDown->setMaxLength(5);
+    SetKeyFilter(txtBTName, KeyFilter::Name);
+    SetKeyFilter(txtBTPWD, KeyFilter::Pin);
+    SetKeyFilter(txtStandBy, KeyFilter::Number);
+    SetKeyFilter(txtPowerDown, KeyFilter::Number);
+    SetNumberBounds(txtStandBy, 0, 65535);
+    SetNumberBounds(txtPowerDown, 0, 65535);
+    FinishForm(w + 16, top + 40);
+}
+
+void TParaSetZnx5Form::InitLanguage() {
+    TBlockParaFrame::InitLanguage();
+    cmbBaudrate->clear();
+    cmbBaudrate->addItems({"9600", "19200", "38400", "57600", "115200"});
+    cmbFlowControl->clear();
+    cmbFlowControl->addItems({"HW Flow Control", "XON/XOFF"});
+    cmbDataBits->clear();
+    cmbDataBits->addItems({"7", "8"});
+    cmbParity->clear();
+    cmbParity->addItems({"NONE", "ODD", "EVEN"});
+    cmbStopBits->clear();
+    cmbStopBits->addItems({"1", "2"});
+    cmbDensity->clear();
+    for (int i = 0; i <= 9; ++i) cmbDensity->addItem(QString::number(i));
+}
+
+T_frmParaSet_ZNX5LV::T_frmParaSet_ZNX5LV(Context& ctx)
+    : TParaSetZnx5Form(ctx, [] {
+          BlockWindowSpec s = Znx5FamilySpec("T_frmParaSet_ZNX5LV");
+          s.Service = BlockService::Esc256Ex;  // no sum test while ParaFormVariantFlag is set
+          return s;
+      }(), false) {
+    cmbEnglishFontMode->clear();
+    for (const char* item : Znx5FontItems) cmbEnglishFontMode->addItem(item);
+}
+
+BlockLayout T_frmParaSet_ZNX5LV::Layout() const { return ZNX5LVBlockLayout(); }
+
+void T_frmParaSet_ZNX5LV::Decoded() {
+    if (ctx_.DeveloperMode)
+        ShowInfoBox(ctx_, "Test:之前 机型 ND-KT631(ZNXII-LV) 的代码会检验验证码,后来因固件不支持去掉校验");
+}
