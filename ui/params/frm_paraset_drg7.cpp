@@ -37,7 +37,7 @@ BlockWindowSpec Drg7Spec() {
 }  // namespace
 
 T_frmParaSet_DRG7::T_frmParaSet_DRG7(Context& ctx) : TBlockParaFrame(ctx, Drg7Spec()) {
-    const int w = 384;
+    const int w = 440;
     BlockFormRows bt(this, "gpbBT", 8, 8, w);
     txtBTName = bt.Row<QLineEdit>("lblBTName", "txtBTName", 120, "lblBTNameLen");
     txtBTPWD = bt.Row<QLineEdit>("lblBTPWD", "txtBTPWD", 120, "lblBTPWDLen");

@@ -34,7 +34,7 @@ BlockWindowSpec Xwb9Spec() {
 }  // namespace
 
 T_frmParaSet_XWB9::T_frmParaSet_XWB9(Context& ctx) : TBlockParaFrame(ctx, Xwb9Spec()) {
-    const int w = 384;
+    const int w = 440;
     BlockFormRows bt(this, "gpbBT", 8, 8, w);
     txtBTName = bt.Row<QLineEdit>("lblBTName", "txtBTName", 120, "lblBTNameLen");
     txtBTPWD = bt.Row<QLineEdit>("lblBTPWD", "txtBTPWD", 120, "lblBTPWDLen");

@@ -37,7 +37,7 @@ BlockWindowSpec Znx4Spec() {
 }  // namespace
 
 T_frmParaSet_ZNX4::T_frmParaSet_ZNX4(Context& ctx) : TBlockParaFrame(ctx, Znx4Spec()) {
-    const int w = 384;
+    const int w = 440;
     BlockFormRows bt(this, "gpbBT", 8, 8, w);
     txtBTName = bt.Row<QLineEdit>("lblBTName", "txtBTName", 120, "lblBTNameLen");
     txtBTPWD = bt.Row<QLineEdit>("lblBTPWD", "txtBTPWD", 120, "lblBTPWDLen");

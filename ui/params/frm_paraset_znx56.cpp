@@ -47,7 +47,7 @@ BlockWindowSpec Znx56Spec() {
 }  // namespace
 
 T_frmParaSet_ZNX56::T_frmParaSet_ZNX56(Context& ctx) : TBlockParaFrame(ctx, Znx56Spec()) {
-    const int w = 384;
+    const int w = 440;
     BlockFormRows bt(this, "gpbBT", 8, 8, w);
     txtBTName = bt.Row<QLineEdit>("lblBTName", "txtBTName", 120, "lblBTNameLen");
     txtBTPWD = bt.Row<QLineEdit>("lblBTPWD", "txtBTPWD", 120, "lblBTPWDLen");

@@ -17,8 +17,6 @@ T_frmParaSet_ZNX5BT4::T_frmParaSet_ZNX5BT4(Context& ctx)
           return s;
       }(), true) {}
 
-BlockLayout T_frmParaSet_ZNX5BT4::Layout() const { return ZNX5BT4BlockLayout(); }
-
 void T_frmParaSet_ZNX5BT4::InitLanguage() {
     TParaSetZnx5Form::InitLanguage();
     ComboBox1->clear();

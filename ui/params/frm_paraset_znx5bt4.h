@@ -11,7 +11,6 @@ public:
     explicit T_frmParaSet_ZNX5BT4(Context& ctx);
 
 protected:
-    BlockLayout Layout() const override;
     void InitLanguage() override;
     bool PrepareRead() override;
 };

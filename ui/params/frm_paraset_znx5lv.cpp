@@ -41,8 +41,8 @@ BlockWindowSpec Znx5FamilySpec(const std::string& className) {
 }
 
 TParaSetZnx5Form::TParaSetZnx5Form(Context& ctx, BlockWindowSpec def, bool languageMode)
-    : TBlockParaFrame(ctx, std::move(def)) {
-    const int w = 384;
+    : TBlockParaFrame(ctx, std::move(def)), languageMode_(languageMode) {
+    const int w = 440;
     BlockFormRows bt(this, "gpbBT", 8, 8, w);
     Make<QLabel>(bt.group, "lblBTName", {12, 26, 120, 17});
     txtBTName = Make<QLineEdit>(bt.group, "txtBTName", {136, 22, 120, 23});
@@ -116,7 +116,7 @@ T_frmParaSet_ZNX5LV::T_frmParaSet_ZNX5LV(Context& ctx)
     for (const char* item : Znx5FontItems) cmbEnglishFontMode->addItem(item);
 }
 
-BlockLayout T_frmParaSet_ZNX5LV::Layout() const { return ZNX5LVBlockLayout(); }
+BlockLayout TParaSetZnx5Form::Layout() const { return languageMode_ ? ZNX5BT4BlockLayout() : ZNX5LVBlockLayout(); }
 
 void T_frmParaSet_ZNX5LV::Decoded() {
     if (ctx_.DeveloperMode)

@@ -23,8 +23,13 @@ public:
     QPushButton *btnSet, *btnClose;
 
 protected:
+    // languageMode: the ZNX5BT4 form and layout (language mode, pairing at 43, byte 82).
     TParaSetZnx5Form(Context& ctx, BlockWindowSpec def, bool languageMode);
+    BlockLayout Layout() const override;
     void InitLanguage() override;
+
+private:
+    bool languageMode_;
 };
 
 class T_frmParaSet_ZNX5LV : public TParaSetZnx5Form {
@@ -33,7 +38,6 @@ public:
     explicit T_frmParaSet_ZNX5LV(Context& ctx);
 
 protected:
-    BlockLayout Layout() const override;
     void Decoded() override;
 };
 
