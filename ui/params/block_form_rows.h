@@ -37,9 +37,9 @@ struct BlockFormRows {
         y += 26;
         return c;
     }
-    // A note under the control column (read-only texts beside a field).
+    // A note across the row under a field (read-only texts beside it).
     QLabel* Note(const char* name) {
-        auto* l = Make<QLabel>(group, name, {labelWidth + 16, y, width - labelWidth - 24, 17});
+        auto* l = Make<QLabel>(group, name, {12, y, width - 24, 17});
         y += 22;
         return l;
     }

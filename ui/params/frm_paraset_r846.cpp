@@ -59,7 +59,7 @@ T_frmParaSet_R846::T_frmParaSet_R846(Context& ctx) : TBlockParaFrame(ctx, R846Sp
         PinMaxLength = 6;
         PinReadLength = 6;
     }
-    const int w = 420;
+    const int w = 460;
     BlockFormRows bt(this, "gpbBT", 8, 8, w);
     txtBTName = bt.Row<QLineEdit>("lblBTName", "txtBTName", 140, "lblBTNameLen");
     txtBTPWD = bt.Row<QLineEdit>("lblBTPWD", "txtBTPWD", 140, "lblBTPWDLen");
