@@ -37,5 +37,6 @@ TimingProfile TimingProfile::Fast() {
     t.Dc2FFirstPacketSettleMs = 20;
     t.DownloadEndPauseMs = 10;
     t.TestWifiAnswerPauseMs = 10;
+    t.PairingSupportReplyWaitMs = 5;
     return t;
 }

@@ -75,5 +75,8 @@ struct TimingProfile {
     int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the
                                        // printer's "OK" / "NG" (the window stays responsive)
 
+    // Block parameter windows (ui/params).
+    int PairingSupportReplyWaitMs = 50;  // K715 developer check: before reading its 2-byte answer
+
     static TimingProfile Fast();
 };

@@ -27,12 +27,7 @@ FieldStates Decoded(const BlockLayout& layout, const Bytes& block, const std::ma
     return s;
 }
 
-std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) {
-    std::map<size_t, uint8_t> d;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) d[i] = b[i];
-    return d;
-}
+std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) { return BlockDifferences(a, b, false); }
 
 // Decoding and encoding the seed unchanged gives the seed; each change alters exactly its bytes.
 void ExpectRoundTrips(const BlockLayout& layout, const Bytes& seed, const std::map<std::string, int>& counts,

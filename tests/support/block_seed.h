@@ -3,7 +3,9 @@
 // ASCII bytes). The checksum is left as it falls.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,4 +27,15 @@ inline std::vector<uint8_t> SeedBlock256(const std::vector<SeedBytes>& fields) {
     for (const SeedBytes& f : fields)
         for (size_t i = 0; i < f.bytes.size(); ++i) b[static_cast<size_t>(f.offset) + i] = f.bytes[i];
     return b;
+}
+
+// The bytes of b that differ from a, with b's values; the last two (checksum) bytes are left out
+// when skipChecksum is set (the simulator stores only blocks whose sum is right).
+inline std::map<size_t, uint8_t> BlockDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                                                  bool skipChecksum = false) {
+    std::map<size_t, uint8_t> d;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < (skipChecksum && n >= 2 ? n - 2 : n); ++i)
+        if (a[i] != b[i]) d[i] = b[i];
+    return d;
 }

@@ -33,13 +33,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) {
-    std::map<size_t, uint8_t> d;
-    // The checksum bytes are left out: the simulator stores only blocks whose sum is right.
-    for (size_t i = 0; i + 2 < std::min(a.size(), b.size()); ++i)
-        if (a[i] != b[i]) d[i] = b[i];
-    return d;
-}
+std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) { return BlockDifferences(a, b, true); }
 
 Bytes Fixed(Bytes b) {
     printer_sim::FixBlockChecksum(b);

@@ -23,12 +23,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) {
-    std::map<size_t, uint8_t> d;
-    for (size_t i = 0; i + 2 < std::min(a.size(), b.size()); ++i)
-        if (a[i] != b[i]) d[i] = b[i];
-    return d;
-}
+std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) { return BlockDifferences(a, b, true); }
 
 Bytes K715Seed(uint8_t nameLock = 1) {
     Bytes b = SeedBlock256({{10, "K715", 16},
@@ -297,6 +292,39 @@ TEST(ParaSetK715R846, CaptionsFitInChinese) {
     T_frmParaSet_R846& w = h.Open();
     EXPECT_EQ(h.C<QLabel>("lblPaperType")->text().toStdString(), LangText(h.ctx, "Lang_All_00210093_11"));
     ExpectNoClippedText(&w);
+}
+
+}  // namespace
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "comm/optional_libs.h"
+
+namespace {
+
+TEST(ParaSetK715, InDeveloperModeThePrinterAnswerSwitchesSimplePairing) {
+    K715 h;
+    // The command library of the tests knows "KN__manu_id" as getval "manu_id".
+    const std::string dir = h.ctx.Env.ProgramDir + "PrtDll";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(FAKE_VELMORAQ_PATH, dir + "/" + VelmoraqFileName,
+                               std::filesystem::copy_options::overwrite_existing);
+    chmod((dir + "/" + VelmoraqFileName).c_str(), 0755);
+    LoadCmdsDll(h.ctx);
+    ASSERT_TRUE(h.ctx.CmdsQueries);
+    h.Start("QV-K715", K715Seed(), "tspl", CmdFamilyTspl);
+    h.sim->SetValue("manu_id", "A");  // answers 41 00: a first byte other than 0
+    h.ctx.ParaPaperTypeSel = 2;
+    h.ctx.DeveloperMode = true;
+    T_frmParaSet_K715& w = h.Open();
+    ASSERT_TRUE(w.HasBlock());
+    EXPECT_FALSE(h.C<QCheckBox>("chkSimplePairing")->isEnabled());
+    bool asked = false;
+    for (const auto& e : h.sim->Log())
+        if (e.kind == printer_sim::CmdKind::GetVal && e.name == "manu_id") asked = true;
+    EXPECT_TRUE(asked);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // Rows of a block window's group box, top-down: a label, its control and an optional unit label
 // to the right, each made by Make<T> with the form's names. The group box takes the height of its
 // rows when the last row is placed.
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 
+#include "core/codepage_tables.h"
 #include "ui/common/form_utils.h"
 
 struct BlockFormRows {
@@ -49,3 +51,26 @@ struct BlockFormRows {
         return group->y() + group->height() + 6;
     }
 };
+
+// Item lists several block windows share.
+// The serial-port lists: flow control, data bits, parity and stop bits.
+inline void FillSerialCombos(QComboBox* flow, QComboBox* dataBits, QComboBox* parity, QComboBox* stopBits) {
+    flow->clear();
+    flow->addItems({"HW Flow Control", "XON/XOFF"});
+    dataBits->clear();
+    dataBits->addItems({"7", "8"});
+    parity->clear();
+    parity->addItems({"NONE", "ODD", "EVEN"});
+    stopBits->clear();
+    stopBits->addItems({"1", "2"});
+}
+// The numbers first to last as the items.
+inline void FillNumberItems(QComboBox* combo, int first, int last) {
+    combo->clear();
+    for (int i = first; i <= last; ++i) combo->addItem(QString::number(i));
+}
+// The international character sets in the order of their numbers.
+inline void FillIntlCharsetCombo(QComboBox* combo) {
+    combo->clear();
+    for (const char* name : IntlCharsetNames()) combo->addItem(QString::fromUtf8(name));
+}

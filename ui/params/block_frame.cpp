@@ -100,6 +100,24 @@ void TBlockParaFrame::FinishForm(int width, int height) {
         connect(b, &QPushButton::clicked, this, &TBlockParaFrame::btnCloseClick);
 }
 
+void TBlockParaFrame::SetTextEdit(QLineEdit* edit, int maxLength, KeyFilter filter) {
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    SetKeyFilter(edit, filter);
+}
+
+void TBlockParaFrame::SetNumberEdit(QLineEdit* edit, int maxLength, int min, int max) {
+    SetTextEdit(edit, maxLength, KeyFilter::Number);
+    SetNumberBounds(edit, min, max);
+}
+
+void TBlockParaFrame::FinishFormWithButtons(int width, int top) {
+    const int gap = 40;
+    const int left = (width - 2 * 90 - gap) / 2;
+    Make<QPushButton>(this, "btnSet", {left, top + 4, 90, 28});
+    Make<QPushButton>(this, "btnClose", {left + 90 + gap, top + 4, 90, 28});
+    FinishForm(width, top + 40);
+}
+
 void TBlockParaFrame::SetKeyFilter(QLineEdit* edit, KeyFilter filter) {
     filters_.emplace_back(edit, filter);
     edit->installEventFilter(this);

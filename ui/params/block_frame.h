@@ -101,6 +101,12 @@ protected:
     enum class KeyFilter { Name, Pin, Number, Ip };
     void SetKeyFilter(QLineEdit* edit, KeyFilter filter);
     void SetNumberBounds(QLineEdit* edit, int min, int max);
+    // The usual edits: a name or PIN with its length limit and key filter, a number with its
+    // length limit, number filter and bounds.
+    void SetTextEdit(QLineEdit* edit, int maxLength, KeyFilter filter);
+    void SetNumberEdit(QLineEdit* edit, int maxLength, int min, int max);
+    // btnSet and btnClose side by side at top, then FinishForm with the form's width and height.
+    void FinishFormWithButtons(int width, int top);
     // Fixes the window size and binds every field of Layout() to its control by name; call at the
     // end of the constructor. A field whose control the form lacks throws std::logic_error.
     void FinishForm(int width, int height);

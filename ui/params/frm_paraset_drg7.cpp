@@ -57,22 +57,13 @@ T_frmParaSet_DRG7::T_frmParaSet_DRG7(Context& ctx) : TBlockParaFrame(ctx, Drg7Sp
     txtPowerDown = other.Row<QLineEdit>("lblPowerDown", "txtPowerDown", 80, "lblPowerDownUnit", "(S:0-65535)");
     top = other.End();
 
-    Make<QPushButton>(this, "btnSet", {90, top + 4, 90, 28});
-    Make<QPushButton>(this, "btnClose", {220, top + 4, 90, 28});
-
-    txtBTName->setMaxLength(16);
-    txtBTPWD->setMaxLength(4);
     txtDeviceName->setMaxLength(6);
-    txtStandBy->setMaxLength(5);
-    txtPowerDown->setMaxLength(5);
-    SetKeyFilter(txtBTName, KeyFilter::Name);
-    SetKeyFilter(txtBTPWD, KeyFilter::Pin);
+    SetTextEdit(txtBTName, 16, KeyFilter::Name);
+    SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
     SetKeyFilter(txtDeviceName, KeyFilter::Number);
-    SetKeyFilter(txtStandBy, KeyFilter::Number);
-    SetKeyFilter(txtPowerDown, KeyFilter::Number);
-    SetNumberBounds(txtStandBy, 0, 65535);
-    SetNumberBounds(txtPowerDown, 0, 65535);
-    FinishForm(w + 16, top + 40);
+    SetNumberEdit(txtStandBy, 5, 0, 65535);
+    SetNumberEdit(txtPowerDown, 5, 0, 65535);
+    FinishFormWithButtons(w + 16, top);
 }
 
 BlockLayout T_frmParaSet_DRG7::Layout() const { return DRG7BlockLayout(); }
@@ -84,6 +75,5 @@ void T_frmParaSet_DRG7::InitLanguage() {
     cmbPaperType->clear();
     cmbPaperType->addItem(QString::fromStdString(ctx_.Lang_PaperType_Label));
     cmbPaperType->addItem(QString::fromStdString(ctx_.Lang_PaperType_Receipt));
-    cmbDensity->clear();
-    for (int i = 0; i <= 9; ++i) cmbDensity->addItem(QString::number(i));
+    FillNumberItems(cmbDensity, 0, 9);
 }

@@ -79,20 +79,11 @@ T_frmParaSet_K715::T_frmParaSet_K715(Context& ctx) : TBlockParaFrame(ctx, K715Sp
     cmbInternationalCharacter = lang.Row<QComboBox>("lblInternationalCharacter", "cmbInternationalCharacter", 260);
     top = lang.End();
 
-    Make<QPushButton>(this, "btnSet", {110, top + 4, 90, 28});
-    Make<QPushButton>(this, "btnClose", {250, top + 4, 90, 28});
-
-    txtBTName->setMaxLength(12);
-    txtBTPWD->setMaxLength(4);
-    txtFeedAfterLocation->setMaxLength(3);
-    txtFirstPageFeed->setMaxLength(3);
-    SetKeyFilter(txtBTName, KeyFilter::Name);
-    SetKeyFilter(txtBTPWD, KeyFilter::Pin);
-    SetKeyFilter(txtFeedAfterLocation, KeyFilter::Number);
-    SetKeyFilter(txtFirstPageFeed, KeyFilter::Number);
-    SetNumberBounds(txtFeedAfterLocation, 0, 10);
-    SetNumberBounds(txtFirstPageFeed, 0, 10);
-    FinishForm(w + 16, top + 40);
+    SetTextEdit(txtBTName, 12, KeyFilter::Name);
+    SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
+    SetNumberEdit(txtFeedAfterLocation, 3, 0, 10);
+    SetNumberEdit(txtFirstPageFeed, 3, 0, 10);
+    FinishFormWithButtons(w + 16, top);
 }
 
 bool T_frmParaSet_K715::SimplePairingOn() const { return ctx_.ParaPaperTypeSel == 2; }
@@ -119,8 +110,7 @@ void T_frmParaSet_K715::InitLanguage() {
 
     cmbStandBy->clear();
     cmbStandBy->addItems({"0", "10", "20", "30", "40", "50", "60"});
-    ComboBox3->clear();
-    for (int h = 0; h <= 6; ++h) ComboBox3->addItem(QString::number(h));
+    FillNumberItems(ComboBox3, 0, 6);
     cmbDensity->clear();
     for (const std::string* t : {&ctx_.Lang_DensityA, &ctx_.Lang_DensityB, &ctx_.Lang_DensityC})
         cmbDensity->addItem(QString::fromStdString(*t));
@@ -131,8 +121,7 @@ void T_frmParaSet_K715::InitLanguage() {
     ComboBox1->clear();
     ComboBox1->addItem(QString::fromStdString(ctx_.Lang_Disable));
     ComboBox1->addItem(QString::fromStdString(ctx_.Lang_Enable));
-    cmbInternationalCharacter->clear();
-    for (const char* name : IntlCharsetNames()) cmbInternationalCharacter->addItem(QString::fromUtf8(name));
+    FillIntlCharsetCombo(cmbInternationalCharacter);
 }
 
 bool T_frmParaSet_K715::PrepareRead() {
@@ -164,7 +153,7 @@ void T_frmParaSet_K715::CheckPairingSupport() {
         std::vector<uint8_t> bytes(static_cast<size_t>(std::max(n, 0)));
         HexadecimalStrToBytes(hex, n, bytes, 0);
         if (!bytes.empty() && TsplWriteData(ctx_, bytes) == 0) {
-            SleepMs(ctx_, 50);
+            SleepMs(ctx_, ctx_.Timing.PairingSupportReplyWaitMs);
             uint8_t answer[2] = {0, 0};
             int count = 0;
             if (TsplReadData(ctx_, answer, 2, count) == 0 && count == 2 && answer[1] == 0)

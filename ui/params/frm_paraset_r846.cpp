@@ -82,10 +82,6 @@ T_frmParaSet_R846::T_frmParaSet_R846(Context& ctx) : TBlockParaFrame(ctx, R846Sp
     txtLabelPWM = other.Row<QLineEdit>("lblLabelPWM", "txtLabelPWM", 80);
     top = other.End();
 
-    Make<QPushButton>(this, "btnSet", {100, top + 4, 90, 28});
-    Make<QPushButton>(this, "btnClose", {240, top + 4, 90, 28});
-
-    txtBTName->setMaxLength(16);
     if (!WidePin()) txtBTPWD->setMaxLength(4);
     txtStandBy->setMaxLength(4);
     txtPowerDown->setMaxLength(4);
@@ -95,14 +91,14 @@ T_frmParaSet_R846::T_frmParaSet_R846(Context& ctx) : TBlockParaFrame(ctx, R846Sp
     // changed, so nothing the user types is lost on Set. The PWM goes back as read.
     txtFeedAfterLocation->setEnabled(false);
     txtLabelPWM->setEnabled(false);
-    SetKeyFilter(txtBTName, KeyFilter::Name);
+    SetTextEdit(txtBTName, 16, KeyFilter::Name);
     SetKeyFilter(txtBTPWD, KeyFilter::Pin);
     for (QLineEdit* e : {txtStandBy, txtPowerDown, txtFeedAfterLocation, txtLabelPWM}) SetKeyFilter(e, KeyFilter::Number);
     SetNumberBounds(txtStandBy, 10, 9999);
     SetNumberBounds(txtPowerDown, 0, 9999);
     SetNumberBounds(txtFeedAfterLocation, 0, 8191);
     SetNumberBounds(txtLabelPWM, 0, 100);
-    FinishForm(w + 16, top + 40);
+    FinishFormWithButtons(w + 16, top);
 }
 
 bool T_frmParaSet_R846::SimplePairingOn() const { return ctx_.ParaPaperTypeSel == 2; }
@@ -129,8 +125,7 @@ void T_frmParaSet_R846::InitLanguage() {
     if (IsModelInTailList(ctx_.CurPrinterModel, ReadParameterSet(ctx_, "IPS4"))) cmbDensity->addItem("指定");
     cmbPaperType->clear();
     for (const char* key : PaperKeys) cmbPaperType->addItem(QString::fromStdString(LangText(ctx_, key)));
-    cmbInternationalCharacter->clear();
-    for (const char* name : IntlCharsetNames()) cmbInternationalCharacter->addItem(QString::fromUtf8(name));
+    FillIntlCharsetCombo(cmbInternationalCharacter);
     cbbArabicDeformation->clear();
     if (ctx_.ZorvVar)
         for (const std::string& caption : ctx_.ZorvVar->ArabicCaptions)

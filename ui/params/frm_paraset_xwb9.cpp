@@ -49,21 +49,12 @@ T_frmParaSet_XWB9::T_frmParaSet_XWB9(Context& ctx) : TBlockParaFrame(ctx, Xwb9Sp
     txtPowerDown = other.Row<QLineEdit>("lblPowerDown", "txtPowerDown", 80, "lblPowerDownUnit", "(S:0-65535)");
     top = other.End();
 
-    Make<QPushButton>(this, "btnSet", {90, top + 4, 90, 28});
-    Make<QPushButton>(this, "btnClose", {220, top + 4, 90, 28});
-
-    txtBTName->setMaxLength(9);
-    txtBTPWD->setMaxLength(4);
     txtHostName->setMaxLength(15);
-    txtStandBy->setMaxLength(5);
-    txtPowerDown->setMaxLength(5);
-    SetKeyFilter(txtBTName, KeyFilter::Name);
-    SetKeyFilter(txtBTPWD, KeyFilter::Pin);
-    SetKeyFilter(txtStandBy, KeyFilter::Number);
-    SetKeyFilter(txtPowerDown, KeyFilter::Number);
-    SetNumberBounds(txtStandBy, 0, 65535);
-    SetNumberBounds(txtPowerDown, 0, 65535);
-    FinishForm(w + 16, top + 40);
+    SetTextEdit(txtBTName, 9, KeyFilter::Name);
+    SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
+    SetNumberEdit(txtStandBy, 5, 0, 65535);
+    SetNumberEdit(txtPowerDown, 5, 0, 65535);
+    FinishFormWithButtons(w + 16, top);
 }
 
 BlockLayout T_frmParaSet_XWB9::Layout() const { return XWB9BlockLayout(); }

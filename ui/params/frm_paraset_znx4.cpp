@@ -69,20 +69,11 @@ T_frmParaSet_ZNX4::T_frmParaSet_ZNX4(Context& ctx) : TBlockParaFrame(ctx, Znx4Sp
     other.y += 28;
     top = other.End();
 
-    Make<QPushButton>(this, "btnSet", {90, top + 4, 90, 28});
-    Make<QPushButton>(this, "btnClose", {220, top + 4, 90, 28});
-
-    txtBTName->setMaxLength(15);
-    txtBTPWD->setMaxLength(4);
-    txtStandBy->setMaxLength(5);
-    txtPowerDown->setMaxLength(5);
-    SetKeyFilter(txtBTName, KeyFilter::Name);
-    SetKeyFilter(txtBTPWD, KeyFilter::Pin);
-    SetKeyFilter(txtStandBy, KeyFilter::Number);
-    SetKeyFilter(txtPowerDown, KeyFilter::Number);
-    SetNumberBounds(txtStandBy, 1, 99);
-    SetNumberBounds(txtPowerDown, 10, 1000);
-    FinishForm(w + 16, top + 40);
+    SetTextEdit(txtBTName, 15, KeyFilter::Name);
+    SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
+    SetNumberEdit(txtStandBy, 5, 1, 99);
+    SetNumberEdit(txtPowerDown, 5, 10, 1000);
+    FinishFormWithButtons(w + 16, top);
 }
 
 BlockLayout T_frmParaSet_ZNX4::Layout() const { return ZNX4BlockLayout(); }

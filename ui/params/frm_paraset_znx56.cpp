@@ -81,21 +81,12 @@ T_frmParaSet_ZNX56::T_frmParaSet_ZNX56(Context& ctx) : TBlockParaFrame(ctx, Znx5
     cmbEnglishFontMode = other.Row<QComboBox>("lblEnglishFontMode", "cmbEnglishFontMode", 150);
     top = other.End();
 
-    Make<QPushButton>(this, "btnSet", {90, top + 4, 90, 28});
-    Make<QPushButton>(this, "btnClose", {220, top + 4, 90, 28});
-
-    txtBTName->setMaxLength(9);
-    txtBTPWD->setMaxLength(4);
     txtDeviceName->setMaxLength(15);
-    txtStandBy->setMaxLength(5);
-    txtPowerDown->setMaxLength(5);
-    SetKeyFilter(txtBTName, KeyFilter::Name);
-    SetKeyFilter(txtBTPWD, KeyFilter::Pin);
-    SetKeyFilter(txtStandBy, KeyFilter::Number);
-    SetKeyFilter(txtPowerDown, KeyFilter::Number);
-    SetNumberBounds(txtStandBy, 0, 65535);
-    SetNumberBounds(txtPowerDown, 0, 65535);
-    FinishForm(w + 16, top + 40);
+    SetTextEdit(txtBTName, 9, KeyFilter::Name);
+    SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
+    SetNumberEdit(txtStandBy, 5, 0, 65535);
+    SetNumberEdit(txtPowerDown, 5, 0, 65535);
+    FinishFormWithButtons(w + 16, top);
 }
 
 BlockLayout T_frmParaSet_ZNX56::Layout() const { return ZNX56BlockLayout(); }
@@ -107,20 +98,11 @@ void T_frmParaSet_ZNX56::InitLanguage() {
     cmbBaudrate->addItems(baud);
     cmbIRBaudrate->clear();
     cmbIRBaudrate->addItems(baud);
-    cmbFlowControl->clear();
-    cmbFlowControl->addItems({"HW Flow Control", "XON/XOFF"});
-    cmbDataBits->clear();
-    cmbDataBits->addItems({"7", "8"});
-    cmbParity->clear();
-    cmbParity->addItems({"NONE", "ODD", "EVEN"});
-    cmbStopBits->clear();
-    cmbStopBits->addItems({"1", "2"});
+    FillSerialCombos(cmbFlowControl, cmbDataBits, cmbParity, cmbStopBits);
     cmbProtocol->clear();
     cmbProtocol->addItems({"RAW IR", "NorvuIR", "RQ57 compatible", "IRComm"});
-    cmbInternationalCharacter->clear();
-    for (const char* name : IntlCharsetNames()) cmbInternationalCharacter->addItem(QString::fromUtf8(name));
-    cmbDensity->clear();
-    for (int i = 0; i <= 9; ++i) cmbDensity->addItem(QString::number(i));
+    FillIntlCharsetCombo(cmbInternationalCharacter);
+    FillNumberItems(cmbDensity, 0, 9);
     cmbEnglishFontMode->clear();
     cmbEnglishFontMode->addItems({"12x24", "8x16", "9x17", "9x24"});
 }

@@ -44,13 +44,8 @@ TParaSetZnx5Form::TParaSetZnx5Form(Context& ctx, BlockWindowSpec def, bool langu
     : TBlockParaFrame(ctx, std::move(def)), languageMode_(languageMode) {
     const int w = 440;
     BlockFormRows bt(this, "gpbBT", 8, 8, w);
-    Make<QLabel>(bt.group, "lblBTName", {12, 26, 120, 17});
-    txtBTName = Make<QLineEdit>(bt.group, "txtBTName", {136, 22, 120, 23});
-    Make<QLabel>(bt.group, "lblBTNameLen", {262, 26, 114, 17});
-    Make<QLabel>(bt.group, "lblBTPWD", {12, 54, 120, 17});
-    txtBTPWD = Make<QLineEdit>(bt.group, "txtBTPWD", {136, 50, 120, 23});
-    Make<QLabel>(bt.group, "lblBTPWDLen", {262, 54, 114, 17});
-    bt.y = 78;
+    txtBTName = bt.Row<QLineEdit>("lblBTName", "txtBTName", 120, "lblBTNameLen");
+    txtBTPWD = bt.Row<QLineEdit>("lblBTPWD", "txtBTPWD", 120, "lblBTPWDLen");
     chkSimplePairing = bt.Whole<QCheckBox>("chkSimplePairing");
     int top = bt.End();
 
@@ -74,36 +69,19 @@ TParaSetZnx5Form::TParaSetZnx5Form(Context& ctx, BlockWindowSpec def, bool langu
     cmbEnglishFontMode = other.Row<QComboBox>("lblEnglishFontMode", "cmbEnglishFontMode", 150);
     top = other.End();
 
-    btnSet = Make<QPushButton>(this, "btnSet", {90, top + 4, 90, 28});
-    btnClose = Make<QPushButton>(this, "btnClose", {220, top + 4, 90, 28});
-
-    txtBTName->setMaxLength(16);
-    txtBTPWD->setMaxLength(4);
-    txtStandBy->setMaxLength(5);
-    txtPowerDown->setMaxLength(5);
-    SetKeyFilter(txtBTName, KeyFilter::Name);
-    SetKeyFilter(txtBTPWD, KeyFilter::Pin);
-    SetKeyFilter(txtStandBy, KeyFilter::Number);
-    SetKeyFilter(txtPowerDown, KeyFilter::Number);
-    SetNumberBounds(txtStandBy, 0, 65535);
-    SetNumberBounds(txtPowerDown, 0, 65535);
-    FinishForm(w + 16, top + 40);
+    SetTextEdit(txtBTName, 16, KeyFilter::Name);
+    SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
+    SetNumberEdit(txtStandBy, 5, 0, 65535);
+    SetNumberEdit(txtPowerDown, 5, 0, 65535);
+    FinishFormWithButtons(w + 16, top);
 }
 
 void TParaSetZnx5Form::InitLanguage() {
     TBlockParaFrame::InitLanguage();
     cmbBaudrate->clear();
     cmbBaudrate->addItems({"9600", "19200", "38400", "57600", "115200"});
-    cmbFlowControl->clear();
-    cmbFlowControl->addItems({"HW Flow Control", "XON/XOFF"});
-    cmbDataBits->clear();
-    cmbDataBits->addItems({"7", "8"});
-    cmbParity->clear();
-    cmbParity->addItems({"NONE", "ODD", "EVEN"});
-    cmbStopBits->clear();
-    cmbStopBits->addItems({"1", "2"});
-    cmbDensity->clear();
-    for (int i = 0; i <= 9; ++i) cmbDensity->addItem(QString::number(i));
+    FillSerialCombos(cmbFlowControl, cmbDataBits, cmbParity, cmbStopBits);
+    FillNumberItems(cmbDensity, 0, 9);
 }
 
 T_frmParaSet_ZNX5LV::T_frmParaSet_ZNX5LV(Context& ctx)

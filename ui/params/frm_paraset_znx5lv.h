@@ -20,7 +20,6 @@ public:
     QComboBox *cmbBaudrate, *cmbFlowControl, *cmbDataBits, *cmbParity, *cmbStopBits, *cmbCodepage, *cmbDensity,
         *cmbEnglishFontMode;
     QComboBox* ComboBox1 = nullptr;  // the language mode (T_frmParaSet_ZNX5BT4 only)
-    QPushButton *btnSet, *btnClose;
 
 protected:
     // languageMode: the ZNX5BT4 form and layout (language mode, pairing at 43, byte 82).
