@@ -52,6 +52,23 @@ struct BlockFormRows {
     }
 };
 
+// The serial-port group gpbCOM: baud rate, flow control, data bits, parity and stop bits.
+struct SerialPortRows {
+    QComboBox *baudrate, *flowControl, *dataBits, *parity, *stopBits;
+    int end;  // the top for the next group
+};
+inline SerialPortRows AddSerialPortGroup(QWidget* form, int top, int width) {
+    BlockFormRows com(form, "gpbCOM", 8, top, width);
+    SerialPortRows r;
+    r.baudrate = com.Row<QComboBox>("lblBaudrate", "cmbBaudrate", 150);
+    r.flowControl = com.Row<QComboBox>("lblFlowControl", "cmbFlowControl", 150);
+    r.dataBits = com.Row<QComboBox>("lblDataBits", "cmbDataBits", 150);
+    r.parity = com.Row<QComboBox>("lblParity", "cmbParity", 150);
+    r.stopBits = com.Row<QComboBox>("lblStopBits", "cmbStopBits", 150);
+    r.end = com.End();
+    return r;
+}
+
 // Item lists several block windows share.
 // The serial-port lists: flow control, data bits, parity and stop bits.
 inline void FillSerialCombos(QComboBox* flow, QComboBox* dataBits, QComboBox* parity, QComboBox* stopBits) {

@@ -56,13 +56,13 @@ T_frmParaSet_ZNX56::T_frmParaSet_ZNX56(Context& ctx) : TBlockParaFrame(ctx, Znx5
     chkAlwaysVisible = bt.Whole<QCheckBox>("chkAlwaysVisible");
     int top = bt.End();
 
-    BlockFormRows com(this, "gpbCOM", 8, top, w);
-    cmbBaudrate = com.Row<QComboBox>("lblBaudrate", "cmbBaudrate", 150);
-    cmbFlowControl = com.Row<QComboBox>("lblFlowControl", "cmbFlowControl", 150);
-    cmbDataBits = com.Row<QComboBox>("lblDataBits", "cmbDataBits", 150);
-    cmbParity = com.Row<QComboBox>("lblParity", "cmbParity", 150);
-    cmbStopBits = com.Row<QComboBox>("lblStopBits", "cmbStopBits", 150);
-    top = com.End();
+    const SerialPortRows com = AddSerialPortGroup(this, top, w);
+    cmbBaudrate = com.baudrate;
+    cmbFlowControl = com.flowControl;
+    cmbDataBits = com.dataBits;
+    cmbParity = com.parity;
+    cmbStopBits = com.stopBits;
+    top = com.end;
 
     BlockFormRows ir(this, "gpbIR", 8, top, w);
     cmbIRBaudrate = ir.Row<QComboBox>("lblIRBaudrate", "cmbIRBaudrate", 150);

@@ -49,13 +49,13 @@ TParaSetZnx5Form::TParaSetZnx5Form(Context& ctx, BlockWindowSpec def, bool langu
     chkSimplePairing = bt.Whole<QCheckBox>("chkSimplePairing");
     int top = bt.End();
 
-    BlockFormRows com(this, "gpbCOM", 8, top, w);
-    cmbBaudrate = com.Row<QComboBox>("lblBaudrate", "cmbBaudrate", 150);
-    cmbFlowControl = com.Row<QComboBox>("lblFlowControl", "cmbFlowControl", 150);
-    cmbDataBits = com.Row<QComboBox>("lblDataBits", "cmbDataBits", 150);
-    cmbParity = com.Row<QComboBox>("lblParity", "cmbParity", 150);
-    cmbStopBits = com.Row<QComboBox>("lblStopBits", "cmbStopBits", 150);
-    top = com.End();
+    const SerialPortRows com = AddSerialPortGroup(this, top, w);
+    cmbBaudrate = com.baudrate;
+    cmbFlowControl = com.flowControl;
+    cmbDataBits = com.dataBits;
+    cmbParity = com.parity;
+    cmbStopBits = com.stopBits;
+    top = com.end;
 
     BlockFormRows lang(this, "gpbLanguage", 8, top, w);
     cmbCodepage = lang.Row<QComboBox>("lblCodepage", "cmbCodepage", 230);
