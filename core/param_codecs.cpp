@@ -8,10 +8,17 @@
 
 namespace {
 
-// The field's bytes lie inside the block and clear of the marker and the checksum.
-bool FieldInside(size_t blockSize, int offset, int width) {
-    if (blockSize < 3 || offset < 1 || width < 1) return false;
-    return static_cast<size_t>(offset) + static_cast<size_t>(width) <= blockSize - 2;
+bool FieldInside(size_t blockSize, int offset, int width) { return BlockFieldInside(blockSize, offset, width); }
+
+int ReadWidthOf(const BlockField& f) {
+    if (f.Codec == FieldCodec::Text) return f.ReadWidth;
+    if (f.Codec == FieldCodec::U16 || f.Codec == FieldCodec::List) return f.ReadWidth == 2 ? 2 : 1;
+    return 1;
+}
+int WriteWidthOf(const BlockField& f) {
+    if (f.Codec == FieldCodec::Text) return f.WriteWidth;
+    if (f.Codec == FieldCodec::U16 || f.Codec == FieldCodec::List) return f.WriteWidth == 2 ? 2 : 1;
+    return 1;
 }
 
 // A decimal text as a number; false when it is not one. Saturates far beyond 16 bits.
@@ -45,6 +52,11 @@ BlockField BaseField(const std::string& control, int offset, FieldCodec codec) {
 
 }  // namespace
 
+bool BlockFieldInside(size_t blockSize, int offset, int width) {
+    if (blockSize < 3 || offset < 1 || width < 1) return false;
+    return static_cast<size_t>(offset) + static_cast<size_t>(width) <= blockSize - 2;
+}
+
 BlockField TextField(const std::string& control, int offset, int writeWidth, int readWidth) {
     BlockField f = BaseField(control, offset, FieldCodec::Text);
     f.WriteWidth = writeWidth;
@@ -52,17 +64,52 @@ BlockField TextField(const std::string& control, int offset, int writeWidth, int
     return f;
 }
 
-BlockField U16Field(const std::string& control, int offset, int min, int max) {
+BlockField U16Field(const std::string& control, int offset, int min, int max, int scale) {
     BlockField f = BaseField(control, offset, FieldCodec::U16);
     f.WriteWidth = f.ReadWidth = 2;
     f.Min = min;
     f.Max = max;
+    f.Scale = std::max(scale, 1);
     return f;
 }
 
-BlockField ListField(const std::string& control, int offset, std::vector<int> itemCodes) {
+BlockField U8Field(const std::string& control, int offset, int min, int max, int readWidth) {
+    BlockField f = U16Field(control, offset, min, max);
+    f.WriteWidth = 1;
+    f.ReadWidth = readWidth == 2 ? 2 : 1;
+    return f;
+}
+
+BlockField ListField(const std::string& control, int offset, std::vector<int> itemCodes, int fallbackIndex,
+                     int noSelectionValue) {
     BlockField f = BaseField(control, offset, FieldCodec::List);
     f.ItemCodes = std::move(itemCodes);
+    f.FallbackIndex = fallbackIndex;
+    f.NoSelectionValue = noSelectionValue;
+    return f;
+}
+
+BlockField ScaledListField(const std::string& control, int offset, int scale, int fallbackIndex,
+                           int noSelectionValue) {
+    BlockField f = ListField(control, offset, {}, fallbackIndex, noSelectionValue);
+    f.WriteWidth = f.ReadWidth = 2;
+    f.Scale = std::max(scale, 1);
+    return f;
+}
+
+BlockField GatedTextField(const std::string& control, int offset, int width, int gateOffset, uint8_t gateOn) {
+    BlockField f = TextField(control, offset, width, width);
+    f.GateOffset = gateOffset;
+    f.GateOn = gateOn;
+    return f;
+}
+
+BlockField CustomField(const std::string& control, int offset,
+                       std::function<void(std::span<const uint8_t>, FieldState&, const CodecEnv&)> decode,
+                       std::function<void(const FieldState&, std::span<uint8_t>, const CodecEnv&)> encode) {
+    BlockField f = BaseField(control, offset, FieldCodec::Custom);
+    f.Decode = std::move(decode);
+    f.Encode = std::move(encode);
     return f;
 }
 
@@ -120,24 +167,37 @@ void DecodeBlock(const BlockLayout& layout, std::span<const uint8_t> block, cons
             if (f.Decode) f.Decode(block, s, env);
             continue;
         }
-        int width = f.Codec == FieldCodec::Text ? f.ReadWidth : (f.Codec == FieldCodec::U16 ? 2 : 1);
+        int width = ReadWidthOf(f);
         if (!FieldInside(block.size(), f.Offset, width)) continue;
         std::span<const uint8_t> b = block.subspan(static_cast<size_t>(f.Offset), static_cast<size_t>(width));
+        const int value = width == 2 ? b[0] + 256 * b[1] : b[0];
         switch (f.Codec) {
             case FieldCodec::Text:
+                if (f.GateOffset >= 0) {
+                    const bool open =
+                        FieldInside(block.size(), f.GateOffset, 1) && block[static_cast<size_t>(f.GateOffset)] == f.GateOn;
+                    s.Enabled = open;
+                    if (!open) {
+                        s.Text.clear();
+                        break;
+                    }
+                }
                 s.Text = DecodeTextField(b, env.AnsiCodePage);
                 break;
             case FieldCodec::U16:
-                s.Text = std::to_string(b[0] + 256 * b[1]);
+                s.Text = std::to_string(value / std::max(f.Scale, 1));
                 break;
             case FieldCodec::List: {
-                int index = b[0];
+                const int stored = value / std::max(f.Scale, 1);
+                int index = stored;
+                bool coded = false;
                 if (!f.ItemCodes.empty()) {
-                    auto it = std::find(f.ItemCodes.begin(), f.ItemCodes.end(), static_cast<int>(b[0]));
-                    index = it == f.ItemCodes.end() ? -1 : static_cast<int>(it - f.ItemCodes.begin());
+                    auto it = std::find(f.ItemCodes.begin(), f.ItemCodes.end(), stored);
+                    coded = it != f.ItemCodes.end();
+                    index = coded ? static_cast<int>(it - f.ItemCodes.begin()) : -1;
                 }
-                if (index < 0 || index >= s.ItemCount) index = 0;
-                s.Index = s.ItemCount > 0 ? index : -1;
+                if (index < 0 || index >= s.ItemCount) index = coded ? -1 : f.FallbackIndex;
+                s.Index = index >= 0 && index < s.ItemCount ? index : -1;
                 break;
             }
             case FieldCodec::Switch:
@@ -166,9 +226,13 @@ void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const Cod
             if (f.Encode) f.Encode(s, block, env);
             continue;
         }
-        int width = f.Codec == FieldCodec::Text ? f.WriteWidth : (f.Codec == FieldCodec::U16 ? 2 : 1);
+        int width = WriteWidthOf(f);
         if (!FieldInside(block.size(), f.Offset, width)) continue;
         uint8_t* b = block.data() + f.Offset;
+        auto put = [&](long long v) {
+            b[0] = static_cast<uint8_t>(v & 0xFF);
+            if (width == 2) b[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+        };
         switch (f.Codec) {
             case FieldCodec::Text: {
                 std::vector<uint8_t> bytes = EncodeTextField(s.Text, width, env.AnsiCodePage);
@@ -181,15 +245,17 @@ void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const Cod
                 long long v = 0;
                 if (!ParseDecimal(s.Text, v) || v < 0 || v > 65535)
                     v = std::clamp<long long>(std::stoll(CheckNumberText(s.Text, f.Min, f.Max)), 0, 65535);
-                b[0] = static_cast<uint8_t>(v & 0xFF);
-                b[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+                put(std::clamp<long long>(v * std::max(f.Scale, 1), 0, 65535));
                 break;
             }
             case FieldCodec::List:
-                if (s.Index < 0) break;
-                if (f.ItemCodes.empty()) b[0] = static_cast<uint8_t>(s.Index);
+                if (s.Index < 0) {
+                    if (f.NoSelectionValue >= 0) put(f.NoSelectionValue);
+                    break;
+                }
+                if (f.ItemCodes.empty()) put(static_cast<long long>(s.Index) * std::max(f.Scale, 1));
                 else if (s.Index < static_cast<int>(f.ItemCodes.size()))
-                    b[0] = static_cast<uint8_t>(f.ItemCodes[static_cast<size_t>(s.Index)]);
+                    put(static_cast<long long>(f.ItemCodes[static_cast<size_t>(s.Index)]) * std::max(f.Scale, 1));
                 break;
             case FieldCodec::Switch:
                 b[0] = s.Checked ? f.OnValue : f.OffValue;

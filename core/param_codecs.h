@@ -10,14 +10,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 enum class FieldCodec {
     Text,         // low bytes of the text, zero-filled; read stops before the first byte <= 32
-    U16,          // 16-bit number, low byte first, shown as decimal text, bounded Min..Max
-    List,         // one byte: the item index (or ItemCodes[index])
+    U16,          // number of WriteWidth bytes (1 or 2, low byte first) read from ReadWidth bytes,
+                  // shown as decimal text (stored value / Scale), bounded Min..Max
+    List,         // WriteWidth bytes (1 or 2): the item index (or ItemCodes[index]) times Scale
     Switch,       // one byte: OnValue when ticked, OffValue otherwise
     CodePage,     // one byte: the code-page number, shown as its decimal text
     IntlCharset,  // one byte: GetIntlCharsetNo of the selected name (0..15)
@@ -30,6 +32,9 @@ struct FieldState {
     int Index = -1;        // lists: the selected item, -1 for none
     int ItemCount = 0;     // lists: the number of items the control offers
     bool Checked = false;  // switches
+    // Control state decoding asks for; unset: the control keeps its state.
+    std::optional<bool> Enabled;
+    std::optional<bool> ReadOnly;
 };
 using FieldStates = std::map<std::string, FieldState>;
 
@@ -46,7 +51,17 @@ struct BlockField {
     int ReadWidth = 1;
     FieldCodec Codec = FieldCodec::List;
     int Min = 0, Max = 65535;           // U16
+    int Scale = 1;                      // U16, List: stored value = shown value (or code) * Scale
     std::vector<int> ItemCodes;         // List: the code of each item (empty: the index)
+    // List: the item a stored value that is no item selects (-1: no selection). A coded list
+    // whose stored code names an item the control does not offer shows no selection.
+    int FallbackIndex = 0;
+    // List: what a list without a selection writes (-1: the bytes stay as read).
+    int NoSelectionValue = -1;
+    // Text: decoded (and the edit enabled) only when the byte at GateOffset is GateOn; otherwise
+    // the edit is disabled and empty, and so writes zeros.
+    int GateOffset = -1;
+    uint8_t GateOn = 0;
     uint8_t OnValue = 1, OffValue = 0;  // Switch
     bool AnyNonZeroIsOn = false;        // Switch: decoding ticks the box for any value but 0
     std::function<void(std::span<const uint8_t>, FieldState&, const CodecEnv&)> Decode;  // Custom
@@ -57,8 +72,20 @@ using BlockLayout = std::vector<BlockField>;
 
 // Field constructors for the layout tables.
 BlockField TextField(const std::string& control, int offset, int writeWidth, int readWidth);
-BlockField U16Field(const std::string& control, int offset, int min, int max);
-BlockField ListField(const std::string& control, int offset, std::vector<int> itemCodes = {});
+BlockField U16Field(const std::string& control, int offset, int min, int max, int scale = 1);
+// A number written as one byte (the value's low byte) and read from readWidth bytes (1 or 2).
+BlockField U8Field(const std::string& control, int offset, int min, int max, int readWidth = 1);
+BlockField ListField(const std::string& control, int offset, std::vector<int> itemCodes = {},
+                     int fallbackIndex = 0, int noSelectionValue = -1);
+// A 16-bit list: the item index times scale; decoding selects stored value / scale.
+BlockField ScaledListField(const std::string& control, int offset, int scale, int fallbackIndex,
+                           int noSelectionValue = -1);
+// A text field decoded only when the byte at gateOffset holds gateOn (see BlockField::GateOffset).
+BlockField GatedTextField(const std::string& control, int offset, int width, int gateOffset, uint8_t gateOn);
+// A field of the window's own codec.
+BlockField CustomField(const std::string& control, int offset,
+                       std::function<void(std::span<const uint8_t>, FieldState&, const CodecEnv&)> decode,
+                       std::function<void(const FieldState&, std::span<uint8_t>, const CodecEnv&)> encode);
 BlockField SwitchField(const std::string& control, int offset, uint8_t onValue, uint8_t offValue,
                        bool anyNonZeroIsOn = false);
 BlockField CodePageField(const std::string& control, int offset);
@@ -70,10 +97,15 @@ BlockField IntlCharsetField(const std::string& control, int offset);
 void DecodeBlock(const BlockLayout& layout, std::span<const uint8_t> block, const CodecEnv& env,
                  FieldStates& states);
 // Encodes the fields in layout order. A field whose control has no state, a list without a
-// selection and a code page that is not a number leave their bytes as they are; so does every
-// field that does not lie inside the block or would touch byte 0 or the last two bytes.
+// selection (unless the field states its NoSelectionValue) and a code page that is not a number
+// leave their bytes as they are; so does every field that does not lie inside the block or would
+// touch byte 0 or the last two bytes.
 void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const CodecEnv& env,
                  std::span<uint8_t> block);
+
+// Whether width bytes at offset lie inside a block of blockSize bytes, clear of the marker and
+// the checksum (for the custom codecs).
+bool BlockFieldInside(size_t blockSize, int offset, int width);
 
 // The text field: the text in the single-byte code page, cut (at a character boundary) to width,
 // the rest zero. And the reading side: at most width bytes up to the first byte <= 32.

@@ -100,5 +100,8 @@ struct TimingProfile {
     int ZplDownloadEndMs = 1000;    // after the last piece, before the list is read again
     int ZplListReplyWaitMs = 2000;  // listing request: wait for the answer
 
+    // Block parameter windows (ui/params).
+    int PairingSupportReplyWaitMs = 50;  // K715 developer check: before reading its 2-byte answer
+
     static TimingProfile Fast();
 };

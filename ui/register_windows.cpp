@@ -11,6 +11,14 @@
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
 #include "ui/params/frm_paraset_r846pro.h"
+#include "ui/params/frm_paraset_drg7.h"
+#include "ui/params/frm_paraset_k715.h"
+#include "ui/params/frm_paraset_r846.h"
+#include "ui/params/frm_paraset_xwb9.h"
+#include "ui/params/frm_paraset_znx4.h"
+#include "ui/params/frm_paraset_znx56.h"
+#include "ui/params/frm_paraset_znx5bt4.h"
+#include "ui/params/frm_paraset_znx5lv.h"
 #include "ui/transfer/frm_download_font.h"
 #include "ui/transfer/frm_print_text.h"
 #include "ui/transfer/frm_print_text_mobile.h"
@@ -54,4 +62,12 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmWifiSetting_Mobile", [](Context& ctx) { return new T_frmWifiSetting_Mobile(ctx); });
     factory.Register("TfrmWifiSetting_Mobile_QV_G784",
                      [](Context& ctx) { return new TfrmWifiSetting_Mobile_QV_G784(ctx); });
+    factory.Register("T_frmParaSet_ZNX5LV", [](Context& ctx) { return new T_frmParaSet_ZNX5LV(ctx); });
+    factory.Register("T_frmParaSet_ZNX5BT4", [](Context& ctx) { return new T_frmParaSet_ZNX5BT4(ctx); });
+    factory.Register("T_frmParaSet_DRG7", [](Context& ctx) { return new T_frmParaSet_DRG7(ctx); });
+    factory.Register("T_frmParaSet_ZNX56", [](Context& ctx) { return new T_frmParaSet_ZNX56(ctx); });
+    factory.Register("T_frmParaSet_XWB9", [](Context& ctx) { return new T_frmParaSet_XWB9(ctx); });
+    factory.Register("T_frmParaSet_ZNX4", [](Context& ctx) { return new T_frmParaSet_ZNX4(ctx); });
+    factory.Register("T_frmParaSet_K715", [](Context& ctx) { return new T_frmParaSet_K715(ctx); });
+    factory.Register("T_frmParaSet_R846", [](Context& ctx) { return new T_frmParaSet_R846(ctx); });
 }

@@ -1,6 +1,7 @@
 #include "ui/params/block_frame.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -35,12 +36,86 @@ TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec def) : ctx_(ctx),
     connect(Timer1, &QTimer::timeout, this, &TBlockParaFrame::Timer1Timer);
 }
 
+namespace {
+
+// The service pair of each BlockService: the one place where a window's read and write are chosen.
+struct BlockServiceCalls {
+    // Reads into block (sized by the call); message "OK" or the service's failure text.
+    void (*Read)(Context& ctx, std::vector<uint8_t>& block, std::string& message);
+    bool (*Write)(Context& ctx, const std::vector<uint8_t>& block);
+};
+
+template <void (*ReadFn)(Context&, ParamBlock256&, std::string&)>
+void Read256(Context& ctx, std::vector<uint8_t>& block, std::string& message) {
+    ParamBlock256 b{};
+    ReadFn(ctx, b, message);
+    if (message == "OK") block.assign(b.begin(), b.end());
+}
+
+void ReadEsc256Ex(Context& ctx, ParamBlock256& b, std::string& message) {
+    EscReadParamBlock256Ex(ctx, b, !ctx.ParaFormVariantFlag, message);
+}
+
+void ReadEscVariable(Context& ctx, std::vector<uint8_t>& block, std::string& message) {
+    std::vector<uint8_t> buffer(static_cast<size_t>(ctx.ParaBlockLength == 512 ? 512 : 256), 0);
+    int length = 0;
+    EscReadParamBlock(ctx, buffer, length, message);
+    if (message == "OK" && length > 0 && static_cast<size_t>(length) <= buffer.size())
+        block.assign(buffer.begin(), buffer.begin() + length);
+    else if (message == "OK")
+        message = ctx.Lang_Err_ReadData;  // "OK" without a block is no block
+}
+
+template <bool (*WriteFn)(Context&, const ParamBlock256&)>
+bool Write256(Context& ctx, const std::vector<uint8_t>& block) {
+    if (block.size() != 256) return false;
+    ParamBlock256 b{};
+    std::copy(block.begin(), block.end(), b.begin());
+    return WriteFn(ctx, b);
+}
+
+bool WriteEscVariable(Context& ctx, const std::vector<uint8_t>& block) {
+    return EscWriteParamBlock(ctx, block, static_cast<int>(block.size()));
+}
+
+BlockServiceCalls CallsOf(BlockService service) {
+    switch (service) {
+        case BlockService::EscVariable: return {ReadEscVariable, WriteEscVariable};
+        case BlockService::Esc256: return {Read256<EscReadParamBlock256>, Write256<EscWriteParamBlock256>};
+        case BlockService::Esc256Ex: return {Read256<ReadEsc256Ex>, Write256<EscWriteParamBlock256>};
+        case BlockService::Tspl: return {Read256<TsplReadParamBlock>, Write256<TsplWriteParamBlock>};
+        case BlockService::Cpcl: return {Read256<CpclReadParamBlock>, Write256<CpclWriteParamBlock>};
+    }
+    return {Read256<EscReadParamBlock256>, Write256<EscWriteParamBlock256>};
+}
+
+}  // namespace
+
 void TBlockParaFrame::FinishForm(int width, int height) {
     setFixedSize(width, height);
+    for (const BlockField& f : Layout()) ControlOf(f.Control);
     if (auto* b = findChild<QPushButton*>("btnSet"))
         connect(b, &QPushButton::clicked, this, &TBlockParaFrame::btnSetClick);
     if (auto* b = findChild<QPushButton*>("btnClose"))
         connect(b, &QPushButton::clicked, this, &TBlockParaFrame::btnCloseClick);
+}
+
+void TBlockParaFrame::SetTextEdit(QLineEdit* edit, int maxLength, KeyFilter filter) {
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    SetKeyFilter(edit, filter);
+}
+
+void TBlockParaFrame::SetNumberEdit(QLineEdit* edit, int maxLength, int min, int max) {
+    SetTextEdit(edit, maxLength, KeyFilter::Number);
+    SetNumberBounds(edit, min, max);
+}
+
+void TBlockParaFrame::FinishFormWithButtons(int width, int top) {
+    const int gap = 40;
+    const int left = (width - 2 * 90 - gap) / 2;
+    Make<QPushButton>(this, "btnSet", {left, top + 4, 90, 28});
+    Make<QPushButton>(this, "btnClose", {left + 90 + gap, top + 4, 90, 28});
+    FinishForm(width, top + 40);
 }
 
 void TBlockParaFrame::SetKeyFilter(QLineEdit* edit, KeyFilter filter) {
@@ -82,10 +157,34 @@ void TBlockParaFrame::FormShow() {
     if (def_.HasCodePageList)
         if (auto* cmb = findChild<QComboBox*>("cmbCodepage")) FillCodePageCombo(cmb, def_.CodePageFamily);
     ApplyLangFont(ctx_, this);
+    GrowButtonsToText();
     if (def_.OnlyChinese != OnlyChineseMode::None && IsModelInTailList(ctx_.CurPrinterModel, ctx_.OnlyChinese))
         HideLanguageGroup();
-    PrepareRead();
+    if (!PrepareRead()) {
+        block_.clear();
+        if (auto* b = findChild<QWidget*>("btnSet")) b->setEnabled(false);
+        return;
+    }
     ReadBlock();
+}
+
+void TBlockParaFrame::GrowButtonsToText() {
+    // Check boxes and buttons grow to their text in this machine's fonts (labels are sized by
+    // ApplyLangFont); a window never clips a caption.
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        const int want = b->sizeHint().width();
+        if (b->width() < want) b->resize(want, b->height());
+    }
+}
+
+QObject* TBlockParaFrame::ControlOf(const std::string& name) {
+    auto it = controls_.find(name);
+    if (it != controls_.end()) return it->second;
+    QObject* c = findChild<QObject*>(QString::fromStdString(name));
+    if (!c || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QCheckBox*>(c)))
+        throw std::logic_error(def_.ClassName + ": the layout's field " + name + " has no edit, list or check box");
+    controls_.emplace(name, c);
+    return c;
 }
 
 void TBlockParaFrame::HideLanguageGroup() {
@@ -151,6 +250,7 @@ void TBlockParaFrame::ReadBlock() {
             break;
         }
     }
+    CallsOf(def_.Service).Read(ctx_, block_, message);
     SetBusy(false);
     if (message != "OK") {
         block_.clear();
@@ -163,11 +263,10 @@ void TBlockParaFrame::ReadBlock() {
     SplitSetting();
 }
 
-FieldStates TBlockParaFrame::ControlStates() const {
+FieldStates TBlockParaFrame::ControlStates() {
     FieldStates states;
     for (const BlockField& f : Layout()) {
-        QObject* c = findChild<QObject*>(QString::fromStdString(f.Control));
-        if (!c) continue;
+        QObject* c = ControlOf(f.Control);
         FieldState s;
         if (auto* e = qobject_cast<QLineEdit*>(c)) {
             s.Text = e->text().toStdString();
@@ -194,19 +293,24 @@ void TBlockParaFrame::SplitSetting() {
     FieldStates states = ControlStates();
     DecodeBlock(Layout(), block_, env_, states);
     for (const BlockField& f : Layout()) {
-        QObject* c = findChild<QObject*>(QString::fromStdString(f.Control));
+        // A field that only sets a control's state (no decoding of its own) leaves the value alone.
+        if (f.Codec == FieldCodec::Custom && !f.Decode) continue;
+        QObject* c = ControlOf(f.Control);
         auto it = states.find(f.Control);
-        if (!c || it == states.end()) continue;
+        if (it == states.end()) continue;
         const FieldState& s = it->second;
         if (auto* e = qobject_cast<QLineEdit*>(c)) {
             e->setText(QString::fromStdString(s.Text));
+            if (s.ReadOnly) e->setReadOnly(*s.ReadOnly);
         } else if (auto* cmb = qobject_cast<QComboBox*>(c)) {
             if (f.Codec == FieldCodec::CodePage) FillCodePageComboForNumber(cmb, def_.CodePageFamily, s.Text);
             else cmb->setCurrentIndex(s.Index < cmb->count() ? s.Index : -1);
         } else if (auto* chk = qobject_cast<QCheckBox*>(c)) {
             chk->setChecked(s.Checked);
         }
+        if (s.Enabled) static_cast<QWidget*>(c)->setEnabled(*s.Enabled);
     }
+    Decoded();
 }
 
 void TBlockParaFrame::ReplacePrintSetting() {
@@ -214,19 +318,16 @@ void TBlockParaFrame::ReplacePrintSetting() {
     EncodeBlock(Layout(), ControlStates(), env_, block_);
 }
 
-bool TBlockParaFrame::WriteBlock() {
-    switch (def_.Service) {
-        case BlockService::EscVariable:
-            return EscWriteParamBlock(ctx_, block_, static_cast<int>(block_.size()));
-        default: {
-            if (block_.size() != 256) return false;
-            ParamBlock256 b{};
-            std::copy(block_.begin(), block_.end(), b.begin());
-            if (def_.Service == BlockService::Tspl) return TsplWriteParamBlock(ctx_, b);
-            if (def_.Service == BlockService::Cpcl) return CpclWriteParamBlock(ctx_, b);
-            return EscWriteParamBlock256(ctx_, b);
-        }
+bool TBlockParaFrame::WriteBlock() { return CallsOf(def_.Service).Write(ctx_, block_); }
+
+bool TBlockParaFrame::CheckPin(QLineEdit* pin) {
+    std::string trimmed = TrimText(pin->text().toStdString());
+    if (Utf8ToCodePoints(trimmed).size() != 4) {
+        ShowErrorBox(ctx_, ctx_.Lang_Err_BTPWD_Len);
+        return false;
     }
+    pin->setText(QString::fromStdString(trimmed));  // the PIN goes out without the blanks
+    return true;
 }
 
 void TBlockParaFrame::btnSetClick() {
@@ -235,22 +336,17 @@ void TBlockParaFrame::btnSetClick() {
         ShowErrorBox(ctx_, ctx_.Lang_Err_ParaSet);
         return;
     }
-    if (auto* pin = findChild<QLineEdit*>("txtBTPWD")) {
-        std::string trimmed = TrimText(pin->text().toStdString());
-        if (Utf8ToCodePoints(trimmed).size() != 4) {
-            ShowErrorBox(ctx_, ctx_.Lang_Err_BTPWD_Len);
-            return;
-        }
-        pin->setText(QString::fromStdString(trimmed));  // the PIN goes out without the blanks
-    }
-    for (const Bound& b : bounds_) CheckValue(b.edit);
+    if (auto* pin = findChild<QLineEdit*>("txtBTPWD"))
+        if (!CheckPin(pin)) return;
+    if (def_.CheckValuesOnWrite)
+        for (const Bound& b : bounds_) CheckValue(b.edit);
     ReplacePrintSetting();
     SetBusy(true);
     bool ok = WriteBlock();
     SetBusy(false);
     if (ok) ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
     else ShowErrorBox(ctx_, ctx_.Lang_Err_ParaSet);
-    close();
+    if (!(ok && def_.StayOpenAfterWrite)) close();
 }
 
 void TBlockParaFrame::btnCloseClick() { close(); }

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,10 @@ struct BlockWindowSpec {
     OnlyChineseMode OnlyChinese = OnlyChineseMode::None;
     bool StayOpenOnFailedReadInDeveloperMode = false;
     std::string NumberKeyExtra;  // further keys CheckImportNumber lets through ("-", "ABCDEFabcdef")
+    bool StayOpenAfterWrite = false;  // a successful write leaves the window open with its block
+    // Set runs the value check of every bounded edit before encoding (false: the edits go out
+    // as they stand, checked only when they lose the focus).
+    bool CheckValuesOnWrite = true;
     // Captions: (control name, language key). Keys are written out in full
     // so that the key-completeness test sees them.
     std::vector<std::pair<std::string, std::string>> Captions;
@@ -83,14 +88,27 @@ protected:
     virtual BlockLayout Layout() const = 0;
     // Captions and list items; the frame's part sets the common captions and the window description's Captions.
     virtual void InitLanguage();
-    // Runs right before the read (the window's run-time layout values go into env_).
-    virtual void PrepareRead() {}
+    // Runs right before the read (the window's run-time layout values go into env_). false: no
+    // read; the window stays open without a block (its own failure box already shown).
+    virtual bool PrepareRead() { return true; }
+    // The PIN rule of btnSetClick: true lets the write go on. The frame's rule: the trimmed PIN
+    // must have exactly 4 characters, else "_Err_BTPWD_Len". The trimmed text goes back to the edit.
+    virtual bool CheckPin(QLineEdit* pin);
+    // Runs after SplitSetting has put a block into the controls.
+    virtual void Decoded() {}
 
     // For the window's constructor: the key filter of an edit, and a numeric edit's bounds.
     enum class KeyFilter { Name, Pin, Number, Ip };
     void SetKeyFilter(QLineEdit* edit, KeyFilter filter);
     void SetNumberBounds(QLineEdit* edit, int min, int max);
-    // Fixes the window size; call at the end of the constructor.
+    // The usual edits: a name or PIN with its length limit and key filter, a number with its
+    // length limit, number filter and bounds.
+    void SetTextEdit(QLineEdit* edit, int maxLength, KeyFilter filter);
+    void SetNumberEdit(QLineEdit* edit, int maxLength, int min, int max);
+    // btnSet and btnClose side by side at top, then FinishForm with the form's width and height.
+    void FinishFormWithButtons(int width, int top);
+    // Fixes the window size and binds every field of Layout() to its control by name; call at the
+    // end of the constructor. A field whose control the form lacks throws std::logic_error.
     void FinishForm(int width, int height);
     // The caption of a control from the language file (empty text: unchanged).
     void SetCaption(const std::string& control, const std::string& text);
@@ -107,8 +125,11 @@ private:
     void ReadBlock();
     bool WriteBlock();
     void HideLanguageGroup();
-    FieldStates ControlStates() const;
+    FieldStates ControlStates();
     void SetBusy(bool busy);
+    // The bound control of a layout field (bound on first use when the layout grew since).
+    QObject* ControlOf(const std::string& name);
+    void GrowButtonsToText();
 
     struct Bound {
         QLineEdit* edit;
@@ -116,5 +137,6 @@ private:
     };
     std::vector<std::pair<QLineEdit*, KeyFilter>> filters_;
     std::vector<Bound> bounds_;
+    std::map<std::string, QObject*> controls_;
     bool shown_ = false;
 };

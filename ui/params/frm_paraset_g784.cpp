@@ -83,10 +83,11 @@ TParaSetG784Form::TParaSetG784Form(Context& ctx, BlockWindowSpec def) : TBlockPa
 
 BlockLayout TParaSetG784Form::Layout() const { return G784BlockLayout(); }
 
-void TParaSetG784Form::PrepareRead() {
+bool TParaSetG784Form::PrepareRead() {
     std::string sercal = ReadParameterSet(ctx_, "G784_Sercal");
     env_.LangFlagOffset =
         IsModelInTailList(ctx_.CurPrinterModel, sercal) ? G784SercalLangFlagOffset : G784LangFlagOffset;
+    return true;
 }
 
 void TParaSetG784Form::InitLanguage() {

@@ -28,7 +28,7 @@ protected:
     TParaSetG784Form(Context& ctx, BlockWindowSpec def);
     BlockLayout Layout() const override;
     void InitLanguage() override;
-    void PrepareRead() override;
+    bool PrepareRead() override;
     virtual std::string LanguageModeItem1Caption() = 0;
 };
 

@@ -38,19 +38,25 @@ struct ParaSetHarness {
         if (sim) sim->Stop();
     }
 
-    // Starts the simulator with the block (checksum fixed) and selects model on it.
-    void Start(const std::string& model, const Bytes& block) {
+    // Starts the simulator with the block (checksum fixed) and selects model on it. The ESC/POS
+    // profiles get the ESC/POS module's printer object; for "tspl" and "cpcl" (command family
+    // CmdFamilyTspl or CmdFamilyCpcl) the window creates its module's object itself.
+    void Start(const std::string& model, const Bytes& block, const std::string& profile = "esc",
+               int family = CmdFamilyEsc) {
         printer_sim::SimOptions opt;
-        opt.profile = block.size() == 512 ? "esc512" : "esc";
+        opt.profile = profile == "esc" && block.size() == 512 ? "esc512" : profile;
         opt.udpEnabled = false;
         sim = std::make_unique<printer_sim::PrinterSim>(opt);
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         sim->SetParamBlock(block, true);
         ctx.CurPrinterModel = ctx.CurPrinterModelCopy = ctx.SdkModelName = model;
-        ctx.CmdFamily = CmdFamilyEsc;
+        ctx.CurBaseModel = model;
+        ctx.CmdFamily = family;
         ctx.ParaBlockLength = block.size() == 512 ? 512 : 256;
         ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim->TcpPort());
-        ASSERT_EQ(EscPrinterCreator(ctx, model), 0);
+        if (family == CmdFamilyEsc) {
+            ASSERT_EQ(EscPrinterCreator(ctx, model), 0);
+        }
     }
 
     // Whether a block write has arrived (no waiting: for "nothing was sent").
@@ -66,6 +72,20 @@ struct ParaSetHarness {
             .has_value();
     }
     std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
+    // The names of the logged commands of the kind ("DC2 b", "ZZZCR" ...), once the simulator is quiet.
+    std::vector<std::string> Logged(printer_sim::CmdKind kind) const {
+        sim->WaitUntilQuiet(30, 3000);
+        std::vector<std::string> out;
+        for (const auto& e : sim->Log())
+            if (e.kind == kind) out.push_back(e.name);
+        return out;
+    }
+    // Switches the texts to Chinese (section 2052), as the main window would load them.
+    void UseChinese() {
+        ctx.LanguageId = "2052";
+        LoadCommonTexts(ctx);
+        if (ctx.ZorvVar) ctx.ZorvVar->RebuildValueTables(ctx);
+    }
 };
 
 // The seeded block with code page 0, checksum fixed.

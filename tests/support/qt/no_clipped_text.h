@@ -1,0 +1,21 @@
+#pragma once
+// No clipped text: every label, check box and button of a window that shows a text is at least as
+// wide as its text needs in this machine's fonts and lies inside its parent.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QWidget>
+
+inline void ExpectNoClippedText(QWidget* window) {
+    auto check = [](QWidget* w, const QString& text) {
+        if (text.isEmpty() || !w->isVisibleTo(w->window())) return;
+        const QString name = w->objectName();
+        EXPECT_GE(w->width(), w->sizeHint().width()) << name.toStdString() << ": " << text.toStdString();
+        if (QWidget* p = w->parentWidget()) {
+            EXPECT_LE(w->x() + w->sizeHint().width(), p->width()) << name.toStdString() << ": " << text.toStdString();
+        }
+    };
+    for (QLabel* l : window->findChildren<QLabel*>()) check(l, l->text());
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) check(b, b->text());
+}

@@ -1,0 +1,374 @@
+// The ESC/POS block windows ZNX5LV, ZNX5BT4, DRG7, ZNX56, XWB9 and ZNX4 against the printer
+// simulator: each shows its seeded block, writes back only the bytes of the edited control, keeps
+// its captions unclipped in both languages; and what each window does on its own (the sum test of
+// the ND-KT631, the font query, the auto-connect gate, the hexadecimal filter, staying open after
+// a write, the address edits).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "support/block_seed.h"
+#include "ui/common/form_utils.h"
+#include "support/qt/no_clipped_text.h"
+#include "support/qt/paraset_harness.h"
+#include "ui/params/frm_paraset_drg7.h"
+#include "ui/params/frm_paraset_xwb9.h"
+#include "ui/params/frm_paraset_znx4.h"
+#include "ui/params/frm_paraset_znx56.h"
+#include "ui/params/frm_paraset_znx5bt4.h"
+#include "ui/params/frm_paraset_znx5lv.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) { return BlockDifferences(a, b, true); }
+
+Bytes Fixed(Bytes b) {
+    printer_sim::FixBlockChecksum(b);
+    return b;
+}
+
+struct BlockWindow : ParaSetHarness {
+    std::unique_ptr<TBlockParaFrame> w;
+    TBlockParaFrame& Open(const std::string& className) {
+        w.reset(static_cast<TBlockParaFrame*>(factory->Create(ctx, className)));
+        EXPECT_NE(w, nullptr) << className;
+        w->show();
+        return *w;
+    }
+    template <class T>
+    T* C(const char* name) {
+        T* c = w->findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void ClickSet() { QTest::mouseClick(C<QPushButton>("btnSet"), Qt::LeftButton); }
+};
+
+Bytes Znx5Seed() {
+    return Fixed(SeedBlock256({{4, {2, 1}},
+                               {10, "NAME-5", 18},
+                               {28, "1234", 6},
+                               {34, {0x2C, 0x01, 20, 0}},
+                               {42, {3}},
+                               {45, {0}},
+                               {65, {8, 1, 8, 1}},
+                               {83, {1}},
+                               {9, {1}},
+                               {43, {1}},
+                               {82, {16}}}));
+}
+Bytes Drg7Seed() {
+    return Fixed(SeedBlock256({{4, {3}},
+                               {10, "DRG", 18},
+                               {28, "4321", 4},
+                               {34, {60, 0, 0, 1}},
+                               {42, {5}},
+                               {45, {0}},
+                               {63, {0xAA}},
+                               {66, {1}},
+                               {88, "1A", 4}}));
+}
+Bytes Znx56Seed(uint8_t autoConnect = 0x55) {
+    return Fixed(SeedBlock256({{4, {3, 1, 2, 5}},
+                               {10, "PRN9", 10},
+                               {20, "5678", 4},
+                               {26, {30, 0, 0x10, 0x27}},
+                               {34, {7}},
+                               {37, {0, autoConnect}},
+                               {39, "DEV-A", 15},
+                               {55, {0xAA, 3, 9, 2, 9, 0}}}));
+}
+Bytes Xwb9Seed(uint8_t autoConnect = 0xFF) {
+    return Fixed(SeedBlock256(
+        {{4, {1}}, {10, "XW", 10}, {20, "1111", 4}, {26, {5, 0, 6, 0}}, {39, "HOST", 15}, {79, {autoConnect}}, {105, {0xFF}}}));
+}
+Bytes Znx4Seed() {
+    return Fixed(SeedBlock256({{4, {0x0A, 0x01, 100, 0}},
+                               {10, {2}},
+                               {12, {1}},
+                               {14, {1}},
+                               {38, {0}},
+                               {44, "ZNX4-NAME", 16},
+                               {66, "2468", 6},
+                               {75, {0}},
+                               {77, "192168001010", 12}}));
+}
+
+struct WindowCase {
+    const char* className;
+    const char* model;
+    Bytes seed;
+    std::function<void(BlockWindow&)> edit;
+    std::map<size_t, uint8_t> written;  // the bytes the edit must change, with their new values
+};
+
+std::vector<WindowCase> Cases() {
+    return {
+        {"T_frmParaSet_ZNX5LV", "ND-KT631", Znx5Seed(),
+         [](BlockWindow& h) { h.C<QComboBox>("cmbParity")->setCurrentIndex(2); }, {{67, 9}}},
+        {"T_frmParaSet_ZNX5BT4", "uKJAR 3(OLD)", Znx5Seed(),
+         [](BlockWindow& h) { h.C<QComboBox>("cmbFlowControl")->setCurrentIndex(1); }, {{5, 2}}},
+        {"T_frmParaSet_DRG7", "DRG7-X", Drg7Seed(),
+         [](BlockWindow& h) { h.C<QCheckBox>("chkAlwaysVisible")->setChecked(false); }, {{63, 0x55}}},
+        {"T_frmParaSet_ZNX56", "RKZ47", Znx56Seed(),
+         [](BlockWindow& h) { h.C<QComboBox>("cmbBaudrate")->setCurrentIndex(0); }, {{4, 5}}},
+        {"T_frmParaSet_XWB9", "DROVANTEK 07S", Xwb9Seed(),
+         [](BlockWindow& h) { h.C<QLineEdit>("txtPowerDown")->setText("7"); }, {{28, 7}}},
+        {"T_frmParaSet_ZNX4", "QV-J6", Znx4Seed(),
+         [](BlockWindow& h) { h.C<QLineEdit>("txtIP4")->setText("255"); }, {{86, '2'}, {87, '5'}, {88, '5'}}},
+    };
+}
+
+TEST(ParaSetEscWindows, EachShowsItsBlockAndWritesBackOnlyTheEditedBytes) {
+    for (const WindowCase& c : Cases()) {
+        SCOPED_TRACE(c.className);
+        BlockWindow h;
+        h.Start(c.model, c.seed);
+        if (std::string(c.className) == "T_frmParaSet_ZNX5BT4") h.sim->SetValue("font_language", "0");
+        TBlockParaFrame& w = h.Open(c.className);
+        EXPECT_EQ(w.objectName(), c.className);
+        ASSERT_TRUE(w.HasBlock());
+        EXPECT_EQ(w.Block(), h.sim->ParamBlock());
+        EXPECT_TRUE(h.BoxTexts().empty());
+        EXPECT_EQ(w.windowTitle().toStdString(), h.ctx.Lang_ParaSet);
+        EXPECT_EQ(h.C<QPushButton>("btnSet")->text().toStdString(), h.ctx.Lang_Set);
+        ExpectNoClippedText(&w);
+        c.edit(h);
+        h.ClickSet();
+        ASSERT_TRUE(h.WaitWrite());
+        EXPECT_EQ(Differences(c.seed, h.sim->ParamBlock()), c.written);
+        EXPECT_EQ(h.sim->ParamBlock()[0], 0x78);
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    }
+}
+
+TEST(ParaSetEscWindows, CaptionsFitInChineseToo) {
+    for (const WindowCase& c : Cases()) {
+        SCOPED_TRACE(c.className);
+        BlockWindow h;
+        h.UseChinese();
+        h.Start(c.model, c.seed);
+        TBlockParaFrame& w = h.Open(c.className);
+        EXPECT_EQ(h.C<QGroupBox>("gpbBT")->title().toStdString(), h.ctx.Lang_BTSet);
+        EXPECT_NE(h.C<QLabel>("lblStandBy")->text(), "");
+        ExpectNoClippedText(&w);
+    }
+}
+
+TEST(ParaSetZnx5LV, TheSumTestIsOffOnlyForTheVariantModel) {
+    for (bool variant : {true, false}) {
+        SCOPED_TRACE(variant);
+        BlockWindow h;
+        h.Start("ND-KT631", Znx5Seed());
+        h.ctx.ParaFormVariantFlag = variant;
+        printer_sim::Fault sum;
+        sum.corruptChecksum = true;
+        h.sim->SetFault("block_read", sum);
+        TBlockParaFrame& w = h.Open("T_frmParaSet_ZNX5LV");
+        EXPECT_EQ(w.HasBlock(), variant);
+        if (!variant) {
+            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_CheckSum});
+            EXPECT_TRUE(w.Timer1->isActive());
+        }
+    }
+    // In developer mode the window tells why after the read.
+    BlockWindow h;
+    h.Start("ND-KT631", Znx5Seed());
+    h.ctx.DeveloperMode = true;
+    h.Open("T_frmParaSet_ZNX5LV");
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.BoxTexts()[0].rfind("Test:", 0), 0u);
+}
+
+TEST(ParaSetZnx5BT4, TheFontAnswerDecidesTheFontItemsAndTheReadStillWorks) {
+    struct Case {
+        const char* answer;
+        int items;
+        bool languageEnabled;
+    };
+    const Case cases[] = {{"0", 4, false}, {"1", 2, true}, {"3", 2, true}, {"4", 1, true}, {"7", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        BlockWindow h;
+        const Bytes seed = Znx5Seed();  // font 8 ("8x16")
+        h.Start("uKJAR 3(OLD)", seed);
+        h.sim->SetValue("font_language", c.answer);
+        TBlockParaFrame& w = h.Open("T_frmParaSet_ZNX5BT4");
+        ASSERT_TRUE(w.HasBlock());
+        EXPECT_TRUE(h.BoxTexts().empty());
+        auto* font = h.C<QComboBox>("cmbEnglishFontMode");
+        EXPECT_EQ(font->count(), c.items);
+        EXPECT_EQ(h.C<QComboBox>("ComboBox1")->isEnabled(), c.languageEnabled);
+        // The query came first, the block read after it.
+        const auto log = h.sim->Log();
+        std::vector<printer_sim::CmdKind> kinds;
+        for (const auto& e : log)
+            if (e.kind == printer_sim::CmdKind::GetVal || e.kind == printer_sim::CmdKind::BlockRead) kinds.push_back(e.kind);
+        EXPECT_EQ(kinds, (std::vector<printer_sim::CmdKind>{printer_sim::CmdKind::GetVal, printer_sim::CmdKind::BlockRead}));
+        h.ClickSet();
+        ASSERT_TRUE(h.WaitWrite());
+        const auto d = Differences(seed, h.sim->ParamBlock());
+        if (c.items >= 2) {
+            EXPECT_EQ(font->currentIndex(), 1);
+            EXPECT_EQ(d, (std::map<size_t, uint8_t>{}));
+        } else {
+            // "8x16" is not offered: no selection, and the write stores 12 and 24.
+            EXPECT_EQ(font->currentIndex(), -1);
+            EXPECT_EQ(d, (std::map<size_t, uint8_t>{{65, 12}, {82, 24}}));
+        }
+    }
+}
+
+TEST(ParaSetDrg7, TheNumberFilterPassesHexadecimalDigits) {
+    BlockWindow h;
+    h.Start("DRG7-X", Drg7Seed());
+    h.Open("T_frmParaSet_DRG7");
+    auto* device = h.C<QLineEdit>("txtDeviceName");
+    device->clear();
+    QTest::keyClicks(device, "1g-Af9Zc");
+    EXPECT_EQ(device->text(), "1Af9c");
+    auto* standby = h.C<QLineEdit>("txtStandBy");
+    standby->clear();
+    QTest::keyClicks(standby, "1F");
+    EXPECT_EQ(standby->text(), "1F");
+    h.w->CheckValue(standby);  // no decimal number: counts as 0
+    EXPECT_EQ(standby->text(), "0");
+    device->setText("ABCDEF");
+    h.ClickSet();
+    ASSERT_TRUE(h.WaitWrite());
+    const Bytes stored = h.sim->ParamBlock();
+    EXPECT_EQ(Bytes(stored.begin() + 88, stored.begin() + 92), Bytes({'A', 'B', 'C', 'D'}));
+    EXPECT_EQ(stored[34], 0);
+    EXPECT_EQ(stored[35], 0);
+}
+
+TEST(ParaSetGatedNames, AutoConnectOffShowsADisabledEmptyNameAndWritesZeros) {
+    struct Case {
+        const char* className;
+        const char* model;
+        Bytes seed;
+        const char* edit;
+    };
+    const Case cases[] = {{"T_frmParaSet_ZNX56", "RKZ47", Znx56Seed(0xAA), "txtDeviceName"},
+                          {"T_frmParaSet_XWB9", "DROVANTEK 07S", Xwb9Seed(0x00), "txtHostName"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        BlockWindow h;
+        h.Start(c.model, c.seed);
+        h.Open(c.className);
+        auto* name = h.C<QLineEdit>(c.edit);
+        EXPECT_FALSE(name->isEnabled());
+        EXPECT_EQ(name->text(), "");
+        h.C<QCheckBox>("chkAutoConnect")->setChecked(true);  // changes nothing of the edit
+        EXPECT_FALSE(name->isEnabled());
+        h.C<QCheckBox>("chkAutoConnect")->setChecked(false);
+        h.ClickSet();
+        ASSERT_TRUE(h.WaitWrite());
+        std::map<size_t, uint8_t> zeros;
+        for (size_t i = 39; i <= 53; ++i)
+            if (c.seed[i] != 0) zeros[i] = 0;
+        EXPECT_EQ(Differences(c.seed, h.sim->ParamBlock()), zeros);
+    }
+}
+
+TEST(ParaSetXwb9, HasNoLanguageGroupAndNoCodePageList) {
+    BlockWindow h;
+    h.Start("DROVANTEK 07S", Xwb9Seed());
+    TBlockParaFrame& w = h.Open("T_frmParaSet_XWB9");
+    EXPECT_EQ(w.findChild<QWidget*>("gpbLanguage"), nullptr);
+    EXPECT_EQ(w.findChild<QWidget*>("cmbCodepage"), nullptr);
+    EXPECT_EQ(h.C<QComboBox>("cmbBaudrate")->currentText(), "19200");
+}
+
+TEST(ParaSetZnx4, StaysOpenAfterAWriteAndTheSecondWriteKeepsTheFirst) {
+    BlockWindow h;
+    const Bytes seed = Znx4Seed();
+    h.Start("QV-J6", seed);
+    TBlockParaFrame& w = h.Open("T_frmParaSet_ZNX4");
+    EXPECT_EQ(h.C<QLineEdit>("txtStandBy")->text(), "266");
+    EXPECT_EQ(h.C<QLineEdit>("txtIP3")->text(), "001");
+    h.C<QComboBox>("cmbMenuLanguage")->setCurrentIndex(0);
+    h.ClickSet();
+    ASSERT_TRUE(h.WaitWrite());
+    // The standby not visited goes out as its low byte: byte 4 stays 0x0A, byte 5 0x01.
+    EXPECT_EQ(Differences(seed, h.sim->ParamBlock()), (std::map<size_t, uint8_t>{{12, 0}}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.HasBlock());
+    h.sim->ClearLog();
+    auto* standby = h.C<QLineEdit>("txtStandBy");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(standby, &out);
+    EXPECT_EQ(standby->text(), "99");
+    h.ClickSet();
+    ASSERT_TRUE(h.WaitWrite());
+    EXPECT_EQ(Differences(seed, h.sim->ParamBlock()), (std::map<size_t, uint8_t>{{4, 99}, {12, 0}}));
+    EXPECT_TRUE(w.isVisible());
+    // A failed write closes it.
+    h.sim->SetRefuseConnections(true);
+    h.ClickSet();
+    EXPECT_EQ(h.BoxTexts().back(), h.ctx.Lang_Err_ParaSet);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(ParaSetZnx4, ADotMovesToTheNextAddressPart) {
+    BlockWindow h;
+    h.Start("QV-J6", Znx4Seed());
+    h.Open("T_frmParaSet_ZNX4");
+    h.w->activateWindow();
+    auto* ip1 = h.C<QLineEdit>("txtIP1");
+    ip1->setFocus();
+    ip1->clear();
+    QTest::keyClicks(ip1, "1a2.");
+    EXPECT_EQ(ip1->text(), "12");
+    EXPECT_EQ(h.w->focusWidget(), h.C<QLineEdit>("txtIP2"));
+    ip1->clear();
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(ip1, &out);
+    EXPECT_EQ(ip1->text(), "0");
+}
+
+// A window whose layout names a control its form lacks fails when it is built.
+class MissingControlWindow : public TBlockParaFrame {
+public:
+    explicit MissingControlWindow(Context& ctx) : TBlockParaFrame(ctx, [] {
+        BlockWindowSpec s;
+        s.ClassName = "T_frmMissing";
+        return s;
+    }()) {
+        Make<QLineEdit>(this, "txtBTName", {0, 0, 80, 20});
+        FinishForm(100, 100);
+    }
+
+protected:
+    BlockLayout Layout() const override { return {TextField("txtBTName", 10, 4, 4), ListField("cmbNowhere", 20)}; }
+};
+
+TEST(ParaSetFrame, ALayoutFieldWithoutItsControlFailsWhenTheWindowIsBuilt) {
+    TestContext t;
+    EXPECT_THROW(MissingControlWindow w(t.ctx), std::logic_error);
+}
+
+TEST(ParaSetLaunch, TheFactoryKnowsEveryBlockWindow) {
+    BlockWindow h;
+    for (const char* name : {"T_frmParaSet_ZNX5LV", "T_frmParaSet_ZNX5BT4", "T_frmParaSet_DRG7", "T_frmParaSet_ZNX56",
+                             "T_frmParaSet_XWB9", "T_frmParaSet_ZNX4", "T_frmParaSet_K715", "T_frmParaSet_R846"}) {
+        std::unique_ptr<QWidget> w(h.factory->Create(h.ctx, name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), name);
+    }
+}
+
+}  // namespace

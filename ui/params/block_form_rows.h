@@ -1,0 +1,93 @@
+#pragma once
+// Rows of a block window's group box, top-down: a label, its control and an optional unit label
+// to the right, each made by Make<T> with the form's names. The group box takes the height of its
+// rows when the last row is placed.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+
+#include "core/codepage_tables.h"
+#include "ui/common/form_utils.h"
+
+struct BlockFormRows {
+    QGroupBox* group;
+    int width;          // the group box's width
+    int labelWidth = 120;
+    int y = 22;
+
+    BlockFormRows(QWidget* form, const char* name, int left, int top, int groupWidth)
+        : group(Make<QGroupBox>(form, name, {left, top, groupWidth, 40})), width(groupWidth) {}
+
+    // A label and its control; unit: the name of a unit label after a control of controlWidth.
+    template <class T>
+    T* Row(const char* label, const char* control, int controlWidth, const char* unit = nullptr,
+           const char* unitText = nullptr) {
+        Make<QLabel>(group, label, {12, y + 4, labelWidth, 17});
+        T* c = Make<T>(group, control, {labelWidth + 16, y, controlWidth, 23});
+        if (unit) {
+            const int x = labelWidth + 22 + controlWidth;
+            auto* u = Make<QLabel>(group, unit, {x, y + 4, width - x - 8, 17});
+            if (unitText) u->setText(unitText);
+        }
+        y += 28;
+        return c;
+    }
+    // A control across the whole row (check boxes).
+    template <class T>
+    T* Whole(const char* control) {
+        T* c = Make<T>(group, control, {12, y + 2, width - 24, 20});
+        y += 26;
+        return c;
+    }
+    // A note across the row under a field (read-only texts beside it).
+    QLabel* Note(const char* name) {
+        auto* l = Make<QLabel>(group, name, {12, y, width - 24, 17});
+        y += 22;
+        return l;
+    }
+    // Fixes the group's height; returns the top for the next group below it.
+    int End() {
+        group->resize(width, y + 6);
+        return group->y() + group->height() + 6;
+    }
+};
+
+// The serial-port group gpbCOM: baud rate, flow control, data bits, parity and stop bits.
+struct SerialPortRows {
+    QComboBox *baudrate, *flowControl, *dataBits, *parity, *stopBits;
+    int end;  // the top for the next group
+};
+inline SerialPortRows AddSerialPortGroup(QWidget* form, int top, int width) {
+    BlockFormRows com(form, "gpbCOM", 8, top, width);
+    SerialPortRows r;
+    r.baudrate = com.Row<QComboBox>("lblBaudrate", "cmbBaudrate", 150);
+    r.flowControl = com.Row<QComboBox>("lblFlowControl", "cmbFlowControl", 150);
+    r.dataBits = com.Row<QComboBox>("lblDataBits", "cmbDataBits", 150);
+    r.parity = com.Row<QComboBox>("lblParity", "cmbParity", 150);
+    r.stopBits = com.Row<QComboBox>("lblStopBits", "cmbStopBits", 150);
+    r.end = com.End();
+    return r;
+}
+
+// Item lists several block windows share.
+// The serial-port lists: flow control, data bits, parity and stop bits.
+inline void FillSerialCombos(QComboBox* flow, QComboBox* dataBits, QComboBox* parity, QComboBox* stopBits) {
+    flow->clear();
+    flow->addItems({"HW Flow Control", "XON/XOFF"});
+    dataBits->clear();
+    dataBits->addItems({"7", "8"});
+    parity->clear();
+    parity->addItems({"NONE", "ODD", "EVEN"});
+    stopBits->clear();
+    stopBits->addItems({"1", "2"});
+}
+// The numbers first to last as the items.
+inline void FillNumberItems(QComboBox* combo, int first, int last) {
+    combo->clear();
+    for (int i = first; i <= last; ++i) combo->addItem(QString::number(i));
+}
+// The international character sets in the order of their numbers.
+inline void FillIntlCharsetCombo(QComboBox* combo) {
+    combo->clear();
+    for (const char* name : IntlCharsetNames()) combo->addItem(QString::fromUtf8(name));
+}
