@@ -36,6 +36,7 @@ TimingProfile TimingProfile::Fast() {
     t.DownloadAckRetryPauseMs = 10;
     t.Dc2FFirstPacketSettleMs = 20;
     t.DownloadEndPauseMs = 10;
+    t.DeletePollPauseMs = 5;
     t.TestWifiAnswerPauseMs = 10;
     return t;
 }

@@ -70,6 +70,7 @@ struct TimingProfile {
     int DownloadAckRetryPauseMs = 150;    // answer: pause between its tries
     int Dc2FFirstPacketSettleMs = 14000;  // DC2 F sender: after the first packet
     int DownloadEndPauseMs = 1000;        // thread senders: before the end actions
+    int DeletePollPauseMs = 50;           // stored-object delete: pause before each poll for "OK"
 
     // Developer test window (ui/main/frm_test_main).
     int TestWifiAnswerPauseMs = 1000;  // Wi-Fi read and update: pause before each collect of the

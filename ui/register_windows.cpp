@@ -10,6 +10,7 @@
 #include "ui/main/frm_test_main.h"
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
+#include "ui/transfer/frm_dlf.h"
 #include "ui/transfer/frm_download_font.h"
 
 // Each window module adds its registration here.
@@ -26,4 +27,5 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmSetArabic", [](Context& ctx) { return new T_frmSetArabic(ctx); });
     factory.Register("TfrmTestMain", [](Context& ctx) { return new TfrmTestMain(ctx); });
     factory.Register("T_frmDownloadFont", [](Context& ctx) { return new T_frmDownloadFont(ctx); });
+    factory.Register("TfrmDLF", [](Context& ctx) { return new TfrmDLF(ctx); });
 }
