@@ -6,6 +6,7 @@
 
 #include "comm/object_store.h"
 #include "comm/printer_cmd.h"
+#include "support/protocol_bytes.h"
 #include "support/sim_printer_harness.h"
 
 namespace {
@@ -13,13 +14,6 @@ namespace {
 using printer_sim::CmdKind;
 using Bytes = std::vector<uint8_t>;
 
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-// A text command as the protocol writes it: ESC FS "& V1 ", the text, CR LF.
-Bytes TextCommand(const std::string& text) {
-    Bytes b = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20};
-    for (char c : text + "\r\n") b.push_back(static_cast<uint8_t>(c));
-    return b;
-}
 
 TEST(ObjectStore, ListEntriesCarryTheirStore) {
     struct Case {
@@ -74,10 +68,10 @@ TEST_F(ObjectStoreSim, SpaceAsksUsedThenRemainingOfTheStore) {
     EXPECT_EQ(ram.RemainingBytes, 4000);
     auto gets = h.Logged(CmdKind::GetVal);
     ASSERT_EQ(gets.size(), 4u);
-    EXPECT_EQ(gets[0].raw, TextCommand("getval \"use_capacity\""));
-    EXPECT_EQ(gets[1].raw, TextCommand("getval \"remain_capacity\""));
-    EXPECT_EQ(gets[2].raw, TextCommand("getval \"use_capacity_ram\""));
-    EXPECT_EQ(gets[3].raw, TextCommand("getval \"remain_capacity_ram\""));
+    EXPECT_EQ(gets[0].raw, ProtocolTextCommand("getval \"use_capacity\""));
+    EXPECT_EQ(gets[1].raw, ProtocolTextCommand("getval \"remain_capacity\""));
+    EXPECT_EQ(gets[2].raw, ProtocolTextCommand("getval \"use_capacity_ram\""));
+    EXPECT_EQ(gets[3].raw, ProtocolTextCommand("getval \"remain_capacity_ram\""));
 }
 
 TEST_F(ObjectStoreSim, SpaceWithoutAnAnswerLeavesTheSpace) {
@@ -87,7 +81,7 @@ TEST_F(ObjectStoreSim, SpaceWithoutAnAnswerLeavesTheSpace) {
     EXPECT_FALSE(ReadStoreSpace(h.ctx, ObjectStore::Flash, space));
     EXPECT_EQ(space.RemainingBytes, 77);
     printer_sim::Fault word;
-    word.replaceReply = B(std::string("lots", 5));
+    word.replaceReply = TextToBytes(std::string("lots", 5));
     h.sim->SetFault("getval:remain_capacity", word);
     EXPECT_FALSE(ReadStoreSpace(h.ctx, ObjectStore::Flash, space));
     EXPECT_EQ(space.RemainingBytes, 77);
@@ -98,7 +92,7 @@ TEST_F(ObjectStoreSim, DeleteSendsTheRequestAndWaitsForOk) {
     EXPECT_TRUE(DeleteStoredObject(h.ctx, "\"fonts\"", "E_a.ttf"));
     auto dos = h.Logged(CmdKind::Do);
     ASSERT_EQ(dos.size(), 1u);
-    EXPECT_EQ(dos[0].raw, TextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
     EXPECT_FALSE(h.sim->Object("fonts", "E_a.ttf"));
 
     // No answer: all the polls, then false; an unsafe name sends nothing.
@@ -123,7 +117,7 @@ TEST_F(ObjectStoreSim, FontListJobStoresTheFontInPacketsOf1024) {
     EXPECT_EQ(o.packetCount, 2);
     auto dos = h.Logged(CmdKind::Do);
     ASSERT_EQ(dos.size(), 1u);
-    EXPECT_EQ(dos[0].raw, TextCommand("do \"download\" \"fonts\" \"E_f.ttf\""));
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"download\" \"fonts\" \"E_f.ttf\""));
     auto packets = h.Logged(CmdKind::DownloadBlock);
     ASSERT_EQ(packets.size(), 2u);
     for (const auto& p : packets) EXPECT_EQ(p.raw.size(), 1036u);

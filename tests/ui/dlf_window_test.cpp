@@ -19,6 +19,7 @@
 
 #include "comm/safe_command_name.h"
 #include "core/general.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/transfer/frm_dlf.h"
 #include "ui/transfer/transfer_signals.h"
@@ -29,13 +30,6 @@ using printer_sim::CmdKind;
 using printer_sim::LogEntry;
 using Bytes = std::vector<uint8_t>;
 
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-// A text command as the protocol writes it: ESC FS "& V1 ", the text, CR LF.
-Bytes TextCommand(const std::string& text) {
-    Bytes b = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20};
-    for (char c : text + "\r\n") b.push_back(static_cast<uint8_t>(c));
-    return b;
-}
 
 struct DlfTest : ::testing::Test {
     SimWindowHarness h;
@@ -115,8 +109,8 @@ TEST_F(DlfTest, ShowingReadsTheFlashSpace) {
     EXPECT_EQ(w->DownloadFreeSpace(), 49000);
     auto gets = Logged(CmdKind::GetVal);
     ASSERT_EQ(gets.size(), 2u);
-    EXPECT_EQ(gets[0].raw, TextCommand("getval \"use_capacity\""));
-    EXPECT_EQ(gets[1].raw, TextCommand("getval \"remain_capacity\""));
+    EXPECT_EQ(gets[0].raw, ProtocolTextCommand("getval \"use_capacity\""));
+    EXPECT_EQ(gets[1].raw, ProtocolTextCommand("getval \"remain_capacity\""));
     EXPECT_EQ(w->lvFonts->rowCount(), 0);  // the list is read on request only
     EXPECT_TRUE(w->proDLFont->isHidden());
     EXPECT_TRUE(w->StatusBarA->isHidden());
@@ -138,7 +132,7 @@ TEST_F(DlfTest, ListRowsShowStoreAndNameAndMarkUnsafeNames) {
 
     // A reply ending in a comma lists an empty last row.
     printer_sim::Fault trailing;
-    trailing.replaceReply = B(std::string("R_a.ttf,E_b.ttf,", 17));
+    trailing.replaceReply = TextToBytes(std::string("R_a.ttf,E_b.ttf,", 17));
     h.sim->SetFault("getval:fonts", trailing);
     Read();
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.ttf", "b.ttf", ""}));
@@ -167,7 +161,7 @@ TEST_F(DlfTest, DownloadStoresTheFontAndRefreshesListAndSpace) {
         WaitClosed();
         auto dos = Logged(CmdKind::Do);
         ASSERT_EQ(dos.size(), 1u);
-        EXPECT_EQ(dos[0].raw, TextCommand(std::string("do \"download\" \"fonts\" \"") + c.target + "\""));
+        EXPECT_EQ(dos[0].raw, ProtocolTextCommand(std::string("do \"download\" \"fonts\" \"") + c.target + "\""));
         auto packets = Logged(CmdKind::DownloadBlock);
         ASSERT_EQ(packets.size(), 2u);  // 1025 bytes: 1024 and 1, filled up with 00
         for (const LogEntry& p : packets) EXPECT_EQ(p.raw.size(), 1036u);
@@ -180,8 +174,8 @@ TEST_F(DlfTest, DownloadStoresTheFontAndRefreshesListAndSpace) {
         EXPECT_EQ(w->lblSpace_Font->text().toStdString(), Space(c.remaining, c.used));
         auto gets = Logged(CmdKind::GetVal);
         ASSERT_EQ(gets.size(), 3u);
-        EXPECT_EQ(gets[0].raw, TextCommand("getval \"fonts\""));
-        EXPECT_EQ(gets[1].raw, TextCommand(c.chooser == 0 ? "getval \"use_capacity_ram\"" : "getval \"use_capacity\""));
+        EXPECT_EQ(gets[0].raw, ProtocolTextCommand("getval \"fonts\""));
+        EXPECT_EQ(gets[1].raw, ProtocolTextCommand(c.chooser == 0 ? "getval \"use_capacity_ram\"" : "getval \"use_capacity\""));
         EXPECT_EQ(Boxes(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
         EXPECT_EQ(Caption(), Text("msgDL"));
         EXPECT_EQ(w->proDLFont->maximum(), 2);
@@ -197,7 +191,7 @@ TEST_F(DlfTest, DownloadStoresTheFontAndRefreshesListAndSpace) {
 
 TEST_F(DlfTest, FailedDownloadsSaySoAndGiveTheButtonBack) {
     printer_sim::Fault ng;
-    ng.replaceReply = B("NG");
+    ng.replaceReply = TextToBytes("NG");
     printer_sim::Fault sum;
     sum.corruptChecksum = true;
     struct Case {
@@ -299,7 +293,7 @@ TEST_F(DlfTest, DeleteOneAndAllFonts) {
     WaitClosed();
     auto dos = Logged(CmdKind::Do);
     ASSERT_EQ(dos.size(), 1u);
-    EXPECT_EQ(dos[0].raw, TextCommand("do \"delete\" \"fonts\" \"E_b.ttf\""));
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_b.ttf\""));
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.ttf", "c.ttf"}));
     EXPECT_EQ(w->lblSpace_Font->text().toStdString(), Space("49,900", "100"));
     EXPECT_TRUE(Boxes().empty());
@@ -309,8 +303,8 @@ TEST_F(DlfTest, DeleteOneAndAllFonts) {
     WaitClosed();
     dos = Logged(CmdKind::Do);
     ASSERT_EQ(dos.size(), 2u);
-    EXPECT_EQ(dos[0].raw, TextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
-    EXPECT_EQ(dos[1].raw, TextCommand("do \"delete\" \"fonts\" \"R_c.ttf\""));
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+    EXPECT_EQ(dos[1].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"R_c.ttf\""));
     EXPECT_EQ(w->lvFonts->rowCount(), 0);
     EXPECT_TRUE(h.sim->State().objects["fonts"].empty());
     EXPECT_TRUE(Boxes().empty());
@@ -321,7 +315,7 @@ TEST_F(DlfTest, DeleteOneAndAllFonts) {
 // and a name that cannot travel in a command is never sent.
 TEST_F(DlfTest, FontsThePrinterKeepsAreReported) {
     Open("QV-K715", {{"E_a.ttf", 100}, {"E_b\\c.ttf", 100}});
-    const Bytes deleteRequest = TextCommand("do \"delete\"");
+    const Bytes deleteRequest = ProtocolTextCommand("do \"delete\"");
     printer_sim::Recogniser keep;
     keep.name = "delete_kept";
     keep.match = [deleteRequest](const uint8_t* data, size_t size, size_t& length) {
@@ -332,7 +326,7 @@ TEST_F(DlfTest, FontsThePrinterKeepsAreReported) {
         length = static_cast<size_t>(end - data) + 2;
         return printer_sim::Recogniser::Result::Match;
     };
-    keep.handle = [](const Bytes&, LogEntry&) { return B("OK"); };  // says "OK", keeps the font
+    keep.handle = [](const Bytes&, LogEntry&) { return TextToBytes("OK"); };  // says "OK", keeps the font
     h.sim->AddRecogniser(keep);
     Read();
     Select("b<5C>c.ttf");
@@ -355,7 +349,7 @@ TEST_F(DlfTest, FontsThePrinterKeepsAreReported) {
     WaitClosed();
     auto sent = Logged(CmdKind::Other);
     ASSERT_EQ(sent.size(), 1u);  // the unsafe name was not sent
-    EXPECT_EQ(sent[0].raw, TextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+    EXPECT_EQ(sent[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
 }
 
 TEST_F(DlfTest, UnsafeFileNamesAreRefusedWhenChosen) {
