@@ -64,7 +64,7 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 }  // namespace
 
-TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(ctx) {
     setObjectName("TfrmDLF");
     setWindowTitle("Fonts");
     const QRect place;  // every control lives in the layouts below
@@ -188,7 +188,6 @@ TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     root->addWidget(StatusBarA);
     resize(520, 560);
 
-    signals_ = new TransferSignals(this);
     connect(signals_, &TransferSignals::progress, this, &TfrmDLF::OnProgress);
     connect(signals_, &TransferSignals::finished, this, &TfrmDLF::OnFinished);
     for (QPushButton* b : {btnReadFont, btnDeleteCurFont, btnDeleteAllFont})
@@ -205,19 +204,7 @@ TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
 
 TfrmDLF::~TfrmDLF() {
     // The worker must be gone before the controls and the signal object are.
-    if (engine_.Busy()) StopDownload();
-}
-
-void TfrmDLF::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-}
-
-void TfrmDLF::closeEvent(QCloseEvent* event) {
-    if (engine_.Busy()) StopDownload();
-    QDialog::closeEvent(event);
+    if (engine_.Busy()) StopTransfer();
 }
 
 bool TfrmDLF::eventFilter(QObject* watched, QEvent* event) {
@@ -372,7 +359,7 @@ void TfrmDLF::Button2Click() {
 
 void TfrmDLF::btnDLFontClick() {
     if (engine_.Busy()) {
-        StopDownload();
+        StopTransfer();
         return;
     }
     if (txtFilePath_F->text().isEmpty()) return;
@@ -413,7 +400,7 @@ void TfrmDLF::StartDownload() {
     engine_.Start(std::move(job), signals_->ProgressCallback(generation_), signals_->FinishedCallback(generation_));
 }
 
-void TfrmDLF::StopDownload() {
+void TfrmDLF::StopTransfer() {
     ++generation_;  // what the stopped worker still reports is dropped
     engine_.RequestStop();
     engine_.Join();

@@ -13,13 +13,13 @@
 // The window's exchanges use the dispatcher's open-once bracket (PrtSessionOpen and
 // PrtSessionClose); a download opens with PrtOpenCurrentPort and takes the bracket, so every end
 // of a download closes the port.
-#include <QDialog>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "comm/transfer_engine.h"
 #include "ui/transfer/transfer_controls.h"
+#include "ui/transfer/transfer_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,13 +34,13 @@ class QTextEdit;
 class TransferSignals;
 struct Context;
 
-class TfrmDLF : public QDialog {
+class TfrmDLF : public TransferWindow {
     Q_OBJECT
 public:
     explicit TfrmDLF(Context& ctx, QWidget* parent = nullptr);
     ~TfrmDLF() override;
 
-    void FormShow();
+    void FormShow() override;
     void LanguageIni();
     // The three list buttons (read, delete the selected font, delete all).
     void btnDeleteCurFontClick(QPushButton* sender);
@@ -56,8 +56,6 @@ public:
     void GetAllFonts();
     bool GetSpace();
 
-    bool Transferring() const { return engine_.Busy(); }
-    TransferSignals* Signals() const { return signals_; }
     long long DownloadFreeSpace() const { return downloadFreeSpace_; }
     const std::string& DownloadFileNameA() const { return downloadFileNameA_; }
     const StoredObjectTable& Fonts() const { return *fonts_; }
@@ -94,8 +92,6 @@ public:
     QStatusBar* StatusBarA = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -104,7 +100,7 @@ private:
     void DeleteFonts(const std::vector<StoredObjectEntry>& fonts);
     void StartDownload();
     // Stops and joins a running download (its late signals are dropped) and closes the port.
-    void StopDownload();
+    void StopTransfer() override;
     void OnProgress(int generation, const TransferProgress& p);
     void OnFinished(int generation, const TransferOutcome& o);
     // The controls that start an exchange, enabled only while no download runs.
@@ -114,7 +110,6 @@ private:
     void LimitTestText();
 
     Context& ctx_;
-    bool shown_ = false;
     TransferTexts texts_;
     std::unique_ptr<TransferButton> button_;
     std::unique_ptr<TransferProgressView> progress_;
@@ -124,6 +119,4 @@ private:
     std::string downloadFileNameA_;
     long long downloadFreeSpace_ = 0;
     int generation_ = 0;
-    TransferSignals* signals_ = nullptr;
-    TransferEngine engine_;
 };
