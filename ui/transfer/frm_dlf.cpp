@@ -396,14 +396,11 @@ void TfrmDLF::StartDownload() {
                                           downloadFileNameA_);
     SetExchangesEnabled(false);
     progress_->Hide();
-    ++generation_;
-    engine_.Start(std::move(job), signals_->ProgressCallback(generation_), signals_->FinishedCallback(generation_));
+    StartJob(std::move(job));
 }
 
 void TfrmDLF::StopTransfer() {
-    ++generation_;  // what the stopped worker still reports is dropped
-    engine_.RequestStop();
-    engine_.Join();
+    HaltJob();
     PrtCloseAndDestroy(ctx_);
     ctx_.PortOpenedOnce = false;
     button_->ShowDownload();

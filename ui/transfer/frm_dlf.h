@@ -118,5 +118,4 @@ private:
     std::string paperWidth_;
     std::string downloadFileNameA_;
     long long downloadFreeSpace_ = 0;
-    int generation_ = 0;
 };

@@ -176,14 +176,11 @@ void T_frmDownloadFont::StartTransfer() {
     chkPrintAfterDL->setEnabled(false);
     proDLFont->setMaximum(std::max(packetCount_, 1));
     proDLFont->setValue(0);
-    ++generation_;
-    engine_.Start(std::move(job), signals_->ProgressCallback(generation_), signals_->FinishedCallback(generation_));
+    StartJob(std::move(job));
 }
 
 void T_frmDownloadFont::StopTransfer() {
-    ++generation_;  // what the stopped worker still reports is dropped
-    engine_.RequestStop();
-    engine_.Join();
+    HaltJob();
     ClosePort();
     SetIdle();
 }

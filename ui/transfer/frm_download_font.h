@@ -60,5 +60,4 @@ private:
     int kbPerPacket_ = 2;
     int totalKb_ = 0;
     int packetCount_ = 0;
-    int generation_ = 0;
 };

@@ -18,3 +18,14 @@ void TransferWindow::closeEvent(QCloseEvent* event) {
     if (engine_.Busy()) StopTransfer();
     QDialog::closeEvent(event);
 }
+
+void TransferWindow::StartJob(TransferJob job) {
+    ++generation_;
+    engine_.Start(std::move(job), signals_->ProgressCallback(generation_), signals_->FinishedCallback(generation_));
+}
+
+void TransferWindow::HaltJob() {
+    ++generation_;
+    engine_.RequestStop();
+    engine_.Join();
+}

@@ -22,9 +22,14 @@ protected:
     virtual void StopTransfer() = 0;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Starts the job as a new generation: the reports of an earlier transfer are dropped.
+    void StartJob(TransferJob job);
+    // Asks the running job to stop and waits for its worker; what it still reports is dropped.
+    void HaltJob();
 
     TransferSignals* signals_ = nullptr;
     TransferEngine engine_;
+    int generation_ = 0;  // the generation whose progress and outcome the window takes
 
 private:
     bool shown_ = false;
