@@ -1,11 +1,11 @@
 // Packet transfers against the printer simulator on loopback, with the system's own waits (the
 // default TimingProfile): a 1 MiB font through the DC2 F sender (2048-byte packets) and through
-// the object request of the font list (1024-byte packets). For each it prints the time, the
-// packets per second and the time the fixed per-packet pauses alone would take if every wait
-// before an answer were a plain sleep (DC2 F: 30 ms plus the 10 ms timer interval; font list:
-// 100 ms). The settle after the first DC2 F packet and the pause before the end actions are real
-// pauses of the printer and are left out of both figures. Goal: at least ten times faster than
-// the fixed pauses, with the same bytes stored.
+// the font list window's job (the object request, 1024-byte packets). For each it prints the
+// time, the packets per second and the time the fixed per-packet pauses alone would take if
+// every wait before an answer were a plain sleep (DC2 F: 30 ms plus the 10 ms timer interval;
+// font list: 100 ms). The settle after the first DC2 F packet and the pause before the end
+// actions are real pauses of the printer and are left out of both figures. Goal: at least ten
+// times faster than the fixed pauses, with the same bytes stored.
 //
 // Then a firmware image of 4 MiB (4 x the argument) in CRC chunks ("ota", 4096 bytes a chunk as
 // the simulator names it): the time, the chunks per second and the fixed per-chunk pauses (the
@@ -22,6 +22,7 @@
 #include "comm/download_block.h"
 #include "comm/lib_modules.h"
 #include "comm/ota_packet.h"
+#include "comm/object_store.h"
 #include "comm/transfer_engine.h"
 #include "core/context.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -63,17 +64,16 @@ bool RunOne(Context& ctx, printer_sim::PrinterSim& sim, const Sender& s, const s
         return false;
     }
     TransferJob job;
-    job.Source = std::make_shared<DownloadBlockSource>(font, s.payload, s.dc2f ? DownloadFillFont : DownloadFillZero);
-    job.Io = s.dc2f ? EscTransferIo(ctx) : DispatcherTransferIo(ctx);
     if (s.dc2f) {
+        job.Source = std::make_shared<DownloadBlockSource>(font, s.payload, DownloadFillFont);
+        job.Io = EscTransferIo(ctx);
         job.Start = [io = job.Io, t = ctx.Timing](int& r) { return Dc2FDownloadStart(io, t, r); };
         job.AckWaitMs = ctx.Timing.DownloadAckWaitDc2FMs;
+        job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
+        job.AckTries = DownloadAckTries;
     } else {
-        job.Start = [&ctx, io = job.Io](int& r) { return ObjectDownloadStart(ctx, io, "\"fonts\"", "E_", "bench.ttf", r); };
-        job.AckWaitMs = ctx.Timing.DownloadAckWaitMs;
+        job = FontListDownloadJob(ctx, font, "E_", "bench.ttf");  // the font list window's job
     }
-    job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
-    job.AckTries = DownloadAckTries;
     job.FirstPacketSettleMs = 0;  // a fixed pause of the printer, not part of the comparison
     job.EndPauseMs = 0;
 

@@ -22,7 +22,7 @@ bool IsSafeCommandName(const std::string& name) {
     return true;
 }
 
-std::string UnsafeCommandNameText(Context& ctx, const std::string& name) {
+std::string VisibleCommandName(const std::string& name) {
     std::string shown;
     for (unsigned char c : name) {
         if (IsUnsafeByte(c)) {
@@ -33,5 +33,9 @@ std::string UnsafeCommandNameText(Context& ctx, const std::string& name) {
             shown += static_cast<char>(c);
         }
     }
-    return LangText(ctx, "_Err_UnsafeName") + " " + shown;
+    return shown;
+}
+
+std::string UnsafeCommandNameText(Context& ctx, const std::string& name) {
+    return LangText(ctx, "_Err_UnsafeName") + " " + VisibleCommandName(name);
 }

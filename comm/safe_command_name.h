@@ -12,6 +12,9 @@ struct Context;
 // ANSI letters) and the empty name pass.
 bool IsSafeCommandName(const std::string& name);
 
+// The name with its unsafe characters shown as <xx> (hexadecimal), for lists and boxes.
+std::string VisibleCommandName(const std::string& name);
+
 // The message for a refused name: the language text of "_Err_UnsafeName" followed by the name
 // with its unsafe characters shown as <xx> (hexadecimal), so the box itself stays readable.
 std::string UnsafeCommandNameText(Context& ctx, const std::string& name);

@@ -53,6 +53,7 @@ TimingProfile TimingProfile::Fast() {
     t.ZplListReplyWaitMs = 300;
     t.WifiAnswerPauseMs = 10;
     t.WifiEofReadPauseMs = 5;
+    t.DeletePollPauseMs = 5;
     t.TestWifiAnswerPauseMs = 10;
     t.PairingSupportReplyWaitMs = 5;
     return t;

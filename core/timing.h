@@ -81,6 +81,7 @@ struct TimingProfile {
     int OtaRecoveryAnswerWaitMs = 100;    // reopen and resend: wait for the fresh answer
     int TsplFileReplyWaitMs = 300;        // TSPL stored files: wait for the listing and the space answer
     int TsplFileRetryPauseMs = 100;       // TSPL space answer: pause between its two tries
+    int DeletePollPauseMs = 50;           // stored-object delete: pause before each poll for "OK"
 
     // Wi-Fi module answers (comm/wifi_answer_poll) and the Wi-Fi windows over named values.
     int WifiAnswerPauseMs = 1000;   // pause before each collect of the module's "OK" / "NG" (the

@@ -199,7 +199,7 @@ TEST_F(SimTest, ActionsWithObjectsAndRepliesOfActions) {
     StartSim("esc");
     Connect();
     sim->SetObject("fonts", "a b.ttf", B("data"));
-    client.Send(TextCommand("do \"delete\" \"fonts\" \"a b.ttf\""));
+    EXPECT_EQ(Exchange(TextCommand("do \"delete\" \"fonts\" \"a b.ttf\""), 2), B("OK"));  // a delete is answered
     LogEntry e = Entry(CmdKind::Do);
     EXPECT_EQ(e.name, "delete");
     EXPECT_EQ(e.object, "fonts");

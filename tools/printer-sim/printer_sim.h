@@ -24,7 +24,11 @@
 // What it answers (state in SimState): getval text values end with one 00 byte; "printer_status"
 // is the 20 raw bytes, "arabic_mode" one raw byte; unknown names and keys get no answer. getkey
 // answers exactly the asked number of bytes (cut or zero-padded); key 312 is the command set in
-// every area. setkey is acknowledged (id low, id high, status) by the AckPolicy (default Never).
+// every area. The object lists and capacities of the stores are computed from the stored objects
+// (sim_objects.cpp): getval "fonts", "bitmaps", "labels", "autoform" answer the item names joined
+// by commas; "use_capacity[_ram]" and "remain_capacity[_ram]" the bytes used by and left of the
+// flash (RAM) store; do "delete" <kind> "<item>" removes the item and answers "OK". setkey is
+// acknowledged (id low, id high, status) by the AckPolicy (default Never).
 // The machine-code query answers 8 bytes when a machine code is set. Blocks are written only
 // with marker 0x78 and the right checksum. Discovery answers "address,state,unused,serial,mac,
 // name,firmware" to the address named in the request at SimOptions::replyPort.
@@ -187,6 +191,8 @@ struct SimState {
     std::vector<std::string> nvKeyCodes;                          // stored NV graphics key codes ("00")
     std::map<std::string, std::map<std::string, Bytes>> objects;  // object kind -> item -> data
                                                                   // (a DC2 F font: "dc2f" -> "font")
+    uint64_t ramCapacity = 256 * 1024;                            // bytes of the RAM store ("R_" items)
+    uint64_t flashCapacity = 4 * 1024 * 1024;                     // bytes of the flash store (the others)
     DiscoveryIdentity identity;
     AckPolicy ackPolicy = AckPolicy::Never;  // setkey acknowledgements
     std::set<int> ackKeys;                   // keys acknowledged under PerKey

@@ -240,10 +240,7 @@ struct PrinterSim::Impl {
                 if (e.name == "reset_printer" && st.resetDropsConnection)
                     s.dropAt = Clock::now() + std::chrono::milliseconds(st.resetDropDelayMs);
                 if (e.name == "download" && !e.object.empty()) return detail::AnswerDownloadRequest(s.ctx, st, e);
-                if (e.name == "delete" && !e.object.empty()) {
-                    auto it = st.objects.find(e.object);
-                    if (it != st.objects.end()) it->second.erase(e.item);
-                }
+                if (e.name == "delete" && !e.object.empty()) return detail::AnswerDelete(st, e);
                 auto r = st.doReplies.find(e.name);
                 return r == st.doReplies.end() ? Bytes{} : r->second;
             }
@@ -264,6 +261,7 @@ struct PrinterSim::Impl {
                 if (e.name == "printer_status") return st.printerStatus;
                 if (e.name == "arabic_mode") return {st.arabicMode};
                 if (e.name == "pack_length") return st.packLength;
+                if (auto objects = detail::AnswerObjectValue(st, e.name)) return *objects;
                 auto it = st.values.find(e.name);
                 if (it == st.values.end()) {
                     e.note = "unknown value";

@@ -1,6 +1,7 @@
 // Helpers shared by the simulator's source files (not part of its public interface).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -27,5 +28,12 @@ void SetWifiFactoryValues(SimState& state, bool overwrite);
 
 // True for a dotted IPv4 address in 127.0.0.0/8.
 bool IsLoopbackAddress(const std::string& address);
+
+// Object stores (sim_objects.cpp; called with the state locked). The getval answer of a list
+// ("fonts", "bitmaps", "labels", "autoform": the items joined by commas) or of a capacity name
+// ("use_capacity", "remain_capacity" and their "_ram" forms), ended by one 00 byte; nullopt for
+// other names. The delete request removes the item and answers "OK" (or the doReplies entry).
+std::optional<Bytes> AnswerObjectValue(const SimState& state, const std::string& name);
+Bytes AnswerDelete(SimState& state, LogEntry& e);
 
 }  // namespace printer_sim::detail

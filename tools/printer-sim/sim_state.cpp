@@ -250,6 +250,8 @@ json StateToJson(const SimState& s) {
         objects[kind] = o;
     }
     j["objects"] = objects;
+    j["ramCapacity"] = s.ramCapacity;
+    j["flashCapacity"] = s.flashCapacity;
     j["identity"] = {{"address", s.identity.address},  {"state", s.identity.state},
                      {"unused", s.identity.unused},    {"serial", s.identity.serial},
                      {"mac", s.identity.mac},          {"name", s.identity.name},
@@ -312,6 +314,8 @@ void StateFromJson(const json& j, SimState& s) {
             for (const auto& [item, v] : m.items())
                 s.objects[kind][item] = hex(v);
     }
+    if (j.contains("ramCapacity")) s.ramCapacity = j["ramCapacity"].get<uint64_t>();
+    if (j.contains("flashCapacity")) s.flashCapacity = j["flashCapacity"].get<uint64_t>();
     if (j.contains("identity")) {
         const json& i = j["identity"];
         s.identity.address = i.value("address", s.identity.address);

@@ -30,7 +30,7 @@ namespace {
 const char* const kTestLine = "Print test text.\r\n\r\n\r\n";
 }  // namespace
 
-T_frmDownloadFont::T_frmDownloadFont(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+T_frmDownloadFont::T_frmDownloadFont(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(ctx) {
     setObjectName("T_frmDownloadFont");
     setWindowTitle("Download Font");
     auto make = [this](auto* w, const char* name) {
@@ -66,7 +66,6 @@ T_frmDownloadFont::T_frmDownloadFont(Context& ctx, QWidget* parent) : QDialog(pa
     root->addLayout(buttons);
     resize(460, 170);
 
-    signals_ = new TransferSignals(this);
     connect(signals_, &TransferSignals::progress, this, &T_frmDownloadFont::OnProgress);
     connect(signals_, &TransferSignals::finished, this, &T_frmDownloadFont::OnFinished);
     connect(Button2, &QPushButton::clicked, this, &T_frmDownloadFont::Button2Click);
@@ -77,18 +76,6 @@ T_frmDownloadFont::T_frmDownloadFont(Context& ctx, QWidget* parent) : QDialog(pa
 T_frmDownloadFont::~T_frmDownloadFont() {
     // The worker must be gone before the controls and the signal object are.
     if (engine_.Busy()) StopTransfer();
-}
-
-void T_frmDownloadFont::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-}
-
-void T_frmDownloadFont::closeEvent(QCloseEvent* event) {
-    if (engine_.Busy()) StopTransfer();
-    QDialog::closeEvent(event);
 }
 
 void T_frmDownloadFont::FormShow() {
@@ -189,14 +176,11 @@ void T_frmDownloadFont::StartTransfer() {
     chkPrintAfterDL->setEnabled(false);
     proDLFont->setMaximum(std::max(packetCount_, 1));
     proDLFont->setValue(0);
-    ++generation_;
-    engine_.Start(std::move(job), signals_->ProgressCallback(generation_), signals_->FinishedCallback(generation_));
+    StartJob(std::move(job));
 }
 
 void T_frmDownloadFont::StopTransfer() {
-    ++generation_;  // what the stopped worker still reports is dropped
-    engine_.RequestStop();
-    engine_.Join();
+    HaltJob();
     ClosePort();
     SetIdle();
 }

@@ -7,11 +7,11 @@
 // progress and the outcome back on the GUI thread as queued signals. The download button is
 // also the stop button while a transfer runs. Stopping, closing or destroying the window stops
 // the worker, waits for it and closes the port.
-#include <QDialog>
 #include <string>
 #include <vector>
 
 #include "comm/transfer_engine.h"
+#include "ui/transfer/transfer_window.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,20 +21,17 @@ class QPushButton;
 class TransferSignals;
 struct Context;
 
-class T_frmDownloadFont : public QDialog {
+class T_frmDownloadFont : public TransferWindow {
     Q_OBJECT
 public:
     explicit T_frmDownloadFont(Context& ctx, QWidget* parent = nullptr);
     ~T_frmDownloadFont() override;
 
-    void FormShow();
+    void FormShow() override;
     void InitLanguage();
     void Button2Click();
     void btnDownloadClick();
     void btnCloseClick();
-
-    bool Transferring() const { return engine_.Busy(); }
-    TransferSignals* Signals() const { return signals_; }
 
     // Controls (objectNames as the fields).
     QLabel* lblSelectFile = nullptr;
@@ -46,21 +43,16 @@ public:
     QProgressBar* proDLFont = nullptr;
     QLabel* lblProgressInfo = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void StartTransfer();
     // Stops and joins a running transfer (its late signals are dropped) and closes the port.
-    void StopTransfer();
+    void StopTransfer() override;
     void OnProgress(int generation, const TransferProgress& p);
     void OnFinished(int generation, const TransferOutcome& o);
     void SetIdle();
     void ClosePort();
 
     Context& ctx_;
-    bool shown_ = false;
     // Captions and texts.
     std::string downloadCaption_, stopCaption_, progressTemplate_, errIo_;
     // Transfer state.
@@ -68,7 +60,4 @@ private:
     int kbPerPacket_ = 2;
     int totalKb_ = 0;
     int packetCount_ = 0;
-    int generation_ = 0;
-    TransferSignals* signals_ = nullptr;
-    TransferEngine engine_;
 };

@@ -1,0 +1,149 @@
+// The printer's object stores as the transfer windows use them: the list reply, the free-space
+// query, delete with its poll for "OK", and the font list's download job against the simulator.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "comm/object_store.h"
+#include "comm/printer_cmd.h"
+#include "support/protocol_bytes.h"
+#include "support/sim_printer_harness.h"
+
+namespace {
+
+using printer_sim::CmdKind;
+using Bytes = std::vector<uint8_t>;
+
+
+TEST(ObjectStore, ListEntriesCarryTheirStore) {
+    struct Case {
+        const char* reply;
+        std::vector<std::pair<ObjectStore, std::string>> rows;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"R_a.ttf,E_b.ttf", {{ObjectStore::Ram, "a.ttf"}, {ObjectStore::Flash, "b.ttf"}}},
+        {"R_a.ttf,", {{ObjectStore::Ram, "a.ttf"}, {ObjectStore::Flash, ""}}},  // the empty last entry
+        {"X_c,E", {{ObjectStore::Flash, "c"}, {ObjectStore::Flash, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        auto rows = ParseStoredObjectList(c.reply);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].Store, c.rows[i].first);
+            EXPECT_EQ(rows[i].Name, c.rows[i].second);
+        }
+    }
+    auto rows = ParseStoredObjectList("R_a.ttf,E_x\"y.ttf,E_c\x01");
+    EXPECT_EQ(rows[0].Target(), "R_a.ttf");
+    EXPECT_TRUE(rows[0].Safe());
+    EXPECT_FALSE(rows[1].Safe());
+    EXPECT_FALSE(rows[2].Safe());
+}
+
+struct ObjectStoreSim : ::testing::Test {
+    SimPrinterHarness h;
+    void SetUp() override {
+        h.Start("QV-K715");
+        printer_sim::SimState st = h.sim->State();
+        st.ramCapacity = 4096;
+        st.flashCapacity = 1234567;
+        h.sim->SetState(st);
+        ASSERT_EQ(PrtPortOpen(h.ctx, h.ctx.CurPortString), 0);
+    }
+    void TearDown() override { PrtPortClose(h.ctx); }
+};
+
+TEST_F(ObjectStoreSim, SpaceAsksUsedThenRemainingOfTheStore) {
+    h.sim->SetObject("fonts", "E_a.ttf", Bytes(1000, 1));
+    h.sim->SetObject("bitmaps", "R_p.bmp", Bytes(96, 1));
+    StoreSpace flash, ram;
+    ASSERT_TRUE(ReadStoreSpace(h.ctx, ObjectStore::Flash, flash));
+    ASSERT_TRUE(ReadStoreSpace(h.ctx, ObjectStore::Ram, ram));
+    EXPECT_EQ(flash.Used, "1000");
+    EXPECT_EQ(flash.Remaining, "1233567");
+    EXPECT_EQ(flash.RemainingBytes, 1233567);
+    EXPECT_EQ(ram.Used, "96");
+    EXPECT_EQ(ram.RemainingBytes, 4000);
+    auto gets = h.Logged(CmdKind::GetVal);
+    ASSERT_EQ(gets.size(), 4u);
+    EXPECT_EQ(gets[0].raw, ProtocolTextCommand("getval \"use_capacity\""));
+    EXPECT_EQ(gets[1].raw, ProtocolTextCommand("getval \"remain_capacity\""));
+    EXPECT_EQ(gets[2].raw, ProtocolTextCommand("getval \"use_capacity_ram\""));
+    EXPECT_EQ(gets[3].raw, ProtocolTextCommand("getval \"remain_capacity_ram\""));
+}
+
+TEST_F(ObjectStoreSim, SpaceWithoutAnAnswerLeavesTheSpace) {
+    h.sim->SetFault("getval:remain_capacity", printer_sim::Fault::NoReply());
+    StoreSpace space;
+    space.RemainingBytes = 77;
+    EXPECT_FALSE(ReadStoreSpace(h.ctx, ObjectStore::Flash, space));
+    EXPECT_EQ(space.RemainingBytes, 77);
+    printer_sim::Fault word;
+    word.replaceReply = TextToBytes(std::string("lots", 5));
+    h.sim->SetFault("getval:remain_capacity", word);
+    EXPECT_FALSE(ReadStoreSpace(h.ctx, ObjectStore::Flash, space));
+    EXPECT_EQ(space.RemainingBytes, 77);
+}
+
+TEST_F(ObjectStoreSim, DeleteSendsTheRequestAndWaitsForOk) {
+    h.sim->SetObject("fonts", "E_a.ttf", Bytes(10, 1));
+    EXPECT_TRUE(DeleteStoredObject(h.ctx, "\"fonts\"", "E_a.ttf"));
+    auto dos = h.Logged(CmdKind::Do);
+    ASSERT_EQ(dos.size(), 1u);
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+    EXPECT_FALSE(h.sim->Object("fonts", "E_a.ttf"));
+
+    // No answer: all the polls, then false; an unsafe name sends nothing.
+    h.ctx.Timing.GetValPauseMs = 5;
+    h.ctx.Timing.ReadFirstByteMs = 20;
+    h.sim->SetFault("do:delete", printer_sim::Fault::NoReply());
+    EXPECT_FALSE(DeleteStoredObject(h.ctx, "\"fonts\"", "E_b.ttf"));
+    EXPECT_FALSE(DeleteStoredObject(h.ctx, "\"fonts\"", "E_\"x\" \"y"));
+    EXPECT_EQ(h.Logged(CmdKind::Do).size(), 2u);
+}
+
+TEST_F(ObjectStoreSim, FontListJobStoresTheFontInPacketsOf1024) {
+    Bytes font(1025);
+    for (size_t i = 0; i < font.size(); ++i) font[i] = static_cast<uint8_t>(i * 5 + 3);
+    TransferJob job = FontListDownloadJob(h.ctx, font, "E_", "f.ttf");
+    TransferEngine engine;
+    std::promise<TransferOutcome> done;
+    ASSERT_TRUE(engine.Start(job, {}, [&](const TransferOutcome& o) { done.set_value(o); }));
+    const TransferOutcome o = done.get_future().get();
+    engine.Join();
+    EXPECT_EQ(o.status, TransferStatus::Completed);
+    EXPECT_EQ(o.packetCount, 2);
+    auto dos = h.Logged(CmdKind::Do);
+    ASSERT_EQ(dos.size(), 1u);
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"download\" \"fonts\" \"E_f.ttf\""));
+    auto packets = h.Logged(CmdKind::DownloadBlock);
+    ASSERT_EQ(packets.size(), 2u);
+    for (const auto& p : packets) EXPECT_EQ(p.raw.size(), 1036u);
+    // The second packet: index 1, one data byte, 1023 fill bytes 00.
+    const Bytes& second = packets[1].raw;
+    EXPECT_EQ(Bytes(second.begin(), second.begin() + 11),
+              (Bytes{0xDD, 0xCC, 0xBB, 0xAA, 1, 0, 0, 0, 1, 0, font[1024]}));
+    EXPECT_TRUE(std::all_of(second.begin() + 11, second.begin() + 1034, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(h.sim->Object("fonts", "E_f.ttf"), font);
+}
+
+TEST(ObjectStore, FontListAnswerWaits) {
+    Context ctx;
+    ctx.CurPrinterModel = "QV-K715";
+    ctx.CurPortString = "NET,127.0.0.1,9100";
+    ObjectDownloadWaits w = FontListDownloadWaits(ctx);
+    EXPECT_EQ(w.AckWaitMs, ctx.Timing.DownloadAckWaitMs);
+    EXPECT_EQ(w.AckRetryPauseMs, ctx.Timing.DownloadAckRetryPauseMs);
+    EXPECT_EQ(w.AckTries, 5);
+    ctx.CurPrinterModel = "QV-R5 PRO";  // quick answers, on a network port only
+    w = FontListDownloadWaits(ctx);
+    EXPECT_EQ(w.AckWaitMs, 0);
+    EXPECT_EQ(w.AckRetryPauseMs, 0);
+    EXPECT_EQ(w.AckTries, 2);
+    ctx.CurPortString = "USB";
+    EXPECT_EQ(FontListDownloadWaits(ctx).AckTries, 5);
+}
+
+}  // namespace

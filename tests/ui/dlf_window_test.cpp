@@ -1,0 +1,521 @@
+// TfrmDLF against the printer simulator: the free space when shown, the font list with its
+// stores and its unsafe names, the download into either store (packets, list and space read
+// again), its failures and its stop, deleting one and all fonts (a font the printer keeps is
+// reported), the test print of every command family, the size edits and the captions.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include "comm/safe_command_name.h"
+#include "core/general.h"
+#include "support/protocol_bytes.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/transfer/frm_dlf.h"
+#include "ui/transfer/transfer_signals.h"
+
+namespace {
+
+using printer_sim::CmdKind;
+using printer_sim::LogEntry;
+using Bytes = std::vector<uint8_t>;
+
+
+struct DlfTest : ::testing::Test {
+    SimWindowHarness h;
+    std::unique_ptr<TfrmDLF> w;
+
+    // Starts the simulator with the fonts (item -> size) and opens the window on it.
+    void Open(const std::string& model, const std::map<std::string, size_t>& fonts = {},
+              const std::string& profile = "esc") {
+        h.Start(model, profile);
+        // The printer selection of the tests has no command-family lists: the profile decides.
+        const std::map<std::string, int> families = {{"esc", CmdFamilyEsc}, {"cpcl", CmdFamilyCpcl},
+                                                     {"tspl", CmdFamilyTspl}, {"zpl", CmdFamilyZpl}};
+        h.ctx.CmdFamily = families.at(profile);
+        ASSERT_EQ(PrtPrinterCreator(h.ctx, model), 0);
+        printer_sim::SimState st = h.sim->State();
+        st.ramCapacity = 20000;
+        st.flashCapacity = 50000;
+        h.sim->SetState(st);
+        for (const auto& [item, size] : fonts) h.sim->SetObject("fonts", item, Bytes(size, 7));
+        w = std::make_unique<TfrmDLF>(h.ctx);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    // Chooses a font file of `size` bytes through the file dialog.
+    void ChooseFont(const std::string& name, size_t size) {
+        font.resize(size);
+        for (size_t i = 0; i < size; ++i) font[i] = static_cast<uint8_t>(i * 11 + (i >> 8));
+        const std::string path = h.t.root.Write(name, std::string(font.begin(), font.end()));
+        h.ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+        w->Button2->click();
+    }
+    void DownloadAndWait() {
+        QSignalSpy done(w->Signals(), &TransferSignals::finished);
+        w->btnDLFont->click();
+        ASSERT_TRUE(done.wait(20000));
+        QCoreApplication::processEvents();
+    }
+    void Read() { w->btnReadFont->click(); }
+    void Select(const std::string& name) {
+        for (int r = 0; r < w->lvFonts->rowCount(); ++r)
+            if (w->lvFonts->item(r, 1)->text().toStdString() == name) w->lvFonts->selectRow(r);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (int r = 0; r < w->lvFonts->rowCount(); ++r) out.push_back(w->lvFonts->item(r, 1)->text().toStdString());
+        return out;
+    }
+    // Waits until the printer has seen every connection end.
+    void WaitClosed() const { EXPECT_TRUE(h.sim->WaitUntilQuiet(30, 5000)); }
+    // Starts the log afresh once the connections so far have ended.
+    void ClearLog() const {
+        WaitClosed();
+        h.sim->ClearLog();
+    }
+    std::vector<LogEntry> Logged(CmdKind kind) const {
+        std::vector<LogEntry> out;
+        for (const LogEntry& e : h.sim->Log())
+            if (e.kind == kind) out.push_back(e);
+        return out;
+    }
+    std::string Text(const char* key) { return LangText(h.ctx, key); }
+    std::string Space(const std::string& remaining, const std::string& used) {
+        return ReplaceTextFirst(ReplaceTextFirst(Text("FormDLF_SpaceInfo"), "{0}", remaining), "{1}", used);
+    }
+    std::string Caption() const { return w->btnDLFont->text().toStdString(); }
+    std::vector<std::string> Boxes() const { return h.BoxTexts(); }
+
+    Bytes font;
+};
+
+TEST_F(DlfTest, ShowingReadsTheFlashSpace) {
+    Open("QV-K715", {{"E_a.ttf", 1000}, {"R_b.ttf", 64}});
+    WaitClosed();
+    EXPECT_EQ(w->cmbFontID->currentIndex(), 1);
+    EXPECT_TRUE(w->lblSpace_Font->isVisible());
+    EXPECT_EQ(w->lblSpace_Font->text().toStdString(), Space("49,000", "1,000"));
+    EXPECT_EQ(w->DownloadFreeSpace(), 49000);
+    auto gets = Logged(CmdKind::GetVal);
+    ASSERT_EQ(gets.size(), 2u);
+    EXPECT_EQ(gets[0].raw, ProtocolTextCommand("getval \"use_capacity\""));
+    EXPECT_EQ(gets[1].raw, ProtocolTextCommand("getval \"remain_capacity\""));
+    EXPECT_EQ(w->lvFonts->rowCount(), 0);  // the list is read on request only
+    EXPECT_TRUE(w->proDLFont->isHidden());
+    EXPECT_TRUE(w->StatusBarA->isHidden());
+}
+
+TEST_F(DlfTest, ListRowsShowStoreAndNameAndMarkUnsafeNames) {
+    Open("QV-K715", {{"E_b.ttf", 10}, {"R_a.ttf", 10}, {"E_x\"y.ttf", 10}});
+    Read();
+    ASSERT_EQ(w->lvFonts->rowCount(), 3);
+    const std::string ram = Text("FormDLFile_cmbLakeBoart1"), flash = Text("FormDLFile_cmbLakeBoart2");
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {flash, "b.ttf"}, {flash, "x<22>y.ttf"}, {ram, "a.ttf"}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(w->lvFonts->item(r, 0)->text().toStdString(), rows[static_cast<size_t>(r)].first);
+        EXPECT_EQ(w->lvFonts->item(r, 1)->text().toStdString(), rows[static_cast<size_t>(r)].second);
+    }
+    EXPECT_EQ(w->lvFonts->item(1, 1)->toolTip().toStdString(), Text("_Err_UnsafeName"));
+    EXPECT_TRUE(w->lvFonts->item(0, 1)->toolTip().isEmpty());
+
+    // A reply ending in a comma lists an empty last row.
+    printer_sim::Fault trailing;
+    trailing.replaceReply = TextToBytes(std::string("R_a.ttf,E_b.ttf,", 17));
+    h.sim->SetFault("getval:fonts", trailing);
+    Read();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.ttf", "b.ttf", ""}));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A download into either store: the request, the packets, the stored font, and the list and the
+// free space read again afterwards.
+TEST_F(DlfTest, DownloadStoresTheFontAndRefreshesListAndSpace) {
+    struct Case {
+        int chooser;
+        const char* target;
+        const char* used;
+        const char* remaining;
+    };
+    const Case cases[] = {{1, "E_font.ttf", "1,025", "48,975"}, {0, "R_font.ttf", "1,025", "18,975"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        h.t.boxes->boxes.clear();
+        Open("QV-K715");
+        w->cmbFontID->setCurrentIndex(c.chooser);
+        ChooseFont("font.ttf", 1025);
+        EXPECT_EQ(w->DownloadFileNameA(), "font.ttf");
+        ClearLog();
+        DownloadAndWait();
+        WaitClosed();
+        auto dos = Logged(CmdKind::Do);
+        ASSERT_EQ(dos.size(), 1u);
+        EXPECT_EQ(dos[0].raw, ProtocolTextCommand(std::string("do \"download\" \"fonts\" \"") + c.target + "\""));
+        auto packets = Logged(CmdKind::DownloadBlock);
+        ASSERT_EQ(packets.size(), 2u);  // 1025 bytes: 1024 and 1, filled up with 00
+        for (const LogEntry& p : packets) EXPECT_EQ(p.raw.size(), 1036u);
+        EXPECT_EQ(packets[1].raw[8], 1);
+        EXPECT_EQ(packets[1].raw[9], 0);
+        EXPECT_EQ(packets[1].raw[11], 0);
+        EXPECT_EQ(h.sim->Object("fonts", c.target), font);
+
+        EXPECT_EQ(Names(), std::vector<std::string>{"font.ttf"});
+        EXPECT_EQ(w->lblSpace_Font->text().toStdString(), Space(c.remaining, c.used));
+        auto gets = Logged(CmdKind::GetVal);
+        ASSERT_EQ(gets.size(), 3u);
+        EXPECT_EQ(gets[0].raw, ProtocolTextCommand("getval \"fonts\""));
+        EXPECT_EQ(gets[1].raw, ProtocolTextCommand(c.chooser == 0 ? "getval \"use_capacity_ram\"" : "getval \"use_capacity\""));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+        EXPECT_EQ(Caption(), Text("msgDL"));
+        EXPECT_EQ(w->proDLFont->maximum(), 2);
+        EXPECT_EQ(w->proDLFont->value(), 2);
+        EXPECT_EQ(w->Label1->text().toStdString(), "2");
+        EXPECT_EQ(w->Label2->text().toStdString(), ReplaceTextFirst(Text("FormDLF_DLI2"), "{1}", "2"));
+        EXPECT_FALSE(h.ctx.PortOpenedOnce);
+        EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+        w.reset();
+        h.sim->Stop();
+    }
+}
+
+TEST_F(DlfTest, FailedDownloadsSaySoAndGiveTheButtonBack) {
+    printer_sim::Fault ng;
+    ng.replaceReply = TextToBytes("NG");
+    printer_sim::Fault sum;
+    sum.corruptChecksum = true;
+    struct Case {
+        const char* fault;
+        printer_sim::Fault f;
+        const char* text;
+        size_t packets;
+    };
+    const std::vector<Case> cases = {
+        {"do:download", ng, "FormGDL_ErrIO", 0},
+        {"download_block:0", printer_sim::Fault::Short(1), "FormGDL_ErrIO", 1},
+        {"download_block:1", sum, "_Err_CheckSum", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        h.t.boxes->boxes.clear();
+        Open("QV-K715");
+        ChooseFont("font.ttf", 3000);
+        h.sim->SetFault(c.fault, c.f);
+        DownloadAndWait();
+        WaitClosed();
+        EXPECT_EQ(Logged(CmdKind::DownloadBlock).size(), c.packets);
+        ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+        EXPECT_EQ(h.t.boxes->boxes[0].text, Text(c.text));
+        EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Error);
+        EXPECT_EQ(Caption(), Text("msgDL"));
+        EXPECT_TRUE(w->btnReadFont->isEnabled());
+        EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+        w.reset();
+        h.sim->Stop();
+    }
+}
+
+TEST_F(DlfTest, FontLargerThanTheFreeSpaceIsRefused) {
+    Open("QV-K715");
+    ChooseFont("big.ttf", 50001);
+    ClearLog();
+    w->btnDLFont->click();
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].text, Text("mNoSP"));
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Warn);
+    EXPECT_FALSE(w->Transferring());
+    EXPECT_EQ(Caption(), Text("msgDL"));
+    WaitClosed();
+    EXPECT_TRUE(Logged(CmdKind::Do).empty());
+}
+
+TEST_F(DlfTest, StopInTheMiddleEndsTheTransferAndClosesThePort) {
+    Open("QV-K715");
+    ChooseFont("font.ttf", 5000);
+    h.sim->SetFault("download_block:1", printer_sim::Fault::Delay(1000));
+    w->btnDLFont->click();
+    EXPECT_EQ(Caption(), Text("msgCC"));
+    EXPECT_FALSE(w->btnDeleteAllFont->isEnabled());  // the worker is the port's only user
+    ASSERT_TRUE(h.sim->WaitForEntry(
+        [](const LogEntry& e) { return e.kind == CmdKind::DownloadBlock && e.name == "1"; }, 5000));
+    w->btnDLFont->click();  // the stop caption
+    EXPECT_FALSE(w->Transferring());
+    EXPECT_EQ(Caption(), Text("msgDL"));
+    EXPECT_TRUE(w->btnDeleteAllFont->isEnabled());
+    WaitClosed();
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+    EXPECT_EQ(Logged(CmdKind::DownloadBlock).size(), 2u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(h.ctx.PortOpenedOnce);
+
+    // A new start sends the request and the whole file again.
+    h.sim->ClearFaults();
+    DownloadAndWait();
+    EXPECT_EQ(h.sim->Object("fonts", "E_font.ttf"), font);
+}
+
+TEST_F(DlfTest, ClosingTheWindowMidTransferStopsIt) {
+    Open("QV-K715");
+    ChooseFont("font.ttf", 5000);
+    h.sim->SetFault("download_block:0", printer_sim::Fault::Delay(500));
+    w->btnDLFont->click();
+    ASSERT_TRUE(h.sim->WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::DownloadBlock; }, 5000));
+    w.reset();
+    QCoreApplication::processEvents();  // queued signals of the freed window go nowhere
+    WaitClosed();
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+    EXPECT_EQ(Logged(CmdKind::DownloadBlock).size(), 1u);
+}
+
+TEST_F(DlfTest, DeleteOneAndAllFonts) {
+    Open("QV-K715", {{"E_a.ttf", 100}, {"E_b.ttf", 200}, {"R_c.ttf", 300}});
+    w->btnDeleteCurFont->click();  // nothing selected
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].text, Text("msgSF"));
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Warn);
+    h.t.boxes->boxes.clear();
+
+    Read();
+    Select("b.ttf");
+    ClearLog();
+    w->btnDeleteCurFont->click();
+    WaitClosed();
+    auto dos = Logged(CmdKind::Do);
+    ASSERT_EQ(dos.size(), 1u);
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_b.ttf\""));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.ttf", "c.ttf"}));
+    EXPECT_EQ(w->lblSpace_Font->text().toStdString(), Space("49,900", "100"));
+    EXPECT_TRUE(Boxes().empty());
+
+    ClearLog();
+    w->btnDeleteAllFont->click();
+    WaitClosed();
+    dos = Logged(CmdKind::Do);
+    ASSERT_EQ(dos.size(), 2u);
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+    EXPECT_EQ(dos[1].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"R_c.ttf\""));
+    EXPECT_EQ(w->lvFonts->rowCount(), 0);
+    EXPECT_TRUE(h.sim->State().objects["fonts"].empty());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+// The printer's answer to a delete is not judged; a font still listed afterwards is reported,
+// and a name that cannot travel in a command is never sent.
+TEST_F(DlfTest, FontsThePrinterKeepsAreReported) {
+    Open("QV-K715", {{"E_a.ttf", 100}, {"E_b\\c.ttf", 100}});
+    const Bytes deleteRequest = ProtocolTextCommand("do \"delete\"");
+    printer_sim::Recogniser keep;
+    keep.name = "delete_kept";
+    keep.match = [deleteRequest](const uint8_t* data, size_t size, size_t& length) {
+        const size_t n = std::min(size, deleteRequest.size() - 2);
+        if (!std::equal(data, data + n, deleteRequest.begin())) return printer_sim::Recogniser::Result::NoMatch;
+        const uint8_t* end = std::search(data, data + size, deleteRequest.end() - 2, deleteRequest.end());
+        if (end == data + size) return printer_sim::Recogniser::Result::NeedMore;
+        length = static_cast<size_t>(end - data) + 2;
+        return printer_sim::Recogniser::Result::Match;
+    };
+    keep.handle = [](const Bytes&, LogEntry&) { return TextToBytes("OK"); };  // says "OK", keeps the font
+    h.sim->AddRecogniser(keep);
+    Read();
+    Select("b<5C>c.ttf");
+    w->btnDeleteCurFont->click();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], UnsafeCommandNameText(h.ctx, "E_b\\c.ttf"));
+    h.t.boxes->boxes.clear();
+
+    Select("a.ttf");
+    w->btnDeleteCurFont->click();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], ReplaceTextFirst(Text("FormDLF_ErrDelete"), "{0}", "E_a.ttf"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.ttf", "b<5C>c.ttf"}));
+    h.t.boxes->boxes.clear();
+
+    ClearLog();
+    w->btnDeleteAllFont->click();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], ReplaceTextFirst(Text("FormDLF_ErrDelete"), "{0}", "E_a.ttf, E_b<5C>c.ttf"));
+    WaitClosed();
+    auto sent = Logged(CmdKind::Other);
+    ASSERT_EQ(sent.size(), 1u);  // the unsafe name was not sent
+    EXPECT_EQ(sent[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+}
+
+TEST_F(DlfTest, UnsafeFileNamesAreRefusedWhenChosen) {
+    Open("QV-K715");
+    ChooseFont("x\\y.ttf", 10);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], UnsafeCommandNameText(h.ctx, "x\\y.ttf"));
+    EXPECT_TRUE(w->txtFilePath_F->text().isEmpty());
+    h.t.boxes->boxes.clear();
+    ChooseFont("with blank.ttf", 10);  // the name check of the Western names
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], Text("msgASCIIFileName"));
+    WaitClosed();
+    const int connections = h.sim->ConnectionCount();
+    w->btnDLFont->click();  // no path: nothing happens
+    EXPECT_EQ(h.sim->ConnectionCount(), connections);
+}
+
+// The test text in each command family, for models that do not ask the printer.
+TEST_F(DlfTest, TestPrintByCommandFamily) {
+    struct Case {
+        const char* model;
+        const char* profile;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {"QV-K715", "esc", "Hi\r\n"},
+        {"QV-R671", "cpcl", "! 0 20 20 60 1\r\nT 9 0 8 8 Hi\r\nFORM\r\nPRINT\r\n"},
+        {"Y57", "tspl", "SIZE 40 mm,30 mm\r\nCLS\r\nTEXT 10,10,\"f.ttf\",0,48,48,\"Hi\"\r\nPRINT 1,1\r\n"},
+        {"QZ577", "zpl", "^XA\r\n^A@N,50,50,E_f.ttf\r\n^FO100,100\r\n^FDHi^FS\r\n^XZ\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        Open(c.model, {{"E_f.ttf", 10}}, c.profile);
+        w->txtPrintableWidth->setText("40");
+        w->rtTestText->setPlainText("Hi");
+        Read();
+        Select("f.ttf");
+        WaitClosed();
+        ClearLog();
+        w->btnTestFontClick();
+        WaitClosed();
+        Bytes sent;
+        for (const LogEntry& e : h.sim->Log())
+            if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) sent.insert(sent.end(), e.raw.begin(), e.raw.end());
+        EXPECT_EQ(std::string(sent.begin(), sent.end()), c.sent);
+        EXPECT_TRUE(Boxes().empty());
+        w.reset();
+        h.sim->Stop();
+    }
+}
+
+// Models of "R846PRO_FontPrint" ask the printer for its command set (key 312) first.
+TEST_F(DlfTest, TestPrintByTheCommandSetThePrinterReports) {
+    ASSERT_TRUE(WriteIniString(h.ctx, h.t.FilesDir() + "PrinterTypeList_Mobile.ini", "ParameterSet",
+                               "R846PRO_FontPrint", ",QV-R846PRO,"));
+    const Bytes getKey312 = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 'g', 'e', 't', 'k', 'e', 'y',
+                             0x0D, 0x0A, 0x01, 0x38, 0x01, 0x01};
+    struct Case {
+        uint8_t commandSet;
+        const char* text;
+        bool utf8;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {0, "L1\nL2", false,
+         "^XA\r\n^LL208^FO0,10^A@N,50,50,E:f.ttf^FDL1^FS\r\n^FO0,64^A@N,50,50,E:f.ttf^FDL2^FS\r\n^XZ\r\n"},
+        {1, "Hi", false, "! 0 200 200 60 1\r\nT 9 0 78 8 Hi\r\nFORM\r\nPRINT\r\n"},
+        {2, "Grüße", true, "\x1B@Grüße\r\n\r\n\r\n\r\n"},
+        {2, "Grüße", false, "\x1B@Gr\xFC\xDF" "e\r\n\r\n\r\n\r\n"},  // the ANSI code page (CP1252)
+        {9, "Hi", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        Open("QV-R846PRO", {{"E_f.ttf", 10}});
+        h.ctx.AnsiCodePage = "CP1252";
+        h.sim->SetCommandSet(c.commandSet);
+        w->rtTestText->setPlainText(QString::fromUtf8(c.text));
+        if (c.utf8) {
+            w->cbxLanguage->click();
+            EXPECT_TRUE(w->cmbInternationalCharacter->isEnabled());
+        }
+        Read();
+        Select("f.ttf");
+        WaitClosed();
+        ClearLog();
+        w->btnTestFont->click();
+        WaitClosed();
+        Bytes sent;
+        auto log = h.sim->Log();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[1].raw, getKey312);
+        for (size_t i = 2; i < log.size(); ++i)
+            if (log[i].kind != CmdKind::Disconnect) sent.insert(sent.end(), log[i].raw.begin(), log[i].raw.end());
+        EXPECT_EQ(std::string(sent.begin(), sent.end()), c.sent);
+        EXPECT_TRUE(Boxes().empty());
+        w.reset();
+        h.sim->Stop();
+    }
+
+    // No answer to the key: nothing is printed.
+    Open("QV-R846PRO", {{"E_f.ttf", 10}});
+    h.sim->SetFault("getkey:312", printer_sim::Fault::NoReply());
+    Read();
+    Select("f.ttf");
+    w->btnTestFont->click();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    WaitClosed();
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST_F(DlfTest, SizeEditsKeepTheirBounds) {
+    Open("Y57", {}, "tspl");
+    EXPECT_TRUE(w->txtPrintableWidth->isVisible());
+    EXPECT_EQ(w->lblMultiple1->text().toStdString(), "(10-" + GetPaperWidthMm(h.ctx) + ")mm");
+    struct Case {
+        QLineEdit* edit;
+        const char* typed;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {w->txtPrintableWidth, "5", "10"},
+        {w->txtPrintableWidth, "", "10"},
+        {w->txtPrintableWidth, "9999", GetPaperWidthMm(h.ctx)},
+        {w->txtPrintableWidth, "25", "25"},
+        {w->txtPrintableHeigh, "300", "210"},
+        {w->txtPrintableHeigh, "3", "10"},
+        {w->txtPrintableHeigh, "200", "200"},
+    };
+    for (const Case& c : cases) {
+        c.edit->setText(c.typed);
+        w->CheckValue(c.edit);
+        EXPECT_EQ(c.edit->text().toStdString(), c.kept) << c.typed;
+    }
+    for (char32_t k : {U'0', U'9', char32_t(8), char32_t(13), char32_t(127)}) EXPECT_TRUE(TfrmDLF::CheckImportNumber(k));
+    for (char32_t k : {U'a', U'-', U' ', U'.'}) EXPECT_FALSE(TfrmDLF::CheckImportNumber(k));
+
+    Open("QV-K715");  // not TSPL: no size edits
+    EXPECT_TRUE(w->txtPrintableWidth->isHidden());
+    EXPECT_TRUE(w->Label3->isHidden());
+}
+
+TEST_F(DlfTest, CaptionsInBothLanguagesFitTheirControls) {
+    for (const char* language : {"1033", "2052"}) {
+        SCOPED_TRACE(language);
+        h.ctx.LanguageId = language;
+        LoadCommonTexts(h.ctx);
+        Open("Y57", {{"E_a.ttf", 10}}, "tspl");
+        Read();
+        EXPECT_EQ(w->windowTitle().toStdString(), Text("FormDLF_Caption"));
+        EXPECT_EQ(Caption(), Text("msgDL"));
+        EXPECT_EQ(w->lvFonts->horizontalHeaderItem(1)->text().toStdString(), Text("FormDLF_lvFontsItem1"));
+        EXPECT_EQ(w->gpbLanguage->title().toStdString(), "     " + Text("chkSelectCode"));
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w.get())) continue;
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+            else continue;
+            if (text.isEmpty()) continue;
+            EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString() << ": " << text.toStdString();
+        }
+        w.reset();
+        h.sim->Stop();
+    }
+    EXPECT_TRUE(h.factory->IsRegistered("TfrmDLF"));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#pragma once
+// TfrmDLF: the fonts stored in the printer. Lists them (getval "fonts"), deletes one or all,
+// shows the free space of the chosen store (RAM or flash), downloads a font file into it and
+// prints a test text with a stored font in the printer's command language.
+//
+// The download runs on the window's TransferEngine (FontListDownloadJob: the object request,
+// 1024-byte blocks through the dispatcher); progress and the outcome come back on the GUI thread
+// as queued signals, and the end actions (list and free space again) run in the finished
+// handler on the GUI thread. While a download runs the engine is the port's only user: the
+// window's other exchanges are disabled. The download button is the stop button meanwhile; a
+// stop, closing or destroying the window stops the worker, waits for it and closes the port.
+//
+// The window's exchanges use the dispatcher's open-once bracket (PrtSessionOpen and
+// PrtSessionClose); a download opens with PrtOpenCurrentPort and takes the bracket, so every end
+// of a download closes the port.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/transfer_engine.h"
+#include "ui/transfer/transfer_controls.h"
+#include "ui/transfer/transfer_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTableWidget;
+class QTextEdit;
+class TransferSignals;
+struct Context;
+
+class TfrmDLF : public TransferWindow {
+    Q_OBJECT
+public:
+    explicit TfrmDLF(Context& ctx, QWidget* parent = nullptr);
+    ~TfrmDLF() override;
+
+    void FormShow() override;
+    void LanguageIni();
+    // The three list buttons (read, delete the selected font, delete all).
+    void btnDeleteCurFontClick(QPushButton* sender);
+    void btnDLFontClick();
+    void Button2Click();
+    void btnTestFontClick();
+    void lvFontsClick();
+    void cmbFontIDChange();
+    void cbxLanguageClick();
+    // Size edits: the key filter (true when the key is let through) and the bounds on leaving.
+    static bool CheckImportNumber(char32_t key);
+    void CheckValue(QLineEdit* edit);
+    void GetAllFonts();
+    bool GetSpace();
+
+    long long DownloadFreeSpace() const { return downloadFreeSpace_; }
+    const std::string& DownloadFileNameA() const { return downloadFileNameA_; }
+    const StoredObjectTable& Fonts() const { return *fonts_; }
+
+    // Controls (objectNames as the fields).
+    QLabel* lblFontID = nullptr;
+    QComboBox* cmbFontID = nullptr;
+    QLabel* lblSpace_Font = nullptr;
+    QTableWidget* lvFonts = nullptr;
+    QPushButton* btnReadFont = nullptr;
+    QPushButton* btnDeleteCurFont = nullptr;
+    QPushButton* btnDeleteAllFont = nullptr;
+    QLabel* lblSelectFont = nullptr;
+    QLineEdit* txtFilePath_F = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* btnDLFont = nullptr;
+    QProgressBar* proDLFont = nullptr;
+    QLabel* lblProgressInfo_F = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lblTestTextF = nullptr;
+    QTextEdit* rtTestText = nullptr;
+    QPushButton* btnTestFont = nullptr;
+    QLabel* lblPrintableWidth = nullptr;
+    QLineEdit* txtPrintableWidth = nullptr;
+    QLabel* lblMultiple1 = nullptr;
+    QLabel* lblPrintableHeight = nullptr;
+    QLineEdit* txtPrintableHeigh = nullptr;
+    QLabel* Label3 = nullptr;
+    QGroupBox* gpbLanguage = nullptr;
+    QCheckBox* cbxLanguage = nullptr;
+    QLabel* lblInternationalCharacter = nullptr;
+    QComboBox* cmbInternationalCharacter = nullptr;
+    QStatusBar* StatusBarA = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // PrtSessionOpen; a failed open also ends the bracket it may have begun.
+    bool OpenSession();
+    void DeleteFonts(const std::vector<StoredObjectEntry>& fonts);
+    void StartDownload();
+    // Stops and joins a running download (its late signals are dropped) and closes the port.
+    void StopTransfer() override;
+    void OnProgress(int generation, const TransferProgress& p);
+    void OnFinished(int generation, const TransferOutcome& o);
+    // The controls that start an exchange, enabled only while no download runs.
+    void SetExchangesEnabled(bool enabled);
+    bool InFontPrintList() const;
+    std::string TestPrintText(const StoredObjectEntry& font, bool& ok);
+    void LimitTestText();
+
+    Context& ctx_;
+    TransferTexts texts_;
+    std::unique_ptr<TransferButton> button_;
+    std::unique_ptr<TransferProgressView> progress_;
+    std::unique_ptr<StoredObjectTable> fonts_;
+    bool testFontEnabled_ = false;  // btnTestFont's state while a download disables it
+    std::string paperWidth_;
+    std::string downloadFileNameA_;
+    long long downloadFreeSpace_ = 0;
+};

@@ -1,0 +1,91 @@
+#pragma once
+// The pieces that the windows which download into the printer's stores share (font list, file,
+// picture and TSPL windows): their common texts, the download button that is also the stop
+// button, the progress bar with its kilobyte labels, the free-space line, the store chooser
+// with its R_/E_ entries and the list of stored objects.
+#include <string>
+#include <vector>
+
+#include "comm/object_store.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+struct Context;
+
+// The transfer texts shared by the download windows, loaded when a window is shown.
+struct TransferTexts {
+    std::string Download;      // "msgDL": the download button's caption
+    std::string Stop;          // "msgCC": its caption while a transfer runs
+    std::string ProgressInfo;  // "FormDLF_ProgressInfo": the progress caption
+    std::string TotalKb;       // "FormDLF_DLI2": " KB / {1} KB"
+    std::string SpaceInfo;     // "FormDLF_SpaceInfo": free {0}, used {1}
+    std::string ErrIo;         // "FormGDL_ErrIO": the transfer failed
+    void Load(Context& ctx);
+};
+
+// The download button: its caption tells whether a transfer runs.
+class TransferButton {
+public:
+    TransferButton(QPushButton* button, const TransferTexts& texts) : button_(button), texts_(texts) {}
+    void ShowDownload();
+    void ShowStop();
+    // True while the caption is the stop text: a press is a stop request.
+    bool ShowsStop() const;
+
+private:
+    QPushButton* button_;
+    const TransferTexts& texts_;
+};
+
+// The progress bar, its caption, the kilobytes sent and the total; hidden until a transfer
+// begins. The kilobyte label stands left of the total label.
+class TransferProgressView {
+public:
+    TransferProgressView(QProgressBar* bar, QLabel* caption, QLabel* kb, QLabel* total)
+        : bar_(bar), caption_(caption), kb_(kb), total_(total) {}
+    void Hide();
+    // Maximum := packets x kilobytes per packet; all four shown, the total in its label.
+    void Begin(const TransferTexts& texts, int packetCount, int kbPerPacket);
+    // Position and kilobyte label after `packetsSent` packets.
+    void Update(int packetsSent);
+    bool Begun() const { return begun_; }
+
+private:
+    QProgressBar* bar_;
+    QLabel *caption_, *kb_, *total_;
+    int kbPerPacket_ = 1;
+    bool begun_ = false;
+};
+
+// The free-space line: SpaceInfo with "{0}" the remaining and "{1}" the used bytes, both with
+// thousands separators; the label becomes visible.
+std::string FreeSpaceText(const Context& ctx, const TransferTexts& texts, const StoreSpace& space);
+void ShowFreeSpace(const Context& ctx, QLabel* label, const TransferTexts& texts, const StoreSpace& space);
+
+// The store chooser: entry 0 RAM ("FormDLFile_cmbLakeBoart1"), entry 1 flash
+// ("FormDLFile_cmbLakeBoart2"); the selection is kept.
+void FillStoreChooser(Context& ctx, QComboBox* chooser);
+ObjectStore ChosenStore(const QComboBox* chooser);
+
+// The list of stored objects in a table of two columns (the store's caption from the chooser,
+// the name). A name that cannot travel in a command is shown with its unsafe characters as <xx>,
+// greyed, with the text of "_Err_UnsafeName" as its tip. The table keeps the entries it shows.
+class StoredObjectTable {
+public:
+    explicit StoredObjectTable(QTableWidget* table);
+    void SetColumns(const std::string& storeCaption, const std::string& nameCaption);
+    void Fill(Context& ctx, const QComboBox* chooser, const std::vector<StoredObjectEntry>& entries);
+    void Clear();
+    void RemoveRow(int row);
+    const std::vector<StoredObjectEntry>& Entries() const { return entries_; }
+    // The selected row and its entry; -1 and nullptr when none is selected.
+    int SelectedRow() const;
+    const StoredObjectEntry* Selected() const;
+
+private:
+    QTableWidget* table_;
+    std::vector<StoredObjectEntry> entries_;
+};
