@@ -54,7 +54,6 @@ TimingProfile TimingProfile::Fast() {
     t.WifiAnswerPauseMs = 10;
     t.WifiEofReadPauseMs = 5;
     t.DeletePollPauseMs = 5;
-    t.TestWifiAnswerPauseMs = 10;
     t.PairingSupportReplyWaitMs = 5;
     return t;
 }

@@ -53,7 +53,7 @@ void Read256(Context& ctx, std::vector<uint8_t>& block, std::string& message) {
 }
 
 void ReadEsc256Ex(Context& ctx, ParamBlock256& b, std::string& message) {
-    EscReadParamBlock256Ex(ctx, b, !ctx.ParaFormVariantFlag, message);
+    EscReadParamBlock256Ex(ctx, b, "", !ctx.ParaFormVariantFlag, message);
 }
 
 void ReadEscVariable(Context& ctx, std::vector<uint8_t>& block, std::string& message) {
@@ -227,29 +227,6 @@ void TBlockParaFrame::ReadBlock() {
     block_.clear();
     std::string message;
     SetBusy(true);
-    switch (def_.Service) {
-        case BlockService::EscVariable: {
-            std::vector<uint8_t> buffer(static_cast<size_t>(ctx_.ParaBlockLength == 512 ? 512 : 256), 0);
-            int length = 0;
-            EscReadParamBlock(ctx_, buffer, length, message);
-            if (message == "OK" && length > 0 && static_cast<size_t>(length) <= buffer.size())
-                block_.assign(buffer.begin(), buffer.begin() + length);
-            break;
-        }
-        case BlockService::Esc256:
-        case BlockService::Esc256Ex:
-        case BlockService::Tspl:
-        case BlockService::Cpcl: {
-            ParamBlock256 b{};
-            if (def_.Service == BlockService::Esc256) EscReadParamBlock256(ctx_, b, message);
-            else if (def_.Service == BlockService::Esc256Ex)
-                EscReadParamBlock256Ex(ctx_, b, "", !ctx_.ParaFormVariantFlag, message);
-            else if (def_.Service == BlockService::Tspl) TsplReadParamBlock(ctx_, b, message);
-            else CpclReadParamBlock(ctx_, b, message);
-            if (message == "OK") block_.assign(b.begin(), b.end());
-            break;
-        }
-    }
     CallsOf(def_.Service).Read(ctx_, block_, message);
     SetBusy(false);
     if (message != "OK") {
