@@ -293,7 +293,6 @@ TEST_F(SimTest, TranscriptHoldsEveryByteOfEachConnection) {
     Connect();
     client.Send(B("^XA\r\n^FDa^FS"));
     client.Send(Cat(KeyFrame(false, 1, 312, {}, 1), B("^XZ\r\n")));
-    Entry(CmdKind::GetKey);
     client.Close();
     ASSERT_TRUE(sim->WaitUntilQuiet(30, 3000));
     Connect();

@@ -174,6 +174,9 @@ TEST_F(WifiValuesWindowTest, TheModulesAnswerToTheReadRequest) {
         std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
         world.sim->SetDoReply("wifi_read_params", c.answer);
         int collects = 0;
+        // The pauses before each collect are counted by their message processing; the waits for a
+        // reply (which process messages too) are left to the library here.
+        world.ctx.Timing.MessageStepMs = 1 << 20;
         world.ctx.ProcessMessages = [&]() { ++collects; };
         w->ReadButton->click();
         bool gotValues = false;
@@ -310,6 +313,9 @@ TEST_F(WifiValuesWindowTest, AModuleThatNeverAnswersTheUpdate) {
         std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
         world.sim->SetDoReply("wifi_update_params", c.answer);
         int collects = 0;
+        // The pauses before each collect are counted by their message processing; the waits for a
+        // reply (which process messages too) are left to the library here.
+        world.ctx.Timing.MessageStepMs = 1 << 20;
         world.ctx.ProcessMessages = [&]() { ++collects; };
         FillSta(*w, "Lab-Net", "Secret-99", 0, "");
         w->WriteButton->click();
@@ -376,6 +382,9 @@ TEST_F(WifiValuesWindowTest, TheG784ModuleButtonsSwitchThePortWithoutWaiting) {
     auto& w = static_cast<TfrmWifiSetting_Mobile_QV_G784&>(Open(kG784));
     h.sim->SetDoReply("wifi_update_params", {});  // not awaited: no answer is no failure
     int collects = 0;
+    // The pauses before each collect are counted by their message processing; the waits for a
+    // reply (which process messages too) are left to the library here.
+    ctx.Timing.MessageStepMs = 1 << 20;
     ctx.ProcessMessages = [&]() { ++collects; };
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);

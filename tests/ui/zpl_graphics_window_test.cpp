@@ -58,6 +58,9 @@ struct ZplWorld {
         if (capacity) {
             h.sim->SetValue("use_capacity", "1000");
             h.sim->SetValue("remain_capacity", "2000000");
+        } else {
+            h.sim->SetFault("getval:use_capacity", printer_sim::Fault::NoReply());
+            h.sim->SetFault("getval:remain_capacity", printer_sim::Fault::NoReply());
         }
         w = std::make_unique<TForm10>(h.ctx);
         w->show();

@@ -261,8 +261,11 @@ struct PrinterSim::Impl {
                 if (e.name == "printer_status") return st.printerStatus;
                 if (e.name == "arabic_mode") return {st.arabicMode};
                 if (e.name == "pack_length") return st.packLength;
-                if (auto objects = detail::AnswerObjectValue(st, e.name)) return *objects;
+                // A value set on the simulator is what the printer says; otherwise the stores
+                // answer their lists and capacities.
                 auto it = st.values.find(e.name);
+                if (it == st.values.end())
+                    if (auto objects = detail::AnswerObjectValue(st, e.name)) return *objects;
                 if (it == st.values.end()) {
                     e.note = "unknown value";
                     return {};
