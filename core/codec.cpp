@@ -166,6 +166,21 @@ std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePa
     return {out.begin(), out.end()};
 }
 
+bool TextFitsCodePage(std::string_view utf8, const std::string& codePage) {
+    if (IsUtf8Name(codePage)) return IsValidUtf8(utf8);
+    Iconv cv(codePage, "UTF-8");
+    if (!cv.ok()) return true;
+    std::string out;
+    const char* in = utf8.data();
+    size_t left = utf8.size();
+    return cv.Convert(in, left, out);
+}
+
+bool IsKnownCodePage(const std::string& codePage) {
+    if (IsUtf8Name(codePage)) return true;
+    return Iconv(codePage, "UTF-8").ok();
+}
+
 std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePage) {
     std::string_view sv(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (IsUtf8Name(codePage)) {

@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev libudev-dev
       zlib1g-dev libjpeg-dev libpng-dev openssl nlohmann-json3-dev
-      xvfb xauth fonts-dejavu-core)
+      xvfb xauth fonts-dejavu-core qt6-translations-l10n)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,9 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "core/context.h"
 #include "core/general.h"
@@ -62,4 +65,31 @@ void SetControlCaption(QObject* control, const std::string& text) {
     else if (auto* b = qobject_cast<QAbstractButton*>(control)) b->setText(t);
     else if (auto* g = qobject_cast<QGroupBox*>(control)) g->setTitle(t);
     else if (auto* a = qobject_cast<QAction*>(control)) a->setText(t);
+}
+
+int CaptionWidth(const QWidget* control) {
+    if (!control) return 0;
+    if (qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control))
+        return control->sizeHint().width();
+    if (auto* g = qobject_cast<const QGroupBox*>(control)) return g->minimumSizeHint().width();
+    if (auto* e = qobject_cast<const QLineEdit*>(control)) {
+        constexpr int kInnerMargin = 2;  // the edit's own margin on each side of its text
+        const QMargins tm = e->textMargins(), cm = e->contentsMargins();
+        const int w = e->fontMetrics().horizontalAdvance(e->text()) + 2 * kInnerMargin + tm.left() + tm.right() +
+                      cm.left() + cm.right();
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(w, e->height()), e).width();
+    }
+    return control->width();
+}
+
+void GrowToCaption(QWidget* control) {
+    if (!control) return;
+    const int needed = CaptionWidth(control);
+    if (needed > control->width()) control->resize(needed, control->height());
 }

@@ -49,3 +49,11 @@ inline constexpr int IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7;
 // The application's modal message box (through the context's message boxes): one OK button, or
 // OK/Cancel and Yes/No as two-button boxes; returns the id of the button pressed.
 int MessageBox(Context& ctx, const std::string& text, const std::string& caption, unsigned flags);
+
+// The width a control needs to show its whole caption in its present font: labels, push buttons,
+// check and radio boxes, line edits (their text) and group boxes (their title); other controls
+// answer their present width.
+int CaptionWidth(const QWidget* control);
+// Widens the control to CaptionWidth when its caption does not fit (the left edge stays); the
+// one way a form's control grows to a text of another language or font.
+void GrowToCaption(QWidget* control);

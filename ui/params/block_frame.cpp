@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,10 +84,43 @@ void TBlockParaFrame::FormShow() {
     if (def_.HasCodePageList)
         if (auto* cmb = findChild<QComboBox*>("cmbCodepage")) FillCodePageCombo(cmb, def_.CodePageFamily);
     ApplyLangFont(ctx_, this);
+    FitCaptions();
     if (def_.OnlyChinese != OnlyChineseMode::None && IsModelInTailList(ctx_.CurPrinterModel, ctx_.OnlyChinese))
         HideLanguageGroup();
     PrepareRead();
     ReadBlock();
+}
+
+void TBlockParaFrame::FitCaptions() {
+    // Buttons and check boxes grow to their captions (labels already fit theirs).
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) GrowToCaption(b);
+    // A control that a caption now overlaps moves right with the rest of its row.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QWidget* row = label->parentWidget();
+        for (QWidget* next : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (next == label || next->x() <= label->x() || next->y() >= label->geometry().bottom() ||
+                next->geometry().bottom() <= label->y())
+                continue;
+            const int shift = label->geometry().right() + 4 - next->x();
+            if (shift <= 0) continue;
+            for (QWidget* c : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (c != label && c->x() >= next->x() && c->y() < label->geometry().bottom() &&
+                    c->geometry().bottom() > label->y())
+                    c->move(c->x() + shift, c->y());
+        }
+    }
+    // Containers, then the window, take in what now reaches out of them.
+    auto widen = [](QWidget* w) {
+        int right = 0;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!c->isWindow()) right = std::max(right, c->geometry().right() + 1 + 8);
+        if (right > w->width()) {
+            if (w->isWindow()) w->setFixedWidth(right);
+            else w->resize(right, w->height());
+        }
+    };
+    for (QGroupBox* g : findChildren<QGroupBox*>()) widen(g);
+    if (width() > 0) widen(this);
 }
 
 void TBlockParaFrame::HideLanguageGroup() {
@@ -278,6 +313,22 @@ void TBlockParaFrame::CheckIPNumber(char32_t& key) {
     if (!IsDigitKey(key)) key = 0;
 }
 
+void TBlockParaFrame::PasteChecked(QLineEdit* edit, KeyFilter filter) {
+    QString passing;
+    for (char32_t c : QApplication::clipboard()->text().toStdU32String()) {
+        if (c < 32 || c == 127) continue;  // line ends and control characters are not typed text
+        bool ok = false;
+        switch (filter) {
+            case KeyFilter::Name: ok = BlockNameKeyPasses(c); break;
+            case KeyFilter::Pin: ok = BlockPinKeyPasses(c); break;
+            case KeyFilter::Number: ok = BlockNumberKeyPasses(c, def_.NumberKeyExtra); break;
+            case KeyFilter::Ip: ok = IsDigitKey(c); break;
+        }
+        if (ok) passing += QString::fromStdU32String(std::u32string(1, c));
+    }
+    edit->insert(passing);
+}
+
 void TBlockParaFrame::CheckValue(QLineEdit* edit) {
     for (const Bound& b : bounds_) {
         if (b.edit != edit) continue;
@@ -291,6 +342,17 @@ bool TBlockParaFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
+        // The editing shortcuts are not typed characters; a paste is checked as typing is.
+        if (ke->matches(QKeySequence::Paste)) {
+            for (const auto& [e, filter] : filters_)
+                if (e == edit) {
+                    PasteChecked(edit, filter);
+                    return true;
+                }
+        }
+        if (ke->matches(QKeySequence::SelectAll) || ke->matches(QKeySequence::Copy) ||
+            ke->matches(QKeySequence::Cut) || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo))
+            return QDialog::eventFilter(watched, event);
         std::u32string text = ke->text().toStdU32String();
         const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
         if (!text.empty() && !navigation) {

@@ -89,6 +89,11 @@ protected:
     // For the window's constructor: the key filter of an edit, and a numeric edit's bounds.
     enum class KeyFilter { Name, Pin, Number, Ip };
     void SetKeyFilter(QLineEdit* edit, KeyFilter filter);
+    // Pastes the clipboard's characters that the filter lets through when typed.
+    void PasteChecked(QLineEdit* edit, KeyFilter filter);
+    // After the language font: captions grow to their text, the controls right of a grown label
+    // move with it, and group boxes and the window widen to hold them.
+    void FitCaptions();
     void SetNumberBounds(QLineEdit* edit, int min, int max);
     // Fixes the window size; call at the end of the constructor.
     void FinishForm(int width, int height);
