@@ -20,6 +20,15 @@ struct ButtonCase {
     const char* what;  // the class, or a part of the box's text
 };
 
+// The main window on one ESC/POS entry, with nothing recorded yet.
+struct FreshMain : MainWindowHarness {
+    T_frmMain_Mobile& w;
+    FreshMain() : w((WriteList("E1|NET|NET,127.0.0.1,9|\r\n"), Start())) {
+        t.boxes->boxes.clear();
+        esc->calls.clear();
+    }
+};
+
 std::string NotAvailable(const std::string& cls) { return "The window " + cls + " is not available in this build."; }
 
 TEST(MainToolButtons, EachButtonAndMenuItemDoesWhatItsRowSays) {
@@ -47,11 +56,8 @@ TEST(MainToolButtons, EachButtonAndMenuItemDoesWhatItsRowSays) {
     };
     for (const ButtonCase& c : buttons) {
         SCOPED_TRACE(c.button);
-        MainWindowHarness h;
-        h.WriteList("E1|NET|NET,127.0.0.1,9|\r\n");
-        T_frmMain_Mobile& w = h.Start();
-        h.t.boxes->boxes.clear();
-        h.esc->calls.clear();
+        FreshMain h;
+        T_frmMain_Mobile& w = h.w;
         auto* b = w.findChild<QPushButton*>(c.button);
         ASSERT_NE(b, nullptr);
         b->click();
@@ -96,10 +102,8 @@ TEST(MainToolButtons, EachButtonAndMenuItemDoesWhatItsRowSays) {
     };
     for (const auto& c : items) {
         SCOPED_TRACE(c.item);
-        MainWindowHarness h;
-        h.WriteList("E1|NET|NET,127.0.0.1,9|\r\n");
-        T_frmMain_Mobile& w = h.Start();
-        h.t.boxes->boxes.clear();
+        FreshMain h;
+        T_frmMain_Mobile& w = h.w;
         auto* a = w.findChild<QAction*>(c.item);
         ASSERT_NE(a, nullptr);
         a->trigger();
