@@ -195,6 +195,16 @@ bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::ve
     }
     out.assign(converted.begin(), converted.end());
     return true;
+bool TextFitsCodePage(std::string_view utf8, const std::string& codePage) {
+    if (!IsKnownCodePage(codePage)) return IsValidUtf8(utf8) || !IsUtf8Name(codePage);
+    std::vector<uint8_t> out;
+    std::string bad;
+    return EncodeTextExact(utf8, codePage, out, bad);
+}
+
+bool IsKnownCodePage(const std::string& codePage) {
+    if (IsUtf8Name(codePage)) return true;
+    return Iconv(codePage, "UTF-8").ok();
 }
 
 std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePage) {

@@ -24,6 +24,11 @@ std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePa
 // is left empty.
 bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::vector<uint8_t>& out,
                      std::string& bad);
+// True when EncodeText gives every character of the text its own form in the code page (no "?"
+// put in); false for malformed UTF-8 too. An unknown code page: true (the bytes pass unchanged).
+bool TextFitsCodePage(std::string_view utf8, const std::string& codePage);
+// True when iconv knows the code page (or it is UTF-8).
+bool IsKnownCodePage(const std::string& codePage);
 
 // Bytes of the code page to UTF-8. A byte that the code page does not define becomes the
 // character of the same code (U+0000..U+00FF). An unknown code page decodes as Latin-1.

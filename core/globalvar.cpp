@@ -1,9 +1,9 @@
 #include "core/globalvar.h"
 
-#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 
 #include "core/codec.h"
 #include "core/context.h"
@@ -101,15 +101,14 @@ void TGlobalVar::MacTextToBytes(const std::string& text, std::span<uint8_t, 6> b
 }
 
 bool TGlobalVar::IsValidIp(const std::string& text) {
-    std::vector<uint8_t> ansi = EncodeText(text, ctx_.AnsiCodePage);
-    std::string z(ansi.begin(), ansi.end());
-    return inet_addr(z.c_str()) != INADDR_NONE && IsDottedQuad(text);
+    std::array<uint8_t, 4> b{};
+    // 255.255.255.255 is the parser's "no address" value and stays refused.
+    return IpTextToBytes(text, b) && b != std::array<uint8_t, 4>{255, 255, 255, 255};
 }
 
 bool TGlobalVar::IsDottedQuad(const std::string& text) {
-    std::vector<uint8_t> ansi = EncodeText(text, ctx_.AnsiCodePage);
-    std::string z(ansi.begin(), ansi.end());
-    return CountSubText(".", text) == 3 && inet_addr(z.c_str()) != INADDR_NONE;
+    std::array<uint8_t, 4> b{};
+    return IpTextToBytes(text, b);
 }
 
 int TGlobalVar::CountSubText(const std::string& sub, const std::string& text) { return CountSubstring(sub, text); }

@@ -45,7 +45,8 @@ public:
     // Twelve hexadecimal digits, two per byte; bytes without a full pair stay unchanged. Raises
     // ConversionError (core/general.h) for a pair that is not hexadecimal; nothing is written then.
     void MacTextToBytes(const std::string& text, std::span<uint8_t, 6> bytes);
-    // The address parser accepts the text (and it is not 255.255.255.255) and it has three dots.
+    // The dotted decimal form of IpTextToBytes (a leading zero is decimal: "010.1.1.1" is
+    // 10.1.1.1); IsValidIp also refuses 255.255.255.255, the "no address" value.
     bool IsValidIp(const std::string& text);
     bool IsDottedQuad(const std::string& text);
     int CountSubText(const std::string& sub, const std::string& text);

@@ -113,6 +113,45 @@ int SystemLangIdFromLocale(const std::string& locale) {
     return DefaultSystemLangId;
 }
 
+std::string LocaleNameForLangId(int langId) {
+    std::string bare;
+    for (const auto& row : LocaleIds) {
+        if (row.id != langId) continue;
+        if (row.locale.find('_') != std::string_view::npos) return std::string(row.locale);
+        if (bare.empty()) bare = row.locale;
+    }
+    return bare;
+}
+
+std::string AnsiCodePageForLangId(int langId) {
+    switch (langId) {  // the Chinese sub-languages first: the primary language does not decide
+        case 2052: case 4100: return "CP936";             // PRC, Singapore
+        case 1028: case 3076: case 5124: return "CP950";  // Taiwan, Hong Kong, Macao
+        case 2074: case 6170: case 9242: case 11290: case 4122: case 5146: return "CP1250";  // Latin Serbian, Bosnian, Croatian
+        case 3098: case 7194: case 10266: case 12314: case 8218: return "CP1251";  // Cyrillic Serbian, Bosnian
+        case 1068: case 1091: return "CP1254";  // Latin Azeri, Latin Uzbek
+        case 2092: case 2115: return "CP1251";  // Cyrillic Azeri, Cyrillic Uzbek
+        default: break;
+    }
+    struct Row {
+        int primary;
+        const char* codePage;
+    };
+    static constexpr Row Rows[] = {
+        {0x04, "CP936"},  {0x11, "CP932"},  {0x12, "CP949"},  {0x1E, "CP874"},  {0x08, "CP1253"},
+        {0x1F, "CP1254"}, {0x0D, "CP1255"}, {0x01, "CP1256"}, {0x29, "CP1256"}, {0x20, "CP1256"},
+        {0x25, "CP1257"}, {0x26, "CP1257"}, {0x27, "CP1257"}, {0x2A, "CP1258"},
+        {0x19, "CP1251"}, {0x22, "CP1251"}, {0x23, "CP1251"}, {0x02, "CP1251"}, {0x2F, "CP1251"},
+        {0x3F, "CP1251"}, {0x40, "CP1251"}, {0x44, "CP1251"}, {0x50, "CP1251"},
+        {0x05, "CP1250"}, {0x15, "CP1250"}, {0x0E, "CP1250"}, {0x1B, "CP1250"}, {0x24, "CP1250"},
+        {0x1A, "CP1250"}, {0x18, "CP1250"}, {0x1C, "CP1250"},
+    };
+    const int primary = langId & 0x3FF;
+    for (const Row& r : Rows)
+        if (r.primary == primary) return r.codePage;
+    return "CP1252";
+}
+
 std::string SystemLocaleName() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);

@@ -57,6 +57,13 @@ int MapSystemLanguageId(int id);
 // A POSIX locale name ("zh_CN.UTF-8", "pt_BR", "es_MX@euro", "C") as a Windows language id, by one
 // table; unknown languages and the C locale give 1033.
 int SystemLangIdFromLocale(const std::string& locale);
+// The "ANSI" code page (iconv name) that Windows gives a system of that language id: CP936 for
+// simplified Chinese, CP950 traditional, CP932 Japanese, CP949 Korean, CP1251 Cyrillic, CP1250
+// central European, CP1253 Greek, CP1254 Turkish, CP1255 Hebrew, CP1256 Arabic, CP1257 Baltic,
+// CP1258 Vietnamese, CP874 Thai; CP1252 for the Western languages and any other.
+std::string AnsiCodePageForLangId(int langId);
+// The locale name ("zh_CN", "de_DE") of a Windows language id by the same table; "" when unknown.
+std::string LocaleNameForLangId(int langId);
 // The locale that decides the system language: LC_ALL, else LC_MESSAGES, else LANG.
 std::string SystemLocaleName();
 

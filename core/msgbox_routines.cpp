@@ -3,6 +3,7 @@
 #include "core/common_texts.h"
 #include "core/context.h"
 #include "core/general.h"
+#include "core/startup.h"
 
 void ShowInfoBox(Context& ctx, const std::string& text) {
     ctx.MsgBoxes->Show(MsgIcon::Information, ctx.Lang_MSG_Title_Message, text);
@@ -20,12 +21,12 @@ std::string InputTextBox(Context& ctx, const std::string& caption, const std::st
 
 std::string DevInputBox(Context& ctx, const std::string& caption, const std::string& prompt,
                         const std::string& defaultText) {
-    if (!ctx.DeveloperMode) return defaultText;
+    if (!IsDeveloperMode(ctx)) return defaultText;
     return InputTextBox(ctx, caption, prompt, defaultText);
 }
 
 void ShowDevNotice(Context& ctx, const std::string& text, int kind) {
-    if (!ctx.DeveloperMode) return;
+    if (!IsDeveloperMode(ctx)) return;
     if (kind == 1)
         ShowInfoBox(ctx, ReplaceTextFirst(KeyedText(ctx, "Lang_Pos_00010030_11"), "{0}", text));
     else if (kind == 2)

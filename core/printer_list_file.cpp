@@ -51,9 +51,8 @@ std::string DefaultPrinterListLine(const std::string& modelName) { return modelN
 
 namespace {
 
-// The whole file replaced by text: written beside it, then renamed over it.
-bool WritePrinterListText(const Context& ctx, const std::string& text) {
-    const std::string bytes = EncodeListText(ctx, text);
+// The whole file replaced by these bytes: written beside it, then renamed over it.
+bool WritePrinterListBytes(const Context& ctx, const std::string& bytes) {
     const std::string path = PrinterListFilePath(ctx);
     const std::string temp = path + ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -69,6 +68,10 @@ bool WritePrinterListText(const Context& ctx, const std::string& text) {
     return ok;
 }
 
+bool WritePrinterListText(const Context& ctx, const std::string& text) {
+    return WritePrinterListBytes(ctx, EncodeListText(ctx, text));
+}
+
 }  // namespace
 
 bool WritePrinterListLines(const Context& ctx, const std::vector<std::string>& lines) {
@@ -77,12 +80,30 @@ bool WritePrinterListLines(const Context& ctx, const std::vector<std::string>& l
     return WritePrinterListText(ctx, text);
 }
 
-bool SavePrinterListFile(const Context& ctx, const std::vector<PrinterListEntry>& entries) {
-    std::vector<std::string> lines;
-    lines.reserve(entries.size() + 1);
-    lines.emplace_back();
-    for (const auto& e : entries) lines.push_back(FormatPrinterListLine(e));
-    return WritePrinterListLines(ctx, lines);
+bool DeletePrinterListLine(const Context& ctx, int index) {
+    std::string bytes;
+    if (index < 0 || !ReadFileBytes(PrinterListFilePath(ctx), bytes)) return false;
+    const TextEncoding encoding = DetectTextEncoding(bytes);
+    if (encoding == TextEncoding::Utf16Le) {  // no byte-wise lines: through the text
+        std::vector<std::string> lines = LoadPrinterListLines(ctx);
+        if (static_cast<size_t>(index) >= lines.size()) return false;
+        lines.erase(lines.begin() + index);
+        return WritePrinterListLines(ctx, lines);
+    }
+    // The lines as bytes, each with its own line end; blank ones do not count.
+    size_t at = BomLength(encoding);
+    int nonBlank = -1;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const bool blank = bytes.find_first_not_of(" \t\r\n\f\v", at) >= end;
+        if (!blank && ++nonBlank == index) {
+            bytes.erase(at, end - at);
+            return WritePrinterListBytes(ctx, bytes);
+        }
+        at = end;
+    }
+    return false;
 }
 
 std::string ReplaceLineAddress(const std::string& line, const std::string& address) {

@@ -41,9 +41,10 @@ std::string DefaultPrinterListLine(const std::string& modelName);
 // False when the file could not be written.
 bool WritePrinterListLines(const Context& ctx, const std::vector<std::string>& lines);
 
-// The main window's rewrite from its list (after a deletion): an empty first line, then one line
-// per entry with its four fields.
-bool SavePrinterListFile(const Context& ctx, const std::vector<PrinterListEntry>& entries);
+// The main window's deletion: the file without its line `index` (0 = first non-blank line). Every
+// other line stays byte for byte (lines the list does not show, extra fields and line ends
+// included). False when index names no line or the file cannot be read or written.
+bool DeletePrinterListLine(const Context& ctx, int index);
 
 // A list line with the address in its port string (field 3) replaced: the port string's second
 // ","-field becomes address, "NET" and the TCP port stay. Every other field, also any after the

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/background_writer.h"
+#include "core/codec.h"
 #include "core/capability.h"
 #include "core/constlangv.h"
 #include "core/constvar.h"
@@ -15,6 +16,9 @@
 #include "core/feature_lists.h"
 #include "core/ftna.h"
 #include "core/globalvar.h"
+#include "core/ini.h"
+#include "core/language.h"
+#include "core/logs.h"
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 
@@ -65,10 +69,19 @@ void InitUnitDefaults(Context& ctx) {
     TraceStartupStep(ctx, "InitUnitDefaults");
 }
 
+void ChooseAnsiCodePage(Context& ctx) {
+    ctx.AnsiCodePage = AnsiCodePageForLangId(ctx.Env.SystemLangId);
+    const std::string chosen = ctx.Ini ? ctx.Ini->Read(GetOptionIniPath(ctx), "Option", "AnsiCodePage") : "";
+    if (chosen.empty()) return;
+    if (IsKnownCodePage(chosen)) ctx.AnsiCodePage = chosen;
+    else WriteDebugLog(ctx, "AnsiCodePage " + chosen + " is not known; " + ctx.AnsiCodePage + " is used");
+}
+
 void StartUp(Context& ctx) {
     TraceStartupStep(ctx, "StartUp");
     // 1. the lock of the general debug log
     if (!ctx.DebugLogLock) ctx.DebugLogLock = std::make_unique<std::mutex>();
+    ChooseAnsiCodePage(ctx);
 
     // 2.-3. developer and factory prompts; the factory prompt follows whatever the first answer
     if (DevMarkerExists(ctx) && ConfirmOkCancel(ctx, "Ener DMode?")) ctx.DeveloperMode = true;

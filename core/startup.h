@@ -26,6 +26,10 @@ void InitUnitDefaults(Context& ctx);
 // the role switches of the whole command line (exact case, any position); the PgmOrCdr folder and
 // the names of the USB identification result file; a plain current feature set and ASetFtnA.
 void StartUp(Context& ctx);
+// The "ANSI" code page of text files and printer text: the one of the system's language
+// (AnsiCodePageForLangId of Env.SystemLangId), unless [Option] AnsiCodePage of Option.ini names
+// one that iconv knows. StartUp runs it first.
+void ChooseAnsiCodePage(Context& ctx);
 
 // The global objects, in this order: ConstVar, ConstLangV, GlobalVar, ZorvVar. Each is created
 // only when its global is empty.

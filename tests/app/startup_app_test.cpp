@@ -91,18 +91,15 @@ TEST_P(ProgramStart, ChoosesTheLanguageAndShutsDownInOrder) {
         "ConstLangV.LangIniFile=UtilityForMobileLanguage.ini",
         std::string("ConstLangV.MsgTitleError=") + c.title,
     };
-    if (run.reachedLoop) expected.push_back("MessageLoop");
+    // The main window is part of this build: the program must reach its message loop.
+    ASSERT_TRUE(run.reachedLoop) << run.stderrText;
+    expected.push_back("MessageLoop");
     for (const char* s : {"FreeTestWindow", "UnloadLangLibrary", "UnloadCmdsLibrary", "FreeZorvVar", "FreeGlobalVar",
                           "FreeConstVar", "FreeConstLangV", "ShutDown"})
         expected.push_back(s);
     EXPECT_EQ(run.steps, expected) << run.stderrText;
-    if (run.reachedLoop) {
-        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    } else {
-        // A build without the main window says so and ends with a failure code.
-        EXPECT_EQ(run.exitCode, 1) << run.stderrText;
-        EXPECT_NE(run.stderrText.find("The main window is not available in this build."), std::string::npos);
-    }
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("not available"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(App, ProgramStart,

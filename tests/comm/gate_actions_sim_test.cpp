@@ -219,7 +219,12 @@ TEST_F(GateSimTest, ConfigPageFailedCommandSetReadSendsNothing) {
     Select("QV-K715", CmdFamilyEsc);
     sim.SetFault("getkey:312", printer_sim::Fault::NoReply());
     PrintConfigPage(ctx);
-    for (const LogEntry& e : Commands()) EXPECT_EQ(e.kind, CmdKind::GetKey);
+    int reads = 0;
+    for (const LogEntry& e : Commands()) {
+        EXPECT_EQ(e.kind, CmdKind::GetKey);
+        reads += e.kind == CmdKind::GetKey && e.keyId == 312;
+    }
+    EXPECT_GE(reads, 1);  // the command set was asked for: nothing logged would prove nothing
 }
 
 TEST_F(GateSimTest, ConfigPageByConnectionReadsFourTimesThenSendsNothing) {

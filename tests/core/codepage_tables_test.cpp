@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "core/codepage_tables.h"
 
@@ -143,6 +146,68 @@ TEST(CodePageTables, InternationalCharsets) {
     EXPECT_EQ(GetIntlCharsetNo("Denmark I"), 0);  // Latin capital I is not the Roman numeral
     EXPECT_EQ(GetIntlCharsetNo("china"), 0);
     EXPECT_EQ(GetIntlCharsetNo("China"), 15);
+}
+
+// Both numberings whole, row by row, and the lists the windows offer: the numbers go into the
+// printer's parameter block, the names must match the combo-box items exactly.
+TEST(CodePageTables, EveryRowOfBothNumberingsAndEveryFamilyList) {
+    const std::vector<std::pair<std::string, std::string>> esc = {
+        {"Default", "0"}, {"PC437(USA:Standard Europe)", "0"}, {"Katakana", "1"},
+        {"PC850(Multilingual)", "2"}, {"PC860(Portuguese)", "3"}, {"PC863(Canadian-French)", "4"},
+        {"PC865(Nordic)", "5"}, {"PC857(Turkish)", "13"}, {"PC737(Greek)", "14"},
+        {"ISO8859-7(Greek)", "15"}, {"WPC1252", "16"}, {"PC866(Cyrillic #2)", "17"},
+        {"PC852(Latin 2)", "18"}, {"PC858(Euro)", "19"}, {"KU42", "20"},
+        {"TIS11(Thai)", "21"}, {"TIS18(Thai)", "26"}, {"PC720", "32"},
+        {"WPC775", "33"}, {"PC855(Cyrillic)", "34"}, {"PC862(Hebrew)", "36"},
+        {"PC864(Arabic)", "37"}, {"ISO8859-2(Latin2)", "39"}, {"ISO8859-15(Latin9)", "40"},
+        {"WPC1250", "45"}, {"WPC1251(Cyrillic)", "46"}, {"WPC1253", "47"},
+        {"WPC1254", "48"}, {"WPC1255", "49"}, {"WPC1256", "50"},
+        {"WPC1257", "51"}, {"WPC1258", "52"}, {"MIK(Cyrillic/Bulgarian)", "54"},
+        {"CP755(East Europe,Latvian 2)", "55"}, {"Iran", "56"}, {"Iran II", "57"},
+        {"Latvian", "58"}, {"ISO-8859-1(West Europe)", "59"}, {"ISO-8859-3(Latin 3)", "60"},
+        {"ISO-8859-4(Baltic)", "61"}, {"ISO-8859-5(Cyrillic)", "62"}, {"ISO-8859-6(Arabic)", "63"},
+        {"ISO-8859-8(Hebrew)", "64"}, {"ISO-8859-9(Turkish)", "65"}, {"PC856", "66"},
+        {"CP790", "67"}, {"ABICOMP", "67"}, {"MONGOLIAN", "68"},
+        {"VISCII", "69"}, {"PC775", "33"},
+    };
+    const std::vector<std::pair<std::string, std::string>> alt = {
+        {"Using CodePage PC437", "0"}, {"PC850 [Multilingual]", "16"}, {"PAGE_LATIN9", "17"},
+        {"PAGE_CP874", "18"}, {"Katakana", "20"}, {"PC860 [Portuguese]", "21"},
+        {"PC863[Canadian-French]", "22"}, {"PC865 [Nordic]", "23"}, {"PC866 (Cyrillic #2)", "24"},
+        {"PC852 (Latin 2)", "25"}, {"PC858 (Euro)", "26"}, {"PC857 (Turkish)", "27"},
+        {"PC737 (Greek)", "28"}, {"WPC1252", "29"}, {"PC720", "30"},
+        {"WPC775", "31"}, {"PC855 (Cyrillic)", "32"}, {"PC862 (Hebrew)", "33"},
+        {"PC864 (Arabic)", "34"}, {"WPC1250", "35"}, {"WPC1251(Cyrillic)", "36"},
+        {"WPC1253", "37"}, {"WPC1254", "38"}, {"WPC1255", "39"},
+        {"WPC1256", "40"}, {"WPC1257", "41"}, {"WPC1258", "42"},
+        {"CP755", "43"}, {"PC856", "44"}, {"ISO-8859-1", "45"},
+        {"ISO8859-2 (Latin2)", "46"}, {"ISO-8859-3[Latin 3]", "47"}, {"ISO-8859-4[Baltic]", "48"},
+        {"ISO-8859-5[Cyrillic]", "49"}, {"ISO-8859-6[Arabic]", "50"}, {"ISO-8859-8[Hebrew]", "51"},
+        {"ISO-8859-9[Turkish]", "52"}, {"ISO8859-15 (Latin9)", "53"}, {"Korea", "54"},
+        {"Traditional Chinese", "55"}, {"Japanese", "56"}, {"GBK", "57"},
+        {"TIS18 (Thai)", "58"}, {"TIS11 (Thai)", "59"}, {"KU42", "60"},
+    };
+    auto rows = [](std::span<const CodePageRow> table) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& r : table) out.emplace_back(r.Name, r.Number);
+        return out;
+    };
+    EXPECT_EQ(rows(CodePageTableEsc()), esc);
+    EXPECT_EQ(rows(CodePageTableAlt()), alt);
+    std::vector<std::string> first45;
+    for (size_t i = 0; i < 45; ++i) first45.push_back(esc[i].first);
+    auto plus = [&](std::vector<std::string> tail) {
+        std::vector<std::string> out = first45;
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    };
+    std::vector<std::string> altNames;
+    for (const auto& r : alt) altNames.push_back(r.first);
+    EXPECT_EQ(CodePageFamilyList(""), plus({"ABICOMP"}));
+    EXPECT_EQ(CodePageFamilyList("ZORV"), plus({"ABICOMP", "MONGOLIAN", "VISCII"}));
+    EXPECT_EQ(CodePageFamilyList("ZORV_ZNX"), plus({"CP790"}));
+    EXPECT_EQ(CodePageFamilyList("QV-K_R846"), first45);
+    EXPECT_EQ(CodePageFamilyList("QV-R846"), altNames);
 }
 
 }  // namespace

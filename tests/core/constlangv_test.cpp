@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,73 @@ TEST_F(ConstLangVFixture, CreateAndFreeOnce) {
     FreeConstLangV(t.ctx);
     EXPECT_FALSE(t.ctx.ConstLangV);
     FreeConstLangV(t.ctx);
+}
+
+// Every field with its own key, written out: each key gets a text of its own and the field must
+// show exactly that text.
+TEST_F(ConstLangVFixture, EachFieldReadsItsOwnKey) {
+    const std::vector<std::pair<std::string, std::string TConstLangV::*>> pairs = {
+        {"Lang_Word_BreakDown", &TConstLangV::WordBreakDown},
+        {"Lang_Word_Colon", &TConstLangV::WordColon},
+        {"Lang_Word_Exclamation", &TConstLangV::WordExclamation},
+        {"Lang_Word_Set", &TConstLangV::WordSet},
+        {"Lang_Word_Read", &TConstLangV::WordRead},
+        {"Lang_Word_AdvancedSettings", &TConstLangV::WordAdvancedSettings},
+        {"Lang_Word_AdvancedS1", &TConstLangV::WordAdvancedS1},
+        {"Lang_Word_SetBTFunction", &TConstLangV::WordSetBTFunction},
+        {"Lang_Word_BtState", &TConstLangV::WordBtState},
+        {"_Err_OpenPort", &TConstLangV::ErrOpenPort},
+        {"_MSG_Title_Error", &TConstLangV::MsgTitleError},
+        {"_MSG_Title_Message", &TConstLangV::MsgTitleMessage},
+        {"_MSG_Title_Warn", &TConstLangV::MsgTitleWarn},
+        {"_OK", &TConstLangV::TextOK},
+        {"_Cancel", &TConstLangV::TextCancel},
+        {"_Enable", &TConstLangV::TextEnable},
+        {"_Disable", &TConstLangV::TextDisable},
+        {"_Err_ReadData", &TConstLangV::ErrReadData},
+        {"Lang_PwdNeeded", &TConstLangV::PwdNeeded},
+        {"Lang_NeededY", &TConstLangV::NeededY},
+        {"Lang_NeededN", &TConstLangV::NeededN},
+        {"Lang_PSelect", &TConstLangV::PSelect},
+        {"Lang_PInput", &TConstLangV::PInput},
+        {"Lang_Word_InvalidIP", &TConstLangV::WordInvalidIP},
+        {"Lang_Word_Pwd", &TConstLangV::WordPwd},
+        {"Lang_Word_RestoreFactorySet", &TConstLangV::WordRestoreFactorySet},
+        {"Lang_Word_ProtocolType", &TConstLangV::WordProtocolType},
+        {"Lang_Word_ProtocolT_CPCL", &TConstLangV::WordProtocolCpcl},
+        {"Lang_Word_ProtocolT_ESC", &TConstLangV::WordProtocolEsc},
+        {"Lang_Word_Minutes", &TConstLangV::WordMinutes},
+        {"Lang_Word_Jtzw", &TConstLangV::WordJtzw},
+        {"Lang_WifiState", &TConstLangV::WifiState},
+        {"Lang_WifiMode", &TConstLangV::WifiMode},
+        {"Lang_WifiName", &TConstLangV::WifiName},
+        {"Lang_WifiDHCP", &TConstLangV::WifiDHCP},
+        {"Lang_Word_BtName", &TConstLangV::WordBtName},
+        {"Lang_Word_SimplePairing", &TConstLangV::WordSimplePairing},
+        {"Lang_Word_AppletFun", &TConstLangV::WordAppletFun},
+        {"Lang_Word_MacAddr", &TConstLangV::WordMacAddr},
+        {"Lang_BtPwdNums", &TConstLangV::BtPwdNums},
+        {"Lang_ShowPwd", &TConstLangV::ShowPwd},
+        {"Lang_RestoreFNEsc", &TConstLangV::RestoreFNEsc},
+        {"_PaperType_Receipt", &TConstLangV::PaperReceipt},
+        {"_PaperType_BlackMark", &TConstLangV::PaperBlackMark},
+        {"_PaperType_Label", &TConstLangV::PaperLabel},
+        {"FormParaSet_K715S_cmbPaperType_Item4", &TConstLangV::PaperItem4},
+        {"FormParaSet_K715S_cmbPaperType_Item6", &TConstLangV::PaperItem6},
+        {"FormParaSet_K715S_cmbPaperType_Item7", &TConstLangV::PaperItem7},
+        {"Lang_Word_cannotFindUSBPrinter", &TConstLangV::WordCannotFindUSBPrinter},
+    };
+    std::string body = "[1033]\r\nLang_Word_Space=1 1\r\n";
+    for (size_t i = 0; i < pairs.size(); ++i) body += pairs[i].first + "=text " + std::to_string(i) + "\r\n";
+    WriteLang(MobileLangIniFile, "1033", "1033", body);
+    TConstLangV v(t.ctx);
+    for (size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(v.*pairs[i].second, "text " + std::to_string(i)) << pairs[i].first;
+    EXPECT_EQ(v.WordSpace, " ");
+    // No key beside these.
+    std::set<std::string> keys{"Lang_Word_Space"};
+    for (const auto& p : pairs) keys.insert(p.first);
+    const std::vector<std::string> read = TConstLangV::TextKeys();
+    EXPECT_EQ(std::set<std::string>(read.begin(), read.end()), keys);
 }
 
 }  // namespace

@@ -186,3 +186,19 @@ TEST(BuiltInLists, RfidListIsEmptyUntilTheLanguageIsApplied) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two built-in lists whole, written out name by name: the USB identification runs for exactly
+// these models, and these models may set the code page.
+TEST(BuiltInLists, UsbIdentifyAndCodePagePermissionListsWhole) {
+    FeatureModelLists lists;
+    EXPECT_EQ(lists.UsbIdentifyModels,
+              ",uKJAR 3,Y85,W4,BF57,Wostra W4,W4BT,Y85BT,Y27BT,Z8,GN895BT,MQ-QX583D,Y27,JW-Y85,JW-Y85BT,GN827,WJ86,"
+              "WJ86BT,MQ-RV583D,MQ-RV583X,ZA-190,DV76,GWK52,DV76W,GN872W,GN872,");
+    EXPECT_EQ(lists.Cap0142020002Models,
+              ",QV-K583,K583,ZOKT62,U79,Y57BT,Q68BT,Quvex37,Q68,F695,GF86W,Y85BT,Y27BT,Z8,GN895BT,MQ-QX583D,Y27,Y6BT,"
+              "GN764E,Q49E,DV58,eZK7468,DV58BT,Q92BT,ZA-Q825,ZA-Q825E,ZA-Q867,Q49X,");
+}
+
+}  // namespace

@@ -72,6 +72,7 @@ TEST_F(GlobalVarFixture, MacTextToBytesTakesPairs) {
     EXPECT_EQ(m, (std::array<uint8_t, 6>{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));  // nothing written
 }
 
+// The address checks accept exactly what IpTextToBytes reads, and read it the same way.
 TEST_F(GlobalVarFixture, IsValidIpNeedsTheParserAndThreeDots) {
     struct {
         const char* text;
@@ -79,9 +80,13 @@ TEST_F(GlobalVarFixture, IsValidIpNeedsTheParserAndThreeDots) {
     } cases[] = {
         {"192.168.1.2", true}, {"0.0.0.0", true},   {"255.255.255.255", false}, {"1.2.3", false},
         {"1.2.3.4.5", false},  {"", false},         {"1.2.3.256", false},       {"a.b.c.d", false},
-        {"10..1.1", false},    {"1.2.3.4x", false},
+        {"10..1.1", false},    {"1.2.3.4x", false},  {"0x7f.0.0.1", false},     {"1.2.3.4 junk", false},
+        {"010.1.1.1", true},   {"0177.0.0.1", false}, {"1.2.3.0x4", false},       {" 1.2.3.4", false},
     };
-    for (auto& c : cases) EXPECT_EQ(g().IsValidIp(c.text), c.valid) << c.text;
+    for (auto& c : cases) {
+        EXPECT_EQ(g().IsValidIp(c.text), c.valid) << c.text;
+        EXPECT_EQ(g().IsDottedQuad(c.text), c.valid || std::string(c.text) == "255.255.255.255") << c.text;
+    }
     EXPECT_TRUE(g().IsDottedQuad("10.0.0.1"));
     EXPECT_FALSE(g().IsDottedQuad("10.0.1"));
     EXPECT_EQ(g().CountSubText(".", "192.168.0.33"), 3);

@@ -374,4 +374,22 @@ TEST_F(ShippedFiles, Structure) {
     EXPECT_EQ(ini.Read(option, "Option", "OemCo"), "");
 }
 
+// List items that name the same choice in two windows read the same: item 1 of the language-mode
+// list is simplified Chinese, whichever key the window takes it from.
+TEST_F(ShippedFiles, SameChoiceSameText) {
+    const struct {
+        const char* key;
+        const char* sameAs;
+    } pairs[] = {{"Lang_Word_Jtzw", "FormParaSet_G651_cmbLanguageMode2"}};
+    for (const std::string& file : {mobile, label})
+        for (const char* section : {"1033", "2052"})
+            for (const auto& p : pairs) {
+                const std::string a = ini.Read(file, section, p.key), b = ini.Read(file, section, p.sameAs);
+                if (b.empty()) continue;  // a file without that window
+                EXPECT_EQ(a, b) << fs::path(file).filename().string() << " [" << section << "] " << p.key;
+            }
+    EXPECT_EQ(ini.Read(mobile, "1033", "Lang_Word_Jtzw"), "Simplified Chinese");
+    EXPECT_EQ(ini.Read(mobile, "2052", "Lang_Word_Jtzw"), "简体中文");
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/common_texts.h"
+#include "core/startup.h"
 #include "support/test_env.h"
 
 namespace {
@@ -62,6 +66,20 @@ TEST_F(BoxFixture, InputBoxesAndDeveloperOnlyBoxes) {
     size_t before = t.boxes->boxes.size();
     ShowDevNotice(t.ctx, "abc", 3);
     EXPECT_EQ(t.boxes->boxes.size(), before);
+}
+
+// The developer-only boxes ask for developer mode themselves: with both markers in place they show
+// before any other routine has asked.
+TEST_F(BoxFixture, DeveloperOnlyBoxesFindTheMarkersThemselves) {
+    for (const std::string& path : {DevMarkerPath(t.ctx), DevMarker2Path(t.ctx)}) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "x";
+    }
+    ASSERT_FALSE(t.ctx.DeveloperMode);
+    t.boxes->inputAnswers = {std::string("dev")};
+    EXPECT_EQ(DevInputBox(t.ctx, "Caption", "Prompt", "dflt"), "dev");
+    ShowDevNotice(t.ctx, "QV-R671", 2);
+    EXPECT_EQ(Last().text, "Other Prt...(QV-R671)");
 }
 
 }  // namespace

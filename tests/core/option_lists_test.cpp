@@ -248,4 +248,20 @@ TEST(OptionListsShipped, EveryCaptionHasItsText) {
     }
 }
 
+// The sensor list whole: each row's key with the text of its item number, in the order given.
+TEST(SensorTypeList, EveryRowWithItsKeyAndText) {
+    TestContext t;
+    std::string lang = "[1033]\r\ncsutomerItem=Custom\r\n";
+    for (int i = 1; i <= 18; ++i)
+        lang += "FormParaSet_K715S_cmbPhotoelectric_Item" + std::to_string(i) + "=S" + std::to_string(i) + "\r\n";
+    t.root.Write("prog/files/UtilityForMobileLanguage.ini", lang);
+    t.ctx.FilesDir = t.FilesDir();
+    t.ctx.LangIniFile = "UtilityForMobileLanguage.ini";
+    t.ctx.LanguageId = "1033";
+    OptionList list{"stale=x"};
+    FillSensorTypeList(t.ctx, &list);
+    EXPECT_EQ(list, (OptionList{"0=S1", "2=S3", "3=S4", "4=S5", "6=S7", "7=S9", "8=S10", "9=S11", "11=S12", "12=S13",
+                                "13=S14", "17=S15", "18=S16", "19=S17", "20=S18", "24=S8", "28=Custom"}));
+}
+
 }  // namespace

@@ -46,6 +46,38 @@ TEST(PrinterListFileAppend, AMissingFileIsNotCreated) {
     EXPECT_TRUE(PrinterListFileExists(f.t.ctx));
 }
 
+// A deletion takes out exactly one line: the lines the list skips (fewer than three fields), the
+// fields after the fourth, line ends and bytes in any encoding all stay as they were.
+TEST(PrinterListFileDelete, EveryOtherLineStaysByteForByte) {
+    const std::string gbk = "\xB2\xE2\xCA\xD4|USB|USB|\r\n";     // a GBK name, no byte-order mark
+    const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e|USB|USB|\r\n";  // UTF-8 in an ANSI file
+    const struct {
+        std::string before;
+        int index;
+        std::string after;
+    } cases[] = {
+        {"A|USB|USB|a\r\nbroken line\r\nB|NET|NET,1.2.3.4,9100|b|extra|more\r\nC|USB|USB|c\n", 0,
+         "broken line\r\nB|NET|NET,1.2.3.4,9100|b|extra|more\r\nC|USB|USB|c\n"},
+        {"A|USB|USB|a\r\nbroken line\r\nB|NET|NET,1.2.3.4,9100|b|extra|more\r\nC|USB|USB|c\n", 2,
+         "A|USB|USB|a\r\nbroken line\r\nC|USB|USB|c\n"},
+        {"\r\nA|USB|USB|a\r\n  \r\nB|USB|USB|b", 1, "\r\nA|USB|USB|a\r\n  \r\n"},
+        {gbk + utf8 + "x\x81|USB|USB|\r\n", 2, gbk + utf8},
+        {"\xEF\xBB\xBF" "A|USB|USB|a\r\n" + utf8, 0, "\xEF\xBB\xBF" + utf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ListFile f;
+        f.t.ctx.AnsiCodePage = "CP1252";
+        f.Write(c.before);
+        ASSERT_TRUE(DeletePrinterListLine(f.t.ctx, c.index));
+        EXPECT_EQ(f.Text(), c.after);
+    }
+    ListFile f;
+    f.Write("A|USB|USB|a\r\n\r\n");
+    for (int index : {-1, 1, 5}) EXPECT_FALSE(DeletePrinterListLine(f.t.ctx, index)) << index;
+    EXPECT_EQ(f.Text(), "A|USB|USB|a\r\n\r\n");
+}
+
 TEST(PrinterListFileReplace, TheIndexCountsNonBlankLinesAndBlankLinesAreDropped) {
     ListFile f;
     f.Write("\r\nA|USB|USB|a\r\n   \r\nB|USB|USB|b\nC|USB|USB|c");

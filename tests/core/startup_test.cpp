@@ -12,6 +12,7 @@
 #include "core/constvar.h"
 #include "core/context.h"
 #include "core/ftna.h"
+#include "core/language.h"
 #include "core/startup.h"
 #include "core/zorvvar.h"
 #include "support/test_env.h"
@@ -262,6 +263,45 @@ TEST(ShutDown, RunsInOrder) {
     steps.clear();
     FreeGlobalObjects(t.ctx);  // again, with everything gone: nothing fails
     EXPECT_EQ(alive(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The "ANSI" code page comes from the system's language as Windows gives it; a known code page in
+// Option.ini wins over it, an unknown one is ignored.
+TEST(AnsiCodePageChoice, FollowsTheSystemLanguageUnlessOptionIniNamesOne) {
+    const struct {
+        int langId;
+        const char* codePage;
+    } rows[] = {
+        {2052, "CP936"},  {4100, "CP936"},  {1028, "CP950"},  {3076, "CP950"},  {5124, "CP950"},
+        {1041, "CP932"},  {1042, "CP949"},  {1049, "CP1251"}, {1058, "CP1251"}, {1026, "CP1251"},
+        {1045, "CP1250"}, {1029, "CP1250"}, {1038, "CP1250"}, {1050, "CP1250"}, {1032, "CP1253"},
+        {1055, "CP1254"}, {1037, "CP1255"}, {1025, "CP1256"}, {1065, "CP1256"}, {1061, "CP1257"},
+        {1066, "CP1258"}, {1054, "CP874"},  {1033, "CP1252"}, {2057, "CP1252"}, {1031, "CP1252"},
+        {1036, "CP1252"}, {1034, "CP1252"}, {1046, "CP1252"}, {1040, "CP1252"}, {1043, "CP1252"},
+    };
+    for (const auto& r : rows) {
+        TestContext t;
+        t.ctx.Env.SystemLangId = r.langId;
+        ChooseAnsiCodePage(t.ctx);
+        EXPECT_EQ(t.ctx.AnsiCodePage, r.codePage) << r.langId;
+    }
+    for (const auto& [setting, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"CP1251", "CP1251"}, {"UTF-8", "UTF-8"}, {"NO-SUCH-PAGE", "CP936"}, {"", "CP936"}}) {
+        TestContext t;
+        t.ctx.Env.SystemLangId = 2052;
+        std::ofstream(t.ctx.Env.ProgramDir + "files/Option.ini") << "[Option]\r\nAnsiCodePage=" << setting << "\r\n";
+        ChooseAnsiCodePage(t.ctx);
+        EXPECT_EQ(t.ctx.AnsiCodePage, expected) << setting;
+    }
+    // The whole start-up takes it: a Chinese locale reads GBK text.
+    TestContext t;
+    t.ctx.Env.SystemLangId = SystemLangIdFromLocale("zh_CN.UTF-8");
+    StartUp(t.ctx);
+    EXPECT_EQ(t.ctx.AnsiCodePage, "CP936");
 }
 
 }  // namespace

@@ -186,6 +186,33 @@ TEST(CommandConsole, TextPagesSendUtf8OrAnsiBytesByTheLoadMethod) {
     }
 }
 
+// Text pages in the ANSI code page of a Chinese system go out as GBK; a character the code page
+// has no form for is reported and nothing is sent (no "?" in its place).
+TEST(CommandConsole, AnsiTextIsSentWholeOrNotAtAll) {
+    auto sendText = [](Console& h, const char* codePage, const char* text) {
+        h.ctx.AnsiCodePage = codePage;
+        h.StartSim();
+        h.Open();
+        h.w->rdoChar->setChecked(true);
+        h.ChooseMethod(false);
+        h.Page(text);
+        h.Send();
+    };
+    {
+        Console h;
+        sendText(h, "CP936", "测试打印ABC");
+        const Bytes wire{0xB2, 0xE2, 0xCA, 0xD4, 0xB4, 0xF2, 0xD3, 0xA1, 'A', 'B', 'C'};
+        EXPECT_EQ(HexOf(h.ReceivedAtLeast(wire.size())), HexOf(wire));
+        EXPECT_TRUE(h.Boxes().empty());
+    }
+    Console h;
+    sendText(h, "CP1252", "测试ABC");
+    EXPECT_EQ(h.sim->ConnectionCount(), 0);
+    ASSERT_EQ(h.Boxes().size(), 1u);
+    EXPECT_EQ(h.Boxes()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(h.Boxes()[0].text, "The text holds characters that code page CP1252 cannot represent. Nothing was sent.");
+}
+
 TEST(CommandConsole, AnEmptyPageSendsNothingAndOpensNoPort) {
     Console h;
     h.StartSim();

@@ -2,10 +2,12 @@
 // heights of the scroll box and the window that follow from the number of rows.
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QScrollArea>
 #include <vector>
 
 #include "support/qt/main_window_harness.h"
+#include "ui/common/screen_fit.h"
 #include "ui/main/feature_buttons.h"
 
 namespace {
@@ -153,6 +155,36 @@ TEST(MainLayoutDeveloper, MoreButtonAndASizeableBorderInDeveloperMode) {
     // The border is sizeable: the layout's height is the window's, but no longer fixed.
     EXPECT_EQ(w.height(), 373);
     EXPECT_NE(w.minimumHeight(), w.maximumHeight());
+}
+
+}  // namespace
+
+namespace {
+
+// The main window stays inside the screen's available area, and where the whole button grid
+// would not fit the grid scrolls: seven rows on a 900-pixel screen (less its panel and frame) get
+// what is left after the window's fixed part.
+TEST(MainLayoutScreen, TheGridShrinksToTheScreenAndTheWindowStaysOnIt) {
+    const struct {
+        int rows, available, grid;
+    } cases[] = {
+        {7, 2000, 455}, {7, 763, 455}, {7, 762, 454}, {7, 860, 455}, {7, 700, 392}, {1, 300, 65}, {7, 100, 65},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ButtonGridHeight(c.rows, c.available), c.grid) << c.rows << " " << c.available;
+
+    MainWindowHarness h("");
+    h.WriteList("QV-R846PRO|USB|USB|\r\n");
+    T_frmMain_Mobile& w = h.Start();
+    ASSERT_GE(w.ButtonGridRows, 6);
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w.frameGeometry()));
+    EXPECT_TRUE(w.rect().contains(w.btnQuit->geometry()));
+    EXPECT_TRUE(w.rect().contains(w.btnDFU->geometry()));
+    EXPECT_GE(w.sBoxAContent->minimumHeight(), w.ButtonGridRows * 65);  // the whole grid, scrolled if need be
+    // The window that ran off the bottom is moved up.
+    w.move(area.x(), area.bottom() - 50);
+    KeepInsideScreen(&w);
+    EXPECT_TRUE(area.contains(w.frameGeometry()));
 }
 
 }  // namespace

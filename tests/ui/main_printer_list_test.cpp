@@ -107,6 +107,17 @@ TEST(MainPrinterList, TheSelectedRowIsDrawnWhiteOnNavy) {
     EXPECT_TRUE(blackText);
 }
 
+// A model name wider than its column widens the column; the others keep their widths.
+TEST(MainPrinterListLoad, ALongModelNameWidensItsColumn) {
+    MainWindowHarness h;
+    h.WriteList("QV-R846PRO-EXTRA-LONG NAME|USB|USB|\r\nE1|USB|USB|\r\n");
+    h.Start();
+    QTreeWidget* list = h.List();
+    const QFontMetrics fm(list->font());
+    EXPECT_GE(list->columnWidth(0), fm.horizontalAdvance("QV-R846PRO-EXTRA-LONG NAME"));
+    EXPECT_EQ(list->columnWidth(1), 40);
+}
+
 // ---- deleting ----
 
 TEST(MainPrinterListDelete, DeletingTheLastRowSelectsTheNewLastRow) {
@@ -123,8 +134,8 @@ TEST(MainPrinterListDelete, DeletingTheLastRowSelectsTheNewLastRow) {
     EXPECT_EQ(box.title, h.ctx.Lang_MSG_Title_Warn);
     EXPECT_TRUE(box.cancelIsDefault);
     EXPECT_TRUE(box.topmost);
-    // The file is rewritten from the list: an empty first line, then the rows left.
-    EXPECT_EQ(ReadFileText(h.ListPath()), "\r\nE1|USB|USB|a\r\nT1|NET|NET,10.0.0.2,9100|b\r\n");
+    // The file loses that one line.
+    EXPECT_EQ(ReadFileText(h.ListPath()), "E1|USB|USB|a\r\nT1|NET|NET,10.0.0.2,9100|b\r\n");
     EXPECT_EQ(w.SelectedRow(), 1);
     EXPECT_EQ(h.ctx.CurPrinterModel, "T1");
     EXPECT_TRUE(w.btnDeletePrinter->isEnabled());
@@ -140,7 +151,36 @@ TEST(MainPrinterListDelete, DeletingTheFirstRowSelectsTheNewFirstRowAndOneRowDis
     EXPECT_EQ(w.SelectedRow(), 0);
     EXPECT_EQ(h.ctx.CurPrinterModel, "T1");
     EXPECT_FALSE(w.btnDeletePrinter->isEnabled());
-    EXPECT_EQ(ReadFileText(h.ListPath()), "\r\nT1|USB|USB|b\r\n");
+    EXPECT_EQ(ReadFileText(h.ListPath()), "T1|USB|USB|b\r\n");
+}
+
+// A damaged list: the rows name their own lines, so deleting rows after a line the list skips
+// takes out the right lines and leaves the rest as it was.
+TEST(MainPrinterListDelete, LinesTheListSkipsAndExtraFieldsStay) {
+    MainWindowHarness h;
+    h.WriteList("E1|USB|USB|a|extra\r\nbroken\r\nT1|NET|NET,10.0.0.2,9100|b\r\nC1|LPT|LPT1|c\r\n");
+    T_frmMain_Mobile& w = h.Start();
+    h.Click(1);
+    h.t.boxes->okCancelAnswers = {true, true};
+    w.btnDeletePrinter->click();
+    EXPECT_EQ(ReadFileText(h.ListPath()), "E1|USB|USB|a|extra\r\nbroken\r\nC1|LPT|LPT1|c\r\n");
+    h.Click(1);
+    w.btnDeletePrinter->click();
+    EXPECT_EQ(ReadFileText(h.ListPath()), "E1|USB|USB|a|extra\r\nbroken\r\n");
+    EXPECT_EQ(Rows(h.List()), std::vector<std::string>{"E1|USB|USB|a"});
+}
+
+// The connection test with no row selected selects the last selected row again.
+TEST(MainPrinterListSelection, ConnectionTestSelectsTheLastRowAgain) {
+    MainWindowHarness h;
+    h.WriteList(ThreeRows);
+    T_frmMain_Mobile& w = h.Start();
+    h.Click(1);
+    h.List()->clearSelection();
+    ASSERT_EQ(w.SelectedRow(), -1);
+    w.btnConnectTest->click();
+    EXPECT_EQ(w.SelectedRow(), 1);
+    EXPECT_EQ(h.ctx.CurPrinterModel, "T1");
 }
 
 TEST(MainPrinterListDelete, CancelChangesNothing) {

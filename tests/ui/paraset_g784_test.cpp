@@ -3,6 +3,8 @@
 // language group of OnlyChinese models, the language-flag offset and 512-byte blocks.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -215,6 +217,47 @@ TEST(ParaSetG784, KeyFiltersAndValueChecks) {
     const Bytes stored = h.sim->ParamBlock();
     EXPECT_EQ(stored[34], 0x0A);
     EXPECT_EQ(stored[35], 0x00);
+}
+
+// The editing shortcuts reach every filtered field: "30" typed over a selected "1020" is 30, and a
+// paste brings only the characters that typing would.
+TEST(ParaSetG784, EditingShortcutsPassTheKeyFilters) {
+    G784Window h;
+    h.Start("QV-G651X", SeedG784Block(256));
+    h.Open();
+    auto* standby = h.C<QLineEdit>("txtStandBy");
+    auto* name = h.C<QLineEdit>("txtBTName");
+    auto* pin = h.C<QLineEdit>("txtBTPWD");
+    standby->setText("1020");
+    standby->setFocus();
+    QTest::keySequence(standby, QKeySequence::SelectAll);
+    QTest::keyClicks(standby, "30");
+    EXPECT_EQ(standby->text(), "30");
+    QTest::keySequence(standby, QKeySequence::SelectAll);
+    QTest::keySequence(standby, QKeySequence::Cut);
+    EXPECT_EQ(standby->text(), "");
+    QTest::keySequence(standby, QKeySequence::Undo);
+    EXPECT_EQ(standby->text(), "30");
+    const struct {
+        QLineEdit* edit;
+        const char* clip;
+        const char* result;
+    } pastes[] = {
+        {standby, "1a2-3\n", "123"},
+        {pin, "9 8x7", "987"},
+        {name, "My Pr\xC3\xA9nter", "MyPrnter"},
+    };
+    for (const auto& p : pastes) {
+        p.edit->clear();
+        p.edit->setFocus();
+        QApplication::clipboard()->setText(QString::fromUtf8(p.clip));
+        QTest::keySequence(p.edit, QKeySequence::Paste);
+        EXPECT_EQ(p.edit->text().toStdString(), p.result) << p.clip;
+    }
+    // Copy leaves the text as it is.
+    QTest::keySequence(pin, QKeySequence::SelectAll);
+    QTest::keySequence(pin, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "987");
 }
 
 TEST(ParaSetG784, AnOnlyChineseModelHidesTheLanguageGroupAndKeepsItsBytes) {

@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "core/context.h"
+#include "core/startup.h"
+#include "comm/printer_selection.h"
+#include "support/fake_printer_library.h"
 #include "support/fake_usb_devices.h"
 #include "support/qt/test_window_factory.h"
 #include "support/test_env.h"
@@ -91,6 +94,41 @@ TEST_F(ToolLaunchTest, FirmwareToolMissingOrNotAbsoluteIsAnError) {
     t.boxes->boxes.clear();
     EXPECT_TRUE(StartFirmwareTool(ctx));
     EXPECT_TRUE(t.boxes->boxes.empty());
+}
+
+// The firmware button of a model without a firmware window: the tool is looked for first; with no
+// tool the printer gets nothing (the entry bytes would take it out of normal work).
+TEST_F(ToolLaunchTest, FirmwareButtonSendsTheEntryBytesOnlyWhenTheToolIsThere) {
+    const std::vector<uint8_t> entry{0x1D, 0x75, 0x55, 0xAA};
+    auto sent = [&](const FakePrinterLibrary& lib) {
+        for (const auto& c : lib.CallsOf("WriteData"))
+            if (c.bytes == entry) return true;
+        return false;
+    };
+    FakeLibraries libs(ctx);
+    InitUnitDefaults(ctx);
+    StartUp(ctx);
+    CreateGlobalObjects(ctx);
+    ApplyPrinterSelection(ctx, {"QV-PLAIN", "NET", "NET,127.0.0.1,9100", ""});
+    {
+        auto& esc = libs.esc;
+        ctx.FirmwareToolPath = t.root.str() + "nothing/Tarnivex";
+        t.boxes->boxes.clear();
+        btnDFUClick(ctx);
+        EXPECT_FALSE(sent(*esc));
+        EXPECT_TRUE(factory->Created().empty());
+        ASSERT_EQ(t.boxes->boxes.size(), 1u);
+        EXPECT_EQ(t.boxes->boxes[0].text, "The firmware update tool was not found: " + ctx.FirmwareToolPath);
+    }
+    {
+        auto& esc = libs.esc;
+        esc->calls.clear();
+        ctx.FirmwareToolPath = "/bin/true";
+        t.boxes->boxes.clear();
+        btnDFUClick(ctx);
+        EXPECT_TRUE(sent(*esc));
+        for (const auto& b : t.boxes->boxes) ADD_FAILURE() << b.text;
+    }
 }
 
 TEST_F(ToolLaunchTest, DeveloperItemsShowTheIdentifiedNameAndTheStorageDeviceIds) {

@@ -8,12 +8,19 @@
 #include "core/context.h"
 #include "core/general.h"
 #include "core/language.h"
+#include "ui/common/screen_fit.h"
 
 void WindowFactory::Register(const std::string& className, Creator creator) {
     creators_[className] = std::move(creator);
 }
 
 bool WindowFactory::IsRegistered(const std::string& className) const { return creators_.count(className) > 0; }
+
+std::vector<std::string> WindowFactory::ClassNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, creator] : creators_) names.push_back(name);
+    return names;
+}
 
 QWidget* WindowFactory::Create(Context& ctx, const std::string& className) const {
     auto it = creators_.find(className);
@@ -23,6 +30,7 @@ QWidget* WindowFactory::Create(Context& ctx, const std::string& className) const
 }
 
 int WindowFactory::ShowModal(QWidget* window) {
+    KeepInsideScreen(window);
     if (auto* dlg = qobject_cast<QDialog*>(window)) return dlg->exec();
     // A plain widget: run a local loop until it is closed.
     QPointer<QWidget> guard(window);

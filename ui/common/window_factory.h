@@ -17,6 +17,8 @@ public:
 
     void Register(const std::string& className, Creator creator);
     bool IsRegistered(const std::string& className) const;
+    // Every registered class name, in name order.
+    std::vector<std::string> ClassNames() const;
     // A new instance without owner, or nullptr when the class is not registered.
     QWidget* Create(Context& ctx, const std::string& className) const;
     // Shows the window modally and returns its result; the caller frees the window.

@@ -1,6 +1,7 @@
 #include "ui/main/feature_buttons.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -11,6 +12,7 @@
 #include "core/feature_lists.h"
 #include "core/startup.h"
 #include "core/zorvvar.h"
+#include "ui/common/screen_fit.h"
 #include "ui/main/frm_main_mobile.h"
 
 void TFeatureButton::paintEvent(QPaintEvent*) {
@@ -101,6 +103,12 @@ void T_frmMain_Mobile::SetBtnPosi(QWidget* button) {
     ++ButtonCount;
 }
 
+int ButtonGridHeight(int rows, int availableClientHeight) {
+    const int whole = rows * 65;
+    if (availableClientHeight - 308 >= whole) return whole;
+    return std::max(std::min(whole, 65), availableClientHeight - 308);
+}
+
 void T_frmMain_Mobile::LayoutFeatureButtons() {
     ButtonCount = 0;
     ButtonGridTop = 27;
@@ -120,9 +128,12 @@ void T_frmMain_Mobile::LayoutFeatureButtons() {
     }
     btnMore->setVisible(IsDeveloperMode(ctx_));
     ButtonGridRows = ButtonCount / 2 + (ButtonCount % 2 ? 1 : 0);
-    sBoxA->resize(sBoxA->width(), ButtonGridRows * 65);
+    // The button grid scrolls where the whole window would not fit on the screen.
+    sBoxAContent->setMinimumHeight(ButtonGridRows * 65);
+    sBoxA->resize(sBoxA->width(), ButtonGridHeight(ButtonGridRows, AvailableClientHeight(this)));
     const int windowHeight = sBoxA->height() + 308;
     SetClientHeight(windowHeight);
+    KeepInsideScreen(this);
     const int top = windowHeight - 2 * btnDFU->height() - 10;
     btnDFU->move(100, top);
     btnQuit->move(281, top);

@@ -27,3 +27,8 @@ std::array<FeatureButtonRule, 23> FeatureButtonRules(Context& ctx);
 
 // The object names of the 23 feature buttons in layout order.
 const std::array<const char*, 23>& FeatureButtonNames();
+
+// The height of the button grid's scroll box: 65 per row, or less when the window (308 more than
+// the grid) would be taller than the screen's client height; then the grid scrolls. At least one
+// row stays in sight.
+int ButtonGridHeight(int rows, int availableClientHeight);

@@ -501,6 +501,12 @@ void T_frm_Mobile_CommandTest::btnSendClick() {
     } else if (Utf8MethodSelected()) {
         bytes.assign(PageText.begin(), PageText.end());
     } else {
+        // A character without a form in the code page would go out as "?".
+        if (!TextFitsCodePage(PageText, ctx_.AnsiCodePage)) {
+            ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("Lang_Word_TextNotInCodePage", "{0}")), "{0}",
+                                                ctx_.AnsiCodePage));
+            return;
+        }
         bytes.assign(PageAnsiText.begin(), PageAnsiText.end());
     }
     if (!OpenPort()) return;

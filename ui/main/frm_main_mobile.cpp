@@ -29,6 +29,7 @@
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/qt_translations.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/feature_buttons.h"
@@ -225,7 +226,10 @@ void T_frmMain_Mobile::ConnectControls() {
     on(btnLabelLearn, [this]() { btnLearnClick(ctx_, LearnKind::LabelLearn, ContinueLearnTip, RestorePrompt); });
     on(btnFactorySetting, [this]() { btnLearnClick(ctx_, LearnKind::FactorySetting, ContinueLearnTip, RestorePrompt); });
     on(btnLabelAutoLearn, [this]() { btnLabelAutoLearnClick(ctx_); });
-    on(btnConnectTest, [this]() { btnConnectTestClick(ctx_); });
+    on(btnConnectTest, [this]() {
+        if (SelectedRow() < 0) SelectRow(LastSelectedIndex);  // the entry tested stays in sight
+        btnConnectTestClick(ctx_);
+    });
     on(Button1, [this]() { Button1Click(ctx_); });
     connect(mitemUltPrtParaDynamicA, &QAction::triggered, this, [this]() { mitemUltPrtParaDynamicAClick(ctx_); });
     connect(mitemTest__Cmds_PrtExecuteCmdByNo, &QAction::triggered, this,
@@ -300,6 +304,7 @@ void T_frmMain_Mobile::FormShow() {
     LangDllSetLanguageID(ctx, ctx.LanguageId);
     LangDllSetLanguageFullName(ctx, ctx.FilesDir + ctx.LangIniFile);
     LoadLanguageStrings(ctx);
+    InstallQtTranslations(ctx.LanguageId);  // Qt's own buttons and file dialog in the same language
     LoadModelList();
     LoadFormIcon(ctx, this);  // a missing icon is ignored
     SkipReselectOnce = false;

@@ -74,6 +74,10 @@ TfrmTestMain::TfrmTestMain(Context& ctx, QWidget* parent) : QWidget(parent, Qt::
     btnMore = new QPushButton("+", this);
     btnMore->setObjectName("btnMore");
     btnMore->setGeometry(PageLeft + 83, 8, 25, 25);
+    // Both buttons as wide as their captions need in this machine's style.
+    GrowToCaption(btnSetFmW);
+    btnMore->move(btnSetFmW->geometry().right() + 9, 8);
+    GrowToCaption(btnMore);
 
     pagecA = new QTabWidget(this);
     pagecA->setObjectName("pagecA");

@@ -140,6 +140,12 @@ void T_frmMain_Mobile::LoadPrinterList() {
         items.append(item);
     }
     lvPrinterList->addTopLevelItems(items);
+    // A column keeps its width unless a text is wider in this machine's font (a long model name).
+    for (int c = 0; c < lvPrinterList->columnCount(); ++c) {
+        const int given = lvPrinterList->columnWidth(c);
+        lvPrinterList->resizeColumnToContents(c);
+        if (lvPrinterList->columnWidth(c) < given) lvPrinterList->setColumnWidth(c, given);
+    }
     SelectRow(0);
     lvPrinterListClick();
 }
@@ -231,19 +237,17 @@ void T_frmMain_Mobile::btnDeletePrinterClick() {
     if (!ConfirmOkCancel(ctx_, DeletePrinterPrompt)) return;
     const int row = SelectedRow();
     if (row < 0) return;
-    std::vector<PrinterListEntry> rest;
-    for (int r = 0; r < RowCount(); ++r) {
-        if (r == row) continue;
-        QTreeWidgetItem* item = lvPrinterList->topLevelItem(r);
-        rest.push_back({S(item->text(0)), S(item->text(1)), S(item->text(2)), S(item->text(3))});
-    }
-    if (!SavePrinterListFile(ctx_, rest)) {
+    const int line = LineIndexOfRow(row);
+    if (!DeletePrinterListLine(ctx_, line)) {
         ShowListWriteError();  // the list keeps its rows
         return;
     }
     delete lvPrinterList->takeTopLevelItem(row);
-    // The file now holds exactly the rows left, in order.
-    for (int r = 0; r < RowCount(); ++r) lvPrinterList->topLevelItem(r)->setData(0, TPrinterListView::LineIndexRole, r);
+    // The rows after it now name the line before their old one.
+    for (int r = row; r < RowCount(); ++r) {
+        QTreeWidgetItem* item = lvPrinterList->topLevelItem(r);
+        item->setData(0, TPrinterListView::LineIndexRole, item->data(0, TPrinterListView::LineIndexRole).toInt() - 1);
+    }
     SelectRow(row < RowCount() ? row : row - 1);
     SkipReselectOnce = true;
     lvPrinterListClick();

@@ -110,6 +110,8 @@ void btnDFUClick(Context& ctx) {
         Open(ctx, cls, true, [](QWidget* w) { w->setProperty(WifiModuleProperty, false); });
         return;
     }
+    // The printer leaves normal work on the entry bytes: look for the tool before sending them.
+    if (!FirmwareToolPresent(ctx)) return;
     if (SendFirmwareEntry(ctx)) StartFirmwareTool(ctx);
 }
 
@@ -137,13 +139,18 @@ std::string FirmwareToolPath(const Context& ctx) {
     return ctx.ExeDir + "FWUpdate/Tarnivex";
 }
 
-bool StartFirmwareTool(Context& ctx) {
+bool FirmwareToolPresent(Context& ctx) {
     const std::string path = FirmwareToolPath(ctx);
     const QFileInfo info(QString::fromStdString(path));
-    if (!info.isAbsolute() || !info.isFile() || !info.isExecutable()) {
-        ShowErrorBox(ctx, WithPath(ctx, LangKey("Lang_Tool_FirmwareToolMissing", "{0}"), path));
-        return false;
-    }
+    if (info.isAbsolute() && info.isFile() && info.isExecutable()) return true;
+    ShowErrorBox(ctx, WithPath(ctx, LangKey("Lang_Tool_FirmwareToolMissing", "{0}"), path));
+    return false;
+}
+
+bool StartFirmwareTool(Context& ctx) {
+    if (!FirmwareToolPresent(ctx)) return false;
+    const std::string path = FirmwareToolPath(ctx);
+    const QFileInfo info(QString::fromStdString(path));
     // The program itself with no arguments: nothing of the user's reaches a shell.
     if (!QProcess::startDetached(info.absoluteFilePath(), QStringList())) {
         ShowErrorBox(ctx, WithPath(ctx, LangKey("Lang_Tool_FirmwareToolStartFail", "{0}"), path));

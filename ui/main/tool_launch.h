@@ -44,6 +44,9 @@ void btnConnectTestClick(Context& ctx);
 
 // The separate firmware update tool: ctx.FirmwareToolPath, or ExeDir + "FWUpdate/Tarnivex".
 std::string FirmwareToolPath(const Context& ctx);
+// True when that path is an absolute path of an executable file; otherwise an error box names the
+// path.
+bool FirmwareToolPresent(Context& ctx);
 // Starts it detached, without a shell and without arguments; a missing tool or a failed start is
 // shown in an error box. True when it started.
 bool StartFirmwareTool(Context& ctx);

@@ -4,10 +4,12 @@
 #include <stdexcept>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,7 +159,7 @@ void TBlockParaFrame::FormShow() {
     if (def_.HasCodePageList)
         if (auto* cmb = findChild<QComboBox*>("cmbCodepage")) FillCodePageCombo(cmb, def_.CodePageFamily);
     ApplyLangFont(ctx_, this);
-    GrowButtonsToText();
+    FitCaptions();
     if (def_.OnlyChinese != OnlyChineseMode::None && IsModelInTailList(ctx_.CurPrinterModel, ctx_.OnlyChinese))
         HideLanguageGroup();
     if (!PrepareRead()) {
@@ -168,15 +170,6 @@ void TBlockParaFrame::FormShow() {
     ReadBlock();
 }
 
-void TBlockParaFrame::GrowButtonsToText() {
-    // Check boxes and buttons grow to their text in this machine's fonts (labels are sized by
-    // ApplyLangFont); a window never clips a caption.
-    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
-        const int want = b->sizeHint().width();
-        if (b->width() < want) b->resize(want, b->height());
-    }
-}
-
 QObject* TBlockParaFrame::ControlOf(const std::string& name) {
     auto it = controls_.find(name);
     if (it != controls_.end()) return it->second;
@@ -185,6 +178,38 @@ QObject* TBlockParaFrame::ControlOf(const std::string& name) {
         throw std::logic_error(def_.ClassName + ": the layout's field " + name + " has no edit, list or check box");
     controls_.emplace(name, c);
     return c;
+}
+
+void TBlockParaFrame::FitCaptions() {
+    // Buttons and check boxes grow to their captions (labels already fit theirs).
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) GrowToCaption(b);
+    // A control that a caption now overlaps moves right with the rest of its row.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QWidget* row = label->parentWidget();
+        for (QWidget* next : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (next == label || next->x() <= label->x() || next->y() >= label->geometry().bottom() ||
+                next->geometry().bottom() <= label->y())
+                continue;
+            const int shift = label->geometry().right() + 4 - next->x();
+            if (shift <= 0) continue;
+            for (QWidget* c : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (c != label && c->x() >= next->x() && c->y() < label->geometry().bottom() &&
+                    c->geometry().bottom() > label->y())
+                    c->move(c->x() + shift, c->y());
+        }
+    }
+    // Containers, then the window, take in what now reaches out of them.
+    auto widen = [](QWidget* w) {
+        int right = 0;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!c->isWindow()) right = std::max(right, c->geometry().right() + 1 + 8);
+        if (right > w->width()) {
+            if (w->isWindow()) w->setFixedWidth(right);
+            else w->resize(right, w->height());
+        }
+    };
+    for (QGroupBox* g : findChildren<QGroupBox*>()) widen(g);
+    if (width() > 0) widen(this);
 }
 
 void TBlockParaFrame::HideLanguageGroup() {
@@ -351,6 +376,22 @@ void TBlockParaFrame::CheckIPNumber(char32_t& key) {
     if (!IsDigitKey(key)) key = 0;
 }
 
+void TBlockParaFrame::PasteChecked(QLineEdit* edit, KeyFilter filter) {
+    QString passing;
+    for (char32_t c : QApplication::clipboard()->text().toStdU32String()) {
+        if (c < 32 || c == 127) continue;  // line ends and control characters are not typed text
+        bool ok = false;
+        switch (filter) {
+            case KeyFilter::Name: ok = BlockNameKeyPasses(c); break;
+            case KeyFilter::Pin: ok = BlockPinKeyPasses(c); break;
+            case KeyFilter::Number: ok = BlockNumberKeyPasses(c, def_.NumberKeyExtra); break;
+            case KeyFilter::Ip: ok = IsDigitKey(c); break;
+        }
+        if (ok) passing += QString::fromStdU32String(std::u32string(1, c));
+    }
+    edit->insert(passing);
+}
+
 void TBlockParaFrame::CheckValue(QLineEdit* edit) {
     for (const Bound& b : bounds_) {
         if (b.edit != edit) continue;
@@ -364,6 +405,17 @@ bool TBlockParaFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
+        // The editing shortcuts are not typed characters; a paste is checked as typing is.
+        if (ke->matches(QKeySequence::Paste)) {
+            for (const auto& [e, filter] : filters_)
+                if (e == edit) {
+                    PasteChecked(edit, filter);
+                    return true;
+                }
+        }
+        if (ke->matches(QKeySequence::SelectAll) || ke->matches(QKeySequence::Copy) ||
+            ke->matches(QKeySequence::Cut) || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo))
+            return QDialog::eventFilter(watched, event);
         std::u32string text = ke->text().toStdU32String();
         const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
         if (!text.empty() && !navigation) {

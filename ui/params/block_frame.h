@@ -100,6 +100,11 @@ protected:
     // For the window's constructor: the key filter of an edit, and a numeric edit's bounds.
     enum class KeyFilter { Name, Pin, Number, Ip };
     void SetKeyFilter(QLineEdit* edit, KeyFilter filter);
+    // Pastes the clipboard's characters that the filter lets through when typed.
+    void PasteChecked(QLineEdit* edit, KeyFilter filter);
+    // After the language font: captions grow to their text, the controls right of a grown label
+    // move with it, and group boxes and the window widen to hold them.
+    void FitCaptions();
     void SetNumberBounds(QLineEdit* edit, int min, int max);
     // The usual edits: a name or PIN with its length limit and key filter, a number with its
     // length limit, number filter and bounds.
@@ -129,7 +134,6 @@ private:
     void SetBusy(bool busy);
     // The bound control of a layout field (bound on first use when the layout grew since).
     QObject* ControlOf(const std::string& name);
-    void GrowButtonsToText();
 
     struct Bound {
         QLineEdit* edit;
