@@ -21,6 +21,7 @@
 #include "core/language.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/wait_events.h"
 #include "ui/common/lang_font.h"
 #include "ui/transfer/form29_esc_graphics.h"
 
@@ -31,16 +32,6 @@ using printer_sim::LogEntry;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/pictures/";
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -74,7 +65,7 @@ struct EscWorld {
     }
     void Download() {
         w->btnDLFile->click();
-        ASSERT_TRUE(WaitFor([&] { return !w->Sending(); }));
+        ASSERT_TRUE(WaitWithEvents([&] { return !w->Sending(); }));
     }
     // Every byte the printer took since the log was cleared, in order.
     Bytes Received() const {
@@ -337,9 +328,10 @@ TEST(EscGraphicsWindowCaptions, EveryTextFitsInBothLanguages) {
         EXPECT_EQ(w.windowTitle().toStdString(), LangText(h.ctx, "FormDLFile_Caption"));
         EXPECT_EQ(w.btnDelAllImage->text().toStdString(), LangText(h.ctx, "FormDLFile_btnDelAllImage"));
         EXPECT_EQ(w.itemList->headerItem()->text(0).toStdString(), LangText(h.ctx, "FormDLFile_lvImagesItem1"));
-        for (QLabel* l : w.findChildren<QLabel*>())
-            if (l->objectName() != "Label1" && l->objectName() != "lblSpace_File")
-                EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+        for (QLabel* l : w.findChildren<QLabel*>()) {
+            if (l->objectName() == "Label1" || l->objectName() == "lblSpace_File") continue;  // from the printer
+            EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+        }
         ExpectNoClippedText(&w);
         w.close();
     }

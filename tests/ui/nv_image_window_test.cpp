@@ -22,6 +22,7 @@
 #include "core/language.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/wait_events.h"
 #include "ui/common/lang_font.h"
 #include "ui/transfer/frm_download_images.h"
 
@@ -32,16 +33,6 @@ using printer_sim::LogEntry;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/pictures/";
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 struct NvImageWorld {
     SimWindowHarness h;
@@ -65,7 +56,7 @@ struct NvImageWorld {
     }
     void Download() {
         w->btnDownload->click();
-        ASSERT_TRUE(WaitFor([&] { return !w->Sending(); }));
+        ASSERT_TRUE(WaitWithEvents([&] { return !w->Sending(); }));
     }
     std::vector<LogEntry> Of(CmdKind kind) const {
         std::vector<LogEntry> out;
@@ -96,7 +87,7 @@ TEST_F(NvImageWindowTest, BmpPngAndJpegBecomeImagesOneToThreeAndEachPrints) {
     EXPECT_TRUE(w->chkPrintAfterDL->isChecked());
     std::vector<std::string> progress;
     w->btnDownload->click();
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitWithEvents([&] {
         const std::string t = w->lblImagesInfo->text().toStdString();
         if (!t.empty() && (progress.empty() || progress.back() != t)) progress.push_back(t);
         return !w->Sending();
@@ -174,7 +165,7 @@ TEST_F(NvImageWindowTest, APictureTheLibraryRefusesIsAWriteError) {
     Add(Picture("a.png", 8, 8, "PNG"));
     Add(bad);
     w->btnDownload->click();
-    ASSERT_TRUE(WaitFor([&] { return !h.BoxTexts().empty(); }));
+    ASSERT_TRUE(WaitWithEvents([&] { return !h.BoxTexts().empty(); }));
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_WriteData});
     EXPECT_TRUE(Of(CmdKind::FsQ).empty());
     // The button keeps the sending text; the next press resets the window.

@@ -20,6 +20,7 @@
 #include "comm/piece_writer.h"
 #include "comm/printer_cmd.h"
 #include "core/codec.h"
+#include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
 #include "core/language.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr uint8_t kKeyArea = 1;
 constexpr uint16_t kKeyCmdSet = 312;  // 0 CPCL, 1 ESC/POS, 2 TSPL
-constexpr size_t kMaxNameBytes = 30;
-const char* const kPictureFilter = "*.bmp;*.jpg;*.jpeg;*.gif;*.png|*.bmp;*.jpg;*.jpeg;*.gif;*.png";
 
 }  // namespace
 
@@ -191,7 +190,7 @@ void TForm29::InitLanguage() {
     set(btnPrintImage, text("FormDLFile_btnPrintImage"));
     set(btnDelCurImage, text("FormDLFile_btnDelCurImage"));
     set(btnDelAllImage, text("FormDLFile_btnDelAllImage"));
-    itemList->setHeaderLabels({Q(text("FormDLFile_lvImagesItem1"))});
+    itemList->setHeaderLabels(QStringList{Q(text("FormDLFile_lvImagesItem1"))});
     nameTooLong_ = ReplaceTextFirst(LangText(ctx_, LangKey("_Error_1102", "17")), "17", "30");
     wrongModeTip_ = text("downloadEscTip");
     spaceInfo_ = LangText(ctx_, LangKey("FormDLF_SpaceInfo", "{0}", "{1}"));
@@ -222,19 +221,8 @@ bool TForm29::PrinterUsable() {
 }
 
 void TForm29::Button7Click() {
-    const std::string path = ChooseOpenFile(ctx_, this, "", kPictureFilter);
-    if (path.empty()) return;
-    const std::string name = std::filesystem::path(path).filename().string();
-    const std::string notAscii = CheckFileNameAscii(ctx_, name);
-    if (!notAscii.empty()) {
-        ShowErrorBox(ctx_, notAscii);
-        return;
-    }
-    if (EncodeText(name, ctx_.AnsiCodePage).size() > kMaxNameBytes) {
-        ShowErrorBox(ctx_, nameTooLong_);
-        return;
-    }
-    txtFilePath->setText(Q(path));
+    const std::string path = ChooseStoredGraphicPicture(ctx_, this, nameTooLong_);
+    if (!path.empty()) txtFilePath->setText(Q(path));
 }
 
 void TForm29::SetButtonText(bool stop) {

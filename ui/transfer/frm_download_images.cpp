@@ -17,6 +17,7 @@
 
 #include "comm/lib_modules.h"
 #include "core/codec.h"
+#include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
 #include "core/language.h"
