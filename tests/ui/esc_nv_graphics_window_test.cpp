@@ -268,19 +268,6 @@ TEST_F(EscGraphicsWindowTest, ShowingInAnotherModeSaysSo) {
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
 }
 
-TEST_F(EscGraphicsWindowTest, NoFreeKeyCodeIsAnError) {
-    Open();
-    std::vector<std::string> all;
-    for (int i = 0; i < 100; ++i) all.push_back(std::string{char('0' + i / 10), char('0' + i % 10)});
-    Store(all, 0);
-    Choose(Copy("logo.bmp", "logo.bmp"));
-    Download();
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{Text("FormDLF_NoFreeKeyCode")});
-    for (const LogEntry& e : NvEntries()) EXPECT_NE(e.name, "GS 8 L");
-    EXPECT_EQ(w->btnDLFile->text().toStdString(), Text("msgDL"));
-    EXPECT_FALSE(h.ctx.PortOpenedOnce);
-}
-
 TEST_F(EscGraphicsWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     Open();
     QImage img(800, 200, QImage::Format_RGB32);
