@@ -51,6 +51,10 @@ TimingProfile TimingProfile::Fast() {
     t.ZplPiecePauseMs = 1;
     t.ZplDownloadEndMs = 5;
     t.ZplListReplyWaitMs = 300;
+    t.EscNvPiecePauseMs = 1;
+    t.EscNvDownloadEndMs = 5;
+    t.EscNvReplyWaitMs = 300;
+    t.NvImageProgressStepMs = 5;
     t.WifiAnswerPauseMs = 10;
     t.WifiEofReadPauseMs = 5;
     t.DeletePollPauseMs = 5;

@@ -100,6 +100,14 @@ struct TimingProfile {
     int ZplPiecePauseMs = 100;      // after each piece of the download command
     int ZplDownloadEndMs = 1000;    // after the last piece, before the list is read again
     int ZplListReplyWaitMs = 2000;  // listing request: wait for the answer
+    // ESC/POS stored-graphics window (ui/transfer/form29_esc_graphics): the same pauses around the
+    // pieces of a graphic; the capacity and key-code answers are awaited by deadline.
+    int EscNvPiecePauseMs = 100;
+    int EscNvDownloadEndMs = 1000;
+    int EscNvReplyWaitMs = 1000;
+    // NV image window (ui/transfer/frm_download_images): one step of the progress animation after
+    // the definition (a picture every three steps).
+    int NvImageProgressStepMs = 500;
 
     // Block parameter windows (ui/params).
     int PairingSupportReplyWaitMs = 50;  // K715 developer check: before reading its 2-byte answer

@@ -31,6 +31,8 @@
 #include "ui/transfer/frm_download_font.h"
 #include "ui/transfer/frm_templet_manage.h"
 #include "ui/transfer/form10_zpl_graphics.h"
+#include "ui/transfer/form29_esc_graphics.h"
+#include "ui/transfer/frm_download_images.h"
 #include "ui/wireless/frm_wifi_setting_mobile.h"
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
 
@@ -72,4 +74,6 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmParaSet_K715", [](Context& ctx) { return new T_frmParaSet_K715(ctx); });
     factory.Register("T_frmParaSet_R846", [](Context& ctx) { return new T_frmParaSet_R846(ctx); });
     factory.Register("TfrmDLF", [](Context& ctx) { return new TfrmDLF(ctx); });
+    factory.Register("TForm29", [](Context& ctx) { return new TForm29(ctx); });
+    factory.Register("T_frmDownloadImages", [](Context& ctx) { return new T_frmDownloadImages(ctx); });
 }

@@ -25,6 +25,7 @@
 #include "core/language.h"
 #include "ui/common/lang_font.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/wait_events.h"
 #include "ui/transfer/form10_zpl_graphics.h"
 
 namespace {
@@ -34,16 +35,6 @@ using printer_sim::LogEntry;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/pictures/";
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 struct ZplWorld {
     SimWindowHarness h;
@@ -76,7 +67,7 @@ struct ZplWorld {
     }
     void Download() {
         w->btnDLFile->click();
-        ASSERT_TRUE(WaitFor([&] { return !w->Sending(); }));
+        ASSERT_TRUE(WaitWithEvents([&] { return !w->Sending(); }));
     }
     std::vector<LogEntry> Of(CmdKind kind) const {
         std::vector<LogEntry> out;

@@ -87,6 +87,8 @@ enum class CmdKind {
     Other,          // recognised by a recogniser added with AddRecogniser()
     ZplGraphic,     // ZPL ~DG download graphic; name = "<device>:<name>"; see sim_zpl.cpp
     ZplFormat,      // ZPL ^XA ... ^XZ; name = "HW", "ID", "XG" or "XA"; see sim_zpl.cpp
+    FsQ,            // FS q n, n images (NV bit images); see sim_nv.cpp
+    FsP,            // FS p n m (print NV bit image n); item = n in decimal
 };
 
 // Stable lower-case name of a kind ("do", "getkey", "block_read", "tspl_line", ...).
@@ -264,6 +266,20 @@ inline constexpr uint32_t kTsplRamCapacity = 2u * 1024u * 1024u;    // the free 
 // "^XZ" belong to the block.
 inline constexpr const char* kZplGraphicKind = "zpl_graphic";
 inline constexpr const char* kZplRowBytesKind = "zpl_row_bytes";
+// NV graphics memory (sim_nv.cpp). GS ( L (or GS 8 L with its 32-bit length) 30 fn: fn 00/30 is
+// answered 37 30, the capacity in decimal digits, 00 (the value "nv_capacity", else
+// kNvGraphicsCapacity); fn 03/33 37 33, the capacity less the stored rows, 00; fn 43 (a kc1 kc2 01
+// xL xH yL yH 31 rows) stores the raster rows as kNvGraphicKind / "kc1kc2" and "x,y" as
+// kNvGraphicSizeKind, and appends the key code to SimState::nvKeyCodes unless it is there; fn 41
+// "CLR" deletes all; fn 42 kc1 kc2 deletes one; fn 45 kc1 kc2 x y is logged with the key code in
+// item. FS q n stores the image set (replacing the old one) as kNvBitImageKind / "1".."n", each
+// decoded to raster rows, top row first, with "width,height" in dots as kNvBitImageSizeKind; FS p
+// is logged with the image number in item. Entries that are not carried out have a note.
+inline constexpr const char* kNvGraphicKind = "nv_graphic";
+inline constexpr const char* kNvGraphicSizeKind = "nv_graphic_size";
+inline constexpr const char* kNvBitImageKind = "nv_bit_image";
+inline constexpr const char* kNvBitImageSizeKind = "nv_bit_image_size";
+inline constexpr size_t kNvGraphicsCapacity = 1048576;
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.

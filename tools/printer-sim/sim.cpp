@@ -316,6 +316,7 @@ struct PrinterSim::Impl {
                 return {};
             }
             case CmdKind::GsParenL: {
+                if (auto nv = detail::AnswerNvGraphics(st, e)) return *nv;
                 if (e.name == "ACK" || e.name == "NAK" || e.name == "CAN") {
                     s.ctx.nvListContinuation = false;
                     if (e.name == "CAN") {
@@ -360,6 +361,10 @@ struct PrinterSim::Impl {
                 return detail::AnswerZplGraphic(st, e);
             case CmdKind::ZplFormat:
                 return detail::AnswerZplFormat(st, e);
+            case CmdKind::FsQ:
+                return detail::AnswerFsQ(st, e);
+            case CmdKind::FsP:
+                return detail::AnswerFsP(st, e);
             default:
                 return {};
         }

@@ -340,6 +340,7 @@ const RecogniseFn kTable[] = {
     RecogniseDownloadBlock, RecogniseDc2F, RecogniseOtaChunk,
     RecogniseDownloadBlock, RecogniseDc2F,
     RecogniseZplGraphic,    RecogniseZplFormat,
+    RecogniseGs8L,          RecogniseFsQp,
     NvListAnswer, KeyFrame, TextCommand, UnknownPrivate, MachineCode, BlockRead, BlockWrite,
     Dc2W,         GsParen,  EscPosShort, CpclUtilities,  CpclLabel,   RecogniseTsplDownload, TsplLine,  CpclLine,
 };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tools/printer-sim/printer_sim.h"
@@ -74,6 +75,14 @@ ParseStatus RecogniseZplGraphic(const uint8_t* data, size_t size, ParserContext&
 ParseStatus RecogniseZplFormat(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
 Bytes AnswerZplGraphic(SimState& state, LogEntry& e);
 Bytes AnswerZplFormat(SimState& state, LogEntry& e);
+// NV graphics memory (sim_nv.cpp): the recognisers of GS 8 L and of FS q / FS p (rows of the
+// built-in table) and their answers (called with the state locked). AnswerNvGraphics answers the
+// GS ( L / GS 8 L functions it knows and gives nullopt for the others.
+ParseStatus RecogniseGs8L(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+ParseStatus RecogniseFsQp(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+std::optional<Bytes> AnswerNvGraphics(SimState& state, LogEntry& e);
+Bytes AnswerFsQ(SimState& state, LogEntry& e);
+Bytes AnswerFsP(SimState& state, LogEntry& e);
 
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);

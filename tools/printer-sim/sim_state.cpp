@@ -90,6 +90,10 @@ std::string KindName(CmdKind kind) {
             return "zpl_graphic";
         case CmdKind::ZplFormat:
             return "zpl_format";
+        case CmdKind::FsQ:
+            return "fs_q";
+        case CmdKind::FsP:
+            return "fs_p";
     }
     return "raw";
 }

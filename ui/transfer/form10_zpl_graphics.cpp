@@ -36,8 +36,6 @@ namespace {
 
 constexpr uint8_t kKeyArea = 1;
 constexpr uint16_t kKeyCmdSet = 312;  // 0 ZPL, 1 CPCL
-constexpr size_t kMaxNameBytes = 30;
-const char* const kPictureFilter = "*.bmp;*.jpg;*.jpeg;*.gif;*.png|*.bmp;*.jpg;*.jpeg;*.gif;*.png";
 
 // The leading whole number of a capacity answer; 0 when there is none.
 long long NumberOf(const std::string& text) {
@@ -272,19 +270,9 @@ bool TForm10::PrinterUsable() {
 }
 
 void TForm10::Button7Click() {
-    const std::string path = ChooseOpenFile(ctx_, this, "", kPictureFilter);
+    const std::string path = ChooseStoredGraphicPicture(ctx_, this, nameTooLong_);
     if (path.empty()) return;
-    const std::string name = std::filesystem::path(path).filename().string();
-    const std::string notAscii = CheckFileNameAscii(ctx_, name);
-    if (!notAscii.empty()) {
-        ShowErrorBox(ctx_, notAscii);
-        return;
-    }
-    if (EncodeText(name, ctx_.AnsiCodePage).size() > kMaxNameBytes) {
-        ShowErrorBox(ctx_, nameTooLong_);
-        return;
-    }
-    if (!GraphicNameUsable(ZplGraphicNameOf(name))) return;
+    if (!GraphicNameUsable(ZplGraphicNameOf(std::filesystem::path(path).filename().string()))) return;
     txtFilePath->setText(Q(path));
 }
 

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "comm/mono_bitmap.h"
+#include "core/codec.h"
 #include "core/context.h"
+#include "core/general.h"
 #include "core/msgbox_routines.h"
+#include "ui/common/file_chooser.h"
 #include "ui/common/qt_text.h"
 
 namespace {
@@ -126,4 +129,22 @@ bool ConvertPictureToMonoBmp(Context& ctx, const std::string& src, const std::st
         return false;
     }
     return true;
+}
+
+std::string ChooseStoredGraphicPicture(Context& ctx, QWidget* parent, const std::string& nameTooLongText) {
+    constexpr size_t kMaxNameBytes = 30;
+    const std::string path =
+        ChooseOpenFile(ctx, parent, "", "*.bmp;*.jpg;*.jpeg;*.gif;*.png|*.bmp;*.jpg;*.jpeg;*.gif;*.png");
+    if (path.empty()) return {};
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string notAscii = CheckFileNameAscii(ctx, name);
+    if (!notAscii.empty()) {
+        ShowErrorBox(ctx, notAscii);
+        return {};
+    }
+    if (EncodeText(name, ctx.AnsiCodePage).size() > kMaxNameBytes) {
+        ShowErrorBox(ctx, nameTooLongText);
+        return {};
+    }
+    return path;
 }

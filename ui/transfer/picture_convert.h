@@ -15,6 +15,7 @@
 #include "platform/prtlib/esc_pos.h"
 
 class QImage;
+class QWidget;
 struct Context;
 
 // The scaled size of one side: dots * scale in extended precision, to the nearest integer, a
@@ -32,3 +33,9 @@ std::optional<MonoPicture> PictureToMono(const QImage& image, float scale);
 // a missing file, "_E_IC" for another extension, a picture that cannot be read or scaled, or a
 // destination that cannot be written.
 bool ConvertPictureToMonoBmp(Context& ctx, const std::string& src, const std::string& dst, float scale);
+
+// The picture button of the stored-graphics windows: the file chooser with the filter of BMP,
+// JPEG, GIF and PNG files; a file name that is not ASCII (CheckFileNameAscii's message) or longer
+// than 30 ANSI bytes (nameTooLongText) is refused with an error box. The chosen path, or "" when
+// nothing was chosen or the name was refused.
+std::string ChooseStoredGraphicPicture(Context& ctx, QWidget* parent, const std::string& nameTooLongText);
