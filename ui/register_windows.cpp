@@ -33,6 +33,8 @@
 #include "ui/transfer/form10_zpl_graphics.h"
 #include "ui/wireless/frm_wifi_setting_mobile.h"
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
+#include "ui/wireless/frm_rfid_set.h"
+#include "ui/wireless/frm_rfid_set_r671.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -72,4 +74,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmParaSet_K715", [](Context& ctx) { return new T_frmParaSet_K715(ctx); });
     factory.Register("T_frmParaSet_R846", [](Context& ctx) { return new T_frmParaSet_R846(ctx); });
     factory.Register("TfrmDLF", [](Context& ctx) { return new TfrmDLF(ctx); });
+    factory.Register("TfrmRfidSet", [](Context& ctx) { return new TfrmRfidSet(ctx); });
+    factory.Register("TfrmRfidSet_M_SK__Special_QV_R671",
+                     [](Context& ctx) { return new TfrmRfidSet_M_SK__Special_QV_R671(ctx); });
 }
