@@ -173,95 +173,93 @@ void RfidDrain(Context& ctx) {
     ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kReplySize, 0, 0, count);
 }
 
-RfidTagResult ReadRfidTag(Context& ctx, const RfidTarget& target, int length) {
+namespace {
+
+// The frame of a tag operation: the data check of the writes, open, drain, "rfid_print" and the
+// lead-in, then body on the open port; the outcome is failure until body sets another, and the
+// port is closed on every path.
+template <class Body>
+RfidTagResult TagOperation(Context& ctx, RfidOutcome failure, const std::string* data, Body body) {
     RfidTagResult result;
+    if (data && !IsRfidWriteData(*data)) {
+        result.Outcome = RfidOutcome::BadData;
+        return result;
+    }
     bool failed = false;
     const bool began = BeginTagOperation(ctx, failed);
     if (!began && !failed) return result;
     PortCloser closer{ctx};
-    result.Outcome = RfidOutcome::ReadFailed;
-    if (!began) return result;
-    if (WriteSetVal(ctx, PCmdVal_rfid_wr, RfidWrValue('r', target, std::to_string(length))) != 0) return result;
-    if (!WriteLeadOut(ctx)) {
-        result.Outcome = RfidOutcome::WriteFailed;
-        return result;
-    }
-    WaitTicksProcessing(ctx, ctx.Timing.RfidReadWaitMs);
-    const std::string reply = PollReply(ctx, ctx.Timing.RfidReadPollMs);
-    if (reply.empty() || IsNgNul(reply) || IsError(reply)) return result;  // read failed, no drain
-    result.Data = reply;
-    result.Outcome = RfidOutcome::ReadFinished;
-    RfidDrain(ctx);
+    result.Outcome = failure;
+    if (began) body(result);
     return result;
+}
+
+}  // namespace
+
+RfidTagResult ReadRfidTag(Context& ctx, const RfidTarget& target, int length) {
+    return TagOperation(ctx, RfidOutcome::ReadFailed, nullptr, [&](RfidTagResult& result) {
+        if (WriteSetVal(ctx, PCmdVal_rfid_wr, RfidWrValue('r', target, std::to_string(length))) != 0) return;
+        if (!WriteLeadOut(ctx)) {
+            result.Outcome = RfidOutcome::WriteFailed;
+            return;
+        }
+        WaitTicksProcessing(ctx, ctx.Timing.RfidReadWaitMs);
+        const std::string reply = PollReply(ctx, ctx.Timing.RfidReadPollMs);
+        if (reply.empty() || IsNgNul(reply) || IsError(reply)) return;  // read failed, no drain
+        result.Data = reply;
+        result.Outcome = RfidOutcome::ReadFinished;
+        RfidDrain(ctx);
+    });
 }
 
 RfidTagResult WriteRfidTag(Context& ctx, const RfidTarget& target, const std::string& data) {
-    RfidTagResult result;
-    if (!IsRfidWriteData(data)) {
-        result.Outcome = RfidOutcome::BadData;
-        return result;
-    }
-    bool failed = false;
-    const bool began = BeginTagOperation(ctx, failed);
-    if (!began && !failed) return result;
-    PortCloser closer{ctx};
-    result.Outcome = RfidOutcome::WriteFailed;
-    if (!began) return result;
-    if (SendSetVal(ctx, std::string(PCmdVal_rfid_wr), RfidWrValue('w', target, data)) != 0) return result;
-    if (!WriteLeadOut(ctx)) return result;
-    WaitTicksProcessing(ctx, ctx.Timing.RfidWriteWaitMs);
-    std::vector<uint8_t> buffer(6, 0);
-    int count = 0;
-    ctx.LastResult = PrtReadDataEOF(ctx, buffer.data(), 0, 6, 0, 0, count);
-    const std::string r = ReplyText(buffer, count);
-    result.Outcome = RfidOutcome::WriteSent;
-    if (r.size() == 6 && r[2] == '\0' && r[5] == '\0' && SameTextNoCase(r.substr(0, 2), "ok") &&
-        SameTextNoCase(r.substr(3, 2), "ok")) {
-        result.Outcome = RfidOutcome::WriteOk;
-    } else if (r.size() == 6 && r[2] == '\0' && r[5] == '\0' && SameTextNoCase(r.substr(0, 2), "NG") &&
-               SameTextNoCase(r.substr(3, 2), "NG")) {
-        result.Outcome = RfidOutcome::WriteRefused;
-    } else if (r.size() >= 2 && r.size() <= 5 && r.compare(0, 2, "ok") == 0) {
-        result.Outcome = RfidOutcome::WriteOk;
-        result.ShortOk = true;
-    } else if (r.size() >= 2 && r.size() <= 5 && r.compare(0, 2, "NG") == 0) {
-        result.Outcome = RfidOutcome::WriteRefused;
-    }
-    RfidDrain(ctx);
-    return result;
+    return TagOperation(ctx, RfidOutcome::WriteFailed, &data, [&](RfidTagResult& result) {
+        if (SendSetVal(ctx, std::string(PCmdVal_rfid_wr), RfidWrValue('w', target, data)) != 0) return;
+        if (!WriteLeadOut(ctx)) return;
+        WaitTicksProcessing(ctx, ctx.Timing.RfidWriteWaitMs);
+        std::vector<uint8_t> buffer(6, 0);
+        int count = 0;
+        ctx.LastResult = PrtReadDataEOF(ctx, buffer.data(), 0, 6, 0, 0, count);
+        const std::string r = ReplyText(buffer, count);
+        const bool twice = r.size() == 6 && r[2] == '\0' && r[5] == '\0';
+        const bool shortReply = r.size() >= 2 && r.size() <= 5;
+        result.Outcome = RfidOutcome::WriteSent;
+        if (twice && SameTextNoCase(r.substr(0, 2), "ok") && SameTextNoCase(r.substr(3, 2), "ok")) {
+            result.Outcome = RfidOutcome::WriteOk;
+        } else if (twice && SameTextNoCase(r.substr(0, 2), "NG") && SameTextNoCase(r.substr(3, 2), "NG")) {
+            result.Outcome = RfidOutcome::WriteRefused;
+        } else if (shortReply && r.compare(0, 2, "ok") == 0) {
+            result.Outcome = RfidOutcome::WriteOk;
+            result.ShortOk = true;
+        } else if (shortReply && r.compare(0, 2, "NG") == 0) {
+            result.Outcome = RfidOutcome::WriteRefused;
+        }
+        RfidDrain(ctx);
+    });
 }
 
 RfidTagResult WriteThenReadRfidTag(Context& ctx, const RfidTarget& target, int length, const std::string& data) {
-    RfidTagResult result;
-    if (!IsRfidWriteData(data)) {
-        result.Outcome = RfidOutcome::BadData;
-        return result;
-    }
-    bool failed = false;
-    const bool began = BeginTagOperation(ctx, failed);
-    if (!began && !failed) return result;
-    PortCloser closer{ctx};
-    result.Outcome = RfidOutcome::WriteFailed;
-    if (!began) return result;
-    const std::string len = std::to_string(length);
-    if (IsCurrentModelIn(ctx, ctx.RfidWriteHexModels)) {
-        if (SendSetVal(ctx, std::string(PCmdVal_rfid_wr), RfidWrValue('w', target, data)) != 0) return result;
-        if (WriteSetVal(ctx, PCmdVal_rfid_wr, RfidWrValue('r', target, len)) != 0) return result;
-    } else if (SendSetVal(ctx, std::string(PCmdVal_rfid_wr), RfidWrValue('s', target, len + "," + data)) != 0) {
-        return result;
-    }
-    WaitTicksProcessing(ctx, ctx.Timing.RfidWriteWaitMs);
-    if (!WriteLeadOut(ctx)) return result;
-    const std::string reply = PollReply(ctx, ctx.Timing.RfidWriteReadPollMs);
-    result.Outcome = RfidOutcome::WriteSent;
-    if (IsError(reply) || IsNgNul(reply)) {
-        result.Outcome = RfidOutcome::WriteRefused;
-    } else if (!reply.empty()) {
-        result.Data = WithoutNul(reply);
-        if (SameTextNoCase(result.Data, data)) result.Outcome = RfidOutcome::WriteOk;
-    }
-    RfidDrain(ctx);
-    return result;
+    return TagOperation(ctx, RfidOutcome::WriteFailed, &data, [&](RfidTagResult& result) {
+        const std::string len = std::to_string(length);
+        const std::string name(PCmdVal_rfid_wr);
+        if (IsCurrentModelIn(ctx, ctx.RfidWriteHexModels)) {
+            if (SendSetVal(ctx, name, RfidWrValue('w', target, data)) != 0) return;
+            if (WriteSetVal(ctx, name, RfidWrValue('r', target, len)) != 0) return;
+        } else if (SendSetVal(ctx, name, RfidWrValue('s', target, len + "," + data)) != 0) {
+            return;
+        }
+        WaitTicksProcessing(ctx, ctx.Timing.RfidWriteWaitMs);
+        if (!WriteLeadOut(ctx)) return;
+        const std::string reply = PollReply(ctx, ctx.Timing.RfidWriteReadPollMs);
+        result.Outcome = RfidOutcome::WriteSent;
+        if (IsError(reply) || IsNgNul(reply)) {
+            result.Outcome = RfidOutcome::WriteRefused;
+        } else if (!reply.empty()) {
+            result.Data = WithoutNul(reply);
+            if (SameTextNoCase(result.Data, data)) result.Outcome = RfidOutcome::WriteOk;
+        }
+        RfidDrain(ctx);
+    });
 }
 
 RfidValueWrite WriteRfidValue(Context& ctx, const std::string& name, const std::string& text) {

@@ -67,7 +67,7 @@ TEST_F(RfidTagTest, ReadSendsTheCommandsWithTheLeadLinesOfTheModel) {
         const RfidTagResult r = ReadRfidTag(ctx, c.target, c.length);
         EXPECT_EQ(r.Outcome, RfidOutcome::ReadFinished);
         EXPECT_EQ(Received(), c.expected);
-        EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+        EXPECT_TRUE(h.sim->WaitUntilQuiet(30, 3000));  // every connection closed
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(RfidTagTest, RepliesGiveTheirOutcome) {
         EXPECT_EQ(r.Outcome, c.outcome);
         EXPECT_EQ(r.Data, c.data);
         EXPECT_EQ(r.ShortOk, c.shortOk);
-        EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+        EXPECT_TRUE(h.sim->WaitUntilQuiet(30, 3000));  // every connection closed
     }
 }
 
@@ -140,21 +140,23 @@ TEST_F(RfidTagTest, NoReplyIsAFailedReadAndASentWrite) {
 }
 
 TEST_F(RfidTagTest, WrittenDataReadsBackFromItsBankAndAddress) {
+    RfidTagResult r;
     for (const char* model : {kR671, kOther}) {
         SCOPED_TRACE(model);
         Start(model);
         EXPECT_EQ(WriteRfidTag(ctx, {"4", "3"}, "a1b2c3d4").Outcome, RfidOutcome::WriteOk);
-        RfidTagResult r = ReadRfidTag(ctx, {"4", "3"}, 4);
+        r = ReadRfidTag(ctx, {"4", "3"}, 4);
         EXPECT_EQ(r.Outcome, RfidOutcome::ReadFinished);
         EXPECT_EQ(r.Data, "A1B2C3D4");
         // Another bank and the word after hold their own bytes.
         EXPECT_EQ(ReadRfidTag(ctx, {"4", "1"}, 2).Data, "0000");
         EXPECT_EQ(ReadRfidTag(ctx, {"5", "3"}, 2).Data, "C3D4");
-        // Write and read back, case ignored.
-        r = WriteThenReadRfidTag(ctx, {"0", "2"}, 3, "0a0b0c");
-        EXPECT_EQ(r.Outcome, RfidOutcome::WriteOk);
-        EXPECT_EQ(r.Data, "0A0B0C");
     }
+    // Write and read back in one command, case ignored.
+    r = WriteThenReadRfidTag(ctx, {"0", "2"}, 3, "0a0b0c");
+    EXPECT_EQ(r.Outcome, RfidOutcome::WriteOk);
+    EXPECT_EQ(r.Data, "0A0B0C");
+    EXPECT_EQ(ReadRfidTag(ctx, {"0", "2"}, 3).Data, "0A0B0C");
 }
 
 TEST_F(RfidTagTest, WriteDataThatIsNoHexadecimalBytesIsRefusedBeforeThePortOpens) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +33,7 @@ Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
 struct RfidWindows : SimWindowHarness {
     void StartModel(const std::string& model) {
         Start(model);
+        LoadLanguageStrings(ctx);
         CopyRfidTexts(ctx);
     }
     void SetReply(const std::string& op, std::string_view reply) {
@@ -66,6 +69,7 @@ TEST(RfidWindowsTest, TheRfidButtonChoosesTheWindowAndBothFitInEitherLanguage) {
             h.StartModel(model);
             h.ctx.LanguageId = lang;
             LoadCommonTexts(h.ctx);
+            LoadLanguageStrings(h.ctx);
             CopyRfidTexts(h.ctx);
             bool shown = false;
             h.factory->onShow = [&](QWidget* w) {

@@ -167,43 +167,17 @@ void TfrmRfidSet::ReadRfidTagOp() {
     edtRfidR->clear();
     int length = 0;
     if (!CheckRfidReadLength(ctx_, edtRfidRLen, length)) return;
-    RfidTagResult r;
-    {
-        RfidBusy busy(this, btnRfidR);
-        r = ReadRfidTag(ctx_, RfidTarget{}, length);
-    }
-    if (r.Outcome == RfidOutcome::ReadFinished) {
-        edtRfidR->setText(RfidDataText(r.Data));
-        AddRfidInfoLine(mmoInfo, r.Data);
-    }
-    ShowRfidOutcome(ctx_, r.Outcome);
+    RunRfidRead(ctx_, this, btnRfidR, RfidTarget{}, length, edtRfidR, mmoInfo);
 }
 
-void TfrmRfidSet::WriteRfidTagOp() {
-    const std::string data = RfidEditData(edtRfidW);
-    if (!CheckRfidWriteData(ctx_, data)) return;
-    RfidTagResult r;
-    {
-        RfidBusy busy(this, btnRfidW);
-        r = WriteRfidTag(ctx_, RfidTarget{}, data);
-    }
-    ShowRfidOutcome(ctx_, r.Outcome);
-}
+void TfrmRfidSet::WriteRfidTagOp() { RunRfidWrite(ctx_, this, btnRfidW, RfidTarget{}, RfidEditData(edtRfidW)); }
 
 void TfrmRfidSet::WriteThenReadRfidTagOp() {
     int length = 0;
     if (!CheckRfidReadLength(ctx_, edtRfidRLen, length)) return;
-    const std::string data = RfidEditData(edtRfidW);
-    if (!CheckRfidWriteData(ctx_, data)) return;
     edtRfidR->clear();
     ShowRfidInputLength(ctx_, edtRfidW, lblRfidIpnutLen, true);
-    RfidTagResult r;
-    {
-        RfidBusy busy(this, btnRfidW);
-        r = WriteThenReadRfidTag(ctx_, RfidTarget{}, length, data);
-    }
-    if (!r.Data.empty()) edtRfidR->setText(RfidDataText(r.Data));
-    ShowRfidOutcome(ctx_, r.Outcome);
+    RunRfidWriteRead(ctx_, this, btnRfidW, RfidTarget{}, length, RfidEditData(edtRfidW), edtRfidR);
 }
 
 void TfrmRfidSet::WriteValue(QLineEdit* edit, QPushButton* button, bool power) {
@@ -227,9 +201,7 @@ void TfrmRfidSet::btnWRssiStrengthClick() { WriteValue(edtRssiStrength, btnWRssi
 void TfrmRfidSet::btnReadParaClick() {
     btnReadPara->setEnabled(false);
     if (PrtOpenCurrentPort(ctx_)) {
-        RfidDrain(ctx_);
-        edtTranPower->setText(Q(ReadRfidValue(ctx_, std::string(PCmdVal_rfid_power_level))));
-        edtRssiStrength->setText(Q(ReadRfidValue(ctx_, std::string(PCmdVal_rfid_rssi_level))));
+        ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
         if (IsCurrentModelIn(ctx_, ctx_.RfidVersionModels))
             edtRfidVersion->setText(Q(ReadRfidValue(ctx_, std::string(PCmdVal_rfid_version))));
         PrtCloseAndDestroy(ctx_);

@@ -323,16 +323,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnRfidRClick() {
     if (!CheckRfidReadLength(ctx_, edtRfidRLen, length)) return;
     RfidTarget target;
     if (!Target(target)) return;
-    RfidTagResult r;
-    {
-        RfidBusy busy(this, btnRfidR);
-        r = ReadRfidTag(ctx_, target, length);
-    }
-    if (r.Outcome == RfidOutcome::ReadFinished) {
-        edtRfidR->setText(RfidDataText(r.Data));
-        AddRfidInfoLine(mmoInfo, r.Data);
-    }
-    ShowRfidOutcome(ctx_, r.Outcome);
+    RunRfidRead(ctx_, this, btnRfidR, target, length, edtRfidR, mmoInfo);
 }
 
 void TfrmRfidSet_M_SK__Special_QV_R671::btnRfidWClick() {
@@ -340,13 +331,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnRfidWClick() {
     RfidTarget target;
     if (!Target(target)) return;
     const std::string data = RfidEditData(edtRfidR);
-    if (!CheckRfidWriteData(ctx_, data)) return;
-    RfidTagResult r;
-    {
-        RfidBusy busy(this, btnRfidW);
-        r = WriteRfidTag(ctx_, target, data);
-    }
-    ShowRfidOutcome(ctx_, r.Outcome);
+    const RfidTagResult r = RunRfidWrite(ctx_, this, btnRfidW, target, data);
     if (r.Outcome == RfidOutcome::WriteOk && r.ShortOk) ApplyAutoNumber(data, S(edtRfidRAutoNum));
 }
 
@@ -356,15 +341,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnRW_RfidWClick() {
     RfidTarget target;
     if (!Target(target)) return;
     edtRW_RfidR->clear();
-    const std::string data = RfidEditData(edtRfidW);
-    if (!CheckRfidWriteData(ctx_, data)) return;
-    RfidTagResult r;
-    {
-        RfidBusy busy(this, btnRW_RfidW);
-        r = WriteThenReadRfidTag(ctx_, target, length, data);
-    }
-    if (!r.Data.empty()) edtRW_RfidR->setText(RfidDataText(r.Data));
-    ShowRfidOutcome(ctx_, r.Outcome);
+    RunRfidWriteRead(ctx_, this, btnRW_RfidW, target, length, RfidEditData(edtRfidW), edtRW_RfidR);
 }
 
 bool TfrmRfidSet_M_SK__Special_QV_R671::CheckRfidParams() {
@@ -443,9 +420,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnWriteParaClick() {
 void TfrmRfidSet_M_SK__Special_QV_R671::btnReadParaClick() {
     btnReadPara->setEnabled(false);
     if (PrtOpenCurrentPort(ctx_)) {
-        RfidDrain(ctx_);
-        edtTranPower->setText(Q(ReadRfidValue(ctx_, std::string(PCmdVal_rfid_power_level))));
-        edtRssiStrength->setText(Q(ReadRfidValue(ctx_, std::string(PCmdVal_rfid_rssi_level))));
+        ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
         PrtCloseAndDestroy(ctx_);
         // The key read opens and closes the port itself.
         uint32_t offset = 0;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "comm/printer_cmd.h"
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
@@ -127,4 +128,50 @@ RfidBusy::~RfidBusy() {
         w->setEnabled(true);
         SetNormalCursor(w);
     }
+}
+
+RfidTagResult RunRfidRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target, int length,
+                          QLineEdit* shown, QPlainTextEdit* memo) {
+    RfidTagResult r;
+    {
+        RfidBusy busy(window, button);
+        r = ReadRfidTag(ctx, target, length);
+    }
+    if (r.Outcome == RfidOutcome::ReadFinished) {
+        shown->setText(RfidDataText(r.Data));
+        AddRfidInfoLine(memo, r.Data);
+    }
+    ShowRfidOutcome(ctx, r.Outcome);
+    return r;
+}
+
+RfidTagResult RunRfidWrite(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
+                           const std::string& data) {
+    if (!CheckRfidWriteData(ctx, data)) return {RfidOutcome::BadData, {}, false};
+    RfidTagResult r;
+    {
+        RfidBusy busy(window, button);
+        r = WriteRfidTag(ctx, target, data);
+    }
+    ShowRfidOutcome(ctx, r.Outcome);
+    return r;
+}
+
+RfidTagResult RunRfidWriteRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
+                               int length, const std::string& data, QLineEdit* shown) {
+    if (!CheckRfidWriteData(ctx, data)) return {RfidOutcome::BadData, {}, false};
+    RfidTagResult r;
+    {
+        RfidBusy busy(window, button);
+        r = WriteThenReadRfidTag(ctx, target, length, data);
+    }
+    if (!r.Data.empty()) shown->setText(RfidDataText(r.Data));
+    ShowRfidOutcome(ctx, r.Outcome);
+    return r;
+}
+
+void ReadRfidPowerAndRssi(Context& ctx, QLineEdit* power, QLineEdit* rssi) {
+    RfidDrain(ctx);
+    power->setText(QString::fromStdString(ReadRfidValue(ctx, std::string(PCmdVal_rfid_power_level))));
+    rssi->setText(QString::fromStdString(ReadRfidValue(ctx, std::string(PCmdVal_rfid_rssi_level))));
 }

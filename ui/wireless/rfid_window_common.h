@@ -44,6 +44,17 @@ void MakeRfidDataEdit(QLineEdit* edit);
 // Digits only.
 void MakeRfidDigitEdit(QLineEdit* edit);
 
+// The tag operations with their boxes, busy while they run: a read's data goes into shown and
+// the log, a write-and-read-back's reply into shown.
+RfidTagResult RunRfidRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target, int length,
+                          QLineEdit* shown, QPlainTextEdit* memo);
+RfidTagResult RunRfidWrite(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
+                           const std::string& data);
+RfidTagResult RunRfidWriteRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
+                               int length, const std::string& data, QLineEdit* shown);
+// Power and RSSI threshold read into the edits on the open port (drained first).
+void ReadRfidPowerAndRssi(Context& ctx, QLineEdit* power, QLineEdit* rssi);
+
 // Busy while it lives: the hourglass and disabled on the window and the button, both back after.
 class RfidBusy {
 public:
