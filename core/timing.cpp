@@ -59,5 +59,13 @@ TimingProfile TimingProfile::Fast() {
     t.WifiEofReadPauseMs = 5;
     t.DeletePollPauseMs = 5;
     t.PairingSupportReplyWaitMs = 5;
+    t.RfidReadWaitMs = 5;
+    t.RfidReadPollMs = 300;
+    t.RfidWriteWaitMs = 5;
+    t.RfidWriteReadPollMs = 300;
+    t.RfidPollStepMs = 5;
+    t.RfidValueReplyPauseMs = 20;
+    t.RfidGetValWaitMs = 50;
+    t.RfidResetPauseMs = 5;
     return t;
 }

@@ -112,5 +112,16 @@ struct TimingProfile {
     // Block parameter windows (ui/params).
     int PairingSupportReplyWaitMs = 50;  // K715 developer check: before reading its 2-byte answer
 
+    // RFID windows (comm/rfid_tag). The waits before the tag replies are real pauses (the module
+    // answers when the tag is done); the windows keep painting meanwhile.
+    int RfidReadWaitMs = 1000;       // tag read: after the lead-out, before the poll
+    int RfidReadPollMs = 5000;       // tag read: poll for the reply this long
+    int RfidWriteWaitMs = 3000;      // write, and write and read back: before the reply
+    int RfidWriteReadPollMs = 6000;  // write and read back: poll for the reply this long
+    int RfidPollStepMs = 50;         // pause between two polls
+    int RfidValueReplyPauseMs = 50;  // power and RSSI writes: before the reply
+    int RfidGetValWaitMs = 200;      // power, RSSI and version reads: wait for the reply
+    int RfidResetPauseMs = 200;      // parameter write: before "reset_printer"
+
     static TimingProfile Fast();
 };

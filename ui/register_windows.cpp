@@ -35,6 +35,8 @@
 #include "ui/transfer/frm_download_images.h"
 #include "ui/wireless/frm_wifi_setting_mobile.h"
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
+#include "ui/wireless/frm_rfid_set.h"
+#include "ui/wireless/frm_rfid_set_r671.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -76,4 +78,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmDLF", [](Context& ctx) { return new TfrmDLF(ctx); });
     factory.Register("TForm29", [](Context& ctx) { return new TForm29(ctx); });
     factory.Register("T_frmDownloadImages", [](Context& ctx) { return new T_frmDownloadImages(ctx); });
+    factory.Register("TfrmRfidSet", [](Context& ctx) { return new TfrmRfidSet(ctx); });
+    factory.Register("TfrmRfidSet_M_SK__Special_QV_R671",
+                     [](Context& ctx) { return new TfrmRfidSet_M_SK__Special_QV_R671(ctx); });
 }

@@ -212,6 +212,15 @@ struct SimState {
     // confirmed actions answer their doReplies entry, "OK" and 00 when there is none.
     bool wifiModule = false;
     std::map<std::string, std::string> wifiPending;
+    // RFID module (sim_rfid.cpp). setval "rfid_wr" "<op>,h,<word address>,<bank>,..." reads ("r",
+    // then the byte count), writes ("w", then hexadecimal data) or writes and reads back ("s", the
+    // count, then the data) the tag memory of the bank (0 to 3) from byte 2 * word address on; a
+    // read answers the bytes as upper-case hexadecimal text, a write "ok" 00 "ok" 00; a command it
+    // cannot take answers "NG" 00 (a read) or "NG" 00 "NG" 00 (a write). An rfidReplies entry for
+    // the operation letter is answered instead (the tag memory then stays as it was). setval of
+    // "rfid_power_level" and "rfid_rssi_level" stores the value and answers "ok".
+    std::map<int, Bytes> rfidBanks;          // bank -> tag memory (unwritten bytes read as 00)
+    std::map<std::string, Bytes> rfidReplies;  // "r", "w" or "s" -> the reply to give
 };
 
 struct SimOptions {

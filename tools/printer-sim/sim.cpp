@@ -235,6 +235,9 @@ struct PrinterSim::Impl {
         if (st.wifiModule && (e.kind == CmdKind::Do || e.kind == CmdKind::SetVal)) {
             if (std::optional<Bytes> r = detail::AnswerWifiModule(st, e)) return *r;
         }
+        if (e.kind == CmdKind::SetVal) {
+            if (std::optional<Bytes> r = detail::AnswerRfid(st, e)) return *r;
+        }
         switch (e.kind) {
             case CmdKind::Do: {
                 if (e.name == "reset_printer" && st.resetDropsConnection)

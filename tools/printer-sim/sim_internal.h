@@ -25,6 +25,9 @@ bool LoadStateFile(const std::string& path, SimState& state, std::string& error)
 std::optional<Bytes> AnswerWifiModule(SimState& state, LogEntry& e);
 // The module's factory values: where no value is set, or over the settings (do "wifi_default").
 void SetWifiFactoryValues(SimState& state, bool overwrite);
+// RFID module (sim_rfid.cpp), called with the state locked: the answer to a setval of an RFID
+// value, nullopt for other commands.
+std::optional<Bytes> AnswerRfid(SimState& state, LogEntry& e);
 
 // True for a dotted IPv4 address in 127.0.0.0/8.
 bool IsLoopbackAddress(const std::string& address);

@@ -322,6 +322,7 @@ ParseStatus CpclLine(const uint8_t* data, size_t size, ParserContext& ctx, Parse
 // TSPL text line ("SELFTEST" CR LF, "CLS" CR LF ...), for printers that speak TSPL.
 ParseStatus TsplLine(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out) {
     bool tspl = ctx.family == CommandFamily::Tspl || ctx.family == CommandFamily::Zpl || ctx.commandSet == 2;
+    if (!ctx.inCpclLabel && IsRfidLeadLine(data, size)) tspl = true;
     if (!tspl || size == 0 || data[0] < 'A' || data[0] > 'Z') return ParseStatus::NoMatch;
     size_t len = 0;
     ParseStatus s = TextLine(data, size, len);

@@ -69,6 +69,9 @@ Bytes AnswerOtaChunk(SimState& state, LogEntry& e);
 // table before the plain TSPL line) and the answers to the TSPL lines (called with the state locked).
 ParseStatus RecogniseTsplDownload(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
 Bytes AnswerTsplLine(ParserContext& ctx, SimState& state, LogEntry& e);
+// "CLS" CR LF and "PRINT" CR LF at the head of the bytes: the RFID lead-in and lead-out lines,
+// taken as TSPL lines by every family (sim_rfid.cpp).
+bool IsRfidLeadLine(const uint8_t* data, size_t size);
 // ZPL graphics store (sim_zpl.cpp): the recognisers of ~DG and of a ^XA ... ^XZ block (rows of
 // the built-in table) and their answers (called with the state locked).
 ParseStatus RecogniseZplGraphic(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);

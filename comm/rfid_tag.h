@@ -1,0 +1,84 @@
+#pragma once
+// The RFID tag exchange of the RFID windows: tag read, write, write and read back, the module's
+// transmit power, RSSI threshold, version and calibration, over the private text commands.
+//
+// A tag operation: open (PrtOpenCurrentPort), drain, do "rfid_print", "CLS" CR LF unless the model
+// is in RfidTagOnlyModels, the "rfid_wr" command(s), the lead-out ("! 0 200 200 240 1" CR LF for
+// RfidCpclHeaderModels, then "PRINT" CR LF for RfidCpclPrintModels), the wait, the reply, the
+// drain, close. The value of "rfid_wr" is "<op>,h,<word address>,<bank>,..." (op r, w or s).
+// Models in RfidWriteHexModels write and read back with a "w" then an "r" command instead of "s".
+// The waits keep the windows painting (WaitTicksProcessing); no Qt here.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Context;
+
+// The RFID detect offset, a 32-bit key in dots (the bank/address window writes it).
+inline constexpr uint16_t IKey_RfidDetectOffset = 438;
+
+inline constexpr int RfidMaxReadLength = 12;  // bytes
+inline constexpr int RfidMaxWriteBytes = 12;
+
+// The memory bank and word address of the "rfid_wr" commands, as decimal texts.
+struct RfidTarget {
+    std::string Address = "2";
+    std::string Bank = "1";
+};
+
+// What the window shows after an operation.
+enum class RfidOutcome {
+    NotOpened,       // the port did not open (its box has been shown)
+    BadData,         // write data that IsRfidWriteData refuses: nothing opened or sent
+    ReadFailed,      // error box "read failed"
+    ReadFinished,    // information box "read finished"
+    WriteFailed,     // error box "write failed" (a send failed)
+    WriteRefused,    // information box "write failed" (the printer answered NG / error)
+    WriteOk,         // information box "write succeeded"
+    WriteSent,       // information box "write sent, the printer is writing"
+    SendFailed,      // error box "sending the command failed"
+    CommandSent,     // information box "command sent"
+    CommandRunning,  // information box "command sent, the printer is carrying it out"
+};
+
+struct RfidTagResult {
+    RfidOutcome Outcome = RfidOutcome::NotOpened;
+    std::string Data;      // the tag data read (each byte one character; NUL bytes kept in a read)
+    bool ShortOk = false;  // a write answered by 2 to 5 bytes beginning "ok"
+};
+
+// The value of "rfid_wr": op ',' "h" ',' address ',' bank ',' tail.
+std::string RfidWrValue(char op, const RfidTarget& target, const std::string& tail);
+
+// A read length: the trimmed text as an integer 1..RfidMaxReadLength.
+std::optional<int> RfidReadLength(const std::string& text);
+// Write data: 2 to 24 hexadecimal digits, an even number of them.
+bool IsRfidWriteData(const std::string& data);
+// A whole number in the Pascal manner (blanks trimmed, optional sign, 32-bit).
+std::optional<long long> RfidIntegerText(const std::string& text);
+// The word address to send: plain digits as typed (trimmed), a text that is no integer becomes
+// "2"; nothing for a signed integer ("-1", "+3"), which the caller refuses.
+std::optional<std::string> FixRfidAddressText(const std::string& text);
+// The tag data advanced by step: the decimal digits of data (other characters dropped) plus step,
+// zero-padded to the length of data. Nothing when step <= 0 or the digits are no 64-bit number.
+std::optional<std::string> ApplyAutoNumberText(const std::string& data, long long step);
+
+// The tag operations (the port is opened and closed here on every path). The writes refuse data
+// that IsRfidWriteData refuses (BadData) before the port opens.
+RfidTagResult ReadRfidTag(Context& ctx, const RfidTarget& target, int length);
+RfidTagResult WriteRfidTag(Context& ctx, const RfidTarget& target, const std::string& data);
+RfidTagResult WriteThenReadRfidTag(Context& ctx, const RfidTarget& target, int length, const std::string& data);
+
+// setval of "rfid_power_level" or "rfid_rssi_level" with the text on the open port; ok when the
+// reply without NUL bytes is "ok" (case ignored).
+struct RfidValueWrite {
+    bool Sent = false;
+    bool Ok = false;
+};
+RfidValueWrite WriteRfidValue(Context& ctx, const std::string& name, const std::string& text);
+// getval of the value on the open port (empty when nothing came).
+std::string ReadRfidValue(Context& ctx, const std::string& name);
+// Opens, drains, do "rfid_calibrate", closes: CommandRunning, SendFailed or NotOpened.
+RfidOutcome RfidCalibrate(Context& ctx);
+// The drain of the RFID exchanges: a no-op command and one read to end, the reply dropped.
+void RfidDrain(Context& ctx);

@@ -1,0 +1,228 @@
+// The two RFID windows against the printer simulator: opened by the RFID button's choice, their
+// texts in both languages without clipping, the tag read and write with the boxes they show, the
+// automatic increment of the bank/address window, and its parameter write in the printer's order.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+#include "comm/tool_launch_rules.h"
+#include "core/common_texts.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/wireless/frm_rfid_set.h"
+#include "ui/wireless/frm_rfid_set_r671.h"
+#include "ui/wireless/rfid_window_common.h"
+
+namespace {
+
+using printer_sim::AckPolicy;
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+using printer_sim::LogEntry;
+
+Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+struct RfidWindows : SimWindowHarness {
+    void StartModel(const std::string& model) {
+        Start(model);
+        LoadLanguageStrings(ctx);
+        CopyRfidTexts(ctx);
+    }
+    void SetReply(const std::string& op, std::string_view reply) {
+        printer_sim::SimState st = sim->State();
+        st.rfidReplies[op] = B(reply);
+        sim->SetState(st);
+    }
+    std::string Text(int n) { return RfidText(ctx, n); }
+};
+
+void ExpectTextsFit(QWidget* w, const std::string& lang) {
+    QApplication::processEvents();
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        EXPECT_LE(l->sizeHint().width(), l->width()) << lang << " " << l->objectName().toStdString();
+    }
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty()) continue;
+        EXPECT_LE(b->sizeHint().width(), b->width()) << lang << " " << b->objectName().toStdString();
+    }
+    for (QComboBox* c : w->findChildren<QComboBox*>()) {
+        if (!c->isVisible()) continue;
+        for (int i = 0; i < c->count(); ++i)
+            EXPECT_LE(c->fontMetrics().horizontalAdvance(c->itemText(i)), c->width()) << lang;
+    }
+}
+
+TEST(RfidWindowsTest, TheRfidButtonChoosesTheWindowAndBothFitInEitherLanguage) {
+    for (const char* lang : {"1033", "2052"}) {
+        for (const char* model : {"QV-K715", "QV-R671"}) {
+            SCOPED_TRACE(std::string(lang) + " " + model);
+            RfidWindows h;
+            h.StartModel(model);
+            h.ctx.LanguageId = lang;
+            LoadCommonTexts(h.ctx);
+            LoadLanguageStrings(h.ctx);
+            CopyRfidTexts(h.ctx);
+            bool shown = false;
+            h.factory->onShow = [&](QWidget* w) {
+                shown = true;
+                w->show();
+                EXPECT_EQ(w->windowTitle().toStdString(), h.Text(153));
+                EXPECT_FALSE(h.Text(153).empty());
+                if (auto* t = qobject_cast<TfrmRfidSet_M_SK__Special_QV_R671*>(w)) {
+                    EXPECT_EQ(std::string(model), "QV-R671");
+                    EXPECT_EQ(t->edtRfidRAddr->text(), "2");
+                    EXPECT_EQ(t->GetRfidBank(), "1");
+                    EXPECT_EQ(t->pagecA->indexOf(t->tabsUserParaB), -1);  // no third marker
+                    for (int tab = 0; tab < t->pagecA->count(); ++tab) {
+                        t->pagecA->setCurrentIndex(tab);
+                        ExpectTextsFit(w, lang);
+                    }
+                } else {
+                    auto* s = qobject_cast<TfrmRfidSet*>(w);
+                    ASSERT_NE(s, nullptr);
+                    EXPECT_EQ(std::string(model), "QV-K715");
+                    EXPECT_EQ(s->edtRfidRLen->text(), "12");
+                    ExpectTextsFit(w, lang);
+                }
+            };
+            h.ctx.Windows->Open(h.ctx, ChooseRfidWindow(h.ctx));
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(h.BoxTexts().empty());
+        }
+    }
+}
+
+TEST(RfidWindowsTest, TagReadWriteAndTheirBoxes) {
+    RfidWindows h;
+    h.StartModel("QV-K715");
+    TfrmRfidSet w(h.ctx);
+    w.edtRfidRLen->setText("13");
+    w.btnRfidRClick();
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.BoxTexts()[0], RfidFormat(h.Text(140), {"12"}));
+    EXPECT_EQ(h.sim->ConnectionCount(), 0);
+
+    w.edtRfidW->setText("A1B2C3");
+    EXPECT_EQ(w.lblRfidIpnutLen->text().toStdString(), RfidFormat(h.Text(146), {"3"}));
+    w.btnRfidWClick();
+    w.edtRfidRLen->setText("3");
+    w.btnRfidRClick();
+    EXPECT_EQ(w.edtRfidR->text(), "A1B2C3");
+    w.chkWR->setChecked(true);
+    w.edtRfidW->setText("0a0b0c");
+    w.btnRfidWClick();
+    EXPECT_EQ(w.edtRfidR->text(), "0A0B0C");
+    h.SetReply("r", std::string_view("NG\0", 3));
+    w.btnRfidRClick();
+    const std::vector<std::string> expected = {RfidFormat(h.Text(140), {"12"}), h.Text(144), h.Text(142),
+                                               h.Text(144), h.Text(141)};
+    EXPECT_EQ(h.BoxTexts(), expected);
+
+    // Write data that is no whole bytes of hexadecimal digits is refused before the port opens.
+    const int connections = h.sim->ConnectionCount();
+    w.chkWR->setChecked(false);
+    w.edtRfidW->setText("ABC");
+    w.btnRfidWClick();
+    EXPECT_EQ(h.sim->ConnectionCount(), connections);
+    EXPECT_EQ(h.BoxTexts().back(), LangText(h.ctx, "Lang_All_00210154_21"));
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST(RfidWindowsTest, AWriteAnsweredOkAdvancesTheData) {
+    struct Case {
+        std::string_view reply;
+        const char* step;
+        const char* after;
+    };
+    for (const Case c : {Case{"ok", "1", "0100"}, Case{std::string_view("ok\0ok\0", 6), "1", "0099"},
+                         Case{"ok", "0", "0099"}, Case{"NG", "1", "0099"}}) {
+        SCOPED_TRACE(c.after);
+        RfidWindows h;
+        h.StartModel("QV-R671");
+        TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
+        h.SetReply("w", c.reply);
+        w.edtRfidRAutoNum->setText(c.step);
+        w.edtRfidR->setText("0099");
+        w.btnRfidWClick();
+        EXPECT_EQ(w.edtRfidR->text().toStdString(), c.after);
+    }
+}
+
+TEST(RfidWindowsTest, BankAndAddressGoIntoTheCommand) {
+    RfidWindows h;
+    h.StartModel("QV-R671");
+    TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
+    struct Case {
+        const char* address;
+        const char* bank;
+        std::string value;
+        const char* shownAddress;
+    };
+    for (const Case& c : {Case{"0005", "EPC", "r,h,0005,1,12", "0005"}, Case{"", "User", "r,h,2,3,12", "2"},
+                          Case{"4", "no such bank", "r,h,4,1,12", "4"}}) {
+        SCOPED_TRACE(c.value);
+        h.sim->ClearLog();
+        w.edtRfidRAddr->setText(c.address);
+        w.cmbRfidRArea->setEditText(c.bank);
+        w.btnRfidRClick();
+        std::vector<std::string> values;
+        for (const LogEntry& e : h.Commands())
+            if (e.kind == CmdKind::SetVal) values.emplace_back(e.value.begin(), e.value.end());
+        EXPECT_EQ(values, std::vector<std::string>{c.value});
+        EXPECT_EQ(w.edtRfidRAddr->text().toStdString(), c.shownAddress);
+    }
+    // A signed address is refused: nothing is sent.
+    h.sim->ClearLog();
+    const int connections = h.sim->ConnectionCount();
+    w.edtRfidRAddr->setText("-1");
+    w.btnRfidRClick();
+    EXPECT_EQ(h.sim->ConnectionCount(), connections);
+}
+
+TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
+    RfidWindows h;
+    h.StartModel("QV-R671");
+    ASSERT_EQ(h.ctx.RfidModelSelA, 2);
+    ASSERT_TRUE(h.ctx.CapRfidExtra);
+    h.sim->SetAckPolicy(AckPolicy::Always);
+    TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
+    w.edtTranPower->setText("120");
+    w.edtRssiStrength->setText("80");
+    w.edtDetectOffset->setText("-1");
+    w.btnWriteParaClick();
+    EXPECT_EQ(h.sim->ConnectionCount(), 0);  // the detect-offset box; nothing sent
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_NE(h.BoxTexts()[0].find(LangText(h.ctx, "Lang_All_00210216_21")), std::string::npos);
+
+    w.edtDetectOffset->setText("24");
+    w.btnWriteParaClick();
+    std::vector<std::string> order;
+    for (const LogEntry& e : h.Commands()) {
+        if (e.kind == CmdKind::SetVal) order.push_back("setval " + e.name + " " + std::string(e.value.begin(), e.value.end()));
+        if (e.kind == CmdKind::SetKey) order.push_back("setkey " + std::to_string(e.keyId));
+        if (e.kind == CmdKind::Do) order.push_back("do " + e.name);
+    }
+    const std::vector<std::string> expected = {"setval rfid_power_level 120", "setval rfid_rssi_level 80",
+                                               "setkey 438", "do save_param_zone", "do reset_printer"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(h.sim->Key(h.ctx.AreaFlag, 438), (Bytes{24, 0, 0, 0}));
+    ASSERT_EQ(h.BoxTexts().size(), 2u);
+    EXPECT_EQ(h.BoxTexts()[1], h.Text(144));
+
+    // The key not acknowledged: no success box.
+    h.sim->SetAckPolicy(AckPolicy::Never);
+    w.btnWriteParaClick();
+    ASSERT_EQ(h.BoxTexts().size(), 3u);
+    EXPECT_NE(h.BoxTexts()[2], h.Text(144));
+}
+
+}  // namespace

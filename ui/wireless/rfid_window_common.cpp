@@ -1,0 +1,177 @@
+#include "ui/wireless/rfid_window_common.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QWidget>
+#include <cstdio>
+
+#include "comm/printer_cmd.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/general.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "ui/common/edit_utils.h"
+
+namespace {
+// The placeholders the windows fill.
+[[maybe_unused]] constexpr const char* kFilled[] = {
+    LangKey("Lang_All_00210140_11", "%s"), LangKey("Lang_All_00210146_11", "%s"),
+    LangKey("Lang_All_00210150_11", "%s"), LangKey("Lang_All_00210151_11", "%s"),
+};
+std::string EditText(const QLineEdit* edit) { return edit->text().toStdString(); }
+}  // namespace
+
+const std::string& RfidText(const Context& ctx, int n) {
+    return ctx.RfidText[static_cast<size_t>(n == 359 ? 19 : n - 140)];
+}
+
+std::string RfidFormat(std::string text, std::initializer_list<std::string> values) {
+    for (const std::string& v : values) text = ReplaceTextFirst(text, "%s", v);
+    return text;
+}
+
+bool CheckRfidReadLength(Context& ctx, const QLineEdit* edit, int& length) {
+    const auto n = RfidReadLength(EditText(edit));
+    if (!n) {
+        ShowErrorBox(ctx, RfidFormat(RfidText(ctx, 140), {std::to_string(RfidMaxReadLength)}));
+        return false;
+    }
+    length = *n;
+    return true;
+}
+
+static bool CheckRange(Context& ctx, const QLineEdit* edit, int max, int textKey) {
+    const auto n = RfidIntegerText(EditText(edit));
+    if (n && *n >= 0 && *n <= max) return true;
+    ShowInfoBox(ctx, RfidFormat(RfidText(ctx, textKey), {"0", std::to_string(max)}));
+    return false;
+}
+
+bool CheckRfidTranPower(Context& ctx, const QLineEdit* edit) { return CheckRange(ctx, edit, 150, 150); }
+bool CheckRfidRssiLevel(Context& ctx, const QLineEdit* edit) { return CheckRange(ctx, edit, 255, 151); }
+
+bool CheckRfidWriteData(Context& ctx, const std::string& data) {
+    if (IsRfidWriteData(data)) return true;
+    ShowErrorBox(ctx, LangText(ctx, "Lang_All_00210154_21"));
+    return false;
+}
+
+void ShowRfidInputLength(const Context& ctx, const QLineEdit* edit, QLabel* label, bool repaint) {
+    const int n = static_cast<int>(edit->text().size());
+    label->setText(n % 2 == 0 ? QString::fromStdString(RfidFormat(RfidText(ctx, 146), {std::to_string(n / 2)}))
+                              : QString());
+    if (repaint) label->repaint();
+}
+
+void AddRfidInfoLine(QPlainTextEdit* memo, const std::string& text) {
+    if (memo->blockCount() > 1000) memo->clear();
+    const int lines = memo->toPlainText().isEmpty() ? 0 : memo->blockCount();
+    char number[16];
+    std::snprintf(number, sizeof number, "%.3d", lines + 1);
+    memo->appendPlainText(QString::fromLatin1(number) + ":" + QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+}
+
+void ShowRfidOutcome(Context& ctx, RfidOutcome outcome) {
+    switch (outcome) {
+        case RfidOutcome::NotOpened:
+        case RfidOutcome::BadData: return;
+        case RfidOutcome::ReadFailed: ShowErrorBox(ctx, RfidText(ctx, 141)); return;
+        case RfidOutcome::ReadFinished: ShowInfoBox(ctx, RfidText(ctx, 142)); return;
+        case RfidOutcome::WriteFailed: ShowErrorBox(ctx, RfidText(ctx, 143)); return;
+        case RfidOutcome::WriteRefused: ShowInfoBox(ctx, RfidText(ctx, 143)); return;
+        case RfidOutcome::WriteOk: ShowInfoBox(ctx, RfidText(ctx, 144)); return;
+        case RfidOutcome::WriteSent: ShowInfoBox(ctx, RfidText(ctx, 145)); return;
+        case RfidOutcome::SendFailed: ShowErrorBox(ctx, RfidText(ctx, 147)); return;
+        case RfidOutcome::CommandSent: ShowInfoBox(ctx, RfidText(ctx, 148)); return;
+        case RfidOutcome::CommandRunning: ShowInfoBox(ctx, RfidText(ctx, 149)); return;
+    }
+}
+
+QString RfidDataText(const std::string& bytes) {
+    const size_t nul = bytes.find('\0');
+    const std::string shown = nul == std::string::npos ? bytes : bytes.substr(0, nul);
+    return QString::fromLatin1(shown.data(), static_cast<int>(shown.size()));
+}
+
+std::string RfidEditData(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
+
+void MakeRfidDataEdit(QLineEdit* edit) {
+    edit->setMaxLength(2 * RfidMaxWriteBytes);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Za-z]*"), edit));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = edit->cursorPosition();
+            edit->setText(upper);
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
+void MakeRfidDigitEdit(QLineEdit* edit) {
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+}
+
+RfidBusy::RfidBusy(QWidget* window, QWidget* button) : window_(window), button_(button) {
+    for (QWidget* w : {button_, window_}) {
+        SetBusyCursor(w);
+        w->setEnabled(false);
+    }
+}
+
+RfidBusy::~RfidBusy() {
+    for (QWidget* w : {button_, window_}) {
+        w->setEnabled(true);
+        SetNormalCursor(w);
+    }
+}
+
+RfidTagResult RunRfidRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target, int length,
+                          QLineEdit* shown, QPlainTextEdit* memo) {
+    RfidTagResult r;
+    {
+        RfidBusy busy(window, button);
+        r = ReadRfidTag(ctx, target, length);
+    }
+    if (r.Outcome == RfidOutcome::ReadFinished) {
+        shown->setText(RfidDataText(r.Data));
+        AddRfidInfoLine(memo, r.Data);
+    }
+    ShowRfidOutcome(ctx, r.Outcome);
+    return r;
+}
+
+RfidTagResult RunRfidWrite(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
+                           const std::string& data) {
+    if (!CheckRfidWriteData(ctx, data)) return {RfidOutcome::BadData, {}, false};
+    RfidTagResult r;
+    {
+        RfidBusy busy(window, button);
+        r = WriteRfidTag(ctx, target, data);
+    }
+    ShowRfidOutcome(ctx, r.Outcome);
+    return r;
+}
+
+RfidTagResult RunRfidWriteRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
+                               int length, const std::string& data, QLineEdit* shown) {
+    if (!CheckRfidWriteData(ctx, data)) return {RfidOutcome::BadData, {}, false};
+    RfidTagResult r;
+    {
+        RfidBusy busy(window, button);
+        r = WriteThenReadRfidTag(ctx, target, length, data);
+    }
+    if (!r.Data.empty()) shown->setText(RfidDataText(r.Data));
+    ShowRfidOutcome(ctx, r.Outcome);
+    return r;
+}
+
+void ReadRfidPowerAndRssi(Context& ctx, QLineEdit* power, QLineEdit* rssi) {
+    RfidDrain(ctx);
+    power->setText(QString::fromStdString(ReadRfidValue(ctx, std::string(PCmdVal_rfid_power_level))));
+    rssi->setText(QString::fromStdString(ReadRfidValue(ctx, std::string(PCmdVal_rfid_rssi_level))));
+}
