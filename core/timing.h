@@ -104,5 +104,9 @@ struct TimingProfile {
     // Block parameter windows (ui/params).
     int PairingSupportReplyWaitMs = 50;  // K715 developer check: before reading its 2-byte answer
 
+    // Key parameter windows over the key command module (ui/params/key_cmd_frame). Real pauses.
+    int KeyCmdWriteSettleMs = 2000;   // special K715S window: after the keys, before "reset_printer"
+    int KeyCmdResetSettleMs = 200;    // special K715Q window: after closing, before "reset_printer"
+
     static TimingProfile Fast();
 };
