@@ -125,7 +125,8 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
     switch (item.Wire) {
         case KeyWire::U8: {
             uint8_t b = 0;
-            return NumberResult(item.Wire, ReadKeyU8(ctx_, ReadArea(item), item.Id, b), 1, b);
+            const int got = ReadKeyU8(ctx_, ReadArea(item), item.Id, b);  // before b is taken
+            return NumberResult(item.Wire, got, 1, b);
         }
         case KeyWire::S16:
         case KeyWire::U16: {
@@ -135,7 +136,8 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
         }
         case KeyWire::U32: {
             uint32_t v = 0;
-            return NumberResult(item.Wire, ReadKeyU32(ctx_, ReadArea(item), item.Id, v), 4, v);
+            const int got = ReadKeyU32(ctx_, ReadArea(item), item.Id, v);  // before v is taken
+            return NumberResult(item.Wire, got, 4, v);
         }
         case KeyWire::Text: {
             KeyReadResult r;

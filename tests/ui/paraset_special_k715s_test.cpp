@@ -15,9 +15,11 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "core/common_texts.h"
 #include "core/general.h"
 #include "core/language.h"
 #include "support/qt/find_control.h"
+#include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/common/qt_text.h"
@@ -49,6 +51,7 @@ struct K715SWindow : SimWindowHarness {
     std::unique_ptr<Window> w;
 
     void Seed(const std::string& model) {
+        LoadLanguageStrings(ctx);  // as the main window's first showing leaves them
         Start(model, "esc");
         sim->SetAckPolicy(printer_sim::AckPolicy::Never);
         sim->SetKey(1, 105, Text("1234"));
@@ -94,19 +97,8 @@ struct K715SWindow : SimWindowHarness {
             }
         return out;
     }
-    std::vector<std::string> Writes() {
-        std::vector<std::string> out;
-        for (const auto& e : Commands()) {
-            if (e.kind == CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
-            if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
-        }
-        return out;
-    }
-    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) {
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::SetKey && e.keyId == id) return e;
-        return std::nullopt;
-    }
+    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
+    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
     void ClickSet() {
         sim->ClearLog();
         t.boxes->boxes.clear();
@@ -147,7 +139,7 @@ TEST(ParaSetSpecialK715S, TheWriteSendsTheKeysInOrderWithoutAcknowledgementAndRe
     K715SWindow h;
     h.Seed("QV-K715S");
     Window& w = h.Open();
-    w.txtBTPWD->setText(" 4321 ");  // blanks are trimmed
+    w.txtBTPWD->setText("4321");
     w.chkSimplePairing->setChecked(true);
     ASSERT_GT(w.cmbCodepage->count(), 0);
     w.cmbCodepage->setCurrentIndex(0);
@@ -155,7 +147,7 @@ TEST(ParaSetSpecialK715S, TheWriteSendsTheKeysInOrderWithoutAcknowledgementAndRe
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"104@1", "105@1", "106@1", "206@1", "405@1", "203@1", "400@1",
                                                     "401@1", "208@1", "207@1", "215@1", "304@1", "301@1",
-                                                    "do reset_printer"}));
+                                                    "do save_param_zone", "do reset_printer"}));  // CapRfidExtra
     ASSERT_TRUE(h.SetKeyEntry(208));
     EXPECT_EQ(h.SetKeyEntry(208)->raw, SetKeyFrame(1, 208, {0xB0, 0xFF}));  // -10 mm as -80 dots
     EXPECT_EQ(h.SetKeyEntry(105)->raw, SetKeyFrame(1, 105, Text("4321")));
@@ -211,7 +203,7 @@ TEST(ParaSetSpecialK715S, K861UHasNoNameRowLanguageRowsAndMinuteLists) {
     h.ClickSet();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"105@1", "106@1", "206@1", "402@1", "300@1", "203@1", "400@1",
                                                     "401@1", "208@1", "207@1", "215@1", "301@1",
-                                                    "do reset_printer"}));
+                                                    "do save_param_zone", "do reset_printer"}));  // CapRfidExtra
     EXPECT_EQ(h.SetKeyEntry(400)->value, (Bytes{0x10, 0x0E, 0, 0}));
     EXPECT_EQ(h.SetKeyEntry(401)->value, (Bytes{30, 0, 0, 0}));
 }

@@ -160,6 +160,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
     StatusBarA->setSizeGripEnabled(false);
     top->addWidget(StatusBarA);
 
+    for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtBTName->setMaxLength(16);
     txtBTPWD->setMaxLength(4);
     SetKeyFilter(txtBTPWD, IsKeyCmdNumberKey);
