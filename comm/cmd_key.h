@@ -28,8 +28,8 @@ inline constexpr std::array<std::string_view, 14> CmdKeyActions = {
     PrinterCmdName("save_param_zone"), PrinterCmdName("unlock_para")};
 inline constexpr std::string_view CmdKeyValWifiVersion = PrinterCmdName("wifi_version");
 
-// The key-id table. The values are variables: one keyed parameter window sets Key215b to the
-// value of Key241 for one model, and the change lasts for the rest of the run.
+// The key-id table, one per context. Key215b stays 215: a window that speaks key 241 instead for
+// some models chooses it itself, per model, when it reads and writes (no value kept for the run).
 struct CmdKeyIdTable {
     uint16_t Key104 = 104, Key105 = 105, Key106 = 106, Key202 = 202, Key203 = 203, Key206 = 206, Key207 = 207,
              Key208 = 208, Key215 = 215, Key215b = 215, Key241 = 241, Key300 = 300, Key301 = 301, Key312 = 312,

@@ -68,6 +68,18 @@ KeyConverter OptionListConverter(const std::vector<std::string>& rows, KeyMissin
     return ValueCaptionConverter(std::move(pairs), missing, std::move(errorMessage));
 }
 
+KeyConverter OptionListRefConverter(const std::vector<std::string>* rows, KeyMissing missing,
+                                    std::string errorMessage) {
+    KeyConverter c;
+    c.Encode = [rows, missing, errorMessage](const KeyField& f) {
+        return OptionListConverter(*rows, missing, errorMessage).Encode(f);
+    };
+    c.Decode = [rows, missing](const KeyWireValue& v) { return OptionListConverter(*rows, missing).Decode(v); };
+    return c;
+}
+
+bool KeyWholeNumber(const std::string& text, int64_t& out) { return ParseWhole(Trim(text), out); }
+
 KeyConverter IndexConverter(int offset, int count) {
     KeyConverter c;
     c.Encode = [offset](const KeyField& f) {
@@ -302,13 +314,14 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     bool failed = false;
     for (const KeyWriteStep& step : steps) {
         const KeyItem& item = *step.Item;
-        const bool counts = item.Ack == KeyAckMode::Counted;
+        const bool counts = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Unacknowledged;
+        const bool awaited = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Ignored;
         if (failed && counts) {
             result.StatusLines.push_back(StatusLine(item, "skipped"));
             continue;
         }
-        const bool ok = port.Write(item, step.Value, item.Ack != KeyAckMode::None);
-        if (item.Ack != KeyAckMode::None && rules.SecondAck && item.SecondAck) port.ReadAck(item.Id);
+        const bool ok = port.Write(item, step.Value, awaited);
+        if (awaited && rules.SecondAck && item.SecondAck) port.ReadAck(item.Id);
         result.StatusLines.push_back(
             StatusLine(item, KeyValueTraceText(item, step.Value) + (ok ? " written" : " not accepted")));
         if (!ok && counts) {

@@ -99,6 +99,11 @@ KeyConverter ValueCaptionConverter(std::vector<std::pair<std::string, std::strin
 // An option list of "value=caption" rows (core/option_lists.h), as ValueCaptionConverter.
 KeyConverter OptionListConverter(const std::vector<std::string>& rows, KeyMissing missing,
                                  std::string errorMessage = {});
+// The same over a list the window refills while it runs: the rows are looked up at each use.
+KeyConverter OptionListRefConverter(const std::vector<std::string>* rows, KeyMissing missing,
+                                    std::string errorMessage = {});
+// A whole decimal number ("+" or "-" allowed in front), blanks around it dropped.
+bool KeyWholeNumber(const std::string& text, int64_t& out);
 // The item index plus offset; no selection is "skip". Decoding selects the number minus offset
 // (below 0 or at or beyond count, when count > 0: nothing).
 KeyConverter IndexConverter(int offset = 0, int count = 0);
@@ -134,6 +139,7 @@ enum class KeyAckMode {
     None,     // no acknowledgement awaited
     Counted,  // awaited; a missing one fails the write
     Ignored,  // awaited; its answer changes nothing
+    Unacknowledged,  // not awaited; a write that does not go out fails the write
 };
 
 struct KeyItem {
@@ -151,6 +157,7 @@ struct KeyItem {
     bool StopReadOnUnshown = false;   // a value the converter cannot show ends the read
     bool Written = true;              // false: read only
     bool Read = true;                 // false: written only
+    int Area = -1;  // the key area byte of this key alone (CmdKeyPort); -1: the port's area
 };
 
 // The value as status lines show it: "****" for secret items.

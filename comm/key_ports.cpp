@@ -125,21 +125,23 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
     switch (item.Wire) {
         case KeyWire::U8: {
             uint8_t b = 0;
-            return NumberResult(item.Wire, ReadKeyU8(ctx_, readArea_, item.Id, b), 1, b);
+            const int got = ReadKeyU8(ctx_, ReadArea(item), item.Id, b);  // before b is taken
+            return NumberResult(item.Wire, got, 1, b);
         }
         case KeyWire::S16:
         case KeyWire::U16: {
             int16_t v = 0;
-            const int got = ReadKeyU16(ctx_, readArea_, item.Id, v);
+            const int got = ReadKeyU16(ctx_, ReadArea(item), item.Id, v);
             return NumberResult(item.Wire, got, 2, static_cast<uint16_t>(v));
         }
         case KeyWire::U32: {
             uint32_t v = 0;
-            return NumberResult(item.Wire, ReadKeyU32(ctx_, readArea_, item.Id, v), 4, v);
+            const int got = ReadKeyU32(ctx_, ReadArea(item), item.Id, v);  // before v is taken
+            return NumberResult(item.Wire, got, 4, v);
         }
         case KeyWire::Text: {
             KeyReadResult r;
-            ReadKeyText(ctx_, readArea_, item.Id, item.Length, r.Value.Text);
+            ReadKeyText(ctx_, ReadArea(item), item.Id, item.Length, r.Value.Text);
             r.Status = r.Value.Text.empty() ? KeyReadStatus::Nothing : KeyReadStatus::Got;
             return r;
         }
@@ -153,14 +155,14 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
 bool CmdKeyPort::Write(const KeyItem& item, const KeyWireValue& value, bool ack) {
     int code = -1;
     switch (item.Wire) {
-        case KeyWire::U8: code = SendKeyU8(ctx_, writeArea_, item.Id, static_cast<uint8_t>(value.Number)); break;
+        case KeyWire::U8: code = SendKeyU8(ctx_, WriteArea(item), item.Id, static_cast<uint8_t>(value.Number)); break;
         case KeyWire::S16:
-        case KeyWire::U16: code = SendKeyU16(ctx_, writeArea_, item.Id, static_cast<uint16_t>(value.Number)); break;
-        case KeyWire::U32: code = SendKeyU32(ctx_, writeArea_, item.Id, value.Number); break;
-        case KeyWire::Text: code = SendKeyText(ctx_, writeArea_, item.Id, value.Text, false, item.Length); break;
+        case KeyWire::U16: code = SendKeyU16(ctx_, WriteArea(item), item.Id, static_cast<uint16_t>(value.Number)); break;
+        case KeyWire::U32: code = SendKeyU32(ctx_, WriteArea(item), item.Id, value.Number); break;
+        case KeyWire::Text: code = SendKeyText(ctx_, WriteArea(item), item.Id, value.Text, false, item.Length); break;
         case KeyWire::Bytes: {
             std::vector<uint8_t> frame = BuildSetKeyFrame(
-                writeArea_, item.Id, KeyValueFixed(value.Raw, static_cast<size_t>(item.Length)));
+                WriteArea(item), item.Id, KeyValueFixed(value.Raw, static_cast<size_t>(item.Length)));
             code = PrtWriteData(ctx_, frame) == 0 ? 0 : -1;
             break;
         }

@@ -49,6 +49,9 @@ public:
     void Pause(int ms) override;
 
 private:
+    // A key's own area (KeyItem::Area) wins over the port's.
+    uint8_t ReadArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_; }
+    uint8_t WriteArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : writeArea_; }
     Context& ctx_;
     uint8_t readArea_, writeArea_;
 };

@@ -47,6 +47,8 @@ TimingProfile TimingProfile::Fast() {
     t.TsplFileReplyWaitMs = 50;
     t.TsplFileRetryPauseMs = 10;
     t.KeySaveSettleMs = 10;
+    t.KeyCmdWriteSettleMs = 10;
+    t.KeyCmdResetSettleMs = 10;
     t.BtResetSettleMs = 10;
     t.ZplPiecePauseMs = 1;
     t.ZplDownloadEndMs = 5;

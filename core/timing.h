@@ -122,6 +122,9 @@ struct TimingProfile {
     int RfidValueReplyPauseMs = 50;  // power and RSSI writes: before the reply
     int RfidGetValWaitMs = 200;      // power, RSSI and version reads: wait for the reply
     int RfidResetPauseMs = 200;      // parameter write: before "reset_printer"
+    // Key parameter windows over the key command module (ui/params/key_cmd_frame). Real pauses.
+    int KeyCmdWriteSettleMs = 2000;   // special K715S window: after the keys, before "reset_printer"
+    int KeyCmdResetSettleMs = 200;    // special K715Q window: after closing, before "reset_printer"
 
     static TimingProfile Fast();
 };

@@ -28,6 +28,7 @@
 #include "ui/transfer/frm_download_font_k715s.h"
 #include "ui/wireless/frm_mobile_advanced_settings.h"
 #include "ui/transfer/frm_download_file_tspl.h"
+#include "ui/params/frm_paraset_special_k715s.h"
 #include "ui/transfer/frm_download_font.h"
 #include "ui/transfer/frm_templet_manage.h"
 #include "ui/transfer/form10_zpl_graphics.h"
@@ -81,4 +82,6 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmRfidSet", [](Context& ctx) { return new TfrmRfidSet(ctx); });
     factory.Register("TfrmRfidSet_M_SK__Special_QV_R671",
                      [](Context& ctx) { return new TfrmRfidSet_M_SK__Special_QV_R671(ctx); });
+    factory.Register("TfrmParaSet_M_IK__Special_QV_K715S",
+                     [](Context& ctx) { return new TfrmParaSet_M_IK__Special_QV_K715S(ctx); });
 }

@@ -309,15 +309,13 @@ TEST_F(CmdKeyTest, KindWrappers) {
     EXPECT_EQ(ok, 1);
 }
 
-TEST_F(CmdKeyTest, KeyIdTableIsTheContextsAndChangeable) {
+TEST_F(CmdKeyTest, KeyIdTableIsTheContexts) {
     CmdKeyIdTable& ids = CmdKeyIdsOf(ctx);
     EXPECT_EQ(ids.Key215, 215);
-    EXPECT_EQ(ids.Key215b, 215);
+    EXPECT_EQ(ids.Key215b, 215);  // no window changes it; 241 is chosen per window and model
     EXPECT_EQ(ids.Key241, 241);
-    ids.Key215b = ids.Key241;
-    EXPECT_EQ(CmdKeyIdsOf(ctx).Key215b, 241);  // lasts for the rest of the run
     TestContext other;
-    EXPECT_EQ(CmdKeyIdsOf(other.ctx).Key215b, 215);
+    EXPECT_NE(&CmdKeyIdsOf(other.ctx), &ids);
 
     EXPECT_EQ(CmdKeyActions[3], "\"configguration_page\"");
     EXPECT_EQ(CmdKeyValWifiVersion, "\"wifi_version\"");

@@ -375,3 +375,41 @@ TEST(KeyReadPlan, ConditionsSeeEarlierValuesAndItemsMayEndTheRead) {
 }
 
 }  // namespace
+
+TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite) {
+    KeyItem a = U8(105, KeyAckMode::Unacknowledged), b = U8(106, KeyAckMode::Unacknowledged),
+            c = U8(206, KeyAckMode::Unacknowledged);
+    KeyWriteRules rules;
+    rules.SecondAck = true;  // applies only to awaited writes
+    rules.Save = false;
+    {
+        FakePort port;
+        EXPECT_TRUE(RunKeyWrite(port, Steps({&a, &b, &c}), rules).ok());
+        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 105=5", "set 106=6", "set 206=6", "pause 1000",
+                                                        "drain", "do reset_printer", "close"}));
+    }
+    FakePort port;
+    port.refused = {106};  // the frame did not go out
+    KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+    EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+    EXPECT_EQ(r.FailedKey, 106);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 105=5", "set 106=6", "close"}));
+}
+
+TEST(KeyConverters, AListByReferenceSeesTheRowsOfEachUse) {
+    std::vector<std::string> rows = {"0=Receipt", "2=Label"};
+    KeyConverter c = OptionListRefConverter(&rows, KeyMissing::Skip);
+    EXPECT_EQ(c.Encode({"Label", 1}).Value.Number, 2);
+    rows = {"3=Dark", "0=Light"};
+    EXPECT_EQ(c.Encode({"Dark", 0}).Value.Number, 3);
+    EXPECT_EQ(c.Encode({"Label", 1}).What, KeyEncode::Kind::Skip);
+    EXPECT_EQ(c.Encode({{}, -1}).What, KeyEncode::Kind::Skip);
+    ASSERT_TRUE(c.Decode(KeyWireValue{0, {}, {}}));
+    EXPECT_EQ(c.Decode(KeyWireValue{0, {}, {}})->Text, "Light");
+    EXPECT_FALSE(c.Decode(KeyWireValue{2, {}, {}}));
+    int64_t n = 0;
+    EXPECT_TRUE(KeyWholeNumber(" -10 ", n));
+    EXPECT_EQ(n, -10);
+    EXPECT_FALSE(KeyWholeNumber("-", n));
+    EXPECT_FALSE(KeyWholeNumber("", n));
+}

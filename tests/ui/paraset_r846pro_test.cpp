@@ -17,6 +17,7 @@
 
 #include "core/general.h"
 #include "support/qt/find_control.h"
+#include "support/qt/key_window_log.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/common/key_window.h"
 #include "ui/params/frm_paraset_r846pro.h"
@@ -81,19 +82,8 @@ struct R846ProWindow : SimWindowHarness {
     }
     std::string T(const char* key) { return LangText(ctx, key); }
     // The setkey frames and do actions since the log was cleared, as "id@area" and "do action".
-    std::vector<std::string> Writes() {
-        std::vector<std::string> out;
-        for (const auto& e : Commands()) {
-            if (e.kind == CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
-            if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
-        }
-        return out;
-    }
-    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) {
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::SetKey && e.keyId == id) return e;
-        return std::nullopt;
-    }
+    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
+    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
     void ClickWrite() {
         sim->ClearLog();
         t.boxes->boxes.clear();

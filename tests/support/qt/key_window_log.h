@@ -1,0 +1,23 @@
+#pragma once
+// What a key window sent, from the simulator's command log: the setkey frames and do actions as
+// "id@area" and "do action", and the first setkey entry of a key.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/printer-sim/printer_sim.h"
+
+inline std::vector<std::string> KeyWritesOf(const std::vector<printer_sim::LogEntry>& commands) {
+    std::vector<std::string> out;
+    for (const auto& e : commands) {
+        if (e.kind == printer_sim::CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
+        if (e.kind == printer_sim::CmdKind::Do) out.push_back("do " + e.name);
+    }
+    return out;
+}
+
+inline std::optional<printer_sim::LogEntry> SetKeyEntryOf(const std::vector<printer_sim::LogEntry>& commands, int id) {
+    for (const auto& e : commands)
+        if (e.kind == printer_sim::CmdKind::SetKey && e.keyId == id) return e;
+    return std::nullopt;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// TfrmParaSet_M_IK__Special_QV_K715S: the key parameter window of the K715S family and its
+// relatives, over the key command module (ui/params/key_cmd_frame.h). It reads once 10 ms after
+// it is shown and again on btnGet (area byte 1), and writes with AreaFlag (the name with area 1).
+// Which rows exist, and whether the cover key is 215 or 241, is decided by model tests when the
+// window is built, from the model of that moment.
+#include <string>
+#include <vector>
+
+#include "ui/params/key_cmd_frame.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The models this window serves (the empty name included), in the order its notice shows them.
+std::string SpecialK715SModels();
+
+class TfrmParaSet_M_IK__Special_QV_K715S : public TKeyCmdParaFrame {
+    Q_OBJECT
+public:
+    explicit TfrmParaSet_M_IK__Special_QV_K715S(Context& ctx);
+
+    QTabWidget* pagecA;
+    QWidget *tabsUserParaA, *tabsUserParaB, *pnlTool;
+    QLabel *lblBTName, *lblBTNameLen, *lblBTPWD, *lblBTPWDLen, *lblSimplePairing, *lblDensity, *lblPaperType, *Label3,
+        *Label2, *lblStandBy, *Label10, *lblPowerDown, *Label16, *lblFirstPageFeed, *Label1, *lblFeedAfterLocation,
+        *Label18, *lblArabicDeformation, *edtlbl_Codepage, *lblSpeed, *lblScreenLanguage, *lblLanguage,
+        *edtlbl_Codepage1, *txtSupport_Codepage;
+    QLineEdit *txtBTName, *txtBTPWD, *txtFirstPageFeed, *txtFeedAfterLocation;
+    QCheckBox* chkSimplePairing;
+    QComboBox *cmbDensity, *cmbPaperType, *ComboBox2, *ComboBox1, *cmbStandBy, *ComboBox3, *cbbArabicDeformation,
+        *cmbCodepage, *cmdSpeed, *cmbMenuLanague, *cmbLanague, *cmbCodepage1;
+    QPushButton *btnSet, *btnClose, *btnGet, *btnSetCodepage, *btnGetCodepage;
+
+    void FormShow() override;
+    ReadOutcome ReadParameters() override;
+    void btnGetClick() { RunRead(); }
+    void btnSetClick();
+    void CheckValue(QLineEdit* edit);
+    void ComboBox2Change();
+    void RebuildDensityList();
+
+    bool SensorRowOn() const { return sensorRowOn_; }
+    uint16_t CoverKey() const { return k715es_ ? 241 : 215; }
+    const std::vector<std::string>& DensityList() const { return densityList_; }
+
+private:
+    void BuildForm();
+    void CreateLists();
+    void InitLanguage();
+    void KeyTable();
+    std::vector<const KeyItem*> Order(const std::vector<std::pair<const char*, uint16_t>>& rows) const;
+    int StandbyIndex(int64_t seconds) const;
+    bool MinuteModel() const;
+
+    std::vector<std::string> paperList_, sensorList_, menuLanguageList_, languageList_, coverFeedList_, densityList_,
+        codePageList_;
+    int firstMin_ = -10, firstMax_ = 10, locMin_ = -10, locMax_ = 10;
+    std::string customerSensorText_, sensorItem8Text_;
+    bool sensorRowOn_ = false, codePageReadable_ = false, codePageWritable_ = false;
+    // Model tests, decided when the window is built.
+    bool k861uBase_ = false, k715es_ = false, fullPaper_ = false, noCodePage_ = false, noArabic_ = false,
+         speedRow_ = false, resetAfter_ = false, cmdSetModel_ = false, noSensor_ = false, minuteModel_ = false,
+         noName_ = false, inList_ = false;
+};
