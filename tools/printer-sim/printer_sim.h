@@ -87,6 +87,8 @@ enum class CmdKind {
     Other,          // recognised by a recogniser added with AddRecogniser()
     ZplGraphic,     // ZPL ~DG download graphic; name = "<device>:<name>"; see sim_zpl.cpp
     ZplFormat,      // ZPL ^XA ... ^XZ; name = "HW", "ID", "XG" or "XA"; see sim_zpl.cpp
+    Dpl,            // DPL command; name = "WG", "xEG", "IEB", "label" or the line; see sim_dpl.cpp
+    TsplFileList,   // TSPL "~!F" file listing; see sim_dpl.cpp
 };
 
 // Stable lower-case name of a kind ("do", "getkey", "block_read", "tspl_line", ...).
@@ -264,6 +266,8 @@ inline constexpr uint32_t kTsplRamCapacity = 2u * 1024u * 1024u;    // the free 
 // "^XZ" belong to the block.
 inline constexpr const char* kZplGraphicKind = "zpl_graphic";
 inline constexpr const char* kZplRowBytesKind = "zpl_row_bytes";
+// DPL picture store (sim_dpl.cpp): the BMP files of the <s>D<p>IEB download, by name.
+inline constexpr const char* kDplPictureKind = "dpl_picture";
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.
@@ -283,7 +287,9 @@ public:
     PrinterSim(const PrinterSim&) = delete;
     PrinterSim& operator=(const PrinterSim&) = delete;
 
-    static std::vector<std::string> ProfileNames();  // "esc", "cpcl", "tspl", "zpl", "esc512", "machine-code"
+    static std::vector<std::string> ProfileNames();  // "esc", "cpcl", "tspl", "zpl", "esc512", "machine-code",
+                                                     // "ppl-v1", "ppl-tsc", "ppl-dpl", "ppl-zpl" (label
+                                                     // printers answering getval "ppl")
     static std::optional<SimState> ProfileState(const std::string& profile);
 
     bool Start();  // binds, loads the state file, starts the threads

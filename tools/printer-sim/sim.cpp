@@ -357,6 +357,10 @@ struct PrinterSim::Impl {
                 return detail::AnswerZplGraphic(st, e);
             case CmdKind::ZplFormat:
                 return detail::AnswerZplFormat(st, e);
+            case CmdKind::Dpl:
+                return detail::AnswerDpl(s.ctx, st, e);
+            case CmdKind::TsplFileList:
+                return detail::AnswerTsplFileList(st, e);
             default:
                 return {};
         }
@@ -459,6 +463,7 @@ struct PrinterSim::Impl {
             s.ctx.family = state.family;
             s.ctx.commandSet = state.commandSet;
             s.ctx.blockLength = BlockLength();
+            detail::DplControlBytesOfState(state, s.ctx);
             recs = extra;
         };
         refresh();

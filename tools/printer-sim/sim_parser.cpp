@@ -339,6 +339,7 @@ ParseStatus TsplLine(const uint8_t* data, size_t size, ParserContext& ctx, Parse
 const RecogniseFn kTable[] = {
     RecogniseDownloadBlock, RecogniseDc2F, RecogniseOtaChunk,
     RecogniseDownloadBlock, RecogniseDc2F,
+    RecogniseDpl,           RecogniseTsplFileList,
     RecogniseZplGraphic,    RecogniseZplFormat,
     NvListAnswer, KeyFrame, TextCommand, UnknownPrivate, MachineCode, BlockRead, BlockWrite,
     Dc2W,         GsParen,  EscPosShort, CpclUtilities,  CpclLabel,   RecogniseTsplDownload, TsplLine,  CpclLine,
