@@ -55,5 +55,9 @@ TimingProfile TimingProfile::Fast() {
     t.WifiEofReadPauseMs = 5;
     t.DeletePollPauseMs = 5;
     t.PairingSupportReplyWaitMs = 5;
+    t.FileListReplyWaitMs = 300;
+    t.FileTemplateSettleMs = 20;
+    t.FileAutoTemplatePauseMs = 1;
+    t.FileSwitchSaveMs = 5;
     return t;
 }

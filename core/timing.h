@@ -104,5 +104,12 @@ struct TimingProfile {
     // Block parameter windows (ui/params).
     int PairingSupportReplyWaitMs = 50;  // K715 developer check: before reading its 2-byte answer
 
+    // File management window (ui/transfer/frm_dlfile). The listing answers are awaited by
+    // deadline; the other waits are real pauses (the printer answers nothing).
+    int FileListReplyWaitMs = 2000;     // listing in the printer's language: wait for the answer
+    int FileTemplateSettleMs = 2000;    // after a TSPL template download, before the list is read
+    int FileAutoTemplatePauseMs = 100;  // after each auto template printed or deleted
+    int FileSwitchSaveMs = 1000;        // after "save_param", before "reset_printer"
+
     static TimingProfile Fast();
 };

@@ -20,6 +20,7 @@
 #include "ui/params/frm_paraset_znx5bt4.h"
 #include "ui/params/frm_paraset_znx5lv.h"
 #include "ui/transfer/frm_dlf.h"
+#include "ui/transfer/frm_dlfile.h"
 #include "ui/transfer/frm_download_font.h"
 #include "ui/transfer/frm_print_text.h"
 #include "ui/transfer/frm_print_text_mobile.h"
@@ -72,4 +73,5 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmParaSet_K715", [](Context& ctx) { return new T_frmParaSet_K715(ctx); });
     factory.Register("T_frmParaSet_R846", [](Context& ctx) { return new T_frmParaSet_R846(ctx); });
     factory.Register("TfrmDLF", [](Context& ctx) { return new TfrmDLF(ctx); });
+    factory.Register("TfrmDLFile", [](Context& ctx) { return new TfrmDLFile(ctx); });
 }
