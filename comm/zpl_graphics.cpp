@@ -47,7 +47,7 @@ std::string ZplDeleteGraphicsRequest(const std::vector<std::string>& names) {
     return cmd + "^XZ";
 }
 
-std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer) {
+std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, bool ignoreCase) {
     std::vector<std::string> names;
     const std::vector<std::string> lines = SplitText(answer, "\r\n");
     if (lines.size() <= 4) return names;
@@ -55,7 +55,10 @@ std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer) {
         const std::string& line = lines[i];
         const size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
-        const size_t grf = line.find("GRF", colon + 1);
+        std::string folded = line;
+        if (ignoreCase)
+            for (char& c : folded) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        const size_t grf = folded.find("GRF", colon + 1);
         if (grf == std::string::npos) continue;
         names.push_back(line.substr(colon + 1, grf + 3 - (colon + 1)));
     }

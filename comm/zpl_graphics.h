@@ -41,8 +41,9 @@ std::string ZplDeleteGraphicsRequest(const std::vector<std::string>& names);
 
 // The graphic names of a listing answer: the answer split at CR LF; when it has more than four
 // lines, of each line from the third to the third-last the text after its first colon up to and
-// including the first "GRF" after that colon. Lines without them give no name.
-std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer);
+// including the first "GRF" after that colon (with ignoreCase also "grf", "Grf" ...). Lines without
+// them give no name.
+std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, bool ignoreCase = false);
 
 // Pieces of ZplPieceSize for a command of length bytes (rounded up).
 size_t ZplPieceCount(size_t length);

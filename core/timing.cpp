@@ -69,5 +69,9 @@ TimingProfile TimingProfile::Fast() {
     t.RfidValueReplyPauseMs = 20;
     t.RfidGetValWaitMs = 50;
     t.RfidResetPauseMs = 5;
+    t.FileListReplyWaitMs = 300;
+    t.FileTemplateSettleMs = 20;
+    t.FileAutoTemplatePauseMs = 1;
+    t.FileSwitchSaveMs = 5;
     return t;
 }

@@ -125,6 +125,12 @@ struct TimingProfile {
     // Key parameter windows over the key command module (ui/params/key_cmd_frame). Real pauses.
     int KeyCmdWriteSettleMs = 2000;   // special K715S window: after the keys, before "reset_printer"
     int KeyCmdResetSettleMs = 200;    // special K715Q window: after closing, before "reset_printer"
+    // File management window (ui/transfer/frm_dlfile). The listing answers are awaited by
+    // deadline; the other waits are real pauses (the printer answers nothing).
+    int FileListReplyWaitMs = 2000;     // listing in the printer's language: wait for the answer
+    int FileTemplateSettleMs = 2000;    // after a TSPL template download, before the list is read
+    int FileAutoTemplatePauseMs = 100;  // after each auto template printed or deleted
+    int FileSwitchSaveMs = 1000;        // after "save_param", before "reset_printer"
 
     static TimingProfile Fast();
 };

@@ -20,6 +20,7 @@
 #include "ui/params/frm_paraset_znx5bt4.h"
 #include "ui/params/frm_paraset_znx5lv.h"
 #include "ui/transfer/frm_dlf.h"
+#include "ui/transfer/frm_dlfile.h"
 #include "ui/transfer/frm_download_font.h"
 #include "ui/transfer/frm_print_text.h"
 #include "ui/transfer/frm_print_text_mobile.h"
@@ -84,4 +85,5 @@ void RegisterAllWindows(WindowFactory& factory) {
                      [](Context& ctx) { return new TfrmRfidSet_M_SK__Special_QV_R671(ctx); });
     factory.Register("TfrmParaSet_M_IK__Special_QV_K715S",
                      [](Context& ctx) { return new TfrmParaSet_M_IK__Special_QV_K715S(ctx); });
+    factory.Register("TfrmDLFile", [](Context& ctx) { return new TfrmDLFile(ctx); });
 }

@@ -89,6 +89,8 @@ enum class CmdKind {
     ZplFormat,      // ZPL ^XA ... ^XZ; name = "HW", "ID", "XG" or "XA"; see sim_zpl.cpp
     FsQ,            // FS q n, n images (NV bit images); see sim_nv.cpp
     FsP,            // FS p n m (print NV bit image n); item = n in decimal
+    Dpl,            // DPL command; name = "WG", "xEG", "IEB", "label" or the line; see sim_dpl.cpp
+    TsplFileList,   // TSPL "~!F" file listing; see sim_dpl.cpp
 };
 
 // Stable lower-case name of a kind ("do", "getkey", "block_read", "tspl_line", ...).
@@ -289,6 +291,8 @@ inline constexpr const char* kNvGraphicSizeKind = "nv_graphic_size";
 inline constexpr const char* kNvBitImageKind = "nv_bit_image";
 inline constexpr const char* kNvBitImageSizeKind = "nv_bit_image_size";
 inline constexpr size_t kNvGraphicsCapacity = 1048576;
+// DPL picture store (sim_dpl.cpp): the BMP files of the <s>D<p>IEB download, by name.
+inline constexpr const char* kDplPictureKind = "dpl_picture";
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.
@@ -308,7 +312,9 @@ public:
     PrinterSim(const PrinterSim&) = delete;
     PrinterSim& operator=(const PrinterSim&) = delete;
 
-    static std::vector<std::string> ProfileNames();  // "esc", "cpcl", "tspl", "zpl", "esc512", "machine-code"
+    static std::vector<std::string> ProfileNames();  // "esc", "cpcl", "tspl", "zpl", "esc512", "machine-code",
+                                                     // "ppl-v1", "ppl-tsc", "ppl-dpl", "ppl-zpl" (label
+                                                     // printers answering getval "ppl")
     static std::optional<SimState> ProfileState(const std::string& profile);
 
     bool Start();  // binds, loads the state file, starts the threads

@@ -368,6 +368,10 @@ struct PrinterSim::Impl {
                 return detail::AnswerFsQ(st, e);
             case CmdKind::FsP:
                 return detail::AnswerFsP(st, e);
+            case CmdKind::Dpl:
+                return detail::AnswerDpl(s.ctx, st, e);
+            case CmdKind::TsplFileList:
+                return detail::AnswerTsplFileList(st, e);
             default:
                 return {};
         }
@@ -470,6 +474,7 @@ struct PrinterSim::Impl {
             s.ctx.family = state.family;
             s.ctx.commandSet = state.commandSet;
             s.ctx.blockLength = BlockLength();
+            detail::DplControlBytesOfState(state, s.ctx);
             recs = extra;
         };
         refresh();

@@ -340,6 +340,7 @@ ParseStatus TsplLine(const uint8_t* data, size_t size, ParserContext& ctx, Parse
 const RecogniseFn kTable[] = {
     RecogniseDownloadBlock, RecogniseDc2F, RecogniseOtaChunk,
     RecogniseDownloadBlock, RecogniseDc2F,
+    RecogniseDpl,           RecogniseTsplFileList,
     RecogniseZplGraphic,    RecogniseZplFormat,
     RecogniseGs8L,          RecogniseFsQp,
     NvListAnswer, KeyFrame, TextCommand, UnknownPrivate, MachineCode, BlockRead, BlockWrite,

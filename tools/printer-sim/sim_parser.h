@@ -28,6 +28,9 @@ struct ParserContext {
     bool inCpclLabel = false;         // after "! 0 ..." until PRINT / END
     bool nvListContinuation = false;  // a GS ( L key-code list waits for ACK
     PacketMode packets;
+    // DPL control bytes (sim_dpl.cpp), from the value "control_codes" of a printer whose "ppl" is
+    // "dpl"; all 0 otherwise (no DPL is parsed).
+    uint8_t dplPrefix = 0, dplTerminator = 0, dplStart = 0;
 };
 
 struct Parsed {
@@ -86,6 +89,15 @@ ParseStatus RecogniseFsQp(const uint8_t* data, size_t size, ParserContext& ctx, 
 std::optional<Bytes> AnswerNvGraphics(SimState& state, LogEntry& e);
 Bytes AnswerFsQ(SimState& state, LogEntry& e);
 Bytes AnswerFsP(SimState& state, LogEntry& e);
+
+// DPL (sim_dpl.cpp): the commands of the control bytes in ParserContext, and the TSPL file
+// listing "~!F" (a row of the built-in table) and their answers (called with the state locked).
+ParseStatus RecogniseDpl(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+ParseStatus RecogniseTsplFileList(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+Bytes AnswerDpl(ParserContext& ctx, SimState& state, LogEntry& e);
+Bytes AnswerTsplFileList(SimState& state, LogEntry& e);
+// The DPL control bytes of a state ("control_codes" when "ppl" is "dpl").
+void DplControlBytesOfState(const SimState& state, ParserContext& ctx);
 
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);

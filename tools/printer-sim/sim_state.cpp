@@ -94,6 +94,10 @@ std::string KindName(CmdKind kind) {
             return "fs_q";
         case CmdKind::FsP:
             return "fs_p";
+        case CmdKind::Dpl:
+            return "dpl";
+        case CmdKind::TsplFileList:
+            return "tspl_file_list";
     }
     return "raw";
 }
@@ -180,7 +184,7 @@ SimState BaseState(CommandFamily family, const std::string& model, uint8_t comma
 }  // namespace
 
 std::vector<std::string> PrinterSim::ProfileNames() {
-    return {"esc", "cpcl", "tspl", "zpl", "esc512", "machine-code"};
+    return {"esc", "cpcl", "tspl", "zpl", "esc512", "machine-code", "ppl-v1", "ppl-tsc", "ppl-dpl", "ppl-zpl"};
 }
 
 std::optional<SimState> PrinterSim::ProfileState(const std::string& profile) {
@@ -191,6 +195,18 @@ std::optional<SimState> PrinterSim::ProfileState(const std::string& profile) {
     if (profile == "esc512") {
         SimState s = BaseState(CommandFamily::Esc, "G784", 1);
         s.paramBlock = PatternBlock(512);
+        return s;
+    }
+    // Label printers that report their language (getval "ppl"), with "control_codes" and "dpi".
+    if (profile.rfind("ppl-", 0) == 0) {
+        const std::string ppl = profile.substr(4);
+        const CommandFamily family = ppl == "tsc" ? CommandFamily::Tspl
+                                     : ppl == "zpl" ? CommandFamily::Zpl
+                                                    : CommandFamily::Esc;
+        if (ppl != "v1" && ppl != "tsc" && ppl != "dpl" && ppl != "zpl") return std::nullopt;
+        SimState s = BaseState(family, "QZ677", family == CommandFamily::Esc ? 1 : 2);
+        s.values["ppl"] = ppl;
+        s.values["control_codes"] = "standard";
         return s;
     }
     if (profile == "machine-code") {

@@ -3,7 +3,8 @@
 // (DOWNLOAD [F,]"name" CR LF ... EOP CR LF); the listings "ZZZFILES F|N|E" (names joined by
 // commas, then CR LF), the space answer "ZZZFILESSIZE" (16 bytes: flash then RAM, each the capacity
 // and the free bytes as 32-bit little-endian numbers), KILL of one file or of "*", and RUN (logged,
-// nothing printed). The files are objects of the state (kTsplFlashKind, kTsplRamKind,
+// nothing printed), PUTBMP x,y,"name" (logged with the name in item, nothing printed). The files
+// are objects of the state (kTsplFlashKind, kTsplRamKind,
 // kTsplCardKind), so they last across connections and are saved with the state.
 #include <cstring>
 
@@ -161,6 +162,19 @@ Bytes AnswerTsplLine(ParserContext&, SimState& st, LogEntry& e) {
         PutGroup(out, st, kTsplFlashKind, kTsplFlashCapacity);
         PutGroup(out, st, kTsplRamKind, kTsplRamCapacity);
         return out;
+    }
+    if (e.name == "PUTBMP") {
+        // PUTBMP x,y,"name": logged with the name; nothing is printed.
+        const std::string arg = Argument(e);
+        const size_t comma = arg.find(',', arg.find(',') + 1);
+        e.item = StripQuotes(comma == std::string::npos ? std::string() : arg.substr(comma + 1));
+        bool found = false;
+        for (const char* kind : {kTsplRamKind, kTsplFlashKind, kTsplCardKind}) {
+            auto it = st.objects.find(kind);
+            if (it != st.objects.end() && it->second.count(e.item)) found = true;
+        }
+        e.note = found ? "putbmp" : "putbmp: no such file";
+        return {};
     }
     if (e.name == "KILL" || e.name == "RUN") {
         std::string arg = Argument(e);

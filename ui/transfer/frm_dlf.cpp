@@ -280,19 +280,7 @@ bool TfrmDLF::OpenSession() {
 void TfrmDLF::GetAllFonts() { fonts_->Fill(ctx_, cmbFontID, ReadStoredObjects(ctx_, FontsKind())); }
 
 bool TfrmDLF::GetSpace() {
-    if (!ctx_.PortOpenedOnce) {
-        ctx_.LastResult = PrtPortOpen(ctx_, ctx_.CurPortString);
-        if (ctx_.LastResult != prtcode::Ok && ctx_.LastResult != prtcode::AlreadyOpen) {
-            ShowOpenPortError(ctx_, ctx_.LastResult);
-            return false;
-        }
-        ctx_.PortOpenedOnce = true;  // as PrtSessionOpen marks it: PrtSessionClose closes it
-    }
-    StoreSpace space;
-    if (!ReadStoreSpace(ctx_, ChosenStore(cmbFontID), space)) return false;
-    downloadFreeSpace_ = space.RemainingBytes;
-    ShowFreeSpace(ctx_, lblSpace_Font, texts_, space);
-    return true;
+    return ReadAndShowFreeSpace(ctx_, cmbFontID, lblSpace_Font, texts_, downloadFreeSpace_);
 }
 
 void TfrmDLF::cmbFontIDChange() {

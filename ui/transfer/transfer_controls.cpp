@@ -8,8 +8,11 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "comm/lib_modules.h"
+#include "comm/printer_cmd.h"
 #include "comm/safe_command_name.h"
 #include "core/config_reader.h"
+#include "core/context.h"
 #include "core/general.h"
 #include "core/language.h"
 #include "ui/common/edit_utils.h"
@@ -66,6 +69,24 @@ std::string FreeSpaceText(const Context& ctx, const TransferTexts& texts, const 
 void ShowFreeSpace(const Context& ctx, QLabel* label, const TransferTexts& texts, const StoreSpace& space) {
     label->setText(Q(FreeSpaceText(ctx, texts, space)));
     label->show();
+}
+
+bool ReadAndShowFreeSpace(Context& ctx, const QComboBox* chooser, QLabel* label, const TransferTexts& texts,
+                          long long& freeSpace, bool drainFirst) {
+    if (!ctx.PortOpenedOnce) {
+        ctx.LastResult = PrtPortOpen(ctx, ctx.CurPortString);
+        if (ctx.LastResult != prtcode::Ok && ctx.LastResult != prtcode::AlreadyOpen) {
+            ShowOpenPortError(ctx, ctx.LastResult);
+            return false;
+        }
+        ctx.PortOpenedOnce = true;  // as PrtSessionOpen marks it: PrtSessionClose closes it
+    }
+    if (drainFirst) DrainPrinterInput(ctx);
+    StoreSpace space;
+    if (!ReadStoreSpace(ctx, ChosenStore(chooser), space)) return false;
+    freeSpace = space.RemainingBytes;
+    ShowFreeSpace(ctx, label, texts, space);
+    return true;
 }
 
 void FillStoreChooser(Context& ctx, QComboBox* chooser) {

@@ -64,6 +64,12 @@ private:
 // thousands separators; the label becomes visible.
 std::string FreeSpaceText(const Context& ctx, const TransferTexts& texts, const StoreSpace& space);
 void ShowFreeSpace(const Context& ctx, QLabel* label, const TransferTexts& texts, const StoreSpace& space);
+// GetSpace of the download windows: opens the port and marks it open-once (PrtSessionClose closes
+// it) when it is not marked yet, a failed open shown in its box; with drainFirst drops what the
+// printer still sends; reads the chosen store's space; on success freeSpace := the remaining
+// bytes and the line is shown. False when the port did not open or the space was not read.
+bool ReadAndShowFreeSpace(Context& ctx, const QComboBox* chooser, QLabel* label, const TransferTexts& texts,
+                          long long& freeSpace, bool drainFirst = false);
 
 // The store chooser: entry 0 RAM ("FormDLFile_cmbLakeBoart1"), entry 1 flash
 // ("FormDLFile_cmbLakeBoart2"); the selection is kept.

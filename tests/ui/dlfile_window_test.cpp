@@ -1,0 +1,265 @@
+// TfrmDLFile against the simulated label printers of each language: the picture download of each
+// (the stored object against the bytes of the protocol as written), a template download under its
+// V1 name, the DPL listing, and list, print and delete of pictures and templates.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include "core/config_reader.h"
+#include "core/general.h"
+#include "support/qt/no_clipped_text.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/transfer/frm_dlfile.h"
+#include "ui/transfer/transfer_signals.h"
+
+namespace {
+
+using printer_sim::CmdKind;
+using printer_sim::LogEntry;
+using Bytes = std::vector<uint8_t>;
+
+// The test picture, 10 x 9 dots: black where x == y or x == 0.
+bool Black(int x, int y) { return x == y || x == 0; }
+
+// Its rows from the top, 2 bytes each, the leftmost dot in the highest bit (a set bit black).
+Bytes PictureRows() {
+    Bytes out;
+    for (int y = 0; y < 9; ++y) {
+        uint8_t b[2] = {0, 0};
+        for (int x = 0; x < 10; ++x)
+            if (Black(x, y)) b[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        out.insert(out.end(), b, b + 2);
+    }
+    return out;
+}
+
+struct DlFileTest : ::testing::Test {
+    SimWindowHarness h;
+    std::unique_ptr<TfrmDLFile> w;
+
+    void Open(const std::string& profile, const std::string& controlCodes = "standard") {
+        h.Start("QZ677", profile);
+        h.ctx.CmdFamily = CmdFamilyTspl;
+        h.ctx.CurBaseModel = "QZ677";
+        ASSERT_EQ(PrtPrinterCreator(h.ctx, "QZ677"), 0);
+        h.sim->SetValue("control_codes", controlCodes);
+        w = std::make_unique<TfrmDLFile>(h.ctx);
+        w->show();
+        QCoreApplication::processEvents();
+        h.sim->WaitUntilQuiet(30, 5000);
+    }
+    void ChooseFile(const std::string& name, const std::string& content = {}) {
+        std::string path;
+        if (content.empty()) {
+            QImage img(10, 9, QImage::Format_RGB32);
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 10; ++x) img.setPixel(x, y, Black(x, y) ? 0xFF000000 : 0xFFFFFFFF);
+            path = h.t.root.Write(name, "");
+            ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+        } else {
+            path = h.t.root.Write(name, content);
+        }
+        h.ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+        w->Button7->click();
+    }
+    void Download() {
+        QSignalSpy done(w->Signals(), &TransferSignals::finished);
+        w->btnDLFile->click();
+        if (w->Transferring()) ASSERT_TRUE(done.wait(20000));
+        QCoreApplication::processEvents();
+        h.sim->WaitUntilQuiet(30, 5000);
+    }
+    std::vector<std::string> Names(QTableWidget* t) const {
+        std::vector<std::string> out;
+        for (int r = 0; r < t->rowCount(); ++r) out.push_back(t->item(r, 1)->text().toStdString());
+        return out;
+    }
+    std::optional<Bytes> Object(const char* kind, const std::string& item) const { return h.sim->Object(kind, item); }
+};
+
+TEST_F(DlFileTest, PictureDownloadInEachLanguageStoresTheExpectedBytes) {
+    const Bytes rows = PictureRows();
+    // V1: row bytes and bands, the rows, then 7 rows of 0.
+    {
+        SCOPED_TRACE("V1");
+        Open("ppl-v1");
+        EXPECT_EQ(w->PrinterLanguage(), "v1");
+        ChooseFile("pic.png");
+        Download();
+        Bytes v1 = {0x02, 0x00, 0x02, 0x00};
+        v1.insert(v1.end(), rows.begin(), rows.end());
+        v1.resize(36, 0);
+        EXPECT_EQ(Object("bitmaps", "E_pic.GRF"), v1);
+        EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"pic.GRF"});
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
+    }
+    {
+        SCOPED_TRACE("TSPL");
+        Open("ppl-tsc");
+        ChooseFile("pic.png");
+        Download();
+        Bytes tspl(62, 0);
+        tspl[0] = 'B', tspl[1] = 'M', tspl[2] = 80, tspl[10] = 62, tspl[14] = 40, tspl[18] = 10, tspl[22] = 9;
+        tspl[26] = 1, tspl[28] = 1, tspl[34] = 18, tspl[58] = tspl[59] = tspl[60] = 0xFF;
+        for (uint8_t b : rows) tspl.push_back(static_cast<uint8_t>(~b));
+        EXPECT_EQ(Object(printer_sim::kTsplCardKind, "pic.BMP"), tspl);
+        EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"pic.BMP"});
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
+    }
+    {
+        SCOPED_TRACE("ZPL");
+        Open("ppl-zpl");
+        ChooseFile("pic.png");
+        h.sim->ClearLog();
+        Download();
+        EXPECT_EQ(Object(printer_sim::kZplGraphicKind, "E:pic.GRF"), rows);
+        std::string hex;
+        for (uint8_t b : rows) {
+            const char* d = "0123456789ABCDEF";
+            hex += d[b >> 4];
+            hex += d[b & 15];
+        }
+        const std::string expected = "~DGE:pic.GRF,18,2," + hex;  // no blanks between the digits
+        bool sent = false;
+        for (const LogEntry& e : h.sim->Log())
+            if (e.kind == CmdKind::ZplGraphic) sent = e.raw == Bytes(expected.begin(), expected.end());
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"pic.GRF"});
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
+    }
+    {
+        SCOPED_TRACE("DPL");
+        Open("ppl-dpl");
+        ChooseFile("pic.png");
+        Download();
+        Bytes bmp;
+        LoadFileToBytes(h.ctx.CbtBmpFile, bmp);
+        EXPECT_EQ(Object(printer_sim::kDplPictureKind, "pic"), bmp);
+        EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"pic.BMP"});
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    }
+}
+
+TEST_F(DlFileTest, TemplateGoesToAV1PrinterUnderItsCommandSetName) {
+    Open("ppl-v1");
+    w->cmbFileType->setCurrentIndex(1);
+    w->cmbFileTypeChange();
+    w->cmbPPL->setCurrentIndex(w->cmbPPL->findText("ZPL"));
+    ChooseFile("a.prn", "^XA^FDx^FS^XZ");
+    Download();
+    const std::string body = "^XA^FDx^FS^XZ";
+    EXPECT_EQ(Object("labels", "E_a.zpl.prn"), Bytes(body.begin(), body.end()));
+    EXPECT_EQ(Names(w->ListView1), std::vector<std::string>{"a.zpl.prn"});
+}
+
+TEST_F(DlFileTest, EmptyV1ListAfterADownloadStillEndsTheDownload) {
+    Open("ppl-v1");
+    w->cmbFileType->setCurrentIndex(2);
+    w->cmbFileTypeChange();
+    ChooseFile("b.prn", "FORM");
+    printer_sim::Fault empty;
+    empty.replaceReply = Bytes{0};
+    h.sim->SetFault("getval:autoform", empty);
+    Download();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_EQ(w->btnDLFile->text().toStdString(), LangText(h.ctx, "msgDL"));
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST_F(DlFileTest, DplListingSplitsAtTheTerminatorAndPrintsAndDeletes) {
+    Open("ppl-dpl", "alternate-2");
+    EXPECT_EQ(w->DplBytes().terminator, '|');
+    h.sim->SetObject(printer_sim::kDplPictureKind, "ICON", Bytes{'B', 'M'});
+    h.sim->SetObject(printer_sim::kDplPictureKind, "LOGO", Bytes{'B', 'M'});
+    w->btnGetAllImage->click();
+    EXPECT_EQ(Names(w->lvFonts), (std::vector<std::string>{"ICON.BMP", "LOGO.BMP"}));
+    w->lvFonts->selectRow(1);
+    h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->ClearLog();
+    w->btnPrintImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    bool printed = false;
+    for (const LogEntry& e : h.sim->Log()) printed = printed || (e.kind == CmdKind::Dpl && e.name == "label" && e.item == "LOGO");
+    EXPECT_TRUE(printed);
+    // A width of 1000 mm does not fit the DPL field: refused, nothing printed.
+    w->txtPrintWidth->setText("1000");
+    h.sim->ClearLog();
+    w->btnPrintImage->click();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "FormDLFile_ErrPrintRange")});
+    w->lvFonts->selectRow(1);
+    w->btnDelCurImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    EXPECT_FALSE(Object(printer_sim::kDplPictureKind, "LOGO"));
+    EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"ICON.BMP"});
+    w->btnDelAllImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    EXPECT_FALSE(Object(printer_sim::kDplPictureKind, "ICON"));
+}
+
+TEST_F(DlFileTest, TsplAndZplListPrintAndDelete) {
+    Open("ppl-tsc");
+    h.sim->SetObject(printer_sim::kTsplCardKind, "A.BMP", Bytes{1});
+    h.sim->SetObject(printer_sim::kTsplCardKind, "F.BAS", Bytes{1});
+    w->btnGetAllImage->click();
+    EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"A.BMP"});
+    w->lvFonts->selectRow(0);
+    h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->ClearLog();
+    w->btnPrintImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    bool put = false;
+    for (const LogEntry& e : h.sim->Log()) put = put || (e.name == "PUTBMP" && e.note == "putbmp" && e.item == "A.BMP");
+    EXPECT_TRUE(put);
+    w->lvFonts->selectRow(0);
+    w->btnDelCurImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    EXPECT_FALSE(Object(printer_sim::kTsplCardKind, "A.BMP"));
+    w.reset();
+    h.sim->Stop();
+
+    Open("ppl-zpl");
+    h.sim->SetObject(printer_sim::kZplGraphicKind, "E:X.GRF", Bytes{1});
+    w->btnGetAllImage->click();
+    EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"X.GRF"});
+    w->lvFonts->selectRow(0);
+    h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->ClearLog();
+    w->btnPrintImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    bool xg = false;
+    for (const LogEntry& e : h.sim->Log()) xg = xg || (e.kind == CmdKind::ZplFormat && e.name == "XG" && e.item == "E:X.GRF");
+    EXPECT_TRUE(xg);
+    w->btnDelAllImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    EXPECT_FALSE(Object(printer_sim::kZplGraphicKind, "E:X.GRF"));
+}
+
+TEST_F(DlFileTest, CaptionsInBothLanguagesFitTheirControls) {
+    for (const char* language : {"1033", "2052"}) {
+        SCOPED_TRACE(language);
+        h.ctx.LanguageId = language;
+        Open("ppl-tsc");
+        w->SetUIStatus_Template(true);
+        EXPECT_EQ(w->windowTitle().toStdString(), LangText(h.ctx, "FormDLFile_Caption"));
+        EXPECT_EQ(w->btnGetAllTmp->text().toStdString(), LangText(h.ctx, "FormDLFile_btnGetAllTmp"));
+        ExpectNoClippedText(w.get());
+        w.reset();
+        h.sim->Stop();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,872 @@
+#include "ui/transfer/frm_dlfile.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "comm/download_block.h"
+#include "comm/lib_modules.h"
+#include "comm/mono_bitmap.h"
+#include "comm/printer_cmd.h"
+#include "comm/safe_command_name.h"
+#include "comm/zpl_graphics.h"
+#include "core/codec.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/general.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "core/option_lists.h"
+#include "ui/common/combo_utils.h"
+#include "ui/common/file_chooser.h"
+#include "ui/common/form_utils.h"
+#include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
+#include "ui/transfer/picture_convert.h"
+#include "ui/transfer/transfer_signals.h"
+
+namespace {
+
+constexpr char kEscModel[] = "KG743";
+constexpr int kFileTypePicture = 0;
+constexpr int kMaxNameLength = 18;     // a name of this many characters or more is refused
+constexpr int kMaxDplNameLength = 20;  // DPL: the same from 20 characters on, with "16" in the text
+
+std::string Str(std::string_view v) { return std::string(v); }
+
+std::vector<StoredObjectEntry> FlashEntries(const std::vector<std::string>& names) {
+    std::vector<StoredObjectEntry> out;
+    for (const std::string& n : names) {
+        StoredObjectEntry e;
+        e.Store = ObjectStore::Flash;
+        e.Name = n;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+}  // namespace
+
+TfrmDLFile::TfrmDLFile(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(ctx) {
+    setObjectName("TfrmDLFile");
+    setWindowTitle("Files");
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    const QRect place;
+
+    Label3 = Make<QLabel>(this, "Label3", place);
+    ComboBox1 = Make<QComboBox>(this, "ComboBox1", place);
+    lblSpace_File = Make<QLabel>(this, "lblSpace_File", place);
+    lblImage_File = Make<QLabel>(this, "lblImage_File", place);
+    lvFonts = Make<QTableWidget>(this, "lvFonts", place);
+    btnGetAllImage = Make<QPushButton>(this, "btnGetAllImage", place);
+    btnPrintImage = Make<QPushButton>(this, "btnPrintImage", place);
+    btnDelCurImage = Make<QPushButton>(this, "btnDelCurImage", place);
+    btnDelAllImage = Make<QPushButton>(this, "btnDelAllImage", place);
+    lblPrintWidth = Make<QLabel>(this, "lblPrintWidth", place);
+    txtPrintWidth = Make<QLineEdit>(this, "txtPrintWidth", place);
+    tipPrintWidth = Make<QLabel>(this, "tipPrintWidth", place);
+    lblPrintHeight = Make<QLabel>(this, "lblPrintHeight", place);
+    txtPrintHeight = Make<QLineEdit>(this, "txtPrintHeight", place);
+    tipPrintHeight = Make<QLabel>(this, "tipPrintHeight", place);
+    lblXPosition = Make<QLabel>(this, "lblXPosition", place);
+    txtXPosition = Make<QLineEdit>(this, "txtXPosition", place);
+    lblYPosition = Make<QLabel>(this, "lblYPosition", place);
+    txtYPosition = Make<QLineEdit>(this, "txtYPosition", place);
+    lblTemplate_File = Make<QLabel>(this, "lblTemplate_File", place);
+    ListView1 = Make<QTableWidget>(this, "ListView1", place);
+    btnGetAllTmp = Make<QPushButton>(this, "btnGetAllTmp", place);
+    btnPrintTmp = Make<QPushButton>(this, "btnPrintTmp", place);
+    btnDelCurTmp = Make<QPushButton>(this, "btnDelCurTmp", place);
+    btnDelAllTmp = Make<QPushButton>(this, "btnDelAllTmp", place);
+    lblAutoTmp_File = Make<QLabel>(this, "lblAutoTmp_File", place);
+    lsbAutoTmp = Make<QListWidget>(this, "lsbAutoTmp", place);
+    btnGetAutoTmp = Make<QPushButton>(this, "btnGetAutoTmp", place);
+    btnPrintAutoTmp = Make<QPushButton>(this, "btnPrintAutoTmp", place);
+    btnDeleteAutoTmp = Make<QPushButton>(this, "btnDeleteAutoTmp", place);
+    btnSwitchAutoform = Make<QPushButton>(this, "btnSwitchAutoform", place);
+    gpbDLFiles = Make<QGroupBox>(this, "gpbDLFiles", place);
+    lblFT_File = Make<QLabel>(gpbDLFiles, "lblFT_File", place);
+    cmbFileType = Make<QComboBox>(gpbDLFiles, "cmbFileType", place);
+    lblPPL_File = Make<QLabel>(gpbDLFiles, "lblPPL_File", place);
+    cmbPPL = Make<QComboBox>(gpbDLFiles, "cmbPPL", place);
+    lblImageTimes = Make<QLabel>(gpbDLFiles, "lblImageTimes", place);
+    cmbImageTimes = Make<QComboBox>(gpbDLFiles, "cmbImageTimes", place);
+    lblFN_File = Make<QLabel>(gpbDLFiles, "lblFN_File", place);
+    txtFilePath = Make<QLineEdit>(gpbDLFiles, "txtFilePath", place);
+    Button7 = Make<QPushButton>(gpbDLFiles, "Button7", place);
+    btnDLFile = Make<QPushButton>(gpbDLFiles, "btnDLFile", place);
+    lblProgressInfo_F = Make<QLabel>(gpbDLFiles, "lblProgressInfo_F", place);
+    ProgressBar2 = Make<QProgressBar>(gpbDLFiles, "ProgressBar2", place);
+    Label1 = Make<QLabel>(gpbDLFiles, "Label1", place);
+    Label2 = Make<QLabel>(gpbDLFiles, "Label2", place);
+
+    ComboBox1->addItems({"RAM", "Flash"});
+    ComboBox1->setCurrentIndex(1);
+    ComboBox1->setEnabled(false);
+    lblSpace_File->hide();
+    cmbFileType->addItems({"Image", "Template", "Auto template"});
+    cmbImageTimes->addItems({"1.0", "1.5", "2.0", "2.5", "3.0"});
+    txtFilePath->setReadOnly(true);
+    Button7->setText("...");
+    txtPrintWidth->setText("100");
+    txtPrintHeight->setText("80");
+    txtXPosition->setText("100");
+    txtYPosition->setText("100");
+    for (QLineEdit* e : {txtPrintWidth, txtPrintHeight, txtXPosition, txtYPosition}) {
+        e->setMaxLength(4);
+        e->setMaximumWidth(60);
+        e->installEventFilter(this);
+    }
+    tipPrintWidth->setText("mm");
+    tipPrintHeight->setText("mm");
+    ProgressBar2->setTextVisible(false);
+
+    pictures_ = std::make_unique<StoredObjectTable>(lvFonts);
+    templates_ = std::make_unique<StoredObjectTable>(ListView1);
+    button_ = std::make_unique<TransferButton>(btnDLFile, texts_);
+    progress_ = std::make_unique<TransferProgressView>(ProgressBar2, lblProgressInfo_F, Label1, Label2);
+    texts_.Download = "Download";
+    texts_.Stop = "Cancel";
+    button_->ShowDownload();
+    progress_->Hide();
+    lvFonts->setMinimumHeight(120);
+    ListView1->setMinimumHeight(100);
+    lsbAutoTmp->setMinimumHeight(60);
+
+    auto row = [](std::initializer_list<QWidget*> widgets) {
+        auto* l = new QHBoxLayout;
+        for (QWidget* w : widgets) l->addWidget(w);
+        l->addStretch(1);
+        return l;
+    };
+    auto* sizes = new QGridLayout;
+    sizes->addWidget(lblPrintWidth, 0, 0);
+    sizes->addWidget(txtPrintWidth, 0, 1);
+    sizes->addWidget(tipPrintWidth, 0, 2);
+    sizes->addWidget(lblPrintHeight, 0, 3);
+    sizes->addWidget(txtPrintHeight, 0, 4);
+    sizes->addWidget(tipPrintHeight, 0, 5);
+    sizes->addWidget(lblXPosition, 1, 0);
+    sizes->addWidget(txtXPosition, 1, 1);
+    sizes->addWidget(lblYPosition, 1, 3);
+    sizes->addWidget(txtYPosition, 1, 4);
+    sizes->setColumnStretch(6, 1);
+    auto* download = new QGridLayout(gpbDLFiles);
+    download->addWidget(lblFT_File, 0, 0);
+    download->addWidget(cmbFileType, 0, 1);
+    download->addWidget(lblPPL_File, 0, 2);
+    download->addWidget(cmbPPL, 0, 3);
+    download->addWidget(lblImageTimes, 0, 2);
+    download->addWidget(cmbImageTimes, 0, 3);
+    download->addWidget(lblFN_File, 1, 0);
+    download->addWidget(txtFilePath, 1, 1, 1, 3);
+    download->addWidget(Button7, 1, 4);
+    download->addWidget(btnDLFile, 1, 5);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(lblProgressInfo_F);
+    progressRow->addWidget(ProgressBar2, 1);
+    progressRow->addWidget(Label1);
+    progressRow->addWidget(Label2);
+    download->addLayout(progressRow, 2, 0, 1, 6);
+    download->setColumnStretch(1, 1);
+
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(row({Label3, ComboBox1, lblSpace_File}));
+    root->addWidget(lblImage_File);
+    root->addWidget(lvFonts, 1);
+    root->addLayout(row({btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage}));
+    root->addLayout(sizes);
+    root->addWidget(lblTemplate_File);
+    root->addWidget(ListView1, 1);
+    root->addLayout(row({btnGetAllTmp, btnPrintTmp, btnDelCurTmp, btnDelAllTmp}));
+    root->addWidget(lblAutoTmp_File);
+    root->addWidget(lsbAutoTmp);
+    root->addLayout(row({btnGetAutoTmp, btnPrintAutoTmp, btnDeleteAutoTmp, btnSwitchAutoform}));
+    root->addWidget(gpbDLFiles);
+    resize(620, 720);
+    SetUIStatus_Template(false);
+
+    connect(signals_, &TransferSignals::progress, this, &TfrmDLFile::OnProgress);
+    connect(signals_, &TransferSignals::finished, this, &TfrmDLFile::OnFinished);
+    for (QPushButton* b : {btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage})
+        connect(b, &QPushButton::clicked, this, [this, b] { DoActive_Bitmap(b); });
+    for (QPushButton* b : {btnGetAllTmp, btnPrintTmp, btnDelCurTmp, btnDelAllTmp})
+        connect(b, &QPushButton::clicked, this, [this, b] { DoActive_Label(b); });
+    for (QPushButton* b : {btnGetAutoTmp, btnPrintAutoTmp, btnDeleteAutoTmp, btnSwitchAutoform})
+        connect(b, &QPushButton::clicked, this, [this, b] { DoActive_AutoTmp(b); });
+    connect(cmbFileType, &QComboBox::activated, this, &TfrmDLFile::cmbFileTypeChange);
+    connect(cmbPPL, &QComboBox::activated, this, &TfrmDLFile::cmbPPLChange);
+    connect(ComboBox1, &QComboBox::activated, this, &TfrmDLFile::ComboBox1Change);
+    connect(Button7, &QPushButton::clicked, this, &TfrmDLFile::Button7Click);
+    connect(btnDLFile, &QPushButton::clicked, this, &TfrmDLFile::btnDLFileClick);
+}
+
+TfrmDLFile::~TfrmDLFile() {
+    if (engine_.Busy()) StopTransfer();
+    EscPortClose(ctx_);
+}
+
+bool TfrmDLFile::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const std::u32string text = ke->text().toStdU32String();
+        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
+        if (!text.empty() && !navigation && !CheckImportNumber(text[0])) return true;
+    } else if (edit && event->type() == QEvent::FocusOut) {
+        CheckValue(edit);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmDLFile::CheckImportNumber(char32_t key) {
+    return (key >= U'0' && key <= U'9') || key == 8 || key == 13 || key == 127;
+}
+
+void TfrmDLFile::CheckValue(QLineEdit* edit) {
+    bool ok = false;
+    const long long v = edit->text().trimmed().toLongLong(&ok);
+    if (!ok || v < 0) edit->setText("0");
+}
+
+void TfrmDLFile::FormShow() {
+    raise();
+    LoadFormIcon(ctx_, this);
+    OptionList sets;
+    FillEmulationList(ctx_, &sets);
+    FillComboValues(cmbPPL, &sets);
+    SetTemplateStatus();
+    const int created = EscPrinterCreator(ctx_, kEscModel);
+    if (created != 0) ShowErrorBox(ctx_, LangText(ctx_, "_Err_CreatePrinter") + ":" + std::to_string(created));
+    LanguageIni();
+    ApplyLangFont(ctx_, this);
+    ComboBox1->setCurrentIndex(1);
+    if (OpenSession()) {
+        GetSpace();
+        GetVal(ctx_, Str(PCmdVal_ppl), ppl_);
+        ppl_ = TrimText(ppl_);
+        if (InCommaModelList(ctx_.CurBaseModel, PplModels) && ppl_ == "dpl") {
+            std::string codes;
+            GetVal(ctx_, Str(PCmdVal_control_codes), codes);
+            dpl_ = DplControlBytesOf(TrimText(codes));
+        }
+        PrtSessionClose(ctx_);
+    }
+    cmbImageTimes->setCurrentIndex(0);
+    cmbPPL->setCurrentIndex(0);
+    cmbFileType->setCurrentIndex(kFileTypePicture);
+    cmbFileTypeChange();
+}
+
+void TfrmDLFile::LanguageIni() {
+    auto set = [](auto* control, const std::string& text) {
+        if (!text.empty()) control->setText(Q(text));
+    };
+    const std::string caption = LangText(ctx_, "FormDLFile_Caption");
+    if (!caption.empty()) setWindowTitle(Q(caption));
+    const std::string group = LangText(ctx_, "FormDLFile_gpbDLFiles");
+    if (!group.empty()) gpbDLFiles->setTitle(Q(group));
+    set(lblImageTimes, LangText(ctx_, "FormDLFile_lblImageTimes"));
+    set(lblPPL_File, LangText(ctx_, "FormDLFile_lblPPL_File"));
+    set(lblFT_File, LangText(ctx_, "FormDLFile_lblDFUType"));
+    set(lblFN_File, LangText(ctx_, "FormDLFile_lblSelectFile"));
+    set(Label3, LangText(ctx_, "FormDLFile_lblCarPosi"));
+    FillStoreChooser(ctx_, ComboBox1);
+    texts_.Load(ctx_);
+    set(lblProgressInfo_F, texts_.ProgressInfo);
+    const int type = cmbFileType->currentIndex();
+    cmbFileType->clear();
+    for (int i = 1; i <= 3; ++i) cmbFileType->addItem(Q(LangText(ctx_, "FormDLFile_cmbFileType_" + std::to_string(i))));
+    cmbFileType->setCurrentIndex(type < 0 ? 0 : type);
+    set(lblImage_File, LangText(ctx_, "FormDLFile_cmbFileType_1"));
+    set(lblTemplate_File, LangText(ctx_, "FormDLFile_cmbFileType_2"));
+    set(lblAutoTmp_File, LangText(ctx_, "FormDLFile_cmbFileType_3"));
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {btnGetAllImage, "FormDLFile_btnGetAllImage"}, {btnPrintImage, "FormDLFile_btnPrintImage"},
+        {btnDelCurImage, "FormDLFile_btnDelCurImage"}, {btnDelAllImage, "FormDLFile_btnDelAllImage"},
+        {btnGetAllTmp, "FormDLFile_btnGetAllTmp"},     {btnPrintTmp, "FormDLFile_btnPrintTmp"},
+        {btnDelCurTmp, "FormDLFile_btnDelCurTmp"},     {btnDelAllTmp, "FormDLFile_btnDelAllTmp"},
+        {btnGetAutoTmp, "FormDLFile_btnGetAutoTmp"},   {btnPrintAutoTmp, "FormDLFile_btnPrintAutoTmp"},
+        {btnDeleteAutoTmp, "FormDLFile_btnDeleteAutoTmp"}, {btnSwitchAutoform, "FormDLFile_btnSwitchAutoform"}};
+    for (const auto& [b, key] : buttons) set(b, LangText(ctx_, key));
+    const std::string store = LangText(ctx_, "FormDLF_lvFontsItem0");
+    pictures_->SetColumns(store, LangText(ctx_, "FormDLFile_lvImagesItem1"));
+    templates_->SetColumns(store, LangText(ctx_, "FormDLFile_lvModulItem1"));
+    set(lblPrintWidth, LangText(ctx_, "FormPrintTextLabel_lblPrintableWidth"));
+    set(lblPrintHeight, LangText(ctx_, "FormPrintTextLabel_lblPrintableHeight"));
+    set(lblXPosition, LangText(ctx_, "FormPrintTextLabel_lblDColumnOffset"));
+    set(lblYPosition, LangText(ctx_, "FormPrintTextLabel_lblDRowOffset"));
+    switchOnCaption_ = LangText(ctx_, "FormDLFile_btnSwitchAutoform1");
+    switchOffCaption_ = LangText(ctx_, "FormDLFile_btnSwitchAutoform2");
+    button_->ShowDownload();
+}
+
+void TfrmDLFile::SetTemplateStatus() {
+    if (ctx_.CurPrinterModel == "UW-2" || ctx_.CurBaseModel == "UW-2") SetUIStatus_Template(true);
+}
+
+void TfrmDLFile::SetUIStatus_Template(bool enabled) {
+    templatesEnabled_ = enabled;
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTemplate_File, btnGetAllTmp, btnPrintTmp, btnDelCurTmp,
+                                                      btnDelAllTmp, lblAutoTmp_File, btnGetAutoTmp, btnPrintAutoTmp,
+                                                      btnDeleteAutoTmp, btnSwitchAutoform})
+        w->setEnabled(enabled);
+}
+
+FileLanguage TfrmDLFile::PictureLanguage() const { return PictureLanguageOf(ctx_.CurBaseModel, ppl_); }
+FileLanguage TfrmDLFile::TemplateLanguage() const { return TemplateLanguageOf(ctx_.CurBaseModel, ppl_); }
+
+std::string TfrmDLFile::KindWord() const {
+    return Str(fileType_ == 0 ? PCmdObj_bitmaps : fileType_ == 1 ? PCmdObj_labels : PCmdObj_autoform);
+}
+
+bool TfrmDLFile::OpenSession() {
+    if (PrtSessionOpen(ctx_)) return true;
+    PrtSessionClose(ctx_);
+    return false;
+}
+
+bool TfrmDLFile::SafeName(FileLanguage language, const std::string& name) {
+    if (IsSafeFileCommandName(language, dpl_, name)) return true;
+    ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, name));
+    return false;
+}
+
+bool TfrmDLFile::GetSpace() {
+    return ReadAndShowFreeSpace(ctx_, ComboBox1, lblSpace_File, texts_, downloadFreeSpace_, true);
+}
+
+void TfrmDLFile::cmbFileTypeChange() {
+    fileType_ = std::max(0, cmbFileType->currentIndex());
+    const bool picture = fileType_ == kFileTypePicture;
+    cmbPPL->setVisible(!picture);
+    lblPPL_File->setVisible(!picture);
+    cmbImageTimes->setVisible(picture);
+    lblImageTimes->setVisible(picture);
+    txtFilePath->clear();
+    const bool ownLanguage = InCommaModelList(ctx_.CurBaseModel, PplModels) && (ppl_ == "tsc" || ppl_ == "dpl");
+    for (QWidget* w : std::initializer_list<QWidget*>{lblPrintWidth, txtPrintWidth, tipPrintWidth, lblPrintHeight,
+                                                      txtPrintHeight, tipPrintHeight, lblXPosition, txtXPosition,
+                                                      lblYPosition, txtYPosition})
+        w->setVisible(picture && ownLanguage);
+    const char* unit = ppl_ == "dpl" ? "m" : "mm";
+    tipPrintWidth->setText(unit);
+    tipPrintHeight->setText(unit);
+}
+
+void TfrmDLFile::cmbPPLChange() {
+    pictures_->Clear();
+    templates_->Clear();
+    lsbAutoTmp->clear();
+}
+
+void TfrmDLFile::ComboBox1Change() {
+    GetSpace();
+    ReadPictures();
+    PrtSessionClose(ctx_);
+}
+
+void TfrmDLFile::Button7Click() {
+    const bool picture = fileType_ == kFileTypePicture;
+    const std::string path = ChooseOpenFile(ctx_, this, "",
+                                            picture ? "*.bmp;*.jpg;*.jpeg;*.gif;*.png|*.bmp;*.jpg;*.jpeg;*.gif;*.png"
+                                                    : "*.prn|*.prn");
+    if (path.empty()) return;
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string ascii = CheckFileNameAscii(ctx_, name);
+    if (!ascii.empty()) {
+        ShowErrorBox(ctx_, ascii);
+        return;
+    }
+    const std::string tooLong = LangText(ctx_, "_Error_1102");
+    if (InCommaModelList(ctx_.CurBaseModel, PplModels) && ppl_ == "dpl" &&
+        static_cast<int>(name.size()) >= kMaxDplNameLength) {
+        ShowErrorBox(ctx_, ReplaceTextFirst(tooLong, "17", "16"));
+        return;
+    }
+    if (static_cast<int>(name.size()) >= kMaxNameLength) {
+        ShowErrorBox(ctx_, tooLong);
+        return;
+    }
+    downloadFileNameA_ = name;
+    txtFilePath->setText(Q(path));
+}
+
+// ---- pictures ----
+
+bool TfrmDLFile::ReadPictures() {
+    std::string reply;
+    switch (PictureLanguage()) {
+        case FileLanguage::V1:
+            GetVal(ctx_, KindWord() == Str(PCmdObj_bitmaps) ? KindWord() : Str(PCmdObj_bitmaps), reply);
+            if (reply.empty()) return false;
+            pictures_->Fill(ctx_, ComboBox1, ParseStoredObjectList(reply));
+            break;
+        case FileLanguage::Tspl:
+            SendLineReadText(ctx_, "~!F", ctx_.Timing.FileListReplyWaitMs, reply);
+            if (reply.empty()) return false;
+            pictures_->Fill(ctx_, ComboBox1, FlashEntries(TsplPictureNamesOfListing(reply)));
+            break;
+        case FileLanguage::Dpl:
+            SendLineReadText(ctx_, DplListPictures(dpl_), ctx_.Timing.FileListReplyWaitMs, reply);
+            if (reply.empty()) return false;
+            pictures_->Fill(ctx_, ComboBox1, FlashEntries(DplPictureNamesOfListing(reply, dpl_.terminator)));
+            break;
+        case FileLanguage::Zpl:
+            SendLineReadText(ctx_, ZplListGraphicsRequest(), ctx_.Timing.FileListReplyWaitMs, reply);
+            if (reply.empty()) return false;
+            pictures_->Fill(ctx_, ComboBox1, FlashEntries(ZplGraphicNamesOfListing(reply, true)));
+            break;
+    }
+    picturesRead_ = true;
+    return true;
+}
+
+void TfrmDLFile::DeletePictures(const std::vector<StoredObjectEntry>& pictures) {
+    const FileLanguage language = PictureLanguage();
+    std::string reply;
+    if (language == FileLanguage::Zpl) {
+        std::vector<std::string> names;
+        for (const StoredObjectEntry& p : pictures)
+            if (IsSafeFileCommandName(language, dpl_, p.Name)) names.push_back(p.Name);
+        if (!names.empty()) SendLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
+        return;
+    }
+    for (const StoredObjectEntry& p : pictures) {
+        if (language == FileLanguage::V1) {
+            if (p.Safe()) DeleteStoredObject(ctx_, Str(PCmdObj_bitmaps), p.Target());
+        } else if (IsSafeFileCommandName(language, dpl_, p.Name)) {
+            SendLineReadReply(ctx_, language == FileLanguage::Tspl ? TsplKillFile(p.Name) : DplDeletePicture(dpl_, p.Name),
+                              reply);
+        }
+    }
+}
+
+bool TfrmDLFile::WriteThroughTsplPort(const std::vector<std::string>& texts, int pauseAfterEachMs) {
+    const int opened = TsplPortOpen(ctx_, ctx_.CurPortString);
+    if (opened != prtcode::Ok && opened != prtcode::AlreadyOpen) {
+        ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort + ":" + std::to_string(opened));
+        return false;
+    }
+    for (const std::string& t : texts) {
+        std::vector<uint8_t> bytes;
+        std::string bad;
+        if (!EncodeTextExact(t, ctx_.AnsiCodePage, bytes, bad)) {
+            ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData);
+            break;
+        }
+        ctx_.LastResult = TsplWriteData(ctx_, bytes);
+        if (pauseAfterEachMs > 0) WaitTicksProcessing(ctx_, pauseAfterEachMs);
+    }
+    TsplPortClose(ctx_);
+    return true;
+}
+
+void TfrmDLFile::PrintPicture(const StoredObjectEntry& picture) {
+    const FileLanguage language = PictureLanguage();
+    if (language == FileLanguage::V1) {
+        if (IsSafeCommandName(picture.Name)) SendDoObjectCmd(ctx_, Str(PCmdAct_print), Str(PCmdObj_bitmaps), picture.Name);
+        return;
+    }
+    if (!SafeName(language, picture.Name)) return;
+    const std::string w = S(txtPrintWidth->text()), h = S(txtPrintHeight->text()), x = S(txtXPosition->text()),
+                      y = S(txtYPosition->text());
+    std::string text;
+    if (language == FileLanguage::Tspl) {
+        text = TsplPicturePrint(w, h, x, y, picture.Name);
+    } else if (language == FileLanguage::Dpl) {
+        const std::optional<std::string> dpl = DplPicturePrint(dpl_, w, h, x, y, picture.Name);
+        if (!dpl) {
+            ShowErrorBox(ctx_, LangText(ctx_, "FormDLFile_ErrPrintRange"));
+            return;
+        }
+        text = *dpl;
+    } else {
+        text = ZplPicturePrint(picture.Name);
+    }
+    WriteThroughTsplPort({text});
+}
+
+void TfrmDLFile::DoActive_Bitmap(QPushButton* sender) {
+    if (!OpenSession()) return;
+    picturesRead_ = false;
+    if (sender == btnGetAllImage) {
+        if (ReadPictures()) PrtSessionClose(ctx_);
+        return;
+    }
+    if (sender == btnDelAllImage) {
+        const std::vector<StoredObjectEntry> all = pictures_->Entries();
+        DeletePictures(all);
+        GetSpace();
+        pictures_->Clear();
+        PrtSessionClose(ctx_);
+        return;
+    }
+    const StoredObjectEntry* selected = pictures_->Selected();
+    if (!selected) {
+        PrtSessionClose(ctx_);
+        MessageBox(ctx_, LangText(ctx_, "msgsi"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);
+        return;
+    }
+    const StoredObjectEntry picture = *selected;
+    if (sender == btnPrintImage) {
+        PrintPicture(picture);
+    } else {
+        const int row = pictures_->SelectedRow();
+        if (PictureLanguage() == FileLanguage::V1 && !picture.Safe())
+            ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, picture.Target()));
+        else if (PictureLanguage() != FileLanguage::V1 && !SafeName(PictureLanguage(), picture.Name))
+            ;
+        else {
+            DeletePictures({picture});
+            GetSpace();
+            pictures_->RemoveRow(row);
+        }
+    }
+    PrtSessionClose(ctx_);
+}
+
+// ---- templates ----
+
+bool TfrmDLFile::ReadTemplates() {
+    std::string reply;
+    if (TemplateLanguage() == FileLanguage::Tspl) {
+        SendLineReadReply(ctx_, "~!F", reply);
+        templates_->Clear();
+        if (reply.empty()) return false;
+        templates_->Fill(ctx_, ComboBox1, FlashEntries(TsplTemplateNamesOfListing(reply)));
+        return true;
+    }
+    GetVal(ctx_, Str(PCmdObj_labels), reply);
+    DrainPrinterInput(ctx_);
+    templates_->Clear();
+    if (reply.empty()) return false;
+    templates_->Fill(ctx_, ComboBox1, ParseStoredObjectList(reply));
+    return true;
+}
+
+void TfrmDLFile::DoActive_Label(QPushButton* sender) {
+    if (!OpenSession()) return;
+    const bool tspl = TemplateLanguage() == FileLanguage::Tspl;
+    std::string reply;
+    auto remove = [&](const StoredObjectEntry& t) {
+        if (tspl) {
+            if (SafeName(FileLanguage::Tspl, t.Name)) SendLineReadReply(ctx_, TsplKillFile(t.Name), reply);
+        } else if (t.Safe()) {
+            SendDoObjectCmd(ctx_, Str(PCmdAct_delete), Str(PCmdObj_labels), t.Target());
+        } else {
+            ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, t.Target()));
+        }
+    };
+    if (sender == btnGetAllTmp) {
+        if (ReadTemplates()) PrtSessionClose(ctx_);
+        return;
+    }
+    if (sender == btnDelAllTmp) {
+        for (const StoredObjectEntry& t : templates_->Entries()) remove(t);
+        templates_->Clear();
+    } else if (const StoredObjectEntry* selected = templates_->Selected()) {
+        const StoredObjectEntry t = *selected;
+        if (sender == btnPrintTmp) {
+            if (tspl) {
+                if (SafeName(FileLanguage::Tspl, t.Name)) WriteThroughTsplPort({TsplRunFile(t.Name)});
+            } else if (t.Safe()) {
+                SendDoObjectCmd(ctx_, Str(PCmdAct_print), Str(PCmdObj_labels), t.Target());
+            }
+        } else {
+            remove(t);
+            templates_->RemoveRow(templates_->SelectedRow());
+        }
+    } else {
+        PrtSessionClose(ctx_);
+        MessageBox(ctx_, LangText(ctx_, "msgsi"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);
+        return;
+    }
+    PrtSessionClose(ctx_);
+}
+
+// ---- auto templates ----
+
+std::vector<std::string> TfrmDLFile::AutoEntries() const {
+    if (lastAutoReply_.empty()) return {};
+    return SplitText(lastAutoReply_, ",");
+}
+
+bool TfrmDLFile::ReadAutoTemplates() {
+    DrainPrinterInput(ctx_);
+    std::string reply, line;
+    if (TemplateLanguage() == FileLanguage::Tspl) {
+        SendLineReadReply(ctx_, "~!F", reply);
+        lsbAutoTmp->clear();
+        if (reply.empty()) return false;
+        autoNames_ = TsplTemplateNamesOfListing(reply);
+        line = TsplAutoTemplateLine(reply);
+    } else {
+        GetVal(ctx_, Str(PCmdObj_autoform), reply);
+        lastAutoReply_ = reply;
+        lsbAutoTmp->clear();
+        if (reply.empty()) return false;
+        for (const std::string& e : SplitText(reply, ","))
+            line += (line.empty() ? "" : ",") + (e.size() > 2 ? e.substr(2) : std::string());
+    }
+    lsbAutoTmp->addItem(Q(line));
+    std::string state;
+    GetVal(ctx_, Str(PCmdVal_autoform_switch), state);
+    btnSwitchAutoform->setText(Q(TrimText(state) == "on" ? switchOffCaption_ : switchOnCaption_));
+    return true;
+}
+
+void TfrmDLFile::DoActive_AutoTmp(QPushButton* sender) {
+    switchOnCaption_ = LangText(ctx_, "FormDLFile_btnSwitchAutoform1");
+    switchOffCaption_ = LangText(ctx_, "FormDLFile_btnSwitchAutoform2");
+    if (!OpenSession()) return;
+    const bool tspl = TemplateLanguage() == FileLanguage::Tspl;
+    if (sender == btnGetAutoTmp) {
+        if (ReadAutoTemplates()) PrtSessionClose(ctx_);
+        return;
+    }
+    if (sender == btnSwitchAutoform) {
+        const bool turnOn = S(btnSwitchAutoform->text()) != switchOffCaption_;
+        btnSwitchAutoform->setText(Q(turnOn ? switchOffCaption_ : switchOnCaption_));
+        SendSetValLower(ctx_, Str(PCmdVal_autoform_switch), turnOn ? "on" : "off");
+        PrtSessionClose(ctx_);
+        SendDoOnce(ctx_, Str(PCmdAct_save_param));
+        WaitTicksProcessing(ctx_, ctx_.Timing.FileSwitchSaveMs);
+        PrtCloseAndDestroy(ctx_);
+        SendDoOnce(ctx_, Str(PCmdAct_reset_printer));
+        return;
+    }
+    if (lsbAutoTmp->currentRow() < 0) {
+        PrtSessionClose(ctx_);
+        MessageBox(ctx_, LangText(ctx_, "msgsi"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);
+        return;
+    }
+    const int pause = ctx_.Timing.FileAutoTemplatePauseMs;
+    std::string reply;
+    if (sender == btnPrintAutoTmp) {
+        if (tspl) {
+            std::vector<std::string> runs;
+            for (const std::string& n : autoNames_)
+                if (SafeName(FileLanguage::Tspl, n)) runs.push_back(TsplRunFile(n));
+            WriteThroughTsplPort(runs, pause);
+        } else {
+            for (const std::string& e : AutoEntries()) {
+                if (IsSafeCommandName(e)) SendDoObjectCmd(ctx_, Str(PCmdAct_print), Str(PCmdObj_autoform), e);
+                WaitTicksProcessing(ctx_, pause);
+            }
+        }
+    } else if (sender == btnDeleteAutoTmp) {
+        if (tspl) {
+            for (const std::string& n : autoNames_)
+                if (SafeName(FileLanguage::Tspl, n)) SendLineReadReply(ctx_, TsplKillFile(n), reply);
+        } else {
+            for (const std::string& e : AutoEntries()) {
+                if (IsSafeCommandName(e)) SendDoObjectCmd(ctx_, Str(PCmdAct_delete), Str(PCmdObj_autoform), e);
+                WaitTicksProcessing(ctx_, pause);
+            }
+        }
+        delete lsbAutoTmp->takeItem(lsbAutoTmp->currentRow());
+    }
+    PrtSessionClose(ctx_);
+}
+
+// ---- downloads ----
+
+bool TfrmDLFile::ReadListOfType(int fileType) {
+    if (fileType == 0) return ReadPictures();
+    if (fileType == 1) return ReadTemplates();
+    return ReadAutoTemplates();
+}
+
+void TfrmDLFile::btnDLFileClick() {
+    if (fileType_ != 0 && cmbPPL->currentIndex() < 0) {
+        MessageBox(ctx_, LangText(ctx_, "_Err_Select_PPL"), ctx_.Lang_MSG_Title_Error, MsgBoxFlags::IconError);
+        return;
+    }
+    if (button_->ShowsStop()) {
+        if (engine_.Busy()) StopTransfer();
+        button_->ShowDownload();
+        progress_->Hide();
+        return;
+    }
+    const std::string path = S(txtFilePath->text());
+    if (path.empty()) return;
+    if (!std::filesystem::exists(path)) {
+        ShowErrorBox(ctx_, LangText(ctx_, "_Err_FileNotExist"));
+        return;
+    }
+    downloadType_ = fileType_;
+    const bool picture = fileType_ == kFileTypePicture;
+    const FileLanguage language = picture ? PictureLanguage() : TemplateLanguage();
+    const std::string name = DownloadTargetName(fileType_, language, downloadFileNameA_, S(cmbPPL->currentText()));
+    if (!SafeName(language, name)) return;
+    if (!OpenSession()) return;
+    button_->ShowStop();
+    try {
+        if (picture) {
+            const float scale = cmbImageTimes->currentText().toFloat();
+            if (!ConvertPictureToMonoBmp(ctx_, path, ctx_.CbtBmpFile, scale > 0 ? scale : 1.0f)) {
+                EndDownload(false);
+                return;
+            }
+            std::string dpi;
+            GetVal(ctx_, Str(PCmdVal_dpi), dpi);
+            if (!CheckBmpWidth(ctx_, ctx_.CbtBmpFile, PrintHeadDotsOf(DotsPerMmOfDpi(dpi)))) {
+                EndDownload(false);
+                return;
+            }
+            if (language != FileLanguage::V1) {
+                DownloadDirect(language, name);
+                return;
+            }
+            const std::optional<MonoRows> rows = MonoBmpToRows(ctx_.CbtBmpFile);
+            if (!rows) {
+                EndDownload(false, LangText(ctx_, "_E_IC"));
+                return;
+            }
+            StartV1Download(V1PictureImage(*rows), name);
+            return;
+        }
+        std::vector<uint8_t> file;
+        LoadFileToBytes(path, file);
+        if (language == FileLanguage::Tspl) {
+            DownloadTemplateTspl(name, file);
+            return;
+        }
+        StartV1Download(std::move(file), name);
+    } catch (const std::exception& e) {
+        EndDownload(false, e.what());
+    }
+}
+
+void TfrmDLFile::EndDownload(bool success, const std::string& error) {
+    if (success) GetSpace();
+    button_->ShowDownload();
+    PrtSessionClose(ctx_);
+    SetExchangesEnabled(true);
+    if (success) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    else if (!error.empty()) ShowErrorBox(ctx_, error);
+}
+
+void TfrmDLFile::DownloadTemplateTspl(const std::string& name, const std::vector<uint8_t>& file) {
+    const std::string head = "DOWNLOAD E,\"" + name + "\"\r\n";
+    std::vector<uint8_t> bytes(head.begin(), head.end());
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    for (char c : std::string("\r\nEOP\r\n")) bytes.push_back(static_cast<uint8_t>(c));
+    ctx_.LastResult = TsplWriteData(ctx_, bytes);
+    if (ctx_.LastResult != 0) {
+        EndDownload(false, ctx_.Lang_Err_WriteData);
+        return;
+    }
+    WaitTicksProcessing(ctx_, ctx_.Timing.FileTemplateSettleMs);
+    ReadListOfType(downloadType_);
+    EndDownload(true);
+}
+
+void TfrmDLFile::DownloadDirect(FileLanguage language, const std::string& name) {
+    std::vector<uint8_t> bytes;
+    if (language == FileLanguage::Dpl) {
+        std::vector<uint8_t> bmp;
+        LoadFileToBytes(ctx_.CbtBmpFile, bmp);
+        bytes = DplPictureDownload(dpl_, name, bmp);
+    } else {
+        const std::optional<MonoRows> rows = MonoBmpToRows(ctx_.CbtBmpFile);
+        if (!rows) {
+            EndDownload(false, LangText(ctx_, "_E_IC"));
+            return;
+        }
+        if (language == FileLanguage::Tspl) {
+            bytes = TsplPictureDownload(name, *rows);
+        } else {
+            const std::string text = ZplPictureDownload(name, *rows);
+            bytes.assign(text.begin(), text.end());
+        }
+    }
+    ctx_.LastResult = TsplWriteData(ctx_, bytes);
+    if (ctx_.LastResult != 0) {
+        EndDownload(false, ctx_.Lang_Err_WriteData);
+        return;
+    }
+    // The printer does not answer the write: the list read afterwards tells whether it took it.
+    const std::string listed = language == FileLanguage::Dpl ? name + ".BMP" : name;
+    const bool read = ReadPictures();
+    bool shown = false;
+    for (const StoredObjectEntry& e : pictures_->Entries()) shown = shown || e.Name == listed;
+    if (read && shown) EndDownload(true);
+    else EndDownload(false, texts_.ErrIo);
+}
+
+void TfrmDLFile::StartV1Download(std::vector<uint8_t> image, const std::string& name) {
+    if (static_cast<long long>(image.size()) > downloadFreeSpace_) {
+        MessageBox(ctx_, LangText(ctx_, "mNoSP"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconWarning);
+        EndDownload(false);
+        return;
+    }
+    const ObjectDownloadWaits waits{ctx_.Timing.DownloadAckWaitMs, ctx_.Timing.DownloadAckRetryPauseMs,
+                                    DownloadAckTries};
+    TransferJob job = ObjectDownloadJob(ctx_, DispatcherTransferIo(ctx_), KindWord(),
+                                        StorePrefix(ChosenStore(ComboBox1)), name, std::move(image), waits);
+    SetExchangesEnabled(false);
+    progress_->Hide();
+    StartJob(std::move(job));
+}
+
+void TfrmDLFile::StopTransfer() {
+    HaltJob();
+    PrtCloseAndDestroy(ctx_);
+    ctx_.PortOpenedOnce = false;
+    button_->ShowDownload();
+    SetExchangesEnabled(true);
+}
+
+void TfrmDLFile::SetExchangesEnabled(bool enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage,
+                                                      Button7, cmbFileType, ComboBox1})
+        w->setEnabled(enabled && (w != ComboBox1));
+    SetUIStatus_Template(enabled && templatesEnabled_);
+    if (enabled) SetTemplateStatus();
+}
+
+void TfrmDLFile::OnProgress(int generation, const TransferProgress& p) {
+    if (generation != generation_ || p.phase == TransferPhase::Starting) return;
+    if (!progress_->Begun()) progress_->Begin(texts_, p.packetCount, 1);
+    progress_->Update(p.packetsSent);
+}
+
+void TfrmDLFile::OnFinished(int generation, const TransferOutcome& o) {
+    if (generation != generation_) return;
+    engine_.Join();
+    ctx_.LastResult = o.lastResult;
+    if (o.status == TransferStatus::Completed) {
+        if (!progress_->Begun()) progress_->Begin(texts_, o.packetCount, 1);
+        progress_->Update(o.packetsSent);
+        // Every packet was acknowledged: an empty list read now is a valid empty list.
+        ReadListOfType(downloadType_);
+        EndDownload(true);
+        return;
+    }
+    switch (o.status) {
+        case TransferStatus::Stopped:
+            EndDownload(false);
+            break;
+        case TransferStatus::AckBadSum:
+            EndDownload(false, ctx_.Lang_Err_CheckSum);
+            break;
+        case TransferStatus::UnsafeName:
+            EndDownload(false, UnsafeCommandNameText(ctx_, downloadFileNameA_));
+            break;
+        default:
+            EndDownload(false, texts_.ErrIo);
+            break;
+    }
+}

@@ -1,0 +1,143 @@
+#pragma once
+// TfrmDLFile: the pictures, label templates and auto templates stored in a label printer. Lists,
+// prints and deletes them, switches the automatic label mode, shows the free space and downloads
+// new files. It speaks the private V1 protocol (comm/object_store.h) or, for the models of the
+// lists in comm/stored_files.h, the language the printer reports with getval "ppl": TSPL, DPL or
+// ZPL (pictures), TSPL (templates).
+//
+// A V1 download runs on the window's TransferEngine (the object request and 1024-byte blocks);
+// its end actions (the list of the file type and the free space again) run on the GUI thread. A
+// download in the printer's language is one write that the printer does not answer: it counts as
+// done when the picture list read afterwards shows the picture.
+//
+// The window's exchanges use the dispatcher's open-once bracket (PrtSessionOpen and
+// PrtSessionClose); prints in the printer's language go through the TSPL module's port.
+// Nothing in the program opens this window; it is built through the window factory.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/stored_files.h"
+#include "ui/transfer/transfer_controls.h"
+#include "ui/transfer/transfer_window.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+struct Context;
+
+class TfrmDLFile : public TransferWindow {
+    Q_OBJECT
+public:
+    explicit TfrmDLFile(Context& ctx, QWidget* parent = nullptr);
+    ~TfrmDLFile() override;
+
+    void FormShow() override;
+    void LanguageIni();
+    void DoActive_Bitmap(QPushButton* sender);
+    void DoActive_Label(QPushButton* sender);
+    void DoActive_AutoTmp(QPushButton* sender);
+    void cmbFileTypeChange();
+    void cmbPPLChange();
+    void ComboBox1Change();
+    void Button7Click();
+    void btnDLFileClick();
+    static bool CheckImportNumber(char32_t key);
+    void CheckValue(QLineEdit* edit);
+    bool GetSpace();
+    void SetTemplateStatus();
+    void SetUIStatus_Template(bool enabled);
+
+    const std::string& PrinterLanguage() const { return ppl_; }
+    const DplControlBytes& DplBytes() const { return dpl_; }
+    const std::string& DownloadFileNameA() const { return downloadFileNameA_; }
+    long long DownloadFreeSpace() const { return downloadFreeSpace_; }
+    const StoredObjectTable& Pictures() const { return *pictures_; }
+    const StoredObjectTable& Templates() const { return *templates_; }
+
+    // Controls (objectNames as the fields).
+    QLabel* Label3 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* lblSpace_File = nullptr;
+    QLabel* lblImage_File = nullptr;
+    QTableWidget* lvFonts = nullptr;
+    QPushButton *btnGetAllImage = nullptr, *btnPrintImage = nullptr, *btnDelCurImage = nullptr,
+                *btnDelAllImage = nullptr;
+    QLabel *lblPrintWidth = nullptr, *lblPrintHeight = nullptr, *lblXPosition = nullptr, *lblYPosition = nullptr;
+    QLineEdit *txtPrintWidth = nullptr, *txtPrintHeight = nullptr, *txtXPosition = nullptr, *txtYPosition = nullptr;
+    QLabel *tipPrintWidth = nullptr, *tipPrintHeight = nullptr;
+    QLabel* lblTemplate_File = nullptr;
+    QTableWidget* ListView1 = nullptr;
+    QPushButton *btnGetAllTmp = nullptr, *btnPrintTmp = nullptr, *btnDelCurTmp = nullptr, *btnDelAllTmp = nullptr;
+    QLabel* lblAutoTmp_File = nullptr;
+    QListWidget* lsbAutoTmp = nullptr;
+    QPushButton *btnGetAutoTmp = nullptr, *btnPrintAutoTmp = nullptr, *btnDeleteAutoTmp = nullptr,
+                *btnSwitchAutoform = nullptr;
+    QGroupBox* gpbDLFiles = nullptr;
+    QLabel* lblFT_File = nullptr;
+    QComboBox* cmbFileType = nullptr;
+    QLabel* lblPPL_File = nullptr;
+    QComboBox* cmbPPL = nullptr;
+    QLabel* lblImageTimes = nullptr;
+    QComboBox* cmbImageTimes = nullptr;
+    QLabel* lblFN_File = nullptr;
+    QLineEdit* txtFilePath = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* btnDLFile = nullptr;
+    QLabel* lblProgressInfo_F = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool OpenSession();
+    FileLanguage PictureLanguage() const;
+    FileLanguage TemplateLanguage() const;
+    // The name checked for the language; false after an error box.
+    bool SafeName(FileLanguage language, const std::string& name);
+    // The picture, template and auto-template reads; true when the printer answered.
+    bool ReadPictures();
+    bool ReadTemplates();
+    bool ReadAutoTemplates();
+    bool ReadListOfType(int fileType);
+    // Writes a text through the TSPL module's port (opened and closed here); false after a box.
+    bool WriteThroughTsplPort(const std::vector<std::string>& texts, int pauseAfterEachMs = 0);
+    void DeletePictures(const std::vector<StoredObjectEntry>& pictures);
+    void PrintPicture(const StoredObjectEntry& picture);
+    std::vector<std::string> AutoEntries() const;
+    void DownloadDirect(FileLanguage language, const std::string& name);
+    void DownloadTemplateTspl(const std::string& name, const std::vector<uint8_t>& file);
+    void StartV1Download(std::vector<uint8_t> image, const std::string& name);
+    void EndDownload(bool success, const std::string& error = {});
+    void StopTransfer() override;
+    void OnProgress(int generation, const TransferProgress& p);
+    void OnFinished(int generation, const TransferOutcome& o);
+    void SetExchangesEnabled(bool enabled);
+    std::string KindWord() const;
+
+    Context& ctx_;
+    TransferTexts texts_;
+    std::unique_ptr<TransferButton> button_;
+    std::unique_ptr<TransferProgressView> progress_;
+    std::unique_ptr<StoredObjectTable> pictures_;
+    std::unique_ptr<StoredObjectTable> templates_;
+    std::string ppl_;
+    DplControlBytes dpl_;
+    std::string lastAutoReply_;
+    std::vector<std::string> autoNames_;
+    int fileType_ = 0;
+    bool picturesRead_ = false;
+    std::string switchOnCaption_, switchOffCaption_;
+    std::string downloadFileNameA_;
+    long long downloadFreeSpace_ = 0;
+    int downloadType_ = 0;  // the file type of the running download
+    bool templatesEnabled_ = false;
+};
