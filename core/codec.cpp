@@ -195,8 +195,11 @@ bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::ve
     }
     out.assign(converted.begin(), converted.end());
     return true;
+}
+
 bool TextFitsCodePage(std::string_view utf8, const std::string& codePage) {
-    if (!IsKnownCodePage(codePage)) return IsValidUtf8(utf8) || !IsUtf8Name(codePage);
+    if (IsUtf8Name(codePage)) return IsValidUtf8(utf8);
+    if (!IsKnownCodePage(codePage)) return true;
     std::vector<uint8_t> out;
     std::string bad;
     return EncodeTextExact(utf8, codePage, out, bad);
