@@ -52,16 +52,16 @@ TEST(Codec, UndefinedBytesRoundTrip) {
         EXPECT_TRUE(EncodeTextExact(text, c.cp, exact, bad)) << bad;
         EXPECT_EQ(exact, c.bytes);
     }
-    EXPECT_EQ(EncodeText("Â ", "CP437"), (Bytes{0xFF}));  // a defined character stays itself
+    EXPECT_EQ(EncodeText("\xC2\xA0", "CP437"), (Bytes{0xFF}));  // a defined character stays itself
 }
 
 // CP1255 and CP1258 hold a character back until they see whether a combining mark follows; the end
 // of the text and an undefined byte must not lose it.
 TEST(Codec, HeldCharactersAreNotLost) {
     EXPECT_EQ(DecodeText(std::string_view("abc"), "CP1258"), "abc");
-    EXPECT_EQ(DecodeText(std::string_view("aì" "b"), "CP1258"), "aÌ" "b");
-    EXPECT_EQ(DecodeText(std::string_view("îÿ"), "CP1255"), "×Ã¿");
-    EXPECT_EQ(DecodeText(std::string_view("Ã"), "CP1258"), "Ä");
+    EXPECT_EQ(DecodeText(std::string_view("a\xEC" "b"), "CP1258"), "\xC3\xA1" "b");  // composed
+    EXPECT_EQ(DecodeText(std::string_view("\xEE\xFF"), "CP1255"), "\xD7\x9E\xC3\xBF");
+    EXPECT_EQ(DecodeText(std::string_view("\xC3"), "CP1258"), "\xC4\x82");
 }
 
 // Printer text is never sent with a "?" in place of what the user typed.

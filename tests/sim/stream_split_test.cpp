@@ -31,7 +31,7 @@ TEST(SimStreamSplit, TextCommandLimitIsTheSameWholeAndInPieces) {
     const struct {
         size_t nameBytes;
         bool command;
-    } cases[] = {{10, true}, {4078, true}, {4079, false}, {4200, false}}  // 18 bytes besides the name;
+    } cases[] = {{10, true}, {4078, true}, {4079, false}, {4200, false}};  // 18 bytes besides the name
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nameBytes);
         const Bytes stream = Getval(c.nameBytes);
