@@ -32,8 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A write to an existing key or a new one, with a plain value: only that key may change.
     std::pair<std::string, std::string> target{"FuzzSection", "fuzzkey"};
     if (!before.empty() && (action & 1)) target = std::next(before.begin(), action / 2 % before.size())->first;
-    // A name with a CR inside is read as it stands but written with a blank in its place.
-    if ((target.first + target.second).find('\r') != std::string::npos) return 0;
+    // A name with a CR inside is read as it stands but written with a blank in its place; a blank
+    // name is refused.
+    const char* blanks = " \t\r\v\f";
+    if ((target.first + target.second).find('\r') != std::string::npos ||
+        target.first.find_first_not_of(blanks) == std::string::npos ||
+        target.second.find_first_not_of(blanks) == std::string::npos)
+        return 0;
     const std::string value = "v" + std::to_string(action);
     FUZZ_CHECK(ini.Write(path, target.first, target.second, value));
     FUZZ_CHECK(ini.Read(path, target.first, target.second) == value);
