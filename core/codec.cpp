@@ -44,7 +44,8 @@ public:
     Iconv& operator=(const Iconv&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     // Converts in; on an input it cannot convert it stops and returns false with in advanced to
-    // the offending position.
+    // the offending position. Either way what the converter still holds (a character that waits
+    // for a combining mark, as in CP1255 and CP1258) is written out first.
     bool Convert(const char*& in, size_t& inLeft, std::string& out) {
         char buf[1024];
         while (inLeft > 0) {
@@ -56,14 +57,24 @@ public:
             in = i;
             if (r == static_cast<size_t>(-1)) {
                 if (errno == E2BIG) continue;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+                Flush(out);
                 return false;
             }
         }
+        Flush(out);
         return true;
     }
 
 private:
+    // Writes out a held character and returns the converter to its initial state.
+    void Flush(std::string& out) {
+        char buf[64];
+        char* o = buf;
+        size_t oLeft = sizeof buf;
+        iconv(cd_, nullptr, nullptr, &o, &oLeft);
+        out.append(buf, o - buf);
+    }
+
     iconv_t cd_;
 };
 
@@ -72,6 +83,20 @@ bool IsUtf8Name(const std::string& cp) {
     for (char c : cp)
         if (c != '-' && c != '_') u += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     return u == "UTF8" || u == "CP65001";
+}
+
+// True when the code page gives the byte no character: such a byte decodes as the character of
+// the same code, and that character encodes back to the byte, so text read and written again
+// keeps every byte.
+bool ByteUndefinedIn(const std::string& codePage, char32_t cp) {
+    if (cp < 0x80 || cp > 0xFF) return false;
+    Iconv cv("UTF-8", codePage);
+    if (!cv.ok()) return false;
+    const char b = static_cast<char>(cp);
+    const char* in = &b;
+    size_t left = 1;
+    std::string out;
+    return !cv.Convert(in, left, out);
 }
 
 }  // namespace
@@ -159,7 +184,7 @@ std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePa
         char32_t cp;
         size_t n = DecodeUtf8At(std::string_view(in, left), 0, cp);
         if (n == 0) n = 1;
-        out += '?';
+        out += n > 1 && ByteUndefinedIn(codePage, cp) ? static_cast<char>(cp) : '?';
         in += n;
         left -= n;
     }
@@ -188,10 +213,15 @@ bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::ve
     std::string converted;
     const char* in = utf8.data();
     size_t left = utf8.size();
-    if (!cv.Convert(in, left, converted)) {
+    while (!cv.Convert(in, left, converted)) {
         size_t n = DecodeUtf8At(std::string_view(in, left), 0, cp);
-        bad.assign(in, n == 0 ? 1 : n);
-        return false;
+        if (n == 0 || !ByteUndefinedIn(codePage, cp)) {
+            bad.assign(in, n == 0 ? 1 : n);
+            return false;
+        }
+        converted += static_cast<char>(cp);
+        in += n;
+        left -= n;
     }
     out.assign(converted.begin(), converted.end());
     return true;
@@ -292,6 +322,9 @@ std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePa
         case TextEncoding::Utf16Le:
             return Utf16LeToUtf8({reinterpret_cast<const uint8_t*>(body.data()), body.size()});
         case TextEncoding::Ansi: return DecodeText(body, ansiCodePage);
+        // A byte-order mark does not make the rest well-formed: a malformed byte shows as the
+        // character of its code, as with any UTF-8 text.
+        case TextEncoding::Utf8Bom: return DecodeText(body, "UTF-8");
         default: return std::string(body);
     }
 }

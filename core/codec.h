@@ -54,5 +54,6 @@ std::vector<uint8_t> Utf8ToUtf16Le(std::string_view utf8);
 enum class TextEncoding { Utf8, Utf8Bom, Utf16Le, Ansi };
 TextEncoding DetectTextEncoding(std::string_view bytes);
 size_t BomLength(TextEncoding encoding);
-// The text of a file's bytes by DetectTextEncoding (byte-order mark dropped).
+// The text of a file's bytes by DetectTextEncoding (byte-order mark dropped); always well-formed
+// UTF-8 (a malformed byte behind a UTF-8 byte-order mark becomes the character of its code).
 std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePage);

@@ -114,6 +114,7 @@ std::string DecodeLine(const std::string& raw, IniEncoding enc, const std::strin
         case IniEncoding::Utf16Le:
             return Utf16LeToUtf8({reinterpret_cast<const uint8_t*>(raw.data()), raw.size()});
         case IniEncoding::Ansi: return DecodeText(raw, cp);
+        case IniEncoding::Utf8Bom: return DecodeText(raw, "UTF-8");  // malformed bytes made visible
         default: return raw;
     }
 }
@@ -148,7 +149,9 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
         doc.lines.push_back(std::move(l));
         start = i + unit;
     }
-    if (start < body.size()) doc.lines.push_back({"", std::string(body.substr(start)), ""});
+    // An odd byte at the end of a UTF-16 file is half a character: it is no text and a rewrite
+    // leaves it out (kept, it would shift every character written after it).
+    if (start < usable) doc.lines.push_back({"", std::string(body.substr(start, usable - start)), ""});
     if (!eolSeen) doc.defaultEol = EncodeLine("\r\n", doc.encoding, cp);
 
     IniSection* cur = nullptr;
@@ -306,12 +309,21 @@ bool IniStore::WriteMany(const std::string& path, const std::string& section,
         return false;  // a folder or device of that name
     }
     IniDoc doc = Parse(bytes, cp);
-    const IniEncoding enc = doc.encoding;
-    const std::string eol = doc.defaultEol;
-    auto encode = [&](const std::string& text) { return EncodeLine(text, enc, cp); };
+    const std::string eol = doc.defaultEol;  // the same bytes in ANSI and in UTF-8
+    auto line = [&](const std::string& text) { return IniLine{text, EncodeLine(text, doc.encoding, cp), eol}; };
     auto serialise = [&]() {
-        std::string out = Bom(enc);
+        std::string out = Bom(doc.encoding);
         for (const IniLine& l : doc.lines) out += l.raw + l.eol;
+        // Without a byte-order mark the encoding is told from the bytes: an ANSI file whose new
+        // bytes would no longer read as ANSI is written as UTF-8, so that every line keeps its text.
+        if (doc.encoding == IniEncoding::Ansi && DetectTextEncoding(out) != IniEncoding::Ansi) {
+            doc.encoding = IniEncoding::Utf8;
+            out.clear();
+            for (IniLine& l : doc.lines) {
+                l.raw = l.text;
+                out += l.raw + l.eol;
+            }
+        }
         return out;
     };
 
@@ -321,16 +333,18 @@ bool IniStore::WriteMany(const std::string& path, const std::string& section,
         const IniSection* s = doc.Find(sec);
         const IniEntry* e = s ? doc.Find(sec, k) : nullptr;
         if (e) {
-            doc.lines[e->line].raw = encode(e->key + "=" + val);
+            IniLine& edited = doc.lines[e->line];
+            IniLine l = line(e->key + "=" + val);
+            edited.text = l.text;
+            edited.raw = l.raw;
         } else if (s) {
             size_t after = s->lastContentLine;
             if (doc.lines[after].eol.empty()) doc.lines[after].eol = eol;
-            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
-                             IniLine{"", encode(k + "=" + val), eol});
+            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(after + 1), line(k + "=" + val));
         } else {
             if (!doc.lines.empty() && doc.lines.back().eol.empty()) doc.lines.back().eol = eol;
-            doc.lines.push_back({"", encode("[" + sec + "]"), eol});
-            doc.lines.push_back({"", encode(k + "=" + val), eol});
+            doc.lines.push_back(line("[" + sec + "]"));
+            doc.lines.push_back(line(k + "=" + val));
         }
         // The next value needs the index of the edited text; the file is written once at the end.
         if (i + 1 < values.size()) doc = Parse(serialise(), cp);

@@ -17,12 +17,16 @@
 namespace {
 
 // The file's bytes: the ANSI code page when it holds every character of the text, else UTF-8
-// (which the readers recognise), so that no character a user typed is lost.
+// (which the readers recognise), so that no character a user typed is lost. Either form is kept
+// only when the readers get the text back from it: ANSI bytes that begin like a byte-order mark or
+// read as UTF-8 are not, nor is UTF-8 text that begins with U+FEFF, which is then written behind a
+// byte-order mark of its own.
 std::string EncodeListText(const Context& ctx, const std::string& text) {
     std::vector<uint8_t> ansi = EncodeText(text, ctx.AnsiCodePage);
-    if (DecodeText(std::span<const uint8_t>(ansi), ctx.AnsiCodePage) == text)
-        return std::string(ansi.begin(), ansi.end());
-    return text;
+    std::string bytes(ansi.begin(), ansi.end());
+    if (DecodeFileText(bytes, ctx.AnsiCodePage) == text) return bytes;
+    if (DecodeFileText(text, ctx.AnsiCodePage) == text) return text;
+    return "\xEF\xBB\xBF" + text;
 }
 
 }  // namespace
@@ -132,7 +136,9 @@ bool AppendPrinterListLine(const Context& ctx, const std::string& line) {
     if (!ReadFileBytes(PrinterListFilePath(ctx), bytes)) return false;
     std::string text = DecodeFileText(bytes, ctx.AnsiCodePage);
     // A last line without its line end is ended first, so the new line stays a line of its own.
-    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    // A bare CR there gets its LF: the readers would otherwise keep the CR in that line's note.
+    if (!text.empty() && text.back() == '\r') text += '\n';
+    else if (!text.empty() && text.back() != '\n') text += "\r\n";
     text += line + "\r\n";
     return WritePrinterListText(ctx, text);
 }

@@ -35,6 +35,35 @@ TEST(Codec, WhatACodePageCannotHold) {
     EXPECT_EQ(DecodeText(std::string_view("\xE9"), "NO-SUCH-CODEPAGE"), "é");
 }
 
+// Bytes a code page leaves undefined come back as they went in, so a name read from a printer or
+// a file is written back unchanged.
+TEST(Codec, UndefinedBytesRoundTrip) {
+    struct Case {
+        const char* cp;
+        Bytes bytes;
+    };
+    for (const Case& c : {Case{"CP1252", {0x41, 0x81, 0x42}}, Case{"CP1252", {0x6B, 0x8D, 0x8F, 0x90, 0x9D}},
+                          Case{"CP1253", {0xAA, 0x41}}, Case{"CP1255", {0xEE, 0xFF}}}) {
+        SCOPED_TRACE(c.cp);
+        std::string text = DecodeText(std::span<const uint8_t>(c.bytes), c.cp);
+        EXPECT_EQ(EncodeText(text, c.cp), c.bytes);
+        Bytes exact;
+        std::string bad;
+        EXPECT_TRUE(EncodeTextExact(text, c.cp, exact, bad)) << bad;
+        EXPECT_EQ(exact, c.bytes);
+    }
+    EXPECT_EQ(EncodeText("\xC2\xA0", "CP437"), (Bytes{0xFF}));  // a defined character stays itself
+}
+
+// CP1255 and CP1258 hold a character back until they see whether a combining mark follows; the end
+// of the text and an undefined byte must not lose it.
+TEST(Codec, HeldCharactersAreNotLost) {
+    EXPECT_EQ(DecodeText(std::string_view("abc"), "CP1258"), "abc");
+    EXPECT_EQ(DecodeText(std::string_view("a\xEC" "b"), "CP1258"), "\xC3\xA1" "b");  // composed
+    EXPECT_EQ(DecodeText(std::string_view("\xEE\xFF"), "CP1255"), "\xD7\x9E\xC3\xBF");
+    EXPECT_EQ(DecodeText(std::string_view("\xC3"), "CP1258"), "\xC4\x82");
+}
+
 // Printer text is never sent with a "?" in place of what the user typed.
 TEST(Codec, ExactEncodingRefusesWhatTheCodePageCannotHold) {
     Bytes out;
@@ -70,6 +99,7 @@ TEST(Codec, Utf16AndDetection) {
     EXPECT_EQ(DetectTextEncoding("Gr\xFC\xDF"), TextEncoding::Ansi);
     EXPECT_EQ(DecodeFileText("Gr\xFC\xDF", "CP1252"), "Grüß");
     EXPECT_EQ(DecodeFileText("\xEF\xBB\xBFx", "CP1252"), "x");
+    EXPECT_EQ(DecodeFileText("\xEF\xBB\xBF\xFFok", "CP1252"), "\xC3\xBFok");  // never malformed text
     EXPECT_FALSE(IsValidUtf8("\xC0\x80"));      // overlong
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
     EXPECT_TRUE(IsValidUtf8("Grüß"));

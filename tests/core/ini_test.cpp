@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include "core/codec.h"
@@ -95,6 +96,48 @@ TEST_F(IniFixture, Utf16LeFileWithBomIsReadAndWrittenAsUtf16) {
     auto back = Utf16LeToUtf8({reinterpret_cast<const uint8_t*>(raw.data()) + 2, raw.size() - 2});
     EXPECT_EQ(back, "[1033]\r\nOK=确定\r\nx=1\r\nnew=新\r\n");
     EXPECT_EQ(ini.Read(p, "1033", "new"), "新");
+}
+
+// An odd byte at the end of a UTF-16 file is no character: a write leaves it out instead of
+// shifting everything after it by one byte.
+TEST_F(IniFixture, OddTrailingByteOfAUtf16FileDoesNotCorruptWrites) {
+    const std::string odd("\xFF\xFE[\0S\0]\0\r\0\n\0a\0=\0" "1\0X", 19);
+    std::string p = File(odd);
+    EXPECT_EQ(ini.Read(p, "S", "a"), "1");
+    ASSERT_TRUE(ini.Write(p, "S", "b", "2"));
+    ASSERT_TRUE(ini.Write(p, "S", "c", "3"));
+    EXPECT_EQ(ini.Read(p, "S", "a"), "1");
+    EXPECT_EQ(ini.Read(p, "S", "b"), "2");
+    EXPECT_EQ(ini.Read(p, "S", "c"), "3");
+    const std::string expected("\xFF\xFE[\0S\0]\0\r\0\n\0a\0=\0" "1\0\r\0\n\0"
+                               "b\0=\0" "2\0\r\0\n\0c\0=\0" "3\0\r\0\n\0", 42);
+    EXPECT_EQ(ReadFileText(p), expected);
+}
+
+// An ANSI file stays read as it was read: a write that would leave bytes that read as UTF-8
+// writes the file as UTF-8 text instead, and no other value changes.
+TEST_F(IniFixture, AWriteNeverChangesHowTheOtherLinesRead) {
+    const struct {
+        const char* content;
+        const char* key;
+    } cases[] = {
+        {"[S]\r\na=\xE9\r\nb=\xC3\xA9\r\n", "a"},  // one ANSI and one UTF-8 "é"
+        {"\xEF\xBB\xBFx=\xE9\r\n[S]\r\na=\xE9\r\n", "a"},  // ANSI, beginning with the bytes EF BB BF
+        {"[S]\r\nk\x8D=1\r\na=\xFF\r\n", "k\xC2\x8D"},     // a key with a byte CP1252 leaves undefined
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::string p = File(c.content);
+        std::map<std::string, std::string> before;
+        for (const std::string& s : ini.Sections(p))
+            for (const std::string& k : ini.Keys(p, s)) before[s + "/" + k] = ini.Read(p, s, k);
+        ASSERT_TRUE(ini.Write(p, "S", c.key, "x"));
+        before["S/" + std::string(c.key)] = "x";
+        std::map<std::string, std::string> after;
+        for (const std::string& s : ini.Sections(p))
+            for (const std::string& k : ini.Keys(p, s)) after[s + "/" + k] = ini.Read(p, s, k);
+        EXPECT_EQ(after, before);
+    }
 }
 
 struct WriteCase {

@@ -26,6 +26,7 @@ TEST(PrinterListFileAppend, TheLineFollowsTheLastLineAndBlankLinesStay) {
         {"A|USB|USB|a", "A|USB|USB|a\r\nN|USB|USB|n\r\n"},  // a last line without its end
         {"A|USB|USB|a\n", "A|USB|USB|a\nN|USB|USB|n\r\n"},  // LF kept as it was
         {"", "N|USB|USB|n\r\n"},
+        {"A|USB|USB|a\r", "A|USB|USB|a\r\nN|USB|USB|n\r\n"},  // a bare CR gets its LF, not a second CR
         {"caf\xE9|USB|USB|\r\n", "caf\xE9|USB|USB|\r\nN|USB|USB|n\r\n"},  // ANSI text stays ANSI
     };
     for (const auto& c : cases) {
@@ -34,6 +35,23 @@ TEST(PrinterListFileAppend, TheLineFollowsTheLastLineAndBlankLinesStay) {
         f.Write(c.before);
         ASSERT_TRUE(AppendPrinterListLine(f.t.ctx, "N|USB|USB|n"));
         EXPECT_EQ(f.Text(), c.after);
+    }
+}
+
+// Whatever the lines hold, a rewrite gives the readers the same lines: first characters that
+// look like a byte-order mark in one encoding or the other stay characters.
+TEST(PrinterListFileSave, EveryLineReadsBackAsWritten) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"\xC3\xAF\xC2\xBB\xC2\xBF|USB|USB|ANSI bytes EF BB BF", "caf\xC3\xA9|USB|USB|"},
+        {"\xEF\xBB\xBFx|USB|USB|U+FEFF first", "\xE4\xB8\xAD|USB|USB|"},
+        {"\xC3\xBF\xC3\xBE|USB|USB|ANSI bytes FF FE"},
+        {"\xC3\x83\xC2\xA9|USB|USB|ANSI bytes that read as UTF-8"},
+    };
+    for (const auto& lines : cases) {
+        SCOPED_TRACE(lines.front());
+        ListFile f;
+        ASSERT_TRUE(WritePrinterListLines(f.t.ctx, lines));
+        EXPECT_EQ(LoadPrinterListLines(f.t.ctx), lines);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/printer-sim/sim_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -135,12 +136,12 @@ ParseStatus TextCommand(const uint8_t* data, size_t size, ParserContext&, Parsed
         if (s == ParseStatus::NoMatch) continue;
         if (s == ParseStatus::NeedMore) return s;
         size_t end = 0;
-        for (size_t i = head.size(); i + 1 < size; ++i)
+        for (size_t i = head.size(); i + 1 < std::min(size, kMaxLine); ++i)
             if (data[i] == '\r' && data[i + 1] == '\n') {
                 end = i + 2;
                 break;
             }
-        if (end == 0) return size > kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
+        if (end == 0) return size >= kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
         std::string args(reinterpret_cast<const char*>(data + head.size()), end - 2 - head.size());
         out.length = end;
         if (word[0] == 'd') {
@@ -176,7 +177,7 @@ ParseStatus TextCommand(const uint8_t* data, size_t size, ParserContext&, Parsed
 ParseStatus UnknownPrivate(const uint8_t* data, size_t size, ParserContext&, Parsed& out) {
     ParseStatus s = StartsWith(data, size, kPrivatePrefix);
     if (s != ParseStatus::Complete) return s;
-    for (size_t i = kPrivatePrefix.size(); i + 1 < size; ++i)
+    for (size_t i = kPrivatePrefix.size(); i + 1 < std::min(size, kMaxLine); ++i)
         if (data[i] == '\r' && data[i + 1] == '\n') {
             out.kind = CmdKind::Raw;
             out.length = i + 2;
@@ -184,7 +185,7 @@ ParseStatus UnknownPrivate(const uint8_t* data, size_t size, ParserContext&, Par
             out.note = "unknown private command";
             return ParseStatus::Complete;
         }
-    return size > kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
+    return size >= kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
 }
 
 ParseStatus MachineCode(const uint8_t* data, size_t size, ParserContext&, Parsed& out) {
@@ -266,12 +267,13 @@ ParseStatus EscPosShort(const uint8_t* data, size_t size, ParserContext&, Parsed
 ParseStatus CpclUtilities(const uint8_t* data, size_t size, ParserContext&, Parsed& out) {
     ParseStatus s = StartsWith(data, size, "! UTILITIES");
     if (s != ParseStatus::Complete) return s;
-    size_t pos = LineEnd(data, size, 0);
-    if (pos == 0) return size > kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
+    const size_t limit = std::min(size, kMaxLine);  // the block ends within kMaxLine bytes
+    size_t pos = LineEnd(data, limit, 0);
+    if (pos == 0) return size >= kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
     std::string words;
     while (true) {
-        size_t next = LineEnd(data, size, pos);
-        if (next == 0) return size > kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
+        size_t next = LineEnd(data, limit, pos);
+        if (next == 0) return size >= kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
         std::string line = LineText(data + pos, next - pos);
         pos = next;
         std::string w = FirstWord(line);

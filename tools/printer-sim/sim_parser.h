@@ -48,7 +48,8 @@ struct Parsed {
 
 enum class ParseStatus { NoMatch, NeedMore, Complete };
 
-// Longest text line or text command the parser waits for before it gives the bytes up as raw.
+// Longest text line or text command (its line end included) the parser waits for before it gives
+// the bytes up as raw, the same whether the bytes come at once or in pieces.
 constexpr size_t kMaxLine = 4096;
 
 // Tries the built-in table in order; the first recogniser that does not answer NoMatch decides.
