@@ -134,6 +134,10 @@ enum class KeyAckMode {
     None,     // no acknowledgement awaited
     Counted,  // awaited; a missing one fails the write
     Ignored,  // awaited; its answer changes nothing
+    // Written without acknowledgement, then the acknowledgement read on its own (IKeyPort::
+    // ReadAckAnswer):
+    AfterIgnored,  // its answer changes nothing
+    AfterRefusal,  // an explicit refusal fails the write; a missing answer changes nothing
 };
 
 struct KeyItem {
@@ -157,6 +161,9 @@ struct KeyItem {
 std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value);
 
 // ---- the port ----
+// The acknowledgement read on its own: accepted, nothing usable came, or the printer answered
+// for the key with a refusing status.
+enum class KeyAckAnswer { Accepted, Missing, Refused };
 enum class KeyReadStatus { Got, Nothing, Failed };
 struct KeyReadResult {
     KeyReadStatus Status = KeyReadStatus::Nothing;
@@ -173,6 +180,10 @@ public:
     // ack false: true when written; ack true: true when the printer acknowledged the write.
     virtual bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) = 0;
     virtual bool ReadAck(uint16_t keyId) = 0;
+    // A port that cannot tell a refusal from a missing answer reports every failed read missing.
+    virtual KeyAckAnswer ReadAckAnswer(uint16_t keyId) {
+        return ReadAck(keyId) ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
+    }
     virtual bool ReadStatusByte() = 0;
     virtual bool Do(const std::string& action) = 0;
     virtual void Pause(int ms) = 0;
@@ -217,6 +228,9 @@ struct KeyWriteRules {
     int PauseMs = 1000;           // after saving
     bool Reset = true;            // drain, do "reset_printer"
     bool FinishOnFailure = false; // save and reset even when a key failed
+    bool DrainBeforeKeys = false; // drain pending input after the unlock, before the first key
+    bool StopOnWriteFailure = false;  // any failed write (also of a key without acknowledgement)
+                                      // fails the session and ends the steps there
 };
 struct KeyWriteResult {
     enum class Kind { Ok, NotOpened, KeyFailed };

@@ -104,5 +104,10 @@ struct TimingProfile {
     // Block parameter windows (ui/params).
     int PairingSupportReplyWaitMs = 50;  // K715 developer check: before reading its 2-byte answer
 
+    // K583 key parameter window and Bluetooth settings window: real pauses after
+    // "save_param_zone", before "reset_printer".
+    int K583SaveSettleMs = 200;
+    int BtWriteSettleMs = 500;
+
     static TimingProfile Fast();
 };
