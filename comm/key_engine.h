@@ -157,6 +157,19 @@ struct KeyItem {
     bool Read = true;                 // false: written only
 };
 
+// Appends a row to a window's key table and hands it back for its further fields.
+inline KeyItem& AddKeyItem(std::vector<KeyItem>& table, std::string control, uint16_t id, KeyWire wire,
+                           KeyConverter conv, KeyAckMode ack = KeyAckMode::Counted) {
+    KeyItem k;
+    k.Control = std::move(control);
+    k.Id = id;
+    k.Wire = wire;
+    k.Conv = std::move(conv);
+    k.Ack = ack;
+    table.push_back(std::move(k));
+    return table.back();
+}
+
 // The value as status lines show it: "****" for secret items.
 std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value);
 

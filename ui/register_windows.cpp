@@ -33,6 +33,8 @@
 #include "ui/transfer/form10_zpl_graphics.h"
 #include "ui/wireless/frm_wifi_setting_mobile.h"
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
+#include "ui/params/frm_paraset_k583_2.h"
+#include "ui/wireless/frm_set_bt_1.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -72,4 +74,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmParaSet_K715", [](Context& ctx) { return new T_frmParaSet_K715(ctx); });
     factory.Register("T_frmParaSet_R846", [](Context& ctx) { return new T_frmParaSet_R846(ctx); });
     factory.Register("TfrmDLF", [](Context& ctx) { return new TfrmDLF(ctx); });
+    factory.Register("TfrmParaSet_K583_2", [](Context& ctx) { return new TfrmParaSet_K583_2(ctx); });
+    factory.Register("TfrmParaSetDynamicA", [](Context& ctx) { return new TfrmParaSetDynamicA(ctx); });
+    factory.Register("TfrmSet_Bt_1", [](Context& ctx) { return new TfrmSet_Bt_1(ctx); });
 }
