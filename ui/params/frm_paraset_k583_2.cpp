@@ -199,7 +199,10 @@ void TfrmParaSet_K583_2::InitTexts() {
     FillCombo(cmbProtocolType, z.ProtocolCaptions);
     FillCombo(cmbCodepage, ValuesOfNameValueList(codePages_));
     FillCombo(cbbArabicDeformation, z.ArabicCaptions);
-    for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* c : findChildren<QComboBox*>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setMinimumWidth(c->sizeHint().width());  // every item readable
+    }
 }
 
 std::vector<KeyItem> TfrmParaSet_K583_2::KeyTable() {
