@@ -181,7 +181,7 @@ std::vector<KeyItem> TfrmSet_Bt_1::KeyTable() {
     pin.Conv.Encode = [this](const KeyField& f) {
         const std::string trimmed = TrimText(f.Text);
         if (Utf8ToCodePoints(trimmed).size() != static_cast<size_t>(BtPinDigits))
-            return KeyEncode::Error(ReplaceTextFirst(LangText(ctx_, LangKey("Lang_BtPwdNums", "{0}")), "{0}",
+            return KeyEncode::Error(ReplaceTextFirst(Text("Lang_BtPwdNums"), "{0}",
                                                      std::to_string(BtPinDigits)) +
                                     Text("Lang_Word_Exclamation"));
         return KeyEncode::Text(trimmed);
