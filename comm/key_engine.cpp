@@ -311,17 +311,28 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         ~Closer() { p.Close(); }
     } closer{port};
     if (rules.Unlock) port.Do("unlock_para");
+    if (rules.DrainBeforeKeys) port.Drain();
     bool failed = false;
     for (const KeyWriteStep& step : steps) {
         const KeyItem& item = *step.Item;
         const bool counts = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Unacknowledged;
         const bool awaited = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Ignored;
+        const bool after = item.Ack == KeyAckMode::AfterIgnored || item.Ack == KeyAckMode::AfterRefusal;
+        const bool counts = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::AfterRefusal ||
+                            rules.StopOnWriteFailure;
         if (failed && counts) {
             result.StatusLines.push_back(StatusLine(item, "skipped"));
             continue;
         }
         const bool ok = port.Write(item, step.Value, awaited);
         if (awaited && rules.SecondAck && item.SecondAck) port.ReadAck(item.Id);
+        bool ok = port.Write(item, step.Value, item.Ack != KeyAckMode::None && !after);
+        if (ok && after) {
+            const KeyAckAnswer answer = port.ReadAckAnswer(item.Id);
+            if (item.Ack == KeyAckMode::AfterRefusal && answer == KeyAckAnswer::Refused) ok = false;
+        } else if (item.Ack != KeyAckMode::None && !after && rules.SecondAck && item.SecondAck) {
+            port.ReadAck(item.Id);
+        }
         result.StatusLines.push_back(
             StatusLine(item, KeyValueTraceText(item, step.Value) + (ok ? " written" : " not accepted")));
         if (!ok && counts) {
@@ -329,6 +340,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             result.What = KeyWriteResult::Kind::KeyFailed;
             result.FailedKey = item.Id;
             result.FailedControl = item.Control;
+            if (rules.StopOnWriteFailure) break;
         }
     }
     if (failed && !rules.FinishOnFailure) return result;

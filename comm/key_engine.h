@@ -140,6 +140,10 @@ enum class KeyAckMode {
     Counted,  // awaited; a missing one fails the write
     Ignored,  // awaited; its answer changes nothing
     Unacknowledged,  // not awaited; a write that does not go out fails the write
+    // Written without acknowledgement, then the acknowledgement read on its own (IKeyPort::
+    // ReadAckAnswer):
+    AfterIgnored,  // its answer changes nothing
+    AfterRefusal,  // an explicit refusal fails the write; a missing answer changes nothing
 };
 
 struct KeyItem {
@@ -160,10 +164,26 @@ struct KeyItem {
     int Area = -1;  // the key area byte of this key alone (CmdKeyPort); -1: the port's area
 };
 
+// Appends a row to a window's key table and hands it back for its further fields.
+inline KeyItem& AddKeyItem(std::vector<KeyItem>& table, std::string control, uint16_t id, KeyWire wire,
+                           KeyConverter conv, KeyAckMode ack = KeyAckMode::Counted) {
+    KeyItem k;
+    k.Control = std::move(control);
+    k.Id = id;
+    k.Wire = wire;
+    k.Conv = std::move(conv);
+    k.Ack = ack;
+    table.push_back(std::move(k));
+    return table.back();
+}
+
 // The value as status lines show it: "****" for secret items.
 std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value);
 
 // ---- the port ----
+// The acknowledgement read on its own: accepted, nothing usable came, or the printer answered
+// for the key with a refusing status.
+enum class KeyAckAnswer { Accepted, Missing, Refused };
 enum class KeyReadStatus { Got, Nothing, Failed };
 struct KeyReadResult {
     KeyReadStatus Status = KeyReadStatus::Nothing;
@@ -180,6 +200,10 @@ public:
     // ack false: true when written; ack true: true when the printer acknowledged the write.
     virtual bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) = 0;
     virtual bool ReadAck(uint16_t keyId) = 0;
+    // A port that cannot tell a refusal from a missing answer reports every failed read missing.
+    virtual KeyAckAnswer ReadAckAnswer(uint16_t keyId) {
+        return ReadAck(keyId) ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
+    }
     virtual bool ReadStatusByte() = 0;
     virtual bool Do(const std::string& action) = 0;
     virtual void Pause(int ms) = 0;
@@ -224,6 +248,9 @@ struct KeyWriteRules {
     int PauseMs = 1000;           // after saving
     bool Reset = true;            // drain, do "reset_printer"
     bool FinishOnFailure = false; // save and reset even when a key failed
+    bool DrainBeforeKeys = false; // drain pending input after the unlock, before the first key
+    bool StopOnWriteFailure = false;  // any failed write (also of a key without acknowledgement)
+                                      // fails the session and ends the steps there
 };
 struct KeyWriteResult {
     enum class Kind { Ok, NotOpened, KeyFailed };

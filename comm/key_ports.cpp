@@ -7,6 +7,7 @@
 #include "comm/key_frame.h"
 #include "comm/lib_modules.h"
 #include "core/context.h"
+#include "core/codec.h"
 #include "core/general.h"
 
 namespace {
@@ -103,6 +104,12 @@ bool DevNewPrtKeyPort::ReadAck(uint16_t keyId) {
     return dev_.ReadKeyAck(keyId, 0, status);
 }
 
+KeyAckAnswer DevNewPrtKeyPort::ReadAckAnswer(uint16_t keyId) {
+    int status = -1;  // set only when 3 bytes came echoing the key id
+    if (dev_.ReadKeyAck(keyId, 0, status)) return KeyAckAnswer::Accepted;
+    return status < 0 ? KeyAckAnswer::Missing : KeyAckAnswer::Refused;
+}
+
 bool DevNewPrtKeyPort::ReadStatusByte() {
     int value = 0;
     return dev_.ReadStatusByte(value);
@@ -187,3 +194,9 @@ bool CmdKeyPort::Do(const std::string& action) {
 }
 
 void CmdKeyPort::Pause(int ms) { WaitTicksProcessing(ctx_, ms); }
+
+std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n) {
+    std::u32string cps = Utf8ToCodePoints(text);
+    while (!cps.empty() && EncodeText(CodePointsToUtf8(cps), ctx.AnsiCodePage).size() > n) cps.pop_back();
+    return CodePointsToUtf8(cps);
+}

@@ -9,6 +9,7 @@
 // A read is "got" only when exactly the key's byte count came (a text key: when bytes came);
 // "failed" when the connection reports a failed read; otherwise "nothing".
 #include <cstdint>
+#include <string>
 
 #include "comm/key_engine.h"
 
@@ -24,6 +25,7 @@ public:
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     bool ReadAck(uint16_t keyId) override;
+    KeyAckAnswer ReadAckAnswer(uint16_t keyId) override;
     bool ReadStatusByte() override;
     bool Do(const std::string& action) override;
     void Pause(int ms) override;
@@ -55,3 +57,7 @@ private:
     Context& ctx_;
     uint8_t readArea_, writeArea_;
 };
+
+// The longest start of text (whole characters) whose form in the ANSI code page fits in n bytes:
+// a text key's value is cut here rather than inside a double-byte character.
+std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n);

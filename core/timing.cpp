@@ -50,6 +50,8 @@ TimingProfile TimingProfile::Fast() {
     t.KeyCmdWriteSettleMs = 10;
     t.KeyCmdResetSettleMs = 10;
     t.BtResetSettleMs = 10;
+    t.K583SaveSettleMs = 10;
+    t.BtWriteSettleMs = 10;
     t.ZplPiecePauseMs = 1;
     t.ZplDownloadEndMs = 5;
     t.ZplListReplyWaitMs = 300;

@@ -131,6 +131,10 @@ struct TimingProfile {
     int FileTemplateSettleMs = 2000;    // after a TSPL template download, before the list is read
     int FileAutoTemplatePauseMs = 100;  // after each auto template printed or deleted
     int FileSwitchSaveMs = 1000;        // after "save_param", before "reset_printer"
+    // K583 key parameter window and Bluetooth settings window: real pauses after
+    // "save_param_zone", before "reset_printer".
+    int K583SaveSettleMs = 200;
+    int BtWriteSettleMs = 500;
 
     static TimingProfile Fast();
 };

@@ -39,6 +39,8 @@
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
 #include "ui/wireless/frm_rfid_set.h"
 #include "ui/wireless/frm_rfid_set_r671.h"
+#include "ui/params/frm_paraset_k583_2.h"
+#include "ui/wireless/frm_set_bt_1.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -86,4 +88,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmParaSet_M_IK__Special_QV_K715S",
                      [](Context& ctx) { return new TfrmParaSet_M_IK__Special_QV_K715S(ctx); });
     factory.Register("TfrmDLFile", [](Context& ctx) { return new TfrmDLFile(ctx); });
+    factory.Register("TfrmParaSet_K583_2", [](Context& ctx) { return new TfrmParaSet_K583_2(ctx); });
+    factory.Register("TfrmParaSetDynamicA", [](Context& ctx) { return new TfrmParaSetDynamicA(ctx); });
+    factory.Register("TfrmSet_Bt_1", [](Context& ctx) { return new TfrmSet_Bt_1(ctx); });
 }

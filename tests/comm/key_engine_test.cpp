@@ -287,6 +287,70 @@ TEST(KeyWriteSession, APortThatDoesNotOpenSendsNothing) {
     EXPECT_EQ(port.calls, (std::vector<std::string>{"open"}));
 }
 
+// A port whose acknowledgement reads answer per key (missing unless listed).
+struct AnsweringPort : FakePort {
+    std::map<int, KeyAckAnswer> acks;
+    KeyAckAnswer ReadAckAnswer(uint16_t id) override {
+        calls.push_back("answer " + std::to_string(id));
+        auto it = acks.find(id);
+        return it == acks.end() ? KeyAckAnswer::Missing : it->second;
+    }
+};
+
+TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
+    KeyItem a = U8(206, KeyAckMode::AfterRefusal), b = U8(203, KeyAckMode::AfterIgnored),
+            c = U8(215, KeyAckMode::AfterRefusal), d = U8(400, KeyAckMode::None);
+    struct Case {
+        const char* what;
+        std::map<int, KeyAckAnswer> acks;
+        std::set<int> writeFails;
+        bool stop;
+        int failed;
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> all = {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203",
+                                          "set 215=15", "answer 215", "set 400=0", "drain", "do save_param_zone",
+                                          "drain", "do reset_printer", "close"};
+    const std::vector<Case> cases = {
+        {"missing answers change nothing", {}, {}, true, -1, all},
+        {"an ignored refusal changes nothing", {{203, KeyAckAnswer::Refused}}, {}, true, -1, all},
+        {"a refusal stops at once",
+         {{206, KeyAckAnswer::Accepted}, {215, KeyAckAnswer::Refused}},
+         {},
+         true,
+         215,
+         {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "set 215=15", "answer 215", "close"}},
+        {"a failed plain write stops at once",
+         {},
+         {400},
+         true,
+         400,
+         {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "set 215=15", "answer 215",
+          "set 400=0", "close"}},
+        {"a failed plain write does not count without the rule",
+         {},
+         {203},
+         false,
+         -1,
+         {"open", "drain", "set 206=6", "answer 206", "set 203=3", "set 215=15", "answer 215", "set 400=0", "drain",
+          "do save_param_zone", "drain", "do reset_printer", "close"}},
+    };
+    for (const Case& tc : cases) {
+        AnsweringPort port;
+        port.acks = tc.acks;
+        port.refused = tc.writeFails;
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.DrainBeforeKeys = true;
+        rules.SecondAck = true;  // no second acknowledgement after a plain write
+        rules.StopOnWriteFailure = tc.stop;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c, &d}), rules);
+        EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
+        EXPECT_EQ(r.ok(), tc.failed < 0) << tc.what;
+        EXPECT_EQ(port.calls, tc.calls) << tc.what;
+    }
+}
+
 TEST(KeyEncode, TheFirstErrorOrExceptionStopsEverythingAndConditionsSkip) {
     KeyItem a = U8(1), b = U8(2), c = U8(3);
     bool writeB = false;

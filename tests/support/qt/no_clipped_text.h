@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -18,4 +19,14 @@ inline void ExpectNoClippedText(QWidget* window) {
     };
     for (QLabel* l : window->findChildren<QLabel*>()) check(l, l->text());
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) check(b, b->text());
+}
+
+// Every item of every visible combo box fits in the box's width.
+inline void ExpectComboItemsFit(QWidget* window) {
+    for (QComboBox* c : window->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(window)) continue;
+        for (int i = 0; i < c->count(); ++i)
+            EXPECT_LE(c->fontMetrics().horizontalAdvance(c->itemText(i)), c->width())
+                << c->objectName().toStdString() << ": " << c->itemText(i).toStdString();
+    }
 }

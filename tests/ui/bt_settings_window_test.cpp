@@ -1,0 +1,272 @@
+// TfrmSet_Bt_1 against the printer simulator: the read at show from seeded keys, the write's
+// exact key order with save and restart, the 32-byte name field (padded, and cut on a character
+// boundary in a double-byte code page), the checks that send nothing, Bluetooth off, the factory
+// reset, the PIN kept out of the status lines, and no clipped text in either language.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+#include "core/general.h"
+#include "core/option_lists.h"
+#include "support/qt/find_control.h"
+#include "support/qt/no_clipped_text.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/wireless/frm_set_bt_1.h"
+
+namespace {
+
+using printer_sim::AckPolicy;
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+struct BtWindow : SimWindowHarness {
+    std::unique_ptr<TfrmSet_Bt_1> w;
+    std::string codeA, captionA, captionB;
+
+    void StartModel(const std::string& model = "QV-K583") {
+        Start(model, "cpcl");
+        ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+        ctx.CapRfidFactoryOnly = false;
+        ctx.ZorvVar->SimplePairingCodeA(ctx, codeA);
+        ctx.ZorvVar->SimplePairingCaptionA(ctx, captionA);
+        ctx.ZorvVar->SimplePairingCaptionB(ctx, captionB);
+        sim->SetKey(1, 138, {1});
+        sim->SetKey(1, 116, Text("PRN-BT"));
+        sim->SetKey(1, 105, Text("4321"));
+        sim->SetKey(1, 106, {static_cast<uint8_t>(std::stoi(codeA))});
+        sim->SetKey(1, 115, {0});
+        sim->SetKey(1, 118, {5});
+    }
+    TfrmSet_Bt_1& Open() {
+        w = std::make_unique<TfrmSet_Bt_1>(ctx);
+        w->show();
+        return *w;
+    }
+    std::string Str(const char* name) {
+        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
+        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
+        ADD_FAILURE() << name;
+        return {};
+    }
+    std::string MultiCaption(const char* row) {
+        std::vector<std::string> rows;
+        FillOnOffList(ctx, &rows);
+        std::string caption;
+        FindValueByName(row, &rows, caption);
+        return caption;
+    }
+    std::vector<std::string> Writes() {
+        std::vector<std::string> out;
+        for (const auto& e : Commands()) {
+            if (e.kind == CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
+            if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
+        }
+        return out;
+    }
+    Bytes Value(int id) {
+        for (const auto& e : Commands())
+            if (e.kind == CmdKind::SetKey && e.keyId == id) return e.value;
+        ADD_FAILURE() << id;
+        return {};
+    }
+    void ClickSet() {
+        sim->ClearLog();
+        t.boxes->boxes.clear();
+        w->btnSet->click();
+    }
+};
+
+TEST(BtSettingsWindow, TheShowReadsTheSeededKeys) {
+    BtWindow h;
+    h.StartModel();
+    TfrmSet_Bt_1& w = h.Open();
+    EXPECT_EQ(w.objectName(), "TfrmSet_Bt_1");
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    std::vector<int> asked;
+    for (const auto& e : h.Commands())
+        if (e.kind == CmdKind::GetKey) {
+            asked.push_back(e.keyId);
+            EXPECT_EQ(e.area, 1);
+        }
+    EXPECT_EQ(asked, (std::vector<int>{138, 116, 105, 106, 115, 118}));
+    EXPECT_EQ(h.Str("cmbBtState"), h.ctx.ZorvVar->BtStateRec.Caption0);
+    EXPECT_TRUE(w.pnlBt->isVisible());
+    EXPECT_EQ(h.Str("edtBtName"), "PRN-BT");
+    EXPECT_EQ(h.Str("edtBtPwd"), "4321");
+    EXPECT_EQ(h.Str("cmbBtSimplePairing"), h.captionA);
+    EXPECT_EQ(h.Str("cmbBtApplet"), h.ctx.ZorvVar->BtAppletRec.Caption1);
+    EXPECT_EQ(h.Str("cmbBtMultiLink"), h.MultiCaption("1"));  // any non-zero byte
+    EXPECT_FALSE(w.edtBtMac->isVisible());
+    EXPECT_FALSE(w.chkShowPwd->isChecked());
+    EXPECT_EQ(w.edtBtPwd->echoMode(), QLineEdit::Password);
+    for (const std::string& line : w.StatusLines()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST(BtSettingsWindow, APairingByteOfNeitherCodeShowsCaptionBAndASilentNameKeyStopsTheRead) {
+    BtWindow h;
+    h.StartModel();
+    h.sim->SetKey(1, 106, {0x7F});
+    h.Open();
+    EXPECT_EQ(h.Str("cmbBtSimplePairing"), h.captionB);
+
+    BtWindow s;
+    s.StartModel();
+    s.sim->SetFault("getkey:116", printer_sim::Fault::NoReply());
+    s.Open();
+    EXPECT_EQ(s.BoxTexts(), std::vector<std::string>{s.ctx.Lang_Err_ReadData});
+    EXPECT_EQ(s.Str("cmbBtState"), s.ctx.ZorvVar->BtStateRec.Caption0);  // read before the name
+    std::vector<int> asked;
+    for (const auto& e : s.Commands())
+        if (e.kind == CmdKind::GetKey) asked.push_back(e.keyId);
+    EXPECT_EQ(asked, (std::vector<int>{138, 116}));
+}
+
+TEST(BtSettingsWindow, TheWriteSendsTheKeysInOrderThenSavesAndRestarts) {
+    BtWindow h;
+    h.StartModel();
+    h.ctx.RfidModelSelA = 2;  // each key's answer is read; it changes nothing
+    TfrmSet_Bt_1& w = h.Open();
+    const std::string name(30, 'N');
+    w.edtBtName->setText(QString::fromStdString(name));
+    w.edtBtPwd->setText("1234");
+    h.sim->SetAckPolicy(AckPolicy::Never);
+    h.ClickSet();
+    EXPECT_TRUE(h.BoxTexts().empty());  // no box reports success
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"138@1", "116@1", "105@1", "106@1", "115@1", "118@1",
+                                                    "do save_param_zone", "do reset_printer"}));
+    Bytes field = Text(name);
+    field.push_back(0);
+    field.push_back(0);
+    EXPECT_EQ(h.Value(116), field);
+    EXPECT_EQ(h.Value(105), Text("1234"));
+    EXPECT_EQ(h.Value(138), (Bytes{1}));
+    EXPECT_EQ(h.Value(106), (Bytes{static_cast<uint8_t>(std::stoi(h.codeA))}));
+    EXPECT_EQ(h.Value(115), (Bytes{0}));
+    EXPECT_EQ(h.Value(118), (Bytes{1}));
+    for (const std::string& line : w.StatusLines()) EXPECT_EQ(line.find("1234"), std::string::npos) << line;
+}
+
+TEST(BtSettingsWindow, ADoubleByteNameIsCutOnACharacterBoundary) {
+    BtWindow h;
+    h.StartModel();
+    h.ctx.AnsiCodePage = "CP936";
+    TfrmSet_Bt_1& w = h.Open();
+    std::string name = "a";
+    for (int i = 0; i < 16; ++i) name += "中";  // 1 + 32 bytes in CP936
+    w.edtBtName->setText(QString::fromStdString(name));
+    h.ClickSet();
+    Bytes expected = {'a'};
+    for (int i = 0; i < 15; ++i) {
+        expected.push_back(0xD6);
+        expected.push_back(0xD0);
+    }
+    expected.push_back(0);
+    EXPECT_EQ(h.Value(116), expected);
+}
+
+TEST(BtSettingsWindow, ChecksThatFailSendNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(BtWindow&)> change;
+        std::function<std::string(BtWindow&)> message;
+    };
+    auto T = [](BtWindow& h, const char* k) { return LangText(h.ctx, k); };
+    const std::vector<Case> cases = {
+        {"three-digit PIN", [](BtWindow& h) { h.w->edtBtPwd->setText("123"); },
+         [T](BtWindow& h) {
+             return ReplaceTextFirst(T(h, "Lang_BtPwdNums"), "{0}", "4") + T(h, "Lang_Word_Exclamation");
+         }},
+        {"empty name", [](BtWindow& h) { h.w->edtBtName->setText("  "); },
+         [T](BtWindow& h) { return T(h, "Lang_PInput") + T(h, "Lang_Word_Space") + T(h, "Lang_Word_BtName"); }},
+        {"no state", [](BtWindow& h) { h.w->cmbBtState->setCurrentIndex(-1); },
+         [T](BtWindow& h) { return T(h, "Lang_PSelect") + T(h, "Lang_Word_Space") + T(h, "Lang_All_00210129_24"); }},
+        {"no pairing", [](BtWindow& h) { h.w->cmbBtSimplePairing->setCurrentIndex(-1); },
+         [T](BtWindow& h) { return T(h, "Lang_PSelect") + T(h, "Lang_Word_Space") + T(h, "Lang_Word_SimplePairing"); }},
+    };
+    for (const Case& c : cases) {
+        BtWindow h;
+        h.StartModel();
+        h.Open();
+        c.change(h);
+        h.ClickSet();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.message(h)}) << c.what;
+        EXPECT_TRUE(h.Writes().empty()) << c.what;
+    }
+}
+
+TEST(BtSettingsWindow, BluetoothOffWritesOnlyItsStateKey) {
+    BtWindow h;
+    h.StartModel();
+    h.sim->SetKey(1, 138, {0});
+    TfrmSet_Bt_1& w = h.Open();
+    EXPECT_FALSE(w.pnlBt->isVisible());
+    w.edtBtName->clear();
+    w.edtBtPwd->setText("1");
+    h.ClickSet();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"138@1", "do save_param_zone", "do reset_printer"}));
+    EXPECT_EQ(h.Value(138), (Bytes{0}));
+}
+
+TEST(BtSettingsWindow, FactoryModeUnlocksFirst) {
+    BtWindow h;
+    h.StartModel();
+    h.ctx.CapRfidFactoryOnly = true;
+    h.ctx.AreaFlag = h.ctx.ZorvVar->AreaFlag = 0;
+    h.sim->SetKey(0, 138, {0});
+    h.Open();
+    h.ClickSet();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do unlock_para", "138@0", "do save_param_zone",
+                                                    "do reset_printer"}));
+}
+
+TEST(BtSettingsWindow, TheFactoryResetSendsTheBluetoothResetAndRestarts) {
+    BtWindow h;
+    h.StartModel();
+    h.ctx.ModelCap_0102090001 = 2;
+    TfrmSet_Bt_1& w = h.Open();
+    h.sim->ClearLog();
+    w.btnBtRestoreFactorySetting->click();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do bt_para_reset", "do reset_printer"}));
+    EXPECT_TRUE(h.BoxTexts().empty());
+    std::unique_ptr<QWidget> made(h.factory->Create(h.ctx, "TfrmSet_Bt_1"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectName(), "TfrmSet_Bt_1");
+}
+
+TEST(BtSettingsWindow, ThePinIsShownInClearForItsModels) {
+    BtWindow h;
+    h.StartModel("QV-R671");
+    TfrmSet_Bt_1& w = h.Open();
+    EXPECT_TRUE(w.chkShowPwd->isChecked());
+    EXPECT_EQ(w.edtBtPwd->echoMode(), QLineEdit::Normal);
+    w.chkShowPwd->setChecked(false);
+    EXPECT_EQ(w.edtBtPwd->echoMode(), QLineEdit::Password);
+}
+
+TEST(BtSettingsWindow, NoClippedTextInEitherLanguage) {
+    for (const char* lang : {"1033", "2052"}) {
+        BtWindow h;
+        h.StartModel();
+        h.ctx.LanguageId = lang;
+        LoadCommonTexts(h.ctx);
+        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
+        TfrmSet_Bt_1& w = h.Open();
+        QApplication::processEvents();
+        SCOPED_TRACE(lang);
+        ExpectNoClippedText(&w);
+        ExpectComboItemsFit(&w);
+    }
+}
+
+}  // namespace

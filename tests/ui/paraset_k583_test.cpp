@@ -1,0 +1,284 @@
+// TfrmParaSet_K583_2 against the printer simulator: the read fills the option rows from seeded
+// keys, the write's exact ordered setkey log with the key area and values, a refused key stops the
+// write without saving or resetting (a missing acknowledgement does not), the checks that send
+// nothing, the rows of a model outside the Arabic list, the developer window, and no clipped text
+// in either language.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+#include "core/general.h"
+#include "core/value_tables.h"
+#include "support/qt/find_control.h"
+#include "support/qt/no_clipped_text.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/params/frm_paraset_k583_2.h"
+
+namespace {
+
+using printer_sim::AckPolicy;
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+
+struct K583Window : SimWindowHarness {
+    std::unique_ptr<TfrmParaSet_K583_2> w;
+
+    void StartModel(const std::string& model = "QV-K583") {
+        Start(model, "cpcl");
+        ctx.ModelCap_0142020002 = 1;
+        ctx.ModelCap_0127000051 = 0;
+        ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+        ctx.CapRfidFactoryOnly = false;
+        sim->SetAckPolicy(AckPolicy::PerKey, {304});  // only the Arabic shaping key is acknowledged
+        sim->SetKey(1, 206, {2});  // label
+        sim->SetKey(1, 203, {static_cast<uint8_t>(std::stoi(Z().DensityValues.at(1)))});
+        sim->SetKey(1, 215, {1});
+        const int minutes = std::stoi(Z().SuspendValues.at(1));
+        sim->SetKey(1, 400, {static_cast<uint8_t>(minutes * 60), static_cast<uint8_t>((minutes * 60) >> 8), 0, 0});
+        sim->SetKey(1, 401, {static_cast<uint8_t>(std::stoi(Z().PowerOffValues.at(0))), 0, 0, 0});
+        sim->SetKey(1, 208, {16, 0});  // 2 mm
+        sim->SetKey(1, 207, {8, 0});   // 1 mm
+        sim->SetKey(1, 312, {1});
+        sim->SetKey(1, 301, {3});
+        sim->SetKey(1, 304, {2});
+    }
+    TZorvValueTables& Z() { return *ctx.ZorvVar; }
+    TfrmParaSet_K583_2& Open() {
+        w = std::make_unique<TfrmParaSet_K583_2>(ctx);
+        w->show();
+        return *w;
+    }
+    std::string Str(const char* name) {
+        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
+        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
+        ADD_FAILURE() << name;
+        return {};
+    }
+    std::vector<std::string> Writes() {
+        std::vector<std::string> out;
+        for (const auto& e : Commands()) {
+            if (e.kind == CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
+            if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
+        }
+        return out;
+    }
+    std::vector<int> Reads() {
+        std::vector<int> out;
+        for (const auto& e : Commands())
+            if (e.kind == CmdKind::GetKey) out.push_back(e.keyId);
+        return out;
+    }
+    Bytes Value(int id) {
+        for (const auto& e : Commands())
+            if (e.kind == CmdKind::SetKey && e.keyId == id) return e.value;
+        ADD_FAILURE() << id;
+        return {};
+    }
+    void ClickWrite() {
+        sim->ClearLog();
+        t.boxes->boxes.clear();
+        w->btnWrite->click();
+    }
+};
+
+TEST(ParaSetK583, TheReadFillsTheRowsFromTheSeededKeys) {
+    K583Window h;
+    h.StartModel();
+    TfrmParaSet_K583_2& w = h.Open();
+    EXPECT_EQ(w.objectName(), "TfrmParaSet_K583_2");
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    EXPECT_EQ(h.Reads(), (std::vector<int>{206, 203, 215, 400, 401, 208, 207, 312, 301, 304}));
+    for (const auto& e : h.Commands()) {
+        if (e.kind == CmdKind::GetKey) EXPECT_EQ(e.area, 1) << e.keyId;
+    }
+    bool found = false;
+    EXPECT_EQ(w.cmbPaperType->currentIndex(), h.Z().IndexOfPaperType(2, found));
+    EXPECT_EQ(h.Str("cmbDensity"), h.Z().DensityCaptions.at(1));
+    EXPECT_EQ(h.Str("cmbFeed_after_cover_in"), h.ctx.Lang_Enable);
+    EXPECT_EQ(h.Str("cmbSuspend_time"), h.Z().SuspendCaptions.at(1));
+    EXPECT_EQ(h.Str("cmbPower_off_time"), h.Z().PowerOffCaptions.at(0));
+    EXPECT_EQ(h.Str("txtFeedAfterLocation"), "2");
+    EXPECT_EQ(h.Str("txtFirstPageFeed"), "1");
+    EXPECT_EQ(h.Str("cmbProtocolType"), h.Z().ProtocolCaptionEsc);
+    EXPECT_EQ(w.Snapshot().CodePageText, "3");
+    std::string caption;
+    ASSERT_TRUE(FindValueByName("3", &w.CodePageList(), caption));
+    EXPECT_EQ(h.Str("cmbCodepage"), caption);
+    EXPECT_EQ(h.Str("cbbArabicDeformation"), h.Z().ArabicCaptions.at(2));
+    EXPECT_TRUE(w.cbbArabicDeformation->isVisible());
+    EXPECT_FALSE(w.txtPrtMachineCode->isVisible());  // no model has the machine-code row
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST(ParaSetK583, ACommandSetOutsideThePairKeepsTheSelection) {
+    K583Window h;
+    h.StartModel();
+    h.sim->SetKey(1, 312, {0});
+    TfrmParaSet_K583_2& w = h.Open();
+    EXPECT_EQ(h.Str("cmbProtocolType"), h.Z().ProtocolCaptionCpcl);
+    h.sim->SetKey(1, 312, {2});
+    w.btnRead->click();
+    EXPECT_EQ(h.Str("cmbProtocolType"), h.Z().ProtocolCaptionCpcl);
+}
+
+TEST(ParaSetK583, TheWriteSendsTheKeysInOrderAndSavesAndResets) {
+    K583Window h;
+    h.StartModel();
+    TfrmParaSet_K583_2& w = h.Open();
+    w.txtFeedAfterLocation->setText(" 5 ");
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"206@1", "203@1", "215@1", "400@1", "401@1", "208@1", "207@1",
+                                                    "312@1", "301@1", "304@1", "do save_param_zone",
+                                                    "do reset_printer"}));
+    const int seconds = std::stoi(h.Z().SuspendValues.at(1)) * 60;
+    EXPECT_EQ(h.Value(206), (Bytes{2}));
+    EXPECT_EQ(h.Value(215), (Bytes{1}));
+    EXPECT_EQ(h.Value(400), (Bytes{static_cast<uint8_t>(seconds), static_cast<uint8_t>(seconds >> 8), 0, 0}));
+    EXPECT_EQ(h.Value(208), (Bytes{40, 0}));
+    EXPECT_EQ(h.Value(207), (Bytes{8, 0}));
+    EXPECT_EQ(h.Value(312), (Bytes{1}));
+    EXPECT_EQ(h.Value(301), (Bytes{3}));
+    EXPECT_EQ(h.Value(304), (Bytes{2}));
+}
+
+TEST(ParaSetK583, TheStandbyTableValueTravelsUnchangedWithTheCapability) {
+    K583Window h;
+    h.StartModel();
+    h.ctx.ModelCap_0127000051 = 1;
+    const int minutes = std::stoi(h.Z().SuspendValues.at(1));
+    h.sim->SetKey(1, 400, {static_cast<uint8_t>(minutes), 0, 0, 0});
+    h.Open();
+    EXPECT_EQ(h.Str("cmbSuspend_time"), h.Z().SuspendCaptions.at(1));
+    h.ClickWrite();
+    EXPECT_EQ(h.Value(400), (Bytes{static_cast<uint8_t>(minutes), 0, 0, 0}));
+}
+
+TEST(ParaSetK583, ARefusedKeyStopsTheWriteWithoutSaveOrReset) {
+    struct Case {
+        const char* what;
+        int selA;
+        int refused;
+        std::vector<std::string> writes;
+    };
+    const std::vector<Case> cases = {
+        {"the Arabic key is always acknowledged", 0, 304,
+         {"206@1", "203@1", "215@1", "400@1", "401@1", "208@1", "207@1", "312@1", "301@1", "304@1"}},
+        {"every key acknowledged", 2, 215, {"206@1", "203@1", "215@1"}},
+    };
+    for (const Case& c : cases) {
+        K583Window h;
+        h.StartModel();
+        h.ctx.RfidModelSelA = c.selA;
+        h.Open();
+        if (c.selA == 2) h.sim->SetAckPolicy(AckPolicy::Always);
+        h.sim->SetAckStatus(c.refused, 1);
+        h.ClickWrite();
+        EXPECT_EQ(h.Writes(), c.writes) << c.what;
+        ASSERT_EQ(h.BoxTexts().size(), 1u) << c.what;
+        EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << c.what;
+        EXPECT_NE(h.BoxTexts()[0].find(std::to_string(c.refused)), std::string::npos) << c.what;
+        EXPECT_EQ(h.sim->OpenConnectionCount(), 0) << c.what;
+    }
+}
+
+TEST(ParaSetK583, MissingAcknowledgementsChangeNothing) {
+    K583Window h;
+    h.StartModel();
+    h.ctx.RfidModelSelA = 2;
+    h.Open();
+    h.sim->SetAckPolicy(AckPolicy::Never);
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    const std::vector<std::string> writes = h.Writes();
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[writes.size() - 2], "do save_param_zone");
+    EXPECT_EQ(writes.back(), "do reset_printer");
+}
+
+TEST(ParaSetK583, ChecksThatFailSendNothing) {
+    struct Case {
+        const char* what;
+        const char* control;
+        const char* text;
+        const char* key;
+    };
+    const std::vector<Case> cases = {
+        {"feed after location 6", "txtFeedAfterLocation", "6", "Lang_FeedAfterLocation_Range"},
+        {"feed after location -1", "txtFeedAfterLocation", "-1", "Lang_FeedAfterLocation_Range"},
+        {"first-page feed x", "txtFirstPageFeed", "x", "Lang_FirstPageFeed_Range"},
+    };
+    for (const Case& c : cases) {
+        K583Window h;
+        h.StartModel();
+        h.Open();
+        FindControl<QLineEdit>(h.w.get(), c.control)->setText(c.text);
+        h.ClickWrite();
+        const std::string expected =
+            ReplaceTextFirst(ReplaceTextFirst(LangText(h.ctx, c.key), "{0}", "0"), "{1}", "5");
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{expected}) << c.what;
+        EXPECT_TRUE(h.Writes().empty()) << c.what;
+    }
+    K583Window h;
+    h.StartModel();
+    h.Open();
+    h.w->cmbProtocolType->setCurrentIndex(-1);
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "Lang_PSelect") +
+                                                     LangText(h.ctx, "Lang_Word_Space") +
+                                                     LangText(h.ctx, "Lang_Word_ProtocolType")});
+    EXPECT_TRUE(h.Writes().empty());
+}
+
+TEST(ParaSetK583, AModelOutsideTheArabicListNeitherReadsNorWritesItsKey) {
+    K583Window h;
+    h.StartModel("QV-R671");
+    TfrmParaSet_K583_2& w = h.Open();
+    EXPECT_FALSE(w.ArabicModel());
+    EXPECT_FALSE(w.cbbArabicDeformation->isVisible());
+    for (int id : h.Reads()) EXPECT_NE(id, 304);
+    h.ClickWrite();
+    for (const std::string& s : h.Writes()) EXPECT_NE(s, "304@1");
+}
+
+TEST(ParaSetK583, TheFactoryKnowsBothWindowsAndTheDeveloperWindowIsEmpty) {
+    K583Window h;
+    h.StartModel();
+    std::unique_ptr<QWidget> made(h.factory->Create(h.ctx, "TfrmParaSet_K583_2"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectName(), "TfrmParaSet_K583_2");
+    std::unique_ptr<QWidget> dev(h.factory->Create(h.ctx, "TfrmParaSetDynamicA"));
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->objectName(), "TfrmParaSetDynamicA");
+    auto* tabs = FindControl<QTabWidget>(dev.get(), "pagecA");
+    EXPECT_EQ(dev->windowTitle().toStdString(), LangText(h.ctx, "Lang_All_00210091_11"));
+    EXPECT_TRUE(tabs->isTabVisible(0));
+    EXPECT_FALSE(tabs->isTabVisible(1));
+    EXPECT_FALSE(tabs->isTabVisible(2));
+    dev->show();
+    EXPECT_TRUE(h.Commands().empty());  // it speaks to no printer
+}
+
+TEST(ParaSetK583, NoClippedTextInEitherLanguage) {
+    for (const char* lang : {"1033", "2052"}) {
+        K583Window h;
+        h.StartModel();
+        h.ctx.LanguageId = lang;
+        LoadCommonTexts(h.ctx);
+        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
+        TfrmParaSet_K583_2& w = h.Open();
+        QApplication::processEvents();
+        SCOPED_TRACE(lang);
+        ExpectNoClippedText(&w);
+        ExpectComboItemsFit(&w);
+    }
+}
+
+}  // namespace
