@@ -317,6 +317,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             result.FailedKey = item.Id;
             result.FailedControl = item.Control;
         }
+        if (rules.AfterStep) rules.AfterStep(step);
     }
     if (failed && !rules.FinishOnFailure) return result;
     if (rules.Save) {

@@ -217,6 +217,9 @@ struct KeyWriteRules {
     int PauseMs = 1000;           // after saving
     bool Reset = true;            // drain, do "reset_printer"
     bool FinishOnFailure = false; // save and reset even when a key failed
+    // Runs after each step that was sent, on the open port (a window that must open another window
+    // in the middle of its write, as the Wi-Fi window after the enterprise security type).
+    std::function<void(const KeyWriteStep&)> AfterStep;
 };
 struct KeyWriteResult {
     enum class Kind { Ok, NotOpened, KeyFailed };

@@ -55,5 +55,6 @@ TimingProfile TimingProfile::Fast() {
     t.WifiEofReadPauseMs = 5;
     t.DeletePollPauseMs = 5;
     t.PairingSupportReplyWaitMs = 5;
+    t.WifiFactoryResetSettleMs = 10;
     return t;
 }

@@ -104,5 +104,8 @@ struct TimingProfile {
     // Block parameter windows (ui/params).
     int PairingSupportReplyWaitMs = 50;  // K715 developer check: before reading its 2-byte answer
 
+    // Wi-Fi windows over numbered keys (ui/wireless).
+    int WifiFactoryResetSettleMs = 500;  // after "factory_default", before "reset_printer"
+
     static TimingProfile Fast();
 };

@@ -11,6 +11,7 @@
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
 #include "ui/params/frm_paraset_r846pro.h"
+#include "ui/wireless/frm_wifi_setting_mobile_2.h"
 #include "ui/params/frm_paraset_drg7.h"
 #include "ui/params/frm_paraset_k715.h"
 #include "ui/params/frm_paraset_r846.h"
@@ -33,6 +34,7 @@
 #include "ui/transfer/form10_zpl_graphics.h"
 #include "ui/wireless/frm_wifi_setting_mobile.h"
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
+#include "ui/wireless/frm_wifi_setting_mobile_2.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -72,4 +74,5 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmParaSet_K715", [](Context& ctx) { return new T_frmParaSet_K715(ctx); });
     factory.Register("T_frmParaSet_R846", [](Context& ctx) { return new T_frmParaSet_R846(ctx); });
     factory.Register("TfrmDLF", [](Context& ctx) { return new TfrmDLF(ctx); });
+    factory.Register("TfrmWifiSetting_Mobile_2", [](Context& ctx) { return new TfrmWifiSetting_Mobile_2(ctx); });
 }
