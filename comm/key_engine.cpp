@@ -315,22 +315,19 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     bool failed = false;
     for (const KeyWriteStep& step : steps) {
         const KeyItem& item = *step.Item;
-        const bool counts = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Unacknowledged;
-        const bool awaited = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Ignored;
         const bool after = item.Ack == KeyAckMode::AfterIgnored || item.Ack == KeyAckMode::AfterRefusal;
-        const bool counts = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::AfterRefusal ||
-                            rules.StopOnWriteFailure;
+        const bool awaited = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Ignored;
+        const bool counts = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Unacknowledged ||
+                            item.Ack == KeyAckMode::AfterRefusal || rules.StopOnWriteFailure;
         if (failed && counts) {
             result.StatusLines.push_back(StatusLine(item, "skipped"));
             continue;
         }
-        const bool ok = port.Write(item, step.Value, awaited);
-        if (awaited && rules.SecondAck && item.SecondAck) port.ReadAck(item.Id);
-        bool ok = port.Write(item, step.Value, item.Ack != KeyAckMode::None && !after);
+        bool ok = port.Write(item, step.Value, awaited);
         if (ok && after) {
             const KeyAckAnswer answer = port.ReadAckAnswer(item.Id);
             if (item.Ack == KeyAckMode::AfterRefusal && answer == KeyAckAnswer::Refused) ok = false;
-        } else if (item.Ack != KeyAckMode::None && !after && rules.SecondAck && item.SecondAck) {
+        } else if (awaited && rules.SecondAck && item.SecondAck) {
             port.ReadAck(item.Id);
         }
         result.StatusLines.push_back(

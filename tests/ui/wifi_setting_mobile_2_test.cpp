@@ -5,6 +5,12 @@
 // the certificate window in the middle of the STA write, and no clipped text in either language.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
