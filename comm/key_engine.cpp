@@ -339,7 +339,6 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             result.FailedControl = item.Control;
             if (rules.StopOnWriteFailure) break;
         }
-        if (rules.AfterStep) rules.AfterStep(step);
     }
     if (failed && !rules.FinishOnFailure) return result;
     if (rules.Save) {

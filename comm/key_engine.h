@@ -251,9 +251,6 @@ struct KeyWriteRules {
     bool DrainBeforeKeys = false; // drain pending input after the unlock, before the first key
     bool StopOnWriteFailure = false;  // any failed write (also of a key without acknowledgement)
                                       // fails the session and ends the steps there
-    // Runs after each step that was sent, on the open port (a window that must open another window
-    // in the middle of its write, as the Wi-Fi window after the enterprise security type).
-    std::function<void(const KeyWriteStep&)> AfterStep;
 };
 struct KeyWriteResult {
     enum class Kind { Ok, NotOpened, KeyFailed };

@@ -176,9 +176,6 @@ FeatureModelLists::FeatureModelLists() {
     WifiShowApPwdModels = r671;
     WifiAddrPlainModels = J({jx651, {PrtName_QV_R671}});
     WifiAddrPlainModels2 = J({jx651, {PrtName_QV_R671}});
-    WifiSwapModeModels = r671;
-    WifiMacRowModels = k583SecondBoard;
-    WifiVersionRowModels = WifiMacRowModels;
     AdvWifiFwModels = r671;
     AdvMileageOtaModels = r671;
     AdvHeadLengthModels =

@@ -123,9 +123,6 @@ struct FeatureModelLists {
     FeatureModelList WifiShowApPwdModels;
     FeatureModelList WifiAddrPlainModels;
     FeatureModelList WifiAddrPlainModels2;
-    FeatureModelList WifiSwapModeModels;  // key 120 coded 2 = STA, 1 = AP
-    FeatureModelList WifiMacRowModels;    // numbered-key Wi-Fi window: module MAC row
-    FeatureModelList WifiVersionRowModels;  // ... and module version row
     FeatureModelList AdvWifiFwModels;
     FeatureModelList AdvMileageOtaModels;
     FeatureModelList AdvHeadLengthModels;

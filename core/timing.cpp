@@ -75,6 +75,5 @@ TimingProfile TimingProfile::Fast() {
     t.FileTemplateSettleMs = 20;
     t.FileAutoTemplatePauseMs = 1;
     t.FileSwitchSaveMs = 5;
-    t.WifiFactoryResetSettleMs = 10;
     return t;
 }

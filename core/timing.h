@@ -135,8 +135,6 @@ struct TimingProfile {
     // "save_param_zone", before "reset_printer".
     int K583SaveSettleMs = 200;
     int BtWriteSettleMs = 500;
-    // Wi-Fi windows over numbered keys (ui/wireless).
-    int WifiFactoryResetSettleMs = 500;  // after "factory_default", before "reset_printer"
 
     static TimingProfile Fast();
 };

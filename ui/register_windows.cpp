@@ -11,7 +11,6 @@
 #include "ui/params/frm_paraset_g651.h"
 #include "ui/params/frm_paraset_g784.h"
 #include "ui/params/frm_paraset_r846pro.h"
-#include "ui/wireless/frm_wifi_setting_mobile_2.h"
 #include "ui/params/frm_paraset_drg7.h"
 #include "ui/params/frm_paraset_k715.h"
 #include "ui/params/frm_paraset_r846.h"
@@ -42,7 +41,6 @@
 #include "ui/wireless/frm_rfid_set_r671.h"
 #include "ui/params/frm_paraset_k583_2.h"
 #include "ui/wireless/frm_set_bt_1.h"
-#include "ui/wireless/frm_wifi_setting_mobile_2.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -93,5 +91,4 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmParaSet_K583_2", [](Context& ctx) { return new TfrmParaSet_K583_2(ctx); });
     factory.Register("TfrmParaSetDynamicA", [](Context& ctx) { return new TfrmParaSetDynamicA(ctx); });
     factory.Register("TfrmSet_Bt_1", [](Context& ctx) { return new TfrmSet_Bt_1(ctx); });
-    factory.Register("TfrmWifiSetting_Mobile_2", [](Context& ctx) { return new TfrmWifiSetting_Mobile_2(ctx); });
 }
