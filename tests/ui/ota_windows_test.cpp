@@ -322,9 +322,8 @@ TEST_F(LauncherTest, ButtonsOpenTheirWindows) {
     TfrmMobileAdvancedSettings w(h.ctx);
     w.btnWifiFwUpdate->click();
     EXPECT_TRUE(ota);
-    w.btnSetBTFunction->click();  // not in this build: the factory's box
-    EXPECT_EQ(h.factory->Created(), (std::vector<std::string>{"TfrmDFU_K715S"}));
-    EXPECT_EQ(h.t.boxes->boxes.size(), 1u);
+    w.btnSetBTFunction->click();  // the Bluetooth window
+    EXPECT_EQ(h.factory->Created(), (std::vector<std::string>{"TfrmDFU_K715S", "TfrmSet_Bt_1"}));
 }
 
 }  // namespace
