@@ -100,8 +100,9 @@ std::optional<MonoPicture> PictureToMono(const QImage& image, float scale) {
             if (sameWidth) {
                 std::memcpy(dst, line, rowBytes);
             } else {
-                auto* d = reinterpret_cast<uint32_t*>(dst);
-                for (int x = 0; x < tw; ++x) d[x] = line[column[static_cast<size_t>(x)]];
+                // The bitmap header leaves the rows unaligned: each pixel is copied as bytes.
+                for (int x = 0; x < tw; ++x)
+                    std::memcpy(dst + 4 * static_cast<size_t>(x), &line[column[static_cast<size_t>(x)]], 4);
             }
         }
         std::optional<MonoPicture> part = DecodeMonoBitmap(bmp);
