@@ -442,6 +442,8 @@ void TfrmDLF::OnFinished(int generation, const TransferOutcome& o) {
         case TransferStatus::WriteFailed:
         case TransferStatus::AckFailed:
         case TransferStatus::EndFailed:
+        case TransferStatus::ReopenFailed:  // this download runs without the recovery
+        case TransferStatus::ResendFailed:
             ShowErrorBox(ctx_, texts_.ErrIo);
             break;
     }
