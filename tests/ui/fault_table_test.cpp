@@ -101,6 +101,7 @@ struct CellResult {
     Verdict verdict = Verdict::Error;
     std::string detail;  // the routine's own outcome (message, status)
     long long ms = 0;
+    long long stallMs = 0;  // the longest time the window's messages went unhandled
 };
 
 CellResult Ok(std::string detail = "") { return {Verdict::Ok, std::move(detail)}; }
@@ -143,6 +144,7 @@ TimingProfile TableTiming() {
     TimingProfile t = TimingProfile::Fast();
     t.ReadFirstByteMs = 120;
     t.ReadIdleGapMs = 60;
+    t.GetValPollMs = 400;  // long enough that a poll which does not keep the window alive shows
     return t;
 }
 
@@ -150,6 +152,11 @@ constexpr int kInTimeDelayMs = 40;   // inside every deadline of the table
 constexpr int kPieceGapMs = 5;       // well inside the idle gap
 constexpr int kLateExtraMs = 250;    // a late reply comes this long after the deadline
 constexpr int kMarginMs = 1500;      // a cell ends within its deadline plus this
+
+// The window's messages wait at most one blocking read (its first byte and two idle gaps) plus
+// this: every longer wait keeps the window alive.
+constexpr int kStallMarginMs = 200;
+int StallLimitMs(const TimingProfile& t) { return t.ReadFirstByteMs + 2 * t.ReadIdleGapMs + kStallMarginMs; }
 
 // ---- the cell's printer ----
 
@@ -182,6 +189,8 @@ struct Row {
     // not answer the row drops it itself at its midpoint); empty: a dropped answer.
     bool dropsItself = false;
     bool udp = false;  // discovery: the simulator's UDP side
+    // The exchange runs on a worker thread (the transfers): the window's thread is free meanwhile.
+    bool worker = false;
 };
 
 struct Cell {
@@ -192,6 +201,16 @@ struct Cell {
     TDevNewPrt* dev = nullptr;
     bool dropMidway = false;  // the row drops the connection itself (Row::dropsItself)
     uint16_t listenPort = 0;  // discovery: the program's listen port
+    SteadyClock::time_point lastPump = SteadyClock::now();
+    long long maxStallMs = 0;
+
+    // The window's message handling, as the waits call it: notes the longest gap between calls.
+    void Pumped() {
+        const auto now = SteadyClock::now();
+        maxStallMs = std::max<long long>(
+            maxStallMs, std::chrono::duration_cast<std::chrono::milliseconds>(now - lastPump).count());
+        lastPump = now;
+    }
 
     Cell(const Row& r, Col c) : row(r), col(c) {}
 
@@ -204,6 +223,7 @@ struct Cell {
         ctx.Clock = clock;
         ctx.Sleeper = std::make_shared<SystemSleeper>();
         ctx.MakePrinterConnection = MakeDevNewPrt;
+        ctx.ProcessMessages = [this] { Pumped(); };
         CreateZorvVar(ctx);
         dev = DevPrtOf(ctx);
         if (row.udp) {
@@ -282,8 +302,12 @@ bool Applies(const Row& row, Col col) {
 
 CellResult Timed(Cell& c) {
     const auto start = SteadyClock::now();
+    c.lastPump = start;
+    c.maxStallMs = 0;
     CellResult r = c.row.run(c);
+    c.Pumped();
     r.ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+    r.stallMs = c.maxStallMs;
     return r;
 }
 
@@ -310,6 +334,9 @@ CellResult RunCell(const Row& row, Col col) {
         } else {
             EXPECT_TRUE(r.verdict == Verdict::Error || r.verdict == Verdict::NotConfirmed) << VerdictTag(r.verdict);
             EXPECT_LE(r.ms, row.deadline(c.ctx.Timing) + kMarginMs) << "ended late";
+        }
+        if (!row.worker && !row.udp) {
+            EXPECT_LE(r.stallMs, StallLimitMs(c.ctx.Timing)) << "the window stalled";
         }
         results.push_back(r);
     }
@@ -648,7 +675,8 @@ const std::vector<Row>& Rows() {
                          if (c.sim().Object(printer_sim::kDc2FObjectKind, printer_sim::kDc2FObjectItem) != font)
                              return Wrong("stored font differs");
                          return Ok();
-                     }});
+                     },
+                     .worker = true});
         r.push_back({.name = "CRC-chunk transfer",
                      .model = "QV-K715",
                      .answer = "ota_chunk:4096",
@@ -687,6 +715,50 @@ const std::vector<Row>& Rows() {
                          if (o.status != TransferStatus::Completed) return Err(StatusName(o.status));
                          c.sim().WaitUntilQuiet(30, 3000);
                          if (c.sim().Object("ota", printer_sim::kOtaObjectItem) != file) return Wrong("stored image differs");
+                         return Ok();
+                     },
+                     .worker = true});
+
+        // -- TSPL stored files --
+        r.push_back({.name = "TSPL file list",
+                     .family = CmdFamilyTspl,
+                     .profile = "tspl",
+                     .answer = "tspl_line:ZZZFILES",
+                     .deadline = [](const TimingProfile& t) { return t.TsplFileReplyWaitMs + t.ReadFirstByteMs; },
+                     .shortIsWhole = "the missing byte is the LF after the CR that ends the list",
+                     .prepare =
+                         [](Cell& c) {
+                             c.sim().SetObject(printer_sim::kTsplFlashKind, "A.BAS", B("x"));
+                             c.sim().SetObject(printer_sim::kTsplFlashKind, "LOGO.BMP", B("y"));
+                         },
+                     .run = [](Cell& c) -> CellResult {
+                         if (TsplPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
+                         std::vector<std::string> names;
+                         const int res = TsplListFiles(c.ctx, TsplStorageFlash, names);
+                         TsplPortClose(c.ctx);
+                         if (res != 0) return Err("code " + std::to_string(res));
+                         if (names != std::vector<std::string>{"A.BAS", "LOGO.BMP"})
+                             return Wrong(std::to_string(names.size()) + " names");
+                         return Ok();
+                     }});
+        r.push_back({.name = "TSPL space",
+                     .family = CmdFamilyTspl,
+                     .profile = "tspl",
+                     .answer = "tspl_line:ZZZFILESSIZE",
+                     .deadline =
+                         [](const TimingProfile& t) {
+                             return t.TsplFileReplyWaitMs + 2 * (t.ReadFirstByteMs + t.TsplFileRetryPauseMs);
+                         },
+                     .prepare = [](Cell& c) { c.sim().SetObject(printer_sim::kTsplFlashKind, "A.BAS", Bytes(3000)); },
+                     .run = [](Cell& c) -> CellResult {
+                         if (TsplPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
+                         std::optional<TsplSpace> space;
+                         const int res = TsplReadSpace(c.ctx, TsplStorageFlash, space);
+                         TsplPortClose(c.ctx);
+                         if (!space) return Err("no space answer, code " + std::to_string(res));
+                         if (space->a != printer_sim::kTsplFlashCapacity ||
+                             space->b != printer_sim::kTsplFlashCapacity - 3000)
+                             return Wrong(std::to_string(space->a) + "/" + std::to_string(space->b));
                          return Ok();
                      }});
 
@@ -863,13 +935,16 @@ TEST_P(FaultTable, EveryFaultEndsClearlyAndOnTime) {
     const Row& row = Rows()[GetParam()];
     std::string line = "| " + row.name + std::string(row.name.size() < 22 ? 22 - row.name.size() : 0, ' ') + " |";
     std::string details;
+    long long stall = 0;
     for (Col col : kCols) {
         SCOPED_TRACE(ColName(col));
         const CellResult r = RunCell(row, col);
+        stall = std::max(stall, r.stallMs);
         const std::string text = CellText(r);
         line += " " + text + std::string(text.size() < 11 ? 11 - text.size() : 0, ' ') + "|";
         if (!r.detail.empty()) details += std::string("\n    ") + ColName(col) + ": " + r.detail;
     }
+    if (!row.worker && !row.udp) line += " " + std::to_string(stall);
     std::printf("%s%s\n", line.c_str(), details.c_str());
 }
 
@@ -889,8 +964,9 @@ TEST(FaultTableColumns, PrintsTheHeader) {
         header += " " + n + std::string(11 - n.size(), ' ') + "|";
         std::printf("  %-9s %s\n", ColName(col), ColExpectation(col));
     }
-    std::printf("%s\n  cells: outcome and milliseconds; err = clear error, n/conf = the not-confirmed outcome, "
-                "- = no such fault for this exchange\n",
+    std::printf("%s stall\n  cells: outcome and milliseconds; err = clear error, n/conf = the not-confirmed outcome, "
+                "- = no such fault for this exchange; stall: the longest time in ms the window's messages went "
+                "unhandled (exchanges on the window's thread)\n",
                 header.c_str());
     EXPECT_EQ(Rows().size() > 0, true);
 }
