@@ -448,15 +448,65 @@ TransferOutcome RunJob(TransferJob job) {
     return o;
 }
 
-// Data the printer takes without answering, in pieces; dropped: after the second piece.
-CellResult Pieces(Cell& c, const Bytes& data, size_t pieceSize, const std::function<int(const uint8_t*, int)>& write) {
+// Data the printer takes without answering, in pieces through one module (TSPL: its own module,
+// else the dispatcher); dropped: after the second piece. Ok when the printer stored `stored` as
+// the object kind / item.
+CellResult Pieces(Cell& c, bool tspl, const Bytes& data, size_t pieceSize, const char* kind, const std::string& item,
+                  const Bytes& stored) {
+    Context* ctx = &c.ctx;
+    const int open = tspl ? TsplPortOpen(c.ctx, c.ctx.CurPortString) : PrtPortOpen(c.ctx, c.ctx.CurPortString);
+    if (open != 0) return Err("port did not open");
     size_t pieces = 0;
-    const PieceWriteOutcome out = WriteInPieces(data, pieceSize, write, [&] {
-        if (++pieces == 2 && c.dropMidway) c.DropNow();
-    });
+    const PieceWriteOutcome out = WriteInPieces(
+        data, pieceSize,
+        [ctx, tspl](const uint8_t* p, int n) { return tspl ? TsplWriteData(*ctx, p, n) : PrtWriteData(*ctx, p, n); },
+        [&] {
+            if (++pieces == 2 && c.dropMidway) c.DropNow();
+        });
+    if (tspl) TsplPortClose(c.ctx);
+    else PrtPortClose(c.ctx);
     if (!out.ok) return Err("write failed after " + std::to_string(out.piecesSent) + " pieces, code " +
                             std::to_string(out.lastResult));
+    c.sim().WaitUntilQuiet(30, 3000);
+    if (c.sim().Object(kind, item) != stored) return Wrong("stored object differs");
     return Ok(std::to_string(out.piecesSent) + " pieces");
+}
+
+MonoRows TestRows(int bytesPerRow, int height) {
+    MonoRows rows;
+    rows.width = bytesPerRow * 8;
+    rows.bytesPerRow = bytesPerRow;
+    rows.height = height;
+    rows.bytes = Image(static_cast<size_t>(bytesPerRow * height));
+    return rows;
+}
+
+// The block rows of one module: its read tries and top-up tries give the deadline.
+using BlockReadFn = void (*)(Context&, ParamBlock256&, std::string&);
+using BlockWriteFn = bool (*)(Context&, const ParamBlock256&);
+
+Row BlockReadRow(std::string name, int family, std::string profile, int tries, int topUps, BlockReadFn read) {
+    Row r;
+    r.name = std::move(name);
+    r.family = family;
+    r.profile = std::move(profile);
+    r.answer = "block_read";
+    r.deadline = [tries, topUps](const TimingProfile& t) { return BlockReadDeadline(t, tries, topUps); };
+    r.corrupt = {Marker(), Sum()};
+    r.prepare = [](Cell& c) { c.sim().SetParamBlock(TestBlock()); };
+    r.run = [read](Cell& c) { return BlockRead(c, read); };
+    return r;
+}
+
+Row BlockWriteRow(std::string name, int family, std::string profile, BlockWriteFn write) {
+    Row r;
+    r.name = std::move(name);
+    r.family = family;
+    r.profile = std::move(profile);
+    r.deadline = [](const TimingProfile& t) { return t.ParamBlockWriteGapMs + t.ConnectTimeoutMs; };
+    r.run = [write](Cell& c) { return BlockWrite(c, write); };
+    r.dropsItself = true;
+    return r;
 }
 
 // ---- the rows ----
@@ -470,45 +520,12 @@ const std::vector<Row>& Rows() {
         std::vector<Row> r;
 
         // -- parameter block --
-        r.push_back({.name = "block read ESC",
-                     .answer = "block_read",
-                     .deadline = [](const TimingProfile& t) { return BlockReadDeadline(t, 2, 2); },
-                     .corrupt = {Marker(), Sum()},
-                     .prepare = [](Cell& c) { c.sim().SetParamBlock(TestBlock()); },
-                     .run = [](Cell& c) { return BlockRead(c, EscReadParamBlock256); }});
-        r.push_back({.name = "block read TSPL",
-                     .model = "QV-K715",
-                     .family = CmdFamilyTspl,
-                     .profile = "tspl",
-                     .answer = "block_read",
-                     .deadline = [](const TimingProfile& t) { return BlockReadDeadline(t, 5, 10); },
-                     .corrupt = {Marker(), Sum()},
-                     .prepare = [](Cell& c) { c.sim().SetParamBlock(TestBlock()); },
-                     .run = [](Cell& c) { return BlockRead(c, TsplReadParamBlock); }});
-        r.push_back({.name = "block read CPCL",
-                     .family = CmdFamilyCpcl,
-                     .profile = "cpcl",
-                     .answer = "block_read",
-                     .deadline = [](const TimingProfile& t) { return BlockReadDeadline(t, 5, 10); },
-                     .corrupt = {Marker(), Sum()},
-                     .prepare = [](Cell& c) { c.sim().SetParamBlock(TestBlock()); },
-                     .run = [](Cell& c) { return BlockRead(c, CpclReadParamBlock); }});
-        r.push_back({.name = "block write ESC",
-                     .deadline = [](const TimingProfile& t) { return t.ParamBlockWriteGapMs + t.ConnectTimeoutMs; },
-                     .run = [](Cell& c) { return BlockWrite(c, EscWriteParamBlock256); },
-                     .dropsItself = true});
-        r.push_back({.name = "block write TSPL",
-                     .family = CmdFamilyTspl,
-                     .profile = "tspl",
-                     .deadline = [](const TimingProfile& t) { return t.ParamBlockWriteGapMs + t.ConnectTimeoutMs; },
-                     .run = [](Cell& c) { return BlockWrite(c, TsplWriteParamBlock); },
-                     .dropsItself = true});
-        r.push_back({.name = "block write CPCL",
-                     .family = CmdFamilyCpcl,
-                     .profile = "cpcl",
-                     .deadline = [](const TimingProfile& t) { return t.ParamBlockWriteGapMs + t.ConnectTimeoutMs; },
-                     .run = [](Cell& c) { return BlockWrite(c, CpclWriteParamBlock); },
-                     .dropsItself = true});
+        r.push_back(BlockReadRow("block read ESC", CmdFamilyEsc, "esc", 2, 2, EscReadParamBlock256));
+        r.push_back(BlockReadRow("block read TSPL", CmdFamilyTspl, "tspl", 5, 10, TsplReadParamBlock));
+        r.push_back(BlockReadRow("block read CPCL", CmdFamilyCpcl, "cpcl", 5, 10, CpclReadParamBlock));
+        r.push_back(BlockWriteRow("block write ESC", CmdFamilyEsc, "esc", EscWriteParamBlock256));
+        r.push_back(BlockWriteRow("block write TSPL", CmdFamilyTspl, "tspl", TsplWriteParamBlock));
+        r.push_back(BlockWriteRow("block write CPCL", CmdFamilyCpcl, "cpcl", CpclWriteParamBlock));
 
         // -- numbered keys --
         r.push_back({.name = "key read, connection",
@@ -767,66 +784,31 @@ const std::vector<Row>& Rows() {
                      .family = CmdFamilyTspl,
                      .profile = "tspl",
                      .deadline = [](const TimingProfile& t) { return t.WriteStallMs; },
-                     .run = [](Cell& c) -> CellResult {
-                         if (TsplPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
+                     .run = [](Cell& c) {
                          const Bytes body = Image(6000);
-                         std::string head = std::string(TsplStorageOf(TsplStorageFlash).downloadPrefix) + "\"T1.BAS\"," +
-                                            std::to_string(body.size()) + ",";
-                         Bytes data = B(head);
+                         Bytes data = B(std::string(TsplStorageOf(TsplStorageFlash).downloadPrefix) + "\"T1.BAS\"," +
+                                        std::to_string(body.size()) + ",");
                          data.insert(data.end(), body.begin(), body.end());
-                         Context* ctx = &c.ctx;
-                         CellResult res = Pieces(c, data, TsplDownloadPieceSize,
-                                                 [ctx](const uint8_t* p, int n) { return TsplWriteData(*ctx, p, n); });
-                         TsplPortClose(c.ctx);
-                         if (res.verdict != Verdict::Ok) return res;
-                         c.sim().WaitUntilQuiet(30, 3000);
-                         if (c.sim().Object(printer_sim::kTsplFlashKind, "T1.BAS") != body) return Wrong("stored file differs");
-                         return res;
+                         return Pieces(c, true, data, TsplDownloadPieceSize, printer_sim::kTsplFlashKind, "T1.BAS", body);
                      },
                      .dropsItself = true});
         r.push_back({.name = "ZPL piece sender",
                      .family = CmdFamilyZpl,
                      .profile = "zpl",
                      .deadline = [](const TimingProfile& t) { return t.WriteStallMs; },
-                     .run = [](Cell& c) -> CellResult {
-                         if (PrtPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
-                         MonoRows rows;
-                         rows.width = 64;
-                         rows.bytesPerRow = 8;
-                         rows.height = 1200;
-                         rows.bytes = Image(8 * 1200);
-                         const std::string cmd = ZplDownloadGraphicCommand("LOGO.GRF", rows);
-                         Context* ctx = &c.ctx;
-                         CellResult res = Pieces(c, B(cmd), ZplPieceSize,
-                                                 [ctx](const uint8_t* p, int n) { return PrtWriteData(*ctx, p, n); });
-                         PrtPortClose(c.ctx);
-                         if (res.verdict != Verdict::Ok) return res;
-                         c.sim().WaitUntilQuiet(30, 3000);
-                         if (c.sim().Object(printer_sim::kZplGraphicKind, "E:LOGO.GRF") != rows.bytes)
-                             return Wrong("stored graphic differs");
-                         return res;
+                     .run = [](Cell& c) {
+                         const MonoRows rows = TestRows(8, 1200);
+                         return Pieces(c, false, B(ZplDownloadGraphicCommand("LOGO.GRF", rows)), ZplPieceSize,
+                                       printer_sim::kZplGraphicKind, "E:LOGO.GRF", rows.bytes);
                      },
                      .dropsItself = true});
         r.push_back({.name = "ESC/POS piece sender",
                      .deadline = [](const TimingProfile& t) { return t.WriteStallMs; },
-                     .run = [](Cell& c) -> CellResult {
-                         if (PrtPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
-                         MonoRows rows;
-                         rows.width = 128;
-                         rows.bytesPerRow = 16;
-                         rows.height = 800;
-                         rows.bytes = Image(16 * 800);
+                     .run = [](Cell& c) {
+                         const MonoRows rows = TestRows(16, 800);
                          Bytes data = EscNvDefineHeader("07", rows);
                          data.insert(data.end(), rows.bytes.begin(), rows.bytes.end());
-                         Context* ctx = &c.ctx;
-                         CellResult res = Pieces(c, data, EscNvPieceSize,
-                                                 [ctx](const uint8_t* p, int n) { return PrtWriteData(*ctx, p, n); });
-                         PrtPortClose(c.ctx);
-                         if (res.verdict != Verdict::Ok) return res;
-                         c.sim().WaitUntilQuiet(30, 3000);
-                         if (c.sim().Object(printer_sim::kNvGraphicKind, "07") != rows.bytes)
-                             return Wrong("stored graphic differs");
-                         return res;
+                         return Pieces(c, false, data, EscNvPieceSize, printer_sim::kNvGraphicKind, "07", rows.bytes);
                      },
                      .dropsItself = true});
         r.push_back({.name = "NV image definition",
