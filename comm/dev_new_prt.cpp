@@ -190,7 +190,9 @@ void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
         const uint32_t start = ctx_.Clock->TickCount();
         const uint32_t limit = static_cast<uint32_t>(ctx_.DeveloperMode ? ctx_.Timing.GetValPollDevMs
                                                                          : ctx_.Timing.GetValPollMs);
-        while (got == 0 && TickSpan(start, ctx_.Clock->TickCount()) < limit) {
+        // A closed connection brings no late reply; between the reads the window is kept alive.
+        while (got == 0 && code != prtcode::ReadError && TickSpan(start, ctx_.Clock->TickCount()) < limit) {
+            if (ctx_.ProcessMessages) ctx_.ProcessMessages();
             PauseMs(ctx_, ctx_.Timing.GetValPollStepMs);
             std::fill(buf.begin(), buf.end(), 0);
             code = ReadEOF(buf.data(), 512, got);

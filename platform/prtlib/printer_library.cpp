@@ -233,6 +233,12 @@ private:
         if (count < 0 || (count > 0 && !data)) return prtcode::WriteFailed;
         if (count == 0) return prtcode::Ok;
         if (obj.ended) return prtcode::WriteFailed;
+        // A printer that has closed the connection takes nothing more; the first write after its
+        // close would still be accepted by the system and the bytes lost without a sign.
+        if (obj.port->Broken()) {
+            obj.ended = true;
+            return prtcode::WriteFailed;
+        }
         if (!obj.port->Write(data, static_cast<size_t>(count), ctx_.Timing.WriteStallMs)) {
             if (obj.port->Broken()) obj.ended = true;
             return prtcode::WriteFailed;

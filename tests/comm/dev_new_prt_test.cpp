@@ -161,6 +161,25 @@ TEST_F(DevNewPrtTest, GetValPollsUntilItsDeadline) {
     EXPECT_EQ(lib->Count("ReadDataEOF"), 6);
 }
 
+// Each poll read blocks up to its first-byte deadline on a real port: the window's messages are
+// handled between them. A closed connection ends the poll at once.
+TEST_F(DevNewPrtTest, GetValPollKeepsTheWindowAliveAndStopsOnAClosedConnection) {
+    ctx.Timing = TimingProfile{};
+    Open();
+    int pumped = 0;
+    ctx.ProcessMessages = [&] { ++pumped; };
+    std::string text;
+    dev.GetVal("\"printer\"", text);
+    EXPECT_EQ(lib->Count("ReadDataEOF"), 1 + 200);
+    EXPECT_GE(pumped, 200);
+    lib->calls.clear();
+    lib->QueueRead({}, prtcode::ReadTimeout);
+    lib->QueueRead({}, prtcode::ReadError);
+    dev.GetVal("\"printer\"", text);
+    EXPECT_EQ(lib->Count("ReadDataEOF"), 2);
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(DevNewPrtTest, GetValPollingSurvivesTheTickWrap) {
     ctx.Timing = TimingProfile{};
     Open();

@@ -211,6 +211,23 @@ TEST_F(PrtLibTcp, PeerClosedGivesReadErrorAndTheNextOpenReconnects) {
     EXPECT_EQ(peer.Receive(3), "new");
 }
 
+// A printer that closed the connection before the program wrote (nothing read since): the write
+// fails at once instead of being taken by the system and lost; a reply still pending is no close.
+TEST_F(PrtLibTcp, AWriteAfterThePrinterClosedFails) {
+    ASSERT_EQ(lib->PortOpen(h, peer.PortString()), 0);
+    peer.Accept();
+    peer.Send("r");
+    ASSERT_TRUE(lib->WaitInput(h, 1000));
+    EXPECT_EQ(Write(*lib, h, "still open"), 0) << "a pending reply is no close";
+    EXPECT_EQ(peer.Receive(10), "still open");
+    int code = -1;
+    EXPECT_EQ(Read(*lib, h, 1, &code), "r");
+    peer.CloseConn();
+    ASSERT_TRUE(lib->WaitInput(h, 1000));  // the close has arrived
+    EXPECT_EQ(Write(*lib, h, "lost"), prtcode::WriteFailed);
+    EXPECT_EQ(lib->PortOpen(h, peer.PortString()), 0) << "the dead connection is not kept";
+}
+
 TEST(PrtLibSim, ExchangeWithTheSimulator) {
     printer_sim::SimOptions opt;
     opt.udpEnabled = false;
