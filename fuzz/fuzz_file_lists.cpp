@@ -5,49 +5,35 @@
 // printer cannot change what the command does.
 #include "comm/stored_files.h"
 #include "comm/tspl_files.h"
-#include "fuzz/fuzz_input.h"
-#include "tools/printer-sim/sim_parser.h"
+#include "fuzz/fuzz_sim.h"
 
 namespace {
 
 using printer_sim::CmdKind;
 using printer_sim::CommandFamily;
-using printer_sim::detail::ParseBuiltIn;
 using printer_sim::detail::Parsed;
-using printer_sim::detail::ParserContext;
-using printer_sim::detail::ParseStatus;
 
 // Printer file names are short; the simulator waits for at most a line of 4 KiB.
 constexpr size_t MaxCheckedName = 256;
-
-Parsed ParseWhole(const std::string& command, CommandFamily family) {
-    ParserContext ctx;
-    ctx.family = family;
-    Parsed p;
-    FUZZ_CHECK(ParseBuiltIn(reinterpret_cast<const uint8_t*>(command.data()), command.size(), ctx, p) ==
-               ParseStatus::Complete);
-    FUZZ_CHECK(p.length == command.size());
-    return p;
-}
 
 void CheckTsplCommands(const std::string& name) {
     if (name.size() > MaxCheckedName || !IsSafeFileCommandName(FileLanguage::Tspl, {}, name)) return;
     const std::optional<TsplBytes> run = TsplRunCommand(name);
     FUZZ_CHECK(run);
-    const Parsed p = ParseWhole(std::string(run->begin(), run->end()), CommandFamily::Tspl);
+    const Parsed p = ParseWholeCommand(*run, CommandFamily::Tspl);
     FUZZ_CHECK(p.kind == CmdKind::TsplLine && p.name == "RUN");
     const std::string line(p.value.begin(), p.value.end());
     FUZZ_CHECK(line == "RUN \"" + name + "\"");
     for (int storage : {TsplStorageFlash, TsplStorageRam}) {
         const std::optional<TsplBytes> kill = TsplKillCommand(storage, name);
         FUZZ_CHECK(kill);
-        FUZZ_CHECK(ParseWhole(std::string(kill->begin(), kill->end()), CommandFamily::Tspl).name == "KILL");
+        FUZZ_CHECK(ParseWholeCommand(*kill, CommandFamily::Tspl).name == "KILL");
     }
 }
 
 void CheckZplPrint(const std::string& name) {
     if (name.size() > MaxCheckedName || !IsSafeFileCommandName(FileLanguage::Zpl, {}, name)) return;
-    const Parsed p = ParseWhole(ZplPicturePrint(name), CommandFamily::Zpl);
+    const Parsed p = ParseWholeCommand(ZplPicturePrint(name), CommandFamily::Zpl);
     FUZZ_CHECK(p.kind == CmdKind::ZplFormat && p.name == "XG" && p.item == "E:" + name);
 }
 

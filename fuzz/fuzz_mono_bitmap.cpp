@@ -4,29 +4,11 @@
 // simulator's parser as one command each, giving the raster rows and the picture file back.
 #include "comm/mono_bitmap.h"
 #include "comm/stored_files.h"
-#include "fuzz/fuzz_input.h"
-#include "tools/printer-sim/sim_parser.h"
-
-namespace {
+#include "fuzz/fuzz_sim.h"
 
 using printer_sim::CmdKind;
 using printer_sim::CommandFamily;
-using printer_sim::detail::ParseBuiltIn;
 using printer_sim::detail::Parsed;
-using printer_sim::detail::ParserContext;
-using printer_sim::detail::ParseStatus;
-
-// The simulator's reading of a whole command.
-Parsed ParseWhole(const std::vector<uint8_t>& bytes, CommandFamily family) {
-    ParserContext ctx;
-    ctx.family = family;
-    Parsed p;
-    FUZZ_CHECK(ParseBuiltIn(bytes.data(), bytes.size(), ctx, p) == ParseStatus::Complete);
-    FUZZ_CHECK(p.length == bytes.size());
-    return p;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> file(data, data + size);
@@ -52,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Pictures of the size the tools send (the simulator's ~DG store takes at most 64 KiB of text).
     if (rows.bytes.size() > 16 * 1024) return 0;
     const std::string zpl = ZplPictureDownload("LOGO.GRF", rows);
-    const Parsed graphic = ParseWhole(std::vector<uint8_t>(zpl.begin(), zpl.end()), CommandFamily::Zpl);
+    const Parsed graphic = ParseWholeCommand(zpl, CommandFamily::Zpl);
     FUZZ_CHECK(graphic.kind == CmdKind::ZplGraphic && graphic.name == "E:LOGO.GRF");
     FUZZ_CHECK(graphic.note.empty() && graphic.value == rows.bytes);
-    const Parsed download = ParseWhole(TsplPictureDownload("LOGO.BMP", rows), CommandFamily::Tspl);
+    const Parsed download = ParseWholeCommand(TsplPictureDownload("LOGO.BMP", rows), CommandFamily::Tspl);
     FUZZ_CHECK(download.kind == CmdKind::TsplLine && download.name == "DOWNLOAD" && download.object == "E");
     FUZZ_CHECK(download.item == "LOGO.BMP" && download.value == TsplPictureFile(rows));
     (void)V1PictureImage(rows);
