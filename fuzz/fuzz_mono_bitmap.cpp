@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    static_cast<size_t>(rows.bytesPerRow - 1)] &
                         ((1u << spare) - 1)) == 0);
 
-    // Pictures of the size the tools send (the simulator's ~DG store takes at most 64 KiB of text).
+    // The commands of pictures up to 16 KiB of rows (larger ones only take longer to check).
     if (rows.bytes.size() > 16 * 1024) return 0;
     const std::string zpl = ZplPictureDownload("LOGO.GRF", rows);
     const Parsed graphic = ParseWholeCommand(zpl, CommandFamily::Zpl);
