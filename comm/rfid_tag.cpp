@@ -166,6 +166,31 @@ std::optional<std::string> ApplyAutoNumberText(const std::string& data, long lon
     return sum;
 }
 
+bool IsRfidReadFailure(const std::string& reply) { return reply.empty() || IsNgNul(reply) || IsError(reply); }
+
+RfidOutcome RfidWriteReplyOutcome(const std::string& r, bool& shortOk) {
+    shortOk = false;
+    const bool twice = r.size() == 6 && r[2] == '\0' && r[5] == '\0';
+    const bool shortReply = r.size() >= 2 && r.size() <= 5;
+    if (twice && SameTextNoCase(r.substr(0, 2), "ok") && SameTextNoCase(r.substr(3, 2), "ok")) return RfidOutcome::WriteOk;
+    if (twice && SameTextNoCase(r.substr(0, 2), "NG") && SameTextNoCase(r.substr(3, 2), "NG"))
+        return RfidOutcome::WriteRefused;
+    if (shortReply && r.compare(0, 2, "ok") == 0) {
+        shortOk = true;
+        return RfidOutcome::WriteOk;
+    }
+    if (shortReply && r.compare(0, 2, "NG") == 0) return RfidOutcome::WriteRefused;
+    return RfidOutcome::WriteSent;
+}
+
+RfidOutcome RfidReadBackOutcome(const std::string& reply, const std::string& written, std::string& data) {
+    data.clear();
+    if (IsError(reply) || IsNgNul(reply)) return RfidOutcome::WriteRefused;
+    if (reply.empty()) return RfidOutcome::WriteSent;
+    data = WithoutNul(reply);
+    return SameTextNoCase(data, written) ? RfidOutcome::WriteOk : RfidOutcome::WriteSent;
+}
+
 void RfidDrain(Context& ctx) {
     PrinterCmdNop();
     std::vector<uint8_t> buffer(kReplySize, 0);
@@ -205,7 +230,7 @@ RfidTagResult ReadRfidTag(Context& ctx, const RfidTarget& target, int length) {
         }
         WaitTicksProcessing(ctx, ctx.Timing.RfidReadWaitMs);
         const std::string reply = PollReply(ctx, ctx.Timing.RfidReadPollMs);
-        if (reply.empty() || IsNgNul(reply) || IsError(reply)) return;  // read failed, no drain
+        if (IsRfidReadFailure(reply)) return;  // read failed, no drain
         result.Data = reply;
         result.Outcome = RfidOutcome::ReadFinished;
         RfidDrain(ctx);
@@ -220,20 +245,7 @@ RfidTagResult WriteRfidTag(Context& ctx, const RfidTarget& target, const std::st
         std::vector<uint8_t> buffer(6, 0);
         int count = 0;
         ctx.LastResult = PrtReadDataEOF(ctx, buffer.data(), 0, 6, 0, 0, count);
-        const std::string r = ReplyText(buffer, count);
-        const bool twice = r.size() == 6 && r[2] == '\0' && r[5] == '\0';
-        const bool shortReply = r.size() >= 2 && r.size() <= 5;
-        result.Outcome = RfidOutcome::WriteSent;
-        if (twice && SameTextNoCase(r.substr(0, 2), "ok") && SameTextNoCase(r.substr(3, 2), "ok")) {
-            result.Outcome = RfidOutcome::WriteOk;
-        } else if (twice && SameTextNoCase(r.substr(0, 2), "NG") && SameTextNoCase(r.substr(3, 2), "NG")) {
-            result.Outcome = RfidOutcome::WriteRefused;
-        } else if (shortReply && r.compare(0, 2, "ok") == 0) {
-            result.Outcome = RfidOutcome::WriteOk;
-            result.ShortOk = true;
-        } else if (shortReply && r.compare(0, 2, "NG") == 0) {
-            result.Outcome = RfidOutcome::WriteRefused;
-        }
+        result.Outcome = RfidWriteReplyOutcome(ReplyText(buffer, count), result.ShortOk);
         RfidDrain(ctx);
     });
 }
@@ -251,13 +263,7 @@ RfidTagResult WriteThenReadRfidTag(Context& ctx, const RfidTarget& target, int l
         WaitTicksProcessing(ctx, ctx.Timing.RfidWriteWaitMs);
         if (!WriteLeadOut(ctx)) return;
         const std::string reply = PollReply(ctx, ctx.Timing.RfidWriteReadPollMs);
-        result.Outcome = RfidOutcome::WriteSent;
-        if (IsError(reply) || IsNgNul(reply)) {
-            result.Outcome = RfidOutcome::WriteRefused;
-        } else if (!reply.empty()) {
-            result.Data = WithoutNul(reply);
-            if (SameTextNoCase(result.Data, data)) result.Outcome = RfidOutcome::WriteOk;
-        }
+        result.Outcome = RfidReadBackOutcome(reply, data, result.Data);
         RfidDrain(ctx);
     });
 }

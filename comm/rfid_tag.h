@@ -63,6 +63,16 @@ std::optional<std::string> FixRfidAddressText(const std::string& text);
 // zero-padded to the length of data. Nothing when step <= 0 or the digits are no 64-bit number.
 std::optional<std::string> ApplyAutoNumberText(const std::string& data, long long step);
 
+// The judgements of the tag replies (each byte one character, NUL bytes kept):
+// a read reply that is empty, "NG" (any case) and NUL, or "error" is a failed read;
+bool IsRfidReadFailure(const std::string& reply);
+// the up to 6 bytes answering a write: "ok" NUL "ok" NUL or "NG" NUL "NG" NUL (any case), or 2 to
+// 5 bytes beginning "ok" (shortOk set) or "NG"; anything else WriteSent (the printer is writing);
+RfidOutcome RfidWriteReplyOutcome(const std::string& reply, bool& shortOk);
+// the reply to a write and read back: "error" or "NG" NUL refused; otherwise data is the reply
+// without NUL bytes, and the write succeeded when that is the data written (case ignored).
+RfidOutcome RfidReadBackOutcome(const std::string& reply, const std::string& written, std::string& data);
+
 // The tag operations (the port is opened and closed here on every path). The writes refuse data
 // that IsRfidWriteData refuses (BadData) before the port opens.
 RfidTagResult ReadRfidTag(Context& ctx, const RfidTarget& target, int length);

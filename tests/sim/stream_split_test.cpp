@@ -42,4 +42,28 @@ TEST(SimStreamSplit, TextCommandLimitIsTheSameWholeAndInPieces) {
     }
 }
 
+TEST(SimStreamSplit, ZplBlockEndsAtXzHoweverTheLineEndsCome) {
+    const std::string block = "^XA^HWR:*.*^XZ";
+    const std::string text = block + "\r\n\r\nSIZE 40 mm\r\n";
+    const Bytes stream(text.begin(), text.end());
+    printer_sim::detail::ParserContext ctx;
+    ctx.family = printer_sim::CommandFamily::Zpl;
+    StreamSplitter whole(ctx);
+    whole.Feed(stream.data(), stream.size());
+    const std::vector<StreamItem> items = whole.Finish();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].kind, CmdKind::ZplFormat);
+    EXPECT_EQ(items[0].bytes, Bytes(block.begin(), block.end()));
+    EXPECT_FALSE(items[1].recognised);
+    EXPECT_EQ(items[1].bytes, (Bytes{'\r', '\n', '\r', '\n'}));
+    EXPECT_EQ(items[2].kind, CmdKind::TsplLine);
+    // Cut right after ^XZ, and inside the line ends.
+    for (size_t cut : {block.size(), block.size() + 1, block.size() + 3}) {
+        StreamSplitter pieces(ctx);
+        pieces.Feed(stream.data(), cut);
+        pieces.Feed(stream.data() + cut, stream.size() - cut);
+        EXPECT_EQ(pieces.Finish(), items) << "cut at " << cut;
+    }
+}
+
 }  // namespace

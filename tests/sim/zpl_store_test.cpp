@@ -82,7 +82,7 @@ TEST_F(ZplStoreTest, ListingDeletingAndPrinting) {
     LogEntry print = Entry(CmdKind::ZplFormat, 1);
     EXPECT_EQ(print.name, "XG");
     EXPECT_EQ(print.item, "E:a.GRF");
-    EXPECT_EQ(print.raw, B("^XA^PW1000^LL480^POI^FO100,100^XGE:a.GRF^FS^XZ\r\n\r\n\r\n\r\n"));
+    EXPECT_EQ(print.raw, B("^XA^PW1000^LL480^POI^FO100,100^XGE:a.GRF^FS^XZ"));
 
     ASSERT_TRUE(client.Send(B("^XA\r\n^IDE:a.GRF\r\n^IDE:b.GRF\r\n^XZ\r\n")));
     LogEntry del = Entry(CmdKind::ZplFormat, 2);

@@ -75,6 +75,17 @@ struct ZplWorld {
             if (e.kind == kind) out.push_back(e);
         return out;
     }
+    // The bytes of the first ZPL block the simulator took and the raw bytes (line ends) after it.
+    Bytes BlockSent() const {
+        Bytes out;
+        bool in = false;
+        for (const LogEntry& e : h.Commands()) {
+            if (in && e.kind != CmdKind::Raw) break;
+            in = in || e.kind == CmdKind::ZplFormat;
+            if (in) out.insert(out.end(), e.raw.begin(), e.raw.end());
+        }
+        return out;
+    }
     Bytes Graphic(const std::string& name) const {
         return h.sim->Object(printer_sim::kZplGraphicKind, name).value_or(Bytes{0xEE});
     }
@@ -250,7 +261,7 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     std::vector<LogEntry> f = Of(CmdKind::ZplFormat);
     ASSERT_EQ(f.size(), 1u);
     const std::string print = "^XA^PW1000^LL480^POI^FO100,100^XGE:b.GRF^FS^XZ\r\n\r\n\r\n\r\n";
-    EXPECT_EQ(f[0].raw, Bytes(print.begin(), print.end()));
+    EXPECT_EQ(BlockSent(), Bytes(print.begin(), print.end()));
 
     h.sim->ClearLog();
     Select(0);
@@ -258,7 +269,7 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     f = Of(CmdKind::ZplFormat);
     ASSERT_EQ(f.size(), 1u);
     const std::string del = "^XA\r\n^IDE:a.GRF\r\n^XZ\r\n";
-    EXPECT_EQ(f[0].raw, Bytes(del.begin(), del.end()));
+    EXPECT_EQ(BlockSent(), Bytes(del.begin(), del.end()));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"b.GRF", "c.GRF"}));
     EXPECT_FALSE(h.sim->Object(printer_sim::kZplGraphicKind, "E:a.GRF"));
 
@@ -267,7 +278,7 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     f = Of(CmdKind::ZplFormat);
     ASSERT_EQ(f.size(), 1u);
     const std::string all = "^XA\r\n^IDE:b.GRF\r\n^IDE:c.GRF\r\n^XZ\r\n";
-    EXPECT_EQ(f[0].raw, Bytes(all.begin(), all.end()));
+    EXPECT_EQ(BlockSent(), Bytes(all.begin(), all.end()));
     EXPECT_TRUE(Listed().empty());
     EXPECT_FALSE(h.sim->Object(printer_sim::kZplGraphicKind, "E:c.GRF"));
     EXPECT_FALSE(h.ctx.PortOpenedOnce);

@@ -273,8 +273,8 @@ inline constexpr uint32_t kTsplRamCapacity = 2u * 1024u * 1024u;    // the free 
 // <device>:<pattern>" CR LF, one "* <device>:<name> <bytes>" CR LF per stored graphic that
 // matches ("*" stands for any text), "-<n> bytes free" CR LF (n: the value "remain_capacity" or
 // 0), ETX CR LF; "^ID<device>:<name>" deletes the graphic (a block may hold several);
-// "^XG<device>:<name>" is logged with the name in item (nothing is printed). Line ends after
-// "^XZ" belong to the block.
+// "^XG<device>:<name>" is logged with the name in item (nothing is printed). The block ends with
+// "^XZ": line ends after it are raw bytes, however the stream is cut.
 inline constexpr const char* kZplGraphicKind = "zpl_graphic";
 inline constexpr const char* kZplRowBytesKind = "zpl_row_bytes";
 // NV graphics memory (sim_nv.cpp). GS ( L (or GS 8 L with its 32-bit length) 30 fn: fn 00/30 is

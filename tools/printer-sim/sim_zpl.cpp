@@ -122,11 +122,11 @@ ParseStatus RecogniseZplFormat(const uint8_t* data, size_t size, ParserContext&,
     const std::string_view text(begin, size < kMaxZplBlock ? size : kMaxZplBlock);
     const size_t end = text.find("^XZ");
     if (end == std::string_view::npos) return size >= kMaxZplBlock ? ParseStatus::NoMatch : ParseStatus::NeedMore;
-    size_t length = end + 3;
-    while (length < size && (data[length] == '\r' || data[length] == '\n')) ++length;
+    // The block ends with ^XZ: line ends after it are not waited for, so they are not part of it
+    // (taking those that happen to be there would make the block depend on how the bytes came).
     const std::string block(begin, end + 3);
     out.kind = CmdKind::ZplFormat;
-    out.length = length;
+    out.length = block.size();
     out.value.assign(block.begin(), block.end());
     if (!Arguments(block, "^HW").empty()) out.name = "HW";
     else if (!Arguments(block, "^ID").empty()) out.name = "ID";

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr char PrinterMessageName[] = "\"printer_message\"";
 constexpr char SettingsSection[] = "NetSearch";
 
 // A port setting: decimal 1..65535, else the default.
@@ -61,59 +60,6 @@ NetSearchSettings ReadNetSearchSettings(Context& ctx) {
     ReadIniStringAt(ctx, GetOptionIniPath(ctx), SettingsSection, "CheckSender", check);
     if (check == "0") s.CheckSender = false;
     return s;
-}
-
-std::vector<uint8_t> BuildDiscoveryRequest(const Context& ctx, const std::string& boundIp) {
-    std::vector<uint8_t> bytes = BuildGetValCommand(ctx, PrinterMessageName);
-    const std::string tail = "\"" + boundIp + "\"" + std::string(PCmdCrLf);
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    return bytes;
-}
-
-bool IsDiscoveryEcho(const std::string& text) {
-    return text.find(std::string("getval ") + PrinterMessageName) != std::string::npos;
-}
-
-std::vector<std::string> SplitDiscoveryReply(const std::string& text) {
-    return SplitText(ReplaceTextEx(text, "\r\n", ",", ReplaceAll), ",");
-}
-
-bool IsStrictIpv4Text(const std::string& text) {
-    std::vector<std::string> parts = SplitText(text, ".");
-    if (parts.size() != 4) return false;
-    for (const auto& p : parts) {
-        if (p.empty() || p.size() > 3) return false;
-        if (p.size() > 1 && p[0] == '0') return false;
-        int value = 0;
-        for (char c : p) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        if (value > 255) return false;
-    }
-    return true;
-}
-
-std::string ShownDiscoveryField(const std::string& field) {
-    QString out;
-    for (QChar c : QString::fromStdString(field)) {
-        if (c == u'|' || c.category() == QChar::Other_Control) continue;
-        out += c;
-    }
-    // Whole characters only: a surrogate pair is not cut in two.
-    int cut = 0, chars = 0;
-    while (cut < out.size() && chars < MaxDiscoveryFieldChars) {
-        cut += out.at(cut).isHighSurrogate() && cut + 1 < out.size() ? 2 : 1;
-        ++chars;
-    }
-    return S(out.left(cut));
-}
-
-std::string DiscoveryStatusText(Context& ctx, const std::string& state) {
-    if (state == "ready") return LangText(ctx, "lblPrinterStatus1");
-    if (state == "error") return LangText(ctx, "lblPrinterStatus2");
-    if (state == "warning") return LangText(ctx, "lblPrinterStatus3");
-    return "";
 }
 
 std::string FirstLocalIpv4Address() {
@@ -290,12 +236,12 @@ void TForm21::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& se
         if (!Timer1->isActive() && !RepeatWait->isActive()) Timer1->start();
         return;
     }
-    const std::vector<std::string> fields = SplitDiscoveryReply(text);
+    const std::optional<DiscoveryReply> reply = ParseDiscoveryReply(text);
     // A reply names the printer's own address first, and comes from that address.
-    if (fields.size() < 2 || !IsStrictIpv4Text(fields[0])) return;
+    if (!reply) return;
     bool ok = false;
     const quint32 from = sender.toIPv4Address(&ok);
-    if (Settings.CheckSender && (!ok || from != QHostAddress(Q(fields[0])).toIPv4Address())) return;
+    if (Settings.CheckSender && (!ok || from != QHostAddress(Q(reply->Address)).toIPv4Address())) return;
 
     ctx_.EchoSeen = 0;
     ctx_.RescanCount = 0;
@@ -303,22 +249,21 @@ void TForm21::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& se
     Timer1->stop();
     RepeatWait->stop();
 
-    const QString address = Q(fields[0]);
+    const QString address = Q(reply->Address);
     for (int r = 0; r < lvPortList->rowCount(); ++r) {
         const QTableWidgetItem* ip = lvPortList->item(r, ColIp);
         if (ip && ip->text() == address) return;  // each printer once, the first answer counts
     }
     if (lvPortList->rowCount() >= MaxDiscoveryRows) return;
-    auto field = [&](size_t i) { return i < fields.size() ? Q(ShownDiscoveryField(fields[i])) : QString(); };
     const int row = lvPortList->rowCount();
     lvPortList->insertRow(row);
     const QString cells[ColumnCount] = {QString(),
-                                        field(5),
+                                        Q(reply->Name),
                                         address,
-                                        field(4),
-                                        Q(DiscoveryStatusText(ctx_, fields[1])),
-                                        field(6),
-                                        field(3)};
+                                        Q(reply->Mac),
+                                        Q(DiscoveryStatusText(ctx_, reply->State)),
+                                        Q(reply->Firmware),
+                                        Q(reply->Serial)};
     for (int c = 0; c < ColumnCount; ++c) lvPortList->setItem(row, c, new QTableWidgetItem(cells[c]));
 }
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "comm/discovery_reply.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,26 +37,6 @@ struct NetSearchSettings {
 // The settings from Option.ini; a missing or unusable value keeps its default (and is logged).
 NetSearchSettings ReadNetSearchSettings(Context& ctx);
 
-inline constexpr int MaxDiscoveryRows = 256;
-inline constexpr int MaxDiscoveryFieldChars = 64;
-inline constexpr int MaxDiscoveryDatagramBytes = 2048;
-
-// The request: ESC FS "& V1 ", getval "printer_message", CR LF, the address in double quotes,
-// CR LF; single-byte text.
-std::vector<uint8_t> BuildDiscoveryRequest(const Context& ctx, const std::string& boundIp);
-// True when the text holds the request's getval "printer_message" (the window hears its own
-// broadcast).
-bool IsDiscoveryEcho(const std::string& text);
-// Every CR LF turned into ",", then split at ",".
-std::vector<std::string> SplitDiscoveryReply(const std::string& text);
-// Four decimal numbers 0..255 joined by "." and nothing else (no blanks, signs, leading zeros,
-// octal or hexadecimal forms).
-bool IsStrictIpv4Text(const std::string& text);
-// A reply field as the list shows it: without "|" and control characters, at most
-// MaxDiscoveryFieldChars characters.
-std::string ShownDiscoveryField(const std::string& field);
-// "ready", "error", "warning" -> the texts of "lblPrinterStatus1", "2", "3"; anything else "".
-std::string DiscoveryStatusText(Context& ctx, const std::string& state);
 
 class TForm21 : public QDialog {
     Q_OBJECT
