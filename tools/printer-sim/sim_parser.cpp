@@ -341,7 +341,6 @@ ParseStatus TsplLine(const uint8_t* data, size_t size, ParserContext& ctx, Parse
 // more specific forms come before the general ones. Transfer packets are added here.
 const RecogniseFn kTable[] = {
     RecogniseDownloadBlock, RecogniseDc2F, RecogniseOtaChunk,
-    RecogniseDownloadBlock, RecogniseDc2F,
     RecogniseDpl,           RecogniseTsplFileList,
     RecogniseZplGraphic,    RecogniseZplFormat,
     RecogniseGs8L,          RecogniseFsQp,
