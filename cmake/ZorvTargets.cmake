@@ -7,5 +7,8 @@ function(zorv_static_library name dir)
     list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${dir}/${ex})
   endforeach()
   add_library(${name} STATIC ${srcs})
+  # Sources are compiled in batches (a unity build): most of a file's compile time goes to the
+  # headers it shares with its neighbours. File-local names must therefore differ between files.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZORV_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()

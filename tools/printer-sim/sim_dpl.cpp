@@ -23,12 +23,6 @@ namespace {
 constexpr size_t kMaxDplLine = 1024;
 constexpr size_t kMaxDplBmp = 64u << 20;
 
-// The length up to and including the next LF (CR LF or LF) at or after from; 0 when not there yet.
-size_t LineEnd(const uint8_t* data, size_t size, size_t from) {
-    const void* lf = from < size ? std::memchr(data + from, '\n', size - from) : nullptr;
-    return lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - data) + 1 : 0;
-}
-
 // Skips the CR and LF bytes that follow a command.
 size_t SkipLineEnds(const uint8_t* data, size_t size, size_t at) {
     while (at < size && (data[at] == '\r' || data[at] == '\n')) ++at;

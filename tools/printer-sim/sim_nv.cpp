@@ -10,7 +10,6 @@
 namespace printer_sim::detail {
 namespace {
 
-constexpr uint8_t kFs = 0x1C, kGs = 0x1D;
 constexpr size_t kMaxNvCommand = 64u << 20;
 
 ParseStatus Head(const uint8_t* data, size_t size, std::initializer_list<uint8_t> head) {

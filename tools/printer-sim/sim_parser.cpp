@@ -7,7 +7,7 @@
 namespace printer_sim::detail {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B, kFs = 0x1C, kGs = 0x1D, kDc2 = 0x12, kAck = 0x06, kNak = 0x15, kCan = 0x18;
+constexpr uint8_t kEsc = 0x1B, kDc2 = 0x12, kAck = 0x06, kNak = 0x15, kCan = 0x18;
 const Bytes kPrivatePrefix = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20};  // ESC FS "& V1 "
 
 using RecogniseFn = ParseStatus (*)(const uint8_t*, size_t, ParserContext&, Parsed&);
@@ -34,13 +34,6 @@ ParseStatus Fixed(const uint8_t* data, size_t size, const Bytes& head, size_t ex
     out.length = head.size() + extra;
     out.value.assign(data + head.size(), data + head.size() + extra);
     return ParseStatus::Complete;
-}
-
-// Position just after the first LF at or after `from`; 0 when there is none.
-size_t LineEnd(const uint8_t* data, size_t size, size_t from) {
-    for (size_t i = from; i < size; ++i)
-        if (data[i] == '\n') return i + 1;
-    return 0;
 }
 
 bool IsTextByte(uint8_t b) {

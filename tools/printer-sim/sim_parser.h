@@ -103,4 +103,14 @@ void DplControlBytesOfState(const SimState& state, ParserContext& ctx);
 // "ab\x01" -> "ab\x01" with the quotes of a token stripped; helpers shared with the server.
 std::string StripQuotes(const std::string& token);
 
+// Bytes that several recognisers look for.
+constexpr uint8_t kFs = 0x1C, kGs = 0x1D;
+
+// The length up to and including the next LF (CR LF or LF) at or after from; 0 when not there yet.
+inline size_t LineEnd(const uint8_t* data, size_t size, size_t from) {
+    for (size_t i = from; i < size; ++i)
+        if (data[i] == '\n') return i + 1;
+    return 0;
+}
+
 }  // namespace printer_sim::detail

@@ -51,7 +51,7 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int top, int w
     return c;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, int width, int height) {
+QPushButton* MakeManageButton(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
     b->setGeometry(left, top, width, height);
@@ -159,7 +159,7 @@ void T_frmPrinterManage::CreateControls() {
     Edit1->setObjectName("Edit1");
     Edit1->setGeometry(100, 32, 60, 22);
     Edit1->setText("9100");
-    btnIP = MakeButton(pnlTCPIP, "btnIP", 270, 2, 124, 26);
+    btnIP = MakeManageButton(pnlTCPIP, "btnIP", 270, 2, 124, 26);
 
     lblNotes = MakeLabel(this, "lblNotes", 16, 240);
     edtNotes = new QLineEdit(this);
@@ -167,9 +167,9 @@ void T_frmPrinterManage::CreateControls() {
     edtNotes->setGeometry(110, 236, 318, 22);
     edtNotes->setMaxLength(64);
 
-    btnConnectTest = MakeButton(this, "btnConnectTest", 8, 272, 130, 30);
-    btnOK = MakeButton(this, "btnOK", 218, 272, 100, 30);
-    btnClose = MakeButton(this, "btnClose", 328, 272, 100, 30);
+    btnConnectTest = MakeManageButton(this, "btnConnectTest", 8, 272, 130, 30);
+    btnOK = MakeManageButton(this, "btnOK", 218, 272, 100, 30);
+    btnClose = MakeManageButton(this, "btnClose", 328, 272, 100, 30);
 
     pnlSerial->hide();
     pnlParallel->hide();

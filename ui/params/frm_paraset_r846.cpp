@@ -44,7 +44,7 @@ BlockWindowSpec R846Spec() {
     return s;
 }
 
-constexpr const char* PaperKeys[] = {
+constexpr const char* R846PaperKeys[] = {
     LangKey("FormParaSet_R846_cmbPaperType_Item1"), LangKey("FormParaSet_R846_cmbPaperType_Item2"),
     LangKey("FormParaSet_R846_cmbPaperType_Item3"), LangKey("FormParaSet_R846_cmbPaperType_Item4"),
     LangKey("FormParaSet_R846_cmbPaperType_Item5"), LangKey("FormParaSet_R846_cmbPaperType_Item6")};
@@ -124,7 +124,7 @@ void T_frmParaSet_R846::InitLanguage() {
         cmbDensity->addItem(QString::fromStdString(*t));
     if (IsModelInTailList(ctx_.CurPrinterModel, ReadParameterSet(ctx_, "IPS4"))) cmbDensity->addItem("指定");
     cmbPaperType->clear();
-    for (const char* key : PaperKeys) cmbPaperType->addItem(QString::fromStdString(LangText(ctx_, key)));
+    for (const char* key : R846PaperKeys) cmbPaperType->addItem(QString::fromStdString(LangText(ctx_, key)));
     FillIntlCharsetCombo(cmbInternationalCharacter);
     cbbArabicDeformation->clear();
     if (ctx_.ZorvVar)

@@ -49,7 +49,7 @@ constexpr char K861UModels[] = ",QV-K861U,";
 constexpr char K715ESModels[] = ",QV-K715ES,";
 
 // The items, none selected.
-void Fill(QComboBox* c, const std::vector<std::string>& texts) {
+void FillNoSelection(QComboBox* c, const std::vector<std::string>& texts) {
     c->clear();
     for (const std::string& t : texts) c->addItem(Q(t));
     c->setCurrentIndex(-1);
@@ -172,7 +172,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
 void TfrmParaSet_M_IK__Special_QV_K715S::CreateLists() {
     const std::string colon = Text("Lang_All_00010002_11");
     SetControlCaption(lblArabicDeformation, Text("Lang_All_00210117_11") + colon);
-    Fill(cbbArabicDeformation, ctx_.ZorvVar->ArabicCaptions);
+    FillNoSelection(cbbArabicDeformation, ctx_.ZorvVar->ArabicCaptions);
     if (k861uBase_) {
         firstMin_ = 0;
         firstMax_ = 5;
@@ -184,19 +184,19 @@ void TfrmParaSet_M_IK__Special_QV_K715S::CreateLists() {
     SetControlCaption(Label18, range(locMin_, locMax_));
     FillCoverFeedList(ctx_, &coverFeedList_);
     FillSensorTypeList(ctx_, &sensorList_);
-    Fill(ComboBox1, ValuesOfNameValueList(coverFeedList_));
-    Fill(ComboBox2, ValuesOfNameValueList(sensorList_));
+    FillNoSelection(ComboBox1, ValuesOfNameValueList(coverFeedList_));
+    FillNoSelection(ComboBox2, ValuesOfNameValueList(sensorList_));
     if (k861uBase_) {
         FillMenuLanguageList(ctx_, &menuLanguageList_);
         FillMenuLanguageList(ctx_, &languageList_);
-        Fill(cmbMenuLanague, ValuesOfNameValueList(menuLanguageList_));
-        Fill(cmbLanague, ValuesOfNameValueList(languageList_));
+        FillNoSelection(cmbMenuLanague, ValuesOfNameValueList(menuLanguageList_));
+        FillNoSelection(cmbLanague, ValuesOfNameValueList(languageList_));
     }
     for (QWidget* w : {static_cast<QWidget*>(lblScreenLanguage), static_cast<QWidget*>(cmbMenuLanague),
                        static_cast<QWidget*>(lblLanguage), static_cast<QWidget*>(cmbLanague)})
         w->setVisible(k861uBase_);
-    Fill(cmbStandBy, Steps(0, 60, 5));
-    Fill(ComboBox3, Steps(0, 6, 1));
+    FillNoSelection(cmbStandBy, Steps(0, 60, 5));
+    FillNoSelection(ComboBox3, Steps(0, 6, 1));
     // Outside developer mode the window shows its first tab only.
     pagecA->setTabVisible(1, ctx_.DeveloperMode);
     RebuildDensityList();
@@ -238,13 +238,13 @@ void TfrmParaSet_M_IK__Special_QV_K715S::InitLanguage() {
 
     if (fullPaper_) FillPaperTypeListFull(ctx_, &paperList_);
     else FillPaperTypeList2(ctx_, &paperList_);
-    Fill(cmbPaperType, ValuesOfNameValueList(paperList_));
+    FillNoSelection(cmbPaperType, ValuesOfNameValueList(paperList_));
 
     lblArabicDeformation->setVisible(!noArabic_);
     cbbArabicDeformation->setVisible(!noArabic_);
     edtlbl_Codepage->setVisible(!noCodePage_);
     cmbCodepage->setVisible(!noCodePage_);
-    Fill(cmdSpeed, Steps(50, 100, 1));
+    FillNoSelection(cmdSpeed, Steps(50, 100, 1));
     lblSpeed->setVisible(speedRow_);
     cmdSpeed->setVisible(speedRow_);
 
@@ -424,7 +424,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::RebuildDensityList() {
         FillDensityListByModel(ctx_, &densityList_);
     const QString kept = cmbDensity->currentText();
     const bool had = cmbDensity->currentIndex() >= 0;
-    Fill(cmbDensity, ValuesOfNameValueList(densityList_));
+    FillNoSelection(cmbDensity, ValuesOfNameValueList(densityList_));
     cmbDensity->setCurrentIndex(had ? cmbDensity->findText(kept, Qt::MatchExactly) : -1);
 }
 
@@ -473,13 +473,13 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715S::ReadParameters
     FillCodePageListByModel(ctx_, &codePageList_);
     {
         const QString kept = cmbCodepage->currentText();
-        Fill(cmbCodepage, ValuesOfNameValueList(codePageList_));
+        FillNoSelection(cmbCodepage, ValuesOfNameValueList(codePageList_));
         cmbCodepage->setCurrentIndex(codePageWritable_ ? cmbCodepage->findText(kept, Qt::MatchExactly) : -1);
     }
     if (minuteModel_) {
-        Fill(cmbStandBy, Steps(0, 90, 1));
+        FillNoSelection(cmbStandBy, Steps(0, 90, 1));
         SetControlCaption(Label10, "M");
-        Fill(ComboBox3, Steps(0, 360, 10));
+        FillNoSelection(ComboBox3, Steps(0, 360, 10));
         SetControlCaption(Label16, "M");
     }
     const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);

@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr uint8_t kKeyArea = 1;
-constexpr uint16_t kKeyCmdSet = 312;  // 0 CPCL, 1 ESC/POS, 2 TSPL
+constexpr uint8_t kNvKeyArea = 1;
+constexpr uint16_t kNvKeyCmdSet = 312;  // 0 CPCL, 1 ESC/POS, 2 TSPL
 
 }  // namespace
 
@@ -155,7 +155,7 @@ void TForm29::FormShow() {
     ctx_.PortOpenedOnce = true;
     DrainPrinterInput(ctx_);
     uint8_t cmdSet = 0xFF;
-    if (CmdGetKeyU8Open(ctx_, kKeyArea, kKeyCmdSet, cmdSet) > 0) {
+    if (CmdGetKeyU8Open(ctx_, kNvKeyArea, kNvKeyCmdSet, cmdSet) > 0) {
         if (cmdSet == 0) mode_ = "cpcl";
         else if (cmdSet == 1) mode_ = "esc";
         else if (cmdSet == 2) mode_ = "tspl";

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kMinMm = 10;
 constexpr int kMaxHeightMm = 210;
-constexpr int kGap = 6;
+constexpr int kMobileGap = 6;
 
 // The decimal number of a text of digits; -1 for anything else.
 int Number(const std::string& text) {
@@ -118,21 +118,21 @@ void T_frmPrintTextMobile::Fit() {
     const int captions = std::max({lblPrintableWidth->x() + lblPrintableWidth->width(),
                                    lblPrintableHeight->x() + lblPrintableHeight->width(),
                                    gpbLanguage->x() + cbxLanguage->x() + cbxLanguage->width()});
-    const int editLeft = std::max(164, captions + kGap);
+    const int editLeft = std::max(164, captions + kMobileGap);
     txtPrintableWidth->move(editLeft, txtPrintableWidth->y());
     txtPrintableHeigh->move(editLeft, txtPrintableHeigh->y());
-    const int rangeLeft = editLeft + txtPrintableWidth->width() + kGap;
+    const int rangeLeft = editLeft + txtPrintableWidth->width() + kMobileGap;
     lblMultiple1->move(rangeLeft, lblMultiple1->y());
     Label2->move(rangeLeft, Label2->y());
     cmbInternationalCharacter->move(editLeft - gpbLanguage->x(), cmbInternationalCharacter->y());
     const int width = std::max({txtPrintText->width(), lblContent->width(),
                                 lblMultiple1->x() + lblMultiple1->width() - txtPrintText->x(),
                                 Label2->x() + Label2->width() - txtPrintText->x(),
-                                cmbInternationalCharacter->x() + 100 + kGap, CaptionWidth(gpbLanguage),
+                                cmbInternationalCharacter->x() + 100 + kMobileGap, CaptionWidth(gpbLanguage),
                                 btnPrint->width() + btnClose->width() + 10});
     txtPrintText->resize(width, txtPrintText->height());
     gpbLanguage->resize(width, gpbLanguage->height());
-    cmbInternationalCharacter->resize(std::max(100, width - kGap - cmbInternationalCharacter->x()),
+    cmbInternationalCharacter->resize(std::max(100, width - kMobileGap - cmbInternationalCharacter->x()),
                                       cmbInternationalCharacter->height());
     btnClose->move(txtPrintText->x() + width - btnClose->width(), btnClose->y());
     btnPrint->move(btnClose->x() - 10 - btnPrint->width(), btnPrint->y());

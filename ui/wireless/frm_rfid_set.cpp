@@ -16,12 +16,12 @@
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/feature_lists.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
 #include "ui/wireless/rfid_window_common.h"
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TfrmRfidSet::TfrmRfidSet(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {

@@ -27,6 +27,7 @@
 #include "core/msgbox_routines.h"
 #include "core/option_lists.h"
 #include "core/startup.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/combo_utils.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 
 // The key port of the parameter write on the port the window has opened: the engine neither

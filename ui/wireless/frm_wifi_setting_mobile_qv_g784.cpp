@@ -2,11 +2,11 @@
 
 namespace {
 
-constexpr TWifiValuesForm::Variant kVariant = {
+constexpr TWifiValuesForm::Variant kG784Variant = {
     "frmWifiSetting_Mobile_QV_G784", "btnRead", "btnSet", 2, WifiAnswerRead::GetValEof, true, true, true,
 };
 
 }  // namespace
 
 TfrmWifiSetting_Mobile_QV_G784::TfrmWifiSetting_Mobile_QV_G784(Context& ctx, QWidget* parent)
-    : TWifiValuesForm(ctx, kVariant, parent), btnRead(ReadButton), btnSet(WriteButton) {}
+    : TWifiValuesForm(ctx, kG784Variant, parent), btnRead(ReadButton), btnSet(WriteButton) {}
