@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct ProgramRun {
     std::vector<std::string> steps;  // the "startup: " lines

@@ -7,7 +7,7 @@
 #include "support/fake_printer_library.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 using Names = std::vector<std::string>;

@@ -8,7 +8,7 @@
 #include "support/fake_printer_library.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }

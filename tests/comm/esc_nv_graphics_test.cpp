@@ -5,7 +5,7 @@
 #include "comm/esc_nv_graphics.h"
 #include "core/general.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 

@@ -7,7 +7,7 @@
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct IpCase {
     const char* text;

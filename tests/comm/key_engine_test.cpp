@@ -11,7 +11,7 @@
 
 #include "comm/key_engine.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -438,8 +438,6 @@ TEST(KeyReadPlan, ConditionsSeeEarlierValuesAndItemsMayEndTheRead) {
     EXPECT_EQ(shown, (std::vector<std::string>{"138:off"}));
 }
 
-}  // namespace
-
 TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite) {
     KeyItem a = U8(105, KeyAckMode::Unacknowledged), b = U8(106, KeyAckMode::Unacknowledged),
             c = U8(206, KeyAckMode::Unacknowledged);
@@ -477,3 +475,5 @@ TEST(KeyConverters, AListByReferenceSeesTheRowsOfEachUse) {
     EXPECT_FALSE(KeyWholeNumber("-", n));
     EXPECT_FALSE(KeyWholeNumber("", n));
 }
+
+}  // namespace

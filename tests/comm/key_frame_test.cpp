@@ -6,7 +6,7 @@
 
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 

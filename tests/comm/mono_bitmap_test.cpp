@@ -8,7 +8,7 @@
 #include "core/context.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 

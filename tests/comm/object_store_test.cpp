@@ -9,7 +9,7 @@
 #include "support/protocol_bytes.h"
 #include "support/sim_printer_harness.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using Bytes = std::vector<uint8_t>;

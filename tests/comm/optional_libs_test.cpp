@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 class OptionalLibsTest : public ::testing::Test {
 protected:

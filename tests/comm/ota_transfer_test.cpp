@@ -11,7 +11,7 @@
 #include "core/timing.h"
 #include "support/sim_printer_harness.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 using printer_sim::CmdKind;

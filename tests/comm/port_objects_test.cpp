@@ -6,7 +6,7 @@
 #include "support/fake_printer_library.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(PortObjects, FamilyChoosesSubclassAndLibrary) {
     TestContext tc;

@@ -11,7 +11,7 @@
 #include "core/common_texts.h"
 #include "support/sim_printer_harness.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Fault;
 

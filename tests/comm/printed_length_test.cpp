@@ -9,7 +9,7 @@
 #include "comm/printed_length.h"
 #include "support/sim_printer_harness.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::Fault;

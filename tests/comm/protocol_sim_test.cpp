@@ -11,7 +11,7 @@
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 using printer_sim::CmdKind;

@@ -13,7 +13,7 @@
 #include "core/zorvvar.h"
 #include "support/sim_printer_harness.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 using printer_sim::CmdKind;

@@ -9,7 +9,7 @@
 #include "comm/rfid_tag.h"
 #include "support/sim_printer_harness.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 

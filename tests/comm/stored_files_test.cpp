@@ -6,7 +6,7 @@
 #include "comm/stored_files.h"
 #include "comm/zpl_graphics.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 

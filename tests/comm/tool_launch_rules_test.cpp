@@ -6,7 +6,7 @@
 #include "core/context.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 class LaunchRulesTest : public ::testing::Test {
 protected:

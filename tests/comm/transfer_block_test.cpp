@@ -12,7 +12,7 @@
 #include "core/context.h"
 #include "core/timing.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 

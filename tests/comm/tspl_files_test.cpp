@@ -5,7 +5,7 @@
 #include "comm/piece_writer.h"
 #include "comm/tspl_files.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 Bytes B(const std::string& s) { return {s.begin(), s.end()}; }

@@ -5,7 +5,7 @@
 #include "comm/mono_bitmap.h"
 #include "comm/zpl_graphics.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 MonoPicture Solid(int w, int h, uint8_t black) {
     return MonoPicture{w, h, std::vector<uint8_t>(static_cast<size_t>(w * h), black)};

@@ -10,7 +10,7 @@
 
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(BackgroundWriter, RunsJobsInOrderAndFlushWaitsForThem) {
     BackgroundWriter w;

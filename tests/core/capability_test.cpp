@@ -11,7 +11,7 @@
 #include "core/context.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // A command library that answers fixed numbers and records what it was asked.
 class FixedCmdsQueries final : public ICmdsDllQueries {

@@ -14,7 +14,7 @@
 #include "core/zorvvar.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(Catalogue, VariantIdsHaveTheirFormsAndDistinctParts) {
     const std::regex hex32("[0-9A-F]{32}");

@@ -8,7 +8,7 @@
 #include "core/general.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 class CodePageListTest : public ::testing::Test {
 protected:

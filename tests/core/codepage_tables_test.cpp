@@ -8,7 +8,7 @@
 
 #include "core/codepage_tables.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct Dir {
     std::string name, number, expected;

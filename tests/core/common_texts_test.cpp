@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct CommonTextsFixture : ::testing::Test {
     TestContext t;

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 class CompanyListTest : public ::testing::Test {
 protected:
@@ -41,8 +41,6 @@ protected:
 };
 
 using V = std::vector<std::string>;
-
-}  // namespace
 
 TEST_F(CompanyListTest, BlankLinesSkippedOtherLinesKeptAsTheyAre) {
     WriteCompanyFile("QV-K715S\r\n\r\n  QV-R671\r\n \t \r\nQV-K583 \nLAST");
@@ -100,3 +98,5 @@ TEST_F(CompanyListTest, DeveloperModeShowsTheList) {
     Fill();
     EXPECT_EQ(t.boxes->boxes.back().text, "Test_PrtList____x:");
 }
+
+}  // namespace

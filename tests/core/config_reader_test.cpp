@@ -10,7 +10,7 @@
 #include "core/general.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct ReaderFixture : ::testing::Test {
     TestContext t;

@@ -11,7 +11,7 @@
 #include "core/language.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct ConstLangVFixture : ::testing::Test {
     TestContext t;

@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // What each edition must carry, written out independently of the edition table. A model-list
 // entry prefixed "d:" appears only with the developer marker, "t:" only with the third marker,
@@ -139,8 +139,6 @@ protected:
     TestContext t;
     Context& ctx = t.ctx;
 };
-
-}  // namespace
 
 TEST_F(EditionsTest, TableHoldsTheFortyFourEditionsInOrder) {
     const auto expected = ExpectedEditions();
@@ -402,3 +400,5 @@ TEST_F(EditionsTest, ExtraTextOfTheCrossBorderEditionIsTakenAtConstruction) {
     EXPECT_EQ(CreateEdition(ctx, {}, "Label", "Label_CrossBorderEBussiness")->ExtraText, "--");
     EXPECT_EQ(CreateEdition(ctx, {}, "Label", "Label_Flenmor")->ExtraText, "");
 }
+
+}  // namespace

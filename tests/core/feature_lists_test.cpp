@@ -5,7 +5,7 @@
 #include "core/catalog.h"
 #include "core/context.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct ListCase {
     const char* name;
@@ -187,7 +187,7 @@ TEST(BuiltInLists, RfidListIsEmptyUntilTheLanguageIsApplied) {
 
 }  // namespace
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // Two built-in lists whole, written out name by name: the USB identification runs for exactly
 // these models, and these models may set the code page.

@@ -14,7 +14,7 @@
 #include "support/fake_usb_devices.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 namespace fs = std::filesystem;
 

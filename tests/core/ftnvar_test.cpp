@@ -8,7 +8,7 @@
 #include "core/ini.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 constexpr char Wobl[] = "Mobile_WOBL";
 constexpr char WoblPrintText[] =
@@ -49,8 +49,6 @@ protected:
     Context& ctx = t.ctx;
     TFTNVar ftn;
 };
-
-}  // namespace
 
 TEST_F(FtnVarTest, WoblFileAsExpectedShowsNothing) {
     WriteTypes(",QV-G651,QV-G784,", ",QV-G651,QV-G784,", ",QV-G651,QV-G784,", ",ND-KT621,");
@@ -123,3 +121,5 @@ TEST_F(FtnVarTest, MissingFileGivesEmptyLists) {
     EXPECT_EQ(ftn.ArabicModels, "");
     EXPECT_TRUE(Memos().empty());
 }
+
+}  // namespace

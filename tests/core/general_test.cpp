@@ -9,7 +9,7 @@
 #include "core/ini.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Strings = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;

@@ -10,7 +10,7 @@
 #include "core/ini.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct IniFixture : ::testing::Test {
     TempDir dir;

@@ -9,7 +9,7 @@
 #include "core/language.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(LanguageSwitch, Table) {
     const std::vector<std::pair<std::string, std::string>> rows = {

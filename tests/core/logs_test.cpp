@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 std::chrono::system_clock::time_point LocalTimePoint(int y, int mo, int d, int h, int mi, int s, int ms) {
     struct tm t {};

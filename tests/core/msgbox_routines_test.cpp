@@ -9,7 +9,7 @@
 #include "core/startup.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct BoxFixture : ::testing::Test {
     TestContext t;

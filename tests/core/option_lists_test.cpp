@@ -7,7 +7,7 @@
 #include "core/option_lists.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 const char kLang[] =
     "[1033]\r\n"

@@ -10,7 +10,7 @@
 #include "core/general.h"
 #include "support/param_block_seed.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 

@@ -8,7 +8,7 @@
 #include "core/printer_list_file.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct ListFile {
     TestContext t;

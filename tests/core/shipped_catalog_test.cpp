@@ -13,7 +13,7 @@
 #include "core/ini.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 constexpr char TypeFile[] = "PrinterTypeList_Mobile.ini";
 

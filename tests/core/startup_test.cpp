@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 void WriteMarker(const std::string& path) {
     fs::create_directories(fs::path(path).parent_path());
@@ -267,7 +267,7 @@ TEST(ShutDown, RunsInOrder) {
 
 }  // namespace
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // The "ANSI" code page comes from the system's language as Windows gives it; a known code page in
 // Option.ini wins over it, an unknown one is ignored.

@@ -9,7 +9,7 @@
 #include "core/value_tables.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 const char kLang[] =
     "[LanguageCollect]\r\nList=1033\r\nDefaultLanguageID=1033\r\n"

@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // The connection as the tool-state object sees it; no model until a printer is selected.
 class FakeConnection final : public IPrinterConnection {
@@ -53,8 +53,6 @@ protected:
     Context& ctx = t.ctx;
     FakeConnection* conn = nullptr;
 };
-
-}  // namespace
 
 TEST_F(ZorvVarTest, LoadAppConfigReadsOptionIni) {
     WriteOption("[Option]\r\nCompanyType=x\r\nToolType=Label\r\nOemCo=Label_ZERPAL\r\n");
@@ -366,3 +364,5 @@ TEST_F(ZorvVarTest, ReadLangTextIsAPlainRead) {
     Z().ReadLangText("Key1", text);
     EXPECT_EQ(text, "");
 }
+
+}  // namespace

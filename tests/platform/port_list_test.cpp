@@ -6,7 +6,7 @@
 
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct PortCase {
     const char* text;

@@ -11,7 +11,7 @@
 #include "platform/prtlib/prtlib.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 class PtyPair {
 public:

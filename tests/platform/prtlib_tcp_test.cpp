@@ -15,7 +15,7 @@
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // A listening loopback socket; connections complete in its backlog, Accept() takes one.
 class LoopbackPeer {

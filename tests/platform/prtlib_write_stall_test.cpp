@@ -10,7 +10,7 @@
 
 #include "platform/prtlib/transport.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(FdTransportWrite, ADeviceThatKeepsRefusingBytesEndsAtTheStallDeadline) {
     std::atomic<int> writes{0}, polls{0};

@@ -6,7 +6,7 @@
 
 #include "support/fake_usb_devices.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(UsbDevices, IdTextIsUpperCaseVendorAndProduct) {
     EXPECT_EQ(FormatUsbDeviceId(0x5E3B, 0x7008), "VID_5E3B&PID_7008");

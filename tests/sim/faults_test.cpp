@@ -7,7 +7,7 @@ using namespace simtest;
 using printer_sim::AckPolicy;
 using printer_sim::Fault;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 const Bytes kGetKey312 = KeyFrame(false, 1, 312, {}, 1);
 const Bytes kBlockRead = Hex("12 62");
@@ -17,8 +17,6 @@ bool BlockValid(const Bytes& b) {
     uint16_t s = printer_sim::Sum16(b.data(), 254);
     return b[254] == (s & 0xFF) && b[255] == (s >> 8);
 }
-
-}  // namespace
 
 TEST_F(SimTest, ReplyFaultsChangeWhatTheClientReceives) {
     StartSim("esc");
@@ -254,3 +252,5 @@ TEST(SimOptionsTest, RefusesNonLoopbackAddressesAndUnknownProfiles) {
     EXPECT_FALSE(b.Start());
     EXPECT_NE(b.LastError().find("nonesuch"), std::string::npos);
 }
+
+}  // namespace

@@ -4,7 +4,7 @@
 
 #include "sim/sim_fixture.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using namespace simtest;
 

@@ -13,7 +13,7 @@ extern char** environ;
 
 using namespace simtest;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // printer-sim as a child process; its first output line tells the ports.
 class SimProcess {
@@ -76,8 +76,6 @@ bool ParsePorts(const std::string& line, uint16_t& tcp, uint16_t& udp) {
     return tcp != 0 && udp != 0;
 }
 
-}  // namespace
-
 TEST(PrinterSimProgram, AnswersBlockReadGetKeyAndDiscoveryOnLoopback) {
     TempDir dir;
     UdpSocket listener;  // the program's discovery port
@@ -135,3 +133,5 @@ TEST(PrinterSimProgram, RejectsBadOptions) {
         EXPECT_EQ(p.StopWith(SIGTERM), c.status) << c.args[0];
     }
 }
+
+}  // namespace

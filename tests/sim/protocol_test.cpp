@@ -5,14 +5,12 @@ using namespace simtest;
 using printer_sim::AckPolicy;
 using printer_sim::FixBlockChecksum;
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 const Bytes kResetPrinter =
     Hex("1B 1C 26 20 56 31 20 64 6F 20 22 72 65 73 65 74 5F 70 72 69 6E 74 65 72 22 0D 0A");
 const Bytes kGetKey312 = Hex("1B 1C 26 20 56 31 20 67 65 74 6B 65 79 0D 0A 01 38 01 01");
 const Bytes kMachineCodeQuery = Hex("1B 1C 5A 5A 5A 47 45 54 4D 41 43 48 0D 0A");
-
-}  // namespace
 
 TEST_F(SimTest, ResetPrinterActionIsLoggedWithItsExactBytesAndNoReply) {
     StartSim("esc");
@@ -387,3 +385,5 @@ TEST_F(SimTest, AddedRecogniserIsTriedFirst) {
     EXPECT_EQ(e.name, "download_block");
     EXPECT_EQ(e.value, Hex("01 02"));
 }
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include "comm/download_block.h"
 #include "sim/sim_fixture.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using namespace simtest;
 

@@ -3,7 +3,7 @@
 
 #include "tools/printer-sim/sim_stream.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::Bytes;

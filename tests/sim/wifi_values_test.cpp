@@ -6,7 +6,7 @@
 #include "sim/sim_fixture.h"
 
 namespace simtest {
-namespace {
+namespace ZORV_UNITY_ID {
 
 const Bytes kOk = Cat(B("OK"), Bytes{0});
 

@@ -7,7 +7,7 @@
 #include "sim/sim_fixture.h"
 
 namespace simtest {
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::kZplGraphicKind;
 using printer_sim::kZplRowBytesKind;

@@ -9,7 +9,7 @@
 #include "support/qt/main_window_harness.h"
 #include "ui/common/window_factory.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // Long model names in the list, the model with the most button rows selected.
 constexpr char List[] = "QV-R846PRO|USB|USB|\r\nQV-G651|NET|NET,127.0.0.1,9|a long note for the column\r\n";

@@ -21,7 +21,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "ui/wireless/frm_set_bt_1.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::AckPolicy;
 using printer_sim::Bytes;

@@ -11,7 +11,7 @@
 #include "ui/common/combo_routines.h"
 #include "ui/common/form_utils.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 void Fill(QComboBox& c, const QStringList& items, int selected) {
     c.clear();

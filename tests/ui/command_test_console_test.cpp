@@ -24,7 +24,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "ui/main/frm_command_test.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 using printer_sim::CmdKind;

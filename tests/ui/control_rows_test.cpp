@@ -12,7 +12,7 @@
 #include "support/test_env.h"
 #include "ui/common/control_rows.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 class ControlRowsTest : public ::testing::Test {
 protected:

@@ -18,7 +18,7 @@
 #include "ui/transfer/frm_dlfile.h"
 #include "ui/transfer/transfer_signals.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;

@@ -25,7 +25,7 @@
 #include "ui/common/lang_font.h"
 #include "ui/transfer/form29_esc_graphics.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;

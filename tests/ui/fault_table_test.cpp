@@ -50,7 +50,7 @@
 #include "ui/main/form21_search.h"
 #include "ui/transfer/frm_download_file_tspl.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

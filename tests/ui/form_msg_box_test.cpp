@@ -12,7 +12,7 @@
 #include "ui/common/edit_utils.h"
 #include "support/test_env.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(FormMsgBox, ButtonsAreCentredWithTheirGap) {
     TestContext t;

@@ -22,7 +22,7 @@
 #include "core/context.h"
 #include "ui/common/lang_font.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // A window with one control of every kind; the kept controls carry a font of their own family
 // only through inheritance, so a change would show.

@@ -10,7 +10,7 @@
 #include "ui/common/screen_fit.h"
 #include "ui/main/feature_buttons.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 std::vector<std::string> Shown(T_frmMain_Mobile& w) {
     std::vector<std::string> names;
@@ -159,7 +159,7 @@ TEST(MainLayoutDeveloper, MoreButtonAndASizeableBorderInDeveloperMode) {
 
 }  // namespace
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // The main window stays inside the screen's available area, and where the whole button grid
 // would not fit the grid scrolls: seven rows on a 900-pixel screen (less its panel and frame) get

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 std::vector<std::string> Rows(QTreeWidget* list) {
     std::vector<std::string> rows;

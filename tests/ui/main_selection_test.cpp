@@ -8,7 +8,7 @@
 #include "core/ftna.h"
 #include "support/qt/main_window_harness.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 const char* const List =
     "E1|USB|USB|first\r\n"

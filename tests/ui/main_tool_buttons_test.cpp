@@ -10,7 +10,7 @@
 #include "support/qt/main_window_harness.h"
 #include "ui/main/frm_test_main.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 enum class Then { Window, SomeWindow, Printer, Box, Menu };
 

@@ -20,7 +20,7 @@
 #include "ui/main/feature_buttons.h"
 #include "ui/main/frm_test_main.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(MainWindow, ControlsHaveTheirNamesAndDesignedPlaces) {
     MainWindowHarness h;

@@ -26,7 +26,7 @@
 #include "ui/common/lang_font.h"
 #include "ui/transfer/frm_download_images.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;

@@ -16,6 +16,7 @@
 #include "core/general.h"
 #include "core/zorvvar.h"
 #include "core/ftnvar.h"
+#include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/main/tool_launch.h"
 #include "ui/transfer/frm_dfu_k715s.h"
@@ -23,7 +24,7 @@
 #include "ui/transfer/transfer_signals.h"
 #include "ui/wireless/frm_mobile_advanced_settings.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
@@ -33,20 +34,6 @@ Bytes Pattern(size_t n) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 5 + (i >> 10));
     return b;
-}
-
-// Every visible label and button shows its whole text.
-void ExpectNoClippedText(QWidget* w) {
-    for (QLabel* l : w->findChildren<QLabel*>()) {
-        if (l->isVisible() && !l->text().isEmpty()) {
-            EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
-        }
-    }
-    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-        if (b->isVisible()) {
-            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
-        }
-    }
 }
 
 struct OtaWindowTest : ::testing::Test {

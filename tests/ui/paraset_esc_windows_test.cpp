@@ -29,7 +29,7 @@
 #include "ui/params/frm_paraset_znx5bt4.h"
 #include "ui/params/frm_paraset_znx5lv.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 

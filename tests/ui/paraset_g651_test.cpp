@@ -13,7 +13,7 @@
 #include "support/qt/paraset_harness.h"
 #include "ui/params/frm_paraset_g651.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -91,7 +91,7 @@ TEST(ParaSetG651, AFailedReadClosesTheWindowExceptInDeveloperMode) {
 
 }  // namespace
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 // The parameters button's rule chooses the twins for their models, and the factory opens them.
 TEST(ParaSetLaunch, TheParameterRuleOpensTheTwinsForTheirModels) {

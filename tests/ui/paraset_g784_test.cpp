@@ -21,7 +21,7 @@
 #include "support/qt/paraset_harness.h"
 #include "ui/params/frm_paraset_g784.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 

@@ -21,7 +21,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "ui/params/frm_paraset_k583_2.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::AckPolicy;
 using printer_sim::Bytes;

@@ -19,7 +19,7 @@
 #include "ui/params/frm_paraset_k715.h"
 #include "ui/params/frm_paraset_r846.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -272,7 +272,7 @@ TEST(ParaSetR846, ItsOwnPortFailureLeavesItOpenWithoutABlock) {
 
 }  // namespace
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(ParaSetK715R846, CaptionsFitInChinese) {
     {
@@ -302,7 +302,7 @@ TEST(ParaSetK715R846, CaptionsFitInChinese) {
 
 #include "comm/optional_libs.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 TEST(ParaSetK715, InDeveloperModeThePrinterAnswerSwitchesSimplePairing) {
     K715 h;

@@ -22,7 +22,7 @@
 #include "ui/common/key_window.h"
 #include "ui/params/frm_paraset_r846pro.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::AckPolicy;
 using printer_sim::Bytes;

@@ -25,7 +25,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/params/frm_paraset_special_k715s.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

@@ -11,7 +11,7 @@
 #include "support/test_env.h"
 #include "ui/transfer/picture_convert.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/pictures/";
 

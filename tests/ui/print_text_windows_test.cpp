@@ -22,7 +22,7 @@
 #include "ui/transfer/frm_print_text_mobile.h"
 #include "ui/transfer/frm_printer_text_esc.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 struct PrintTextWindows : ::testing::Test {
     SimWindowHarness h;

@@ -6,7 +6,7 @@
 #include "support/sim_printer_harness.h"
 #include "ui/main/tool_launch.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 class PrintedLengthButton : public ::testing::Test, public SimPrinterHarness {};
 

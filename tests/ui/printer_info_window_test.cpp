@@ -10,7 +10,7 @@
 #include "support/sim_printer_harness.h"
 #include "ui/main/form14_info.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 

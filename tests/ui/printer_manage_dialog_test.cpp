@@ -17,7 +17,7 @@
 #include "tools/printer-sim/printer_sim.h"
 #include "support/qt/printer_manage_harness.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using H = PrinterManageHarness;
 

@@ -18,7 +18,7 @@
 #include "tools/printer-sim/printer_sim.h"
 #include "ui/main/form21_search.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 constexpr int WaitMs = 5000;  // upper bound of every wait for an event
 

@@ -9,7 +9,7 @@
 #include "support/sim_printer_harness.h"
 #include "ui/main/form15_status.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

@@ -9,7 +9,7 @@
 
 #include "ui/common/qt_translations.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 QString CancelText() {
     QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Ok | QMessageBox::Cancel);

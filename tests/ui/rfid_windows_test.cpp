@@ -21,7 +21,7 @@
 #include "ui/wireless/frm_rfid_set_r671.h"
 #include "ui/wireless/rfid_window_common.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::AckPolicy;
 using printer_sim::Bytes;

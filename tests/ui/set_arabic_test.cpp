@@ -14,7 +14,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "ui/main/frm_set_arabic.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;

@@ -11,7 +11,7 @@
 #include "support/sim_printer_harness.h"
 #include "ui/main/frm_set_codepage.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

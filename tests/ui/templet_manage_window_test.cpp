@@ -19,7 +19,7 @@
 #include "ui/transfer/frm_download_file_tspl.h"
 #include "ui/transfer/frm_templet_manage.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::kTsplFlashKind;

@@ -24,7 +24,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "ui/main/frm_test_main.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

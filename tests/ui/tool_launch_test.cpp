@@ -14,7 +14,7 @@
 #include "support/test_env.h"
 #include "ui/main/tool_launch.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 class ToolLaunchTest : public ::testing::Test {
 protected:

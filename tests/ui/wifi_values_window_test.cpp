@@ -22,7 +22,7 @@
 #include "ui/wireless/frm_wifi_setting_mobile.h"
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

@@ -28,7 +28,7 @@
 #include "support/qt/wait_events.h"
 #include "ui/transfer/form10_zpl_graphics.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
