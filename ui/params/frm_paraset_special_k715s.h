@@ -47,20 +47,21 @@ public:
     bool SensorRowOn() const { return sensorRowOn_; }
     uint16_t CoverKey() const { return k715es_ ? 241 : 215; }
     const std::vector<std::string>& DensityList() const { return densityList_; }
+    // The Arabic-mode value last read, as decimal text.
+    const std::string& ArabicModeValueText() const { return arabicModeValueText_; }
 
 private:
     void BuildForm();
     void CreateLists();
     void InitLanguage();
     void KeyTable();
-    std::vector<const KeyItem*> Order(const std::vector<std::pair<const char*, uint16_t>>& rows) const;
     int StandbyIndex(int64_t seconds) const;
     bool MinuteModel() const;
 
     std::vector<std::string> paperList_, sensorList_, menuLanguageList_, languageList_, coverFeedList_, densityList_,
         codePageList_;
     int firstMin_ = -10, firstMax_ = 10, locMin_ = -10, locMax_ = 10;
-    std::string customerSensorText_, sensorItem8Text_;
+    std::string customerSensorText_, sensorItem8Text_, arabicModeValueText_;
     bool sensorRowOn_ = false, codePageReadable_ = false, codePageWritable_ = false;
     // Model tests, decided when the window is built.
     bool k861uBase_ = false, k715es_ = false, fullPaper_ = false, noCodePage_ = false, noArabic_ = false,

@@ -12,6 +12,9 @@
 //   shows its error text in an error box.
 // - Model tests of these windows: the framed test ("," + name + "," in the list) and the suffix
 //   test (name + "," in the list).
+// - Shared steps of the members: the TSPL port set-up at show, the PIN check before a write, the
+//   write rules of the capability values, the feed clamp of CheckValue, the PIN read whole on the
+//   open port with its second request, and the converters several windows share.
 #include <QStatusBar>
 #include <QTimer>
 #include <map>
@@ -19,7 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "comm/key_ports.h"
 #include "ui/common/key_window.h"
+
+class QComboBox;
+class QLineEdit;
 
 bool FramedIn(const std::string& name, const std::string& list);
 bool SuffixIn(const std::string& name, const std::string& list);
@@ -29,6 +36,48 @@ bool IsKeyCmdNumberKey(char32_t key);
 bool IsKeyCmdFeedKey(char32_t key);
 // A text key: the trimmed text of its edit; shown as it came.
 KeyConverter KeyCmdTextConverter();
+// The pairing switch (a check box): read 1 ticks it, any other value clears it; written 1 when
+// ticked, 0 when not. Inverted: read 1 clears it and any other value ticks it; written 0 when
+// ticked, 1 when not.
+KeyConverter KeyCmdPairingConverter(bool inverted);
+// The item index times mul (none selected: not written); shown as the index value div mul when
+// the box has that item (count read from the box at each read).
+KeyConverter KeyCmdScaledIndexConverter(const QComboBox* box, int64_t mul);
+// The two-item paper list: read 0 selects the first item, any other value the second; written 0
+// for the first item and 2 for the second. noneAsSecond: a box without a selection writes 2 as
+// well; otherwise it is not written.
+KeyConverter KeyCmdPaperConverter(bool noneAsSecond);
+// Items and number texts of the list boxes: the box cleared, the texts added, nothing selected.
+void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts);
+std::vector<std::string> KeyCmdNumberTexts(int from, int to, int step);
+// CheckValue of a number edit: blank becomes "0", then a value above hi becomes hi and one below
+// lo becomes lo; a text that is no whole number is left for the write's check.
+void ClampKeyCmdEdit(QLineEdit* edit, int lo, int hi);
+
+// The key port of the members that read the PIN whole on the open port: a text key with
+// WholeText set is read with ReadKeyTextFull (its length byte, at most that many characters, the
+// port neither opened nor closed); every other request goes to the key command port.
+class CmdKeyWholeTextPort final : public IKeyPort {
+public:
+    CmdKeyWholeTextPort(Context& ctx, uint8_t readArea, uint8_t writeArea);
+    bool Open() override { return port_.Open(); }
+    void Close() override { port_.Close(); }
+    void Drain() override { port_.Drain(); }
+    KeyReadResult Read(const KeyItem& item) override;
+    bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override { return port_.Write(item, value, ack); }
+    bool ReadAck(uint16_t keyId) override { return port_.ReadAck(keyId); }
+    bool ReadStatusByte() override { return port_.ReadStatusByte(); }
+    bool Do(const std::string& action) override { return port_.Do(action); }
+    void Pause(int ms) override { port_.Pause(ms); }
+    // The request once more with this area byte; the characters received (at most the key's
+    // length), empty when nothing came.
+    std::string ReadAgain(const KeyItem& item, uint8_t area);
+
+private:
+    Context& ctx_;
+    uint8_t readArea_;
+    CmdKeyPort port_;
+};
 
 class TKeyCmdParaFrame : public TKeyParaFrame {
     Q_OBJECT
@@ -71,6 +120,32 @@ protected:
     void ReadFinished();
     // The text of a language key.
     std::string Text(const char* key) const;
+    // The bound rows of these controls and key ids, in the order given.
+    std::vector<const KeyItem*> Ordered(const std::vector<std::pair<const char*, uint16_t>>& rows) const;
+    // Only the rows that are written.
+    static std::vector<const KeyItem*> WrittenOnly(const std::vector<const KeyItem*>& items);
+    // AreaFlag as the tool-state object holds it.
+    uint8_t AreaFlagByte() const;
+    // The check message of a number that does not convert, naming the row by its caption.
+    std::string ConversionError(const char* captionKey) const;
+    // The PIN check of a write: the trimmed text four characters long; otherwise the box
+    // "_Err_BTPWD_Len" and false.
+    bool PinIsFourChars(const QLineEdit* pin);
+    // The rules of a write from the capability values: "unlock_para" first when CapRfidFactoryOnly
+    // is set in factory mode, "save_param_zone" after the keys when CapRfidExtra is set, with one
+    // status byte read when RfidModelSelB is 2; no pause, no reset.
+    KeyWriteRules CapabilityWriteRules() const;
+    // The port set-up at show of the members that speak through the TSPL library first: its
+    // printer object for SdkModelName ("_Err_CreatePrinter:<code>" on failure, kept in
+    // LastResult) and its port for CurPortString ("_Err_OpenPort:<code>"). True when both
+    // succeeded. When the keys go through another library the TSPL port is released again at
+    // once, so that the key reads can open the printer themselves (a USB interface or a printer
+    // taking one connection serves only one of them).
+    bool SetUpTsplPort();
+    // After the read of a PIN item that left the edit empty: the status text of the caption with
+    // " (2)", the request once more with the area byte, and its characters shown when any came.
+    void ReadPinAgainWhenEmpty(CmdKeyWholeTextPort& port, const KeyItem& pin, QLineEdit* edit,
+                               const char* captionKey, uint8_t area);
     QWidget* closeButton_ = nullptr;  // takes the busy cursor during a read
 
 private:
