@@ -18,6 +18,7 @@
 #include "core/common_texts.h"
 #include "core/general.h"
 #include "core/language.h"
+#include "support/fake_printer_library.h"
 #include "support/qt/find_control.h"
 #include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
@@ -70,6 +71,7 @@ struct K715SWindow : SimWindowHarness {
         sim->SetKey(1, 215, {1});
         sim->SetKey(1, 241, {8});
         sim->SetKey(1, 304, {0});
+        sim->SetKey(1, 301, {0});
     }
     // Shows the window and runs the read its timer starts.
     Window& Open(bool read = true) {
@@ -245,6 +247,27 @@ TEST(ParaSetSpecialK715S, AFailedKeyEndsTheReadAndIsReportedAsFailed) {
     EXPECT_NE(w.StatusText(), h.T("Lang_All_00210099_53"));
     EXPECT_TRUE(w.Stopped());
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST(ParaSetSpecialK715S, AWriteThatDoesNotGoOutIsReportedAndEndsTheKeys) {
+    K715SWindow h;
+    h.Seed("QV-K715S");
+    Window& w = h.Open();
+    w.txtBTPWD->setText("4321");
+    auto lib = std::make_shared<FakePrinterLibrary>();
+    lib->writeAnswers = {0, 0, prtcode::WriteFailed};  // the third key does not go out
+    h.ctx.EscLib = lib;
+    h.t.boxes->boxes.clear();
+    w.btnSet->click();
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << h.BoxTexts()[0];
+    EXPECT_NE(h.BoxTexts()[0].find("106"), std::string::npos);
+    const auto writes = lib->CallsOf("WriteData");
+    ASSERT_EQ(writes.size(), 3u);  // nothing after it: no later key, no save, no reset
+    EXPECT_EQ(writes[0].bytes, SetKeyFrame(1, 104, Padded("PRN-K715S", 32)));
+    EXPECT_EQ(writes[1].bytes, SetKeyFrame(1, 105, Text("4321")));
+    EXPECT_EQ(writes[2].bytes, SetKeyFrame(1, 106, {1}));
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(ParaSetSpecialK715S, ChecksRunBeforeThePortOpensAndSendNothing) {

@@ -422,7 +422,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::FormShow() {
 
 TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715S::ReadParameters() {
     ReadOutcome out;
-    const uint32_t start = ctx_.Clock ? ctx_.Clock->TickCount() : 0;
+    const uint32_t start = Ticks();
     ShowStatus({});
     // What the model alone decides, before the first key.
     if (noName_)
@@ -474,11 +474,7 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715S::ReadParameters
     }
     out.Done = true;
     ReadFinished();
-    if (ctx_.DeveloperMode) {
-        const uint32_t secs = ctx_.Clock ? (ctx_.Clock->TickCount() - start) / 1000 : 0;
-        ShowInfoBox(ctx_, "Test - Dt____x:" + std::to_string(secs) + "s" + ",ReadAllCount1____x:" +
-                              std::to_string(RequestCount()));
-    }
+    ShowReadTiming(start);
     return out;
 }
 

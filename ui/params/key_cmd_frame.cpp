@@ -8,6 +8,7 @@
 #include "comm/cmd_key.h"
 #include "comm/lib_modules.h"
 
+#include "core/clock.h"
 #include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
@@ -270,6 +271,15 @@ void TKeyCmdParaFrame::ReadPinAgainWhenEmpty(CmdKeyWholeTextPort& port, const Ke
     ++requests_;
     const std::string again = port.ReadAgain(pin, area);
     if (!again.empty()) edit->setText(QString::fromStdString(again));
+}
+
+uint32_t TKeyCmdParaFrame::Ticks() const { return ctx_.Clock ? ctx_.Clock->TickCount() : 0; }
+
+void TKeyCmdParaFrame::ShowReadTiming(uint32_t start) {
+    if (!ctx_.DeveloperMode) return;
+    const uint32_t secs = (Ticks() - start) / 1000;
+    ShowInfoBox(ctx_, "Test - Dt____x:" + std::to_string(secs) + "s" + ",ReadAllCount1____x:" +
+                          std::to_string(RequestCount()));
 }
 
 void TKeyCmdParaFrame::ReadFinished() {

@@ -118,6 +118,10 @@ protected:
                                bool drainFirst = true);
     // The end of a read: "Reading finished" and the clear timer.
     void ReadFinished();
+    // In developer mode, the box with the seconds since start (a tick count) and the requests.
+    void ShowReadTiming(uint32_t start);
+    // The clock's tick count (0 without a clock).
+    uint32_t Ticks() const;
     // The text of a language key.
     std::string Text(const char* key) const;
     // The bound rows of these controls and key ids, in the order given.
