@@ -101,8 +101,9 @@ struct K715SWindow : SimWindowHarness {
     }
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
     std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
+    void ClearLog() { ClearSimLogWhenQuiet(*sim); }
     void ClickSet() {
-        sim->ClearLog();
+        ClearLog();
         t.boxes->boxes.clear();
         w->btnSet->click();
     }
@@ -227,7 +228,7 @@ TEST(ParaSetSpecialK715S, K715ESUsesKey241AndAnotherModelAfterItKey215) {
     // The same run, another model: key 215 again.
     PrinterListEntry entry{"QV-K715S", "NET", h.ctx.CurPortString, ""};
     ApplyPrinterSelection(h.ctx, entry);
-    h.sim->ClearLog();
+    h.ClearLog();
     Window& other = h.Open();
     EXPECT_EQ(other.CoverKey(), 215);
     const auto asked = h.Asked();

@@ -109,9 +109,9 @@ void T_frmParaSet_K583::KeyTable() {
     add("cmbStandBy", 400, KeyWire::U32, standby);
     add("ComboBox3", 401, KeyWire::U32, KeyCmdScaledIndexConverter(ComboBox3, 60));
     add("txtFeedAfterLocation", 208, KeyWire::S16,
-        NumberConverter(8, 1, 0, 10, ConversionError("FormParaSet_K715S_lblFeedAfterLocation")));
+        KeyCmdFeedConverter(8, ConversionError("FormParaSet_K715S_lblFeedAfterLocation")));
     add("txtFirstPageFeed", 207, KeyWire::S16,
-        NumberConverter(8, 1, 0, 10, ConversionError("FormParaSet_K715S_lblFirstPageFeed")));
+        KeyCmdFeedConverter(8, ConversionError("FormParaSet_K715S_lblFirstPageFeed")));
     add("ComboBox2", 312, KeyWire::U8, IndexConverter(0, 2));
     add("ComboBox1", 215, KeyWire::U8, IndexConverter(0, 2));
     SetNoStop("txtBTPWD");

@@ -262,9 +262,9 @@ void T_frmParaSet_K715S::KeyTable() {
     const int locDots = IsCurrentModelIn(ctx_, ctx_.K715SLocateFeedDotModels) ? 12 : 8;
     const int firstDots = IsCurrentModelIn(ctx_, ctx_.K715SFirstFeedDotModels) ? 12 : 8;
     add("txtFeedAfterLocation", 208, KeyWire::S16,
-        NumberConverter(locDots, 1, 0, LocFeedMax(), ConversionError("FormParaSet_K715S_lblFeedAfterLocation")));
+        KeyCmdFeedConverter(locDots, ConversionError("FormParaSet_K715S_lblFeedAfterLocation")));
     add("txtFirstPageFeed", 207, KeyWire::S16,
-        NumberConverter(firstDots, 1, 0, FirstFeedMax(), ConversionError("FormParaSet_K715S_lblFirstPageFeed")));
+        KeyCmdFeedConverter(firstDots, ConversionError("FormParaSet_K715S_lblFirstPageFeed")));
     KeyItem& sensor = add("ComboBox2", 405, KeyWire::U8, IndexConverter(0, 7));
     sensor.ReadWhen = sensor.WriteWhen = [this] { return sensorRowOn_; };
     KeyItem& cover = add("ComboBox1", 215, KeyWire::U8, IndexConverter(0, 2));

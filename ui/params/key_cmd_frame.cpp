@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <cstdint>
 #include <exception>
 
 #include "comm/cmd_key.h"
@@ -75,6 +76,10 @@ KeyConverter KeyCmdPaperConverter(bool noneAsSecond) {
     return c;
 }
 
+KeyConverter KeyCmdFeedConverter(int dotsPerMm, const std::string& errorMessage) {
+    return NumberConverter(dotsPerMm, 1, INT16_MIN / dotsPerMm, INT16_MAX / dotsPerMm, errorMessage);
+}
+
 void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts) {
     box->clear();
     for (const std::string& t : texts) box->addItem(QString::fromStdString(t));
@@ -101,6 +106,12 @@ CmdKeyWholeTextPort::CmdKeyWholeTextPort(Context& ctx, uint8_t readArea, uint8_t
 KeyReadResult CmdKeyWholeTextPort::Read(const KeyItem& item) {
     if (item.Wire != KeyWire::Text || !item.WholeText) return port_.Read(item);
     KeyReadResult r;
+    // An earlier read of the sequence may have closed the port (the key reads open and close it
+    // themselves): open it again, an open port answers that it is open.
+    if (!OpenPrinterPort(ctx_)) {
+        r.Status = KeyReadStatus::Failed;
+        return r;
+    }
     r.Value.Text = ReadAgain(item, item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_);
     r.Status = r.Value.Text.empty() ? KeyReadStatus::Nothing : KeyReadStatus::Got;
     return r;

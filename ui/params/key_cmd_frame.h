@@ -47,6 +47,10 @@ KeyConverter KeyCmdScaledIndexConverter(const QComboBox* box, int64_t mul);
 // for the first item and 2 for the second. noneAsSecond: a box without a selection writes 2 as
 // well; otherwise it is not written.
 KeyConverter KeyCmdPaperConverter(bool noneAsSecond);
+// A feed edit in millimetres sent as signed 16-bit dots (mm x dotsPerMm, two's complement): any
+// whole number whose dots fit is written, so a value the printer holds goes back as it came (the
+// edit's own range is kept by CheckValue when it is left); anything else is the error message.
+KeyConverter KeyCmdFeedConverter(int dotsPerMm, const std::string& errorMessage);
 // Items and number texts of the list boxes: the box cleared, the texts added, nothing selected.
 void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts);
 std::vector<std::string> KeyCmdNumberTexts(int from, int to, int step);

@@ -1,0 +1,200 @@
+// T_frmParaSet_JF615 against the printer simulator through the key command module: the read at
+// show (PIN with length byte 5, density as one byte), the exact write sequence (PIN with 4, the
+// density as four bytes) with the save and the restart advice, the WZ5 rows, failing reads and
+// writes reported, the checks that send nothing, the power-off clamp, and no clipped text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "core/common_texts.h"
+#include "core/config_reader.h"
+#include "support/fake_printer_library.h"
+#include "support/qt/key_window_log.h"
+#include "support/qt/no_clipped_text.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/params/frm_paraset_jf615.h"
+
+namespace {
+
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+using printer_sim::Fault;
+
+Bytes Chars(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Zeroed(const std::string& s, size_t n) {
+    Bytes b = Chars(s);
+    b.resize(n, 0);
+    return b;
+}
+// A setkey frame as the key protocol writes it: header, area, key id low and high, length, value.
+Bytes Jf615SetKey(uint16_t id, const Bytes& value) {
+    Bytes f = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, 1,
+               static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value.size())};
+    f.insert(f.end(), value.begin(), value.end());
+    return f;
+}
+
+struct Jf615Window : SimWindowHarness {
+    std::unique_ptr<T_frmParaSet_JF615> w;
+
+    void Seed(const std::string& model) {
+        LoadLanguageStrings(ctx);
+        Start(model, "esc");
+        sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        sim->SetKey(1, 104, Chars("JF-PRINTER"));
+        sim->SetKey(1, 105, Chars("0000"));
+        sim->SetKey(1, 106, {1});
+        sim->SetKey(1, 401, {30, 0, 0, 0});
+        sim->SetKey(1, 203, {2});
+    }
+    T_frmParaSet_JF615& Open() {
+        w = std::make_unique<T_frmParaSet_JF615>(ctx);
+        w->show();
+        return *w;
+    }
+    // The getkey requests as "id/length".
+    std::vector<std::string> Asked() {
+        std::vector<std::string> out;
+        for (const auto& e : Commands())
+            if (e.kind == CmdKind::GetKey) {
+                EXPECT_EQ(e.area, 1) << e.keyId;
+                out.push_back(std::to_string(e.keyId) + "/" + std::to_string(e.length));
+            }
+        return out;
+    }
+    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
+    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
+    void ClearLog() { ClearSimLogWhenQuiet(*sim); }
+    void ClickSet() {
+        ClearLog();
+        t.boxes->boxes.clear();
+        w->btnSet->click();
+    }
+};
+
+TEST(ParaSetJf615, ReadsAtShowAndWritesTheKeysThenSavesAndAdvisesARestart) {
+    Jf615Window h;
+    h.Seed("JX651");
+    T_frmParaSet_JF615& w = h.Open();
+    EXPECT_EQ(w.objectName(), "T_frmParaSet_JF615");
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    EXPECT_EQ(h.Asked(), (std::vector<std::string>{"104/32", "105/5", "106/1", "401/4", "203/1"}));
+    EXPECT_EQ(w.txtBTName->text().toStdString(), "JF-PRINTER");
+    EXPECT_EQ(w.txtBTPWD->text().toStdString(), "0000");
+    EXPECT_TRUE(w.chkImportPassword->isChecked());
+    EXPECT_EQ(w.txtPowerDown->text().toStdString(), "30");
+    EXPECT_EQ(w.cmbDensity->currentText().toStdString(), "2");
+
+    w.txtBTPWD->setText("4321");
+    w.txtBTName->setText(" MY-PRN ");
+    w.cmbDensity->setCurrentIndex(2);
+    w.chkImportPassword->setChecked(false);
+    h.ClickSet();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"105@1", "104@1", "106@1", "401@1", "203@1", "do save_param_zone"}));
+    EXPECT_EQ(h.SetKeyEntry(105)->raw, Jf615SetKey(105, Chars("4321")));
+    EXPECT_EQ(h.SetKeyEntry(104)->raw, Jf615SetKey(104, Zeroed("MY-PRN", 32)));
+    EXPECT_EQ(h.SetKeyEntry(106)->raw, Jf615SetKey(106, {0}));
+    EXPECT_EQ(h.SetKeyEntry(401)->raw, Jf615SetKey(401, {30, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(203)->raw, Jf615SetKey(203, {3, 0, 0, 0}));  // four bytes
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].text, h.ctx.Lang_ParaSet_OK + "\r\n" + LangText(h.ctx, "_Msg_RestarPrinter"));
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Warn);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST(ParaSetJf615, Wz5ModelsHandleOnlyTheNameThePairingAndTheDensity) {
+    for (const char* model : {"WZ5", "WZ5L"}) {
+        Jf615Window h;
+        h.Seed(model);
+        T_frmParaSet_JF615& w = h.Open();
+        EXPECT_TRUE(w.NameOnlyModel()) << model;
+        EXPECT_EQ(h.Asked(), (std::vector<std::string>{"104/32", "106/1", "203/1"})) << model;
+        EXPECT_FALSE(w.txtBTPWD->isVisibleTo(&w)) << model;
+        EXPECT_FALSE(w.chkImportPassword->isVisibleTo(&w)) << model;
+        EXPECT_FALSE(w.txtPowerDown->isVisibleTo(&w)) << model;
+        w.txtBTPWD->setText("12");  // not checked for these models
+        h.ClickSet();
+        EXPECT_EQ(h.Writes(), (std::vector<std::string>{"104@1", "106@1", "203@1", "do save_param_zone"})) << model;
+        ASSERT_EQ(h.t.boxes->boxes.size(), 1u) << model;
+        EXPECT_EQ(h.t.boxes->boxes[0].text, h.ctx.Lang_ParaSet_OK + "\r\n" + LangText(h.ctx, "msgSRP")) << model;
+    }
+}
+
+TEST(ParaSetJf615, AFailedReadOfACountedKeyEndsTheReadWithAnError) {
+    Jf615Window h;
+    h.Seed("JX651");
+    h.sim->SetFault("getkey:401", Fault::Drop());
+    T_frmParaSet_JF615& w = h.Open();
+    EXPECT_EQ(h.Asked(), (std::vector<std::string>{"104/32", "105/5", "106/1", "401/4"}));
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    EXPECT_EQ(w.txtPowerDown->text().toStdString(), "10");  // as designed
+    EXPECT_EQ(w.cmbDensity->currentIndex(), -1);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST(ParaSetJf615, AWriteThatDoesNotGoOutIsReportedWithoutSaving) {
+    Jf615Window h;
+    h.Seed("JX651");
+    T_frmParaSet_JF615& w = h.Open();
+    auto lib = std::make_shared<FakePrinterLibrary>();
+    lib->writeAnswers = {0, 0, 0, prtcode::WriteFailed};  // the power-off key does not go out
+    h.ctx.EscLib = lib;
+    h.t.boxes->boxes.clear();
+    w.btnSet->click();
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << h.BoxTexts()[0];
+    EXPECT_NE(h.BoxTexts()[0].find("401"), std::string::npos);
+    const auto writes = lib->CallsOf("WriteData");
+    ASSERT_EQ(writes.size(), 4u);  // no density, no save
+    EXPECT_EQ(writes[3].bytes, Jf615SetKey(401, {30, 0, 0, 0}));
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST(ParaSetJf615, ChecksSendNothingAndThePowerOffIsClampedWhenLeft) {
+    Jf615Window h;
+    h.Seed("JX651");
+    T_frmParaSet_JF615& w = h.Open();
+    w.txtBTPWD->setText("12");
+    h.ClickSet();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_BTPWD_Len});
+    EXPECT_TRUE(h.Commands().empty());
+
+    const struct {
+        const char* typed;
+        const char* left;
+    } clamps[] = {{"400", "360"}, {"3", "5"}, {"", "5"}, {"120", "120"}};
+    for (const auto& c : clamps) {
+        w.txtPowerDown->setText(c.typed);
+        w.CheckValue();
+        EXPECT_EQ(w.txtPowerDown->text().toStdString(), c.left) << c.typed;
+    }
+
+    // A density without a selection is not written (no value 256).
+    w.txtBTPWD->setText("1234");
+    w.cmbDensity->setCurrentIndex(-1);
+    h.ClickSet();
+    EXPECT_FALSE(h.SetKeyEntry(203));
+    EXPECT_TRUE(h.SetKeyEntry(401));
+}
+
+TEST(ParaSetJf615, NoClippedTextInEitherLanguage) {
+    for (const char* lang : {"1033", "2052"}) {
+        Jf615Window h;
+        h.Seed("JX651");
+        h.ctx.LanguageId = lang;
+        LoadCommonTexts(h.ctx);
+        T_frmParaSet_JF615& w = h.Open();
+        QApplication::processEvents();
+        ExpectNoClippedText(&w);
+        ExpectComboItemsFit(&w);
+        EXPECT_FALSE(w.windowTitle().isEmpty()) << lang;
+    }
+}
+
+}  // namespace
