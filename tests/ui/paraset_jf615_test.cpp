@@ -14,6 +14,7 @@
 #include "core/common_texts.h"
 #include "core/config_reader.h"
 #include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
@@ -25,20 +26,6 @@ using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
 
-Bytes Chars(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes Zeroed(const std::string& s, size_t n) {
-    Bytes b = Chars(s);
-    b.resize(n, 0);
-    return b;
-}
-// A setkey frame as the key protocol writes it: header, area, key id low and high, length, value.
-Bytes Jf615SetKey(uint16_t id, const Bytes& value) {
-    Bytes f = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, 1,
-               static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value.size())};
-    f.insert(f.end(), value.begin(), value.end());
-    return f;
-}
-
 struct Jf615Window : SimWindowHarness {
     std::unique_ptr<T_frmParaSet_JF615> w;
 
@@ -46,8 +33,8 @@ struct Jf615Window : SimWindowHarness {
         LoadLanguageStrings(ctx);
         Start(model, "esc");
         sim->SetAckPolicy(printer_sim::AckPolicy::Never);
-        sim->SetKey(1, 104, Chars("JF-PRINTER"));
-        sim->SetKey(1, 105, Chars("0000"));
+        sim->SetKey(1, 104, TextToBytes("JF-PRINTER"));
+        sim->SetKey(1, 105, TextToBytes("0000"));
         sim->SetKey(1, 106, {1});
         sim->SetKey(1, 401, {30, 0, 0, 0});
         sim->SetKey(1, 203, {2});
@@ -96,11 +83,11 @@ TEST(ParaSetJf615, ReadsAtShowAndWritesTheKeysThenSavesAndAdvisesARestart) {
     w.chkImportPassword->setChecked(false);
     h.ClickSet();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"105@1", "104@1", "106@1", "401@1", "203@1", "do save_param_zone"}));
-    EXPECT_EQ(h.SetKeyEntry(105)->raw, Jf615SetKey(105, Chars("4321")));
-    EXPECT_EQ(h.SetKeyEntry(104)->raw, Jf615SetKey(104, Zeroed("MY-PRN", 32)));
-    EXPECT_EQ(h.SetKeyEntry(106)->raw, Jf615SetKey(106, {0}));
-    EXPECT_EQ(h.SetKeyEntry(401)->raw, Jf615SetKey(401, {30, 0, 0, 0}));
-    EXPECT_EQ(h.SetKeyEntry(203)->raw, Jf615SetKey(203, {3, 0, 0, 0}));  // four bytes
+    EXPECT_EQ(h.SetKeyEntry(105)->raw, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));
+    EXPECT_EQ(h.SetKeyEntry(104)->raw, ProtocolSetKeyFrame(1, 104, ZeroPaddedText("MY-PRN", 32)));
+    EXPECT_EQ(h.SetKeyEntry(106)->raw, ProtocolSetKeyFrame(1, 106, {0}));
+    EXPECT_EQ(h.SetKeyEntry(401)->raw, ProtocolSetKeyFrame(1, 401, {30, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(203)->raw, ProtocolSetKeyFrame(1, 203, {3, 0, 0, 0}));  // four bytes
     ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
     EXPECT_EQ(h.t.boxes->boxes[0].text, h.ctx.Lang_ParaSet_OK + "\r\n" + LangText(h.ctx, "_Msg_RestarPrinter"));
     EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Warn);
@@ -152,7 +139,7 @@ TEST(ParaSetJf615, AWriteThatDoesNotGoOutIsReportedWithoutSaving) {
     EXPECT_NE(h.BoxTexts()[0].find("401"), std::string::npos);
     const auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 4u);  // no density, no save
-    EXPECT_EQ(writes[3].bytes, Jf615SetKey(401, {30, 0, 0, 0}));
+    EXPECT_EQ(writes[3].bytes, ProtocolSetKeyFrame(1, 401, {30, 0, 0, 0}));
     EXPECT_TRUE(w.isVisible());
 }
 

@@ -14,6 +14,7 @@
 #include "core/common_texts.h"
 #include "core/config_reader.h"
 #include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
@@ -24,15 +25,6 @@ namespace {
 using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
-
-// A setkey frame with area 1 as the key protocol writes it: header, area, key id low and high,
-// length, value.
-Bytes K583KeySetKey(uint16_t id, const Bytes& value) {
-    Bytes f = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, 1,
-               static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value.size())};
-    f.insert(f.end(), value.begin(), value.end());
-    return f;
-}
 
 struct K583KeyWindow : SimWindowHarness {
     std::unique_ptr<T_frmParaSet_K583> w;
@@ -103,16 +95,16 @@ TEST(ParaSetK583Key, ReadsAtShowAndWritesTheKeysInOrder) {
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"105@1", "106@1", "206@1", "203@1", "400@1", "401@1", "208@1",
                                                     "207@1", "312@1", "215@1"}));  // no save, no reset
-    EXPECT_EQ(h.SetKeyEntry(105)->raw, K583KeySetKey(105, {'5', '6', '7', '8'}));
-    EXPECT_EQ(h.SetKeyEntry(106)->raw, K583KeySetKey(106, {0}));
-    EXPECT_EQ(h.SetKeyEntry(206)->raw, K583KeySetKey(206, {2}));
-    EXPECT_EQ(h.SetKeyEntry(203)->raw, K583KeySetKey(203, {2}));
-    EXPECT_EQ(h.SetKeyEntry(400)->raw, K583KeySetKey(400, {20, 0, 0, 0}));
-    EXPECT_EQ(h.SetKeyEntry(401)->raw, K583KeySetKey(401, {0xB4, 0, 0, 0}));
-    EXPECT_EQ(h.SetKeyEntry(208)->raw, K583KeySetKey(208, {8, 0}));
-    EXPECT_EQ(h.SetKeyEntry(207)->raw, K583KeySetKey(207, {40, 0}));
-    EXPECT_EQ(h.SetKeyEntry(312)->raw, K583KeySetKey(312, {0}));
-    EXPECT_EQ(h.SetKeyEntry(215)->raw, K583KeySetKey(215, {0}));
+    EXPECT_EQ(h.SetKeyEntry(105)->raw, ProtocolSetKeyFrame(1, 105, {'5', '6', '7', '8'}));
+    EXPECT_EQ(h.SetKeyEntry(106)->raw, ProtocolSetKeyFrame(1, 106, {0}));
+    EXPECT_EQ(h.SetKeyEntry(206)->raw, ProtocolSetKeyFrame(1, 206, {2}));
+    EXPECT_EQ(h.SetKeyEntry(203)->raw, ProtocolSetKeyFrame(1, 203, {2}));
+    EXPECT_EQ(h.SetKeyEntry(400)->raw, ProtocolSetKeyFrame(1, 400, {20, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(401)->raw, ProtocolSetKeyFrame(1, 401, {0xB4, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(208)->raw, ProtocolSetKeyFrame(1, 208, {8, 0}));
+    EXPECT_EQ(h.SetKeyEntry(207)->raw, ProtocolSetKeyFrame(1, 207, {40, 0}));
+    EXPECT_EQ(h.SetKeyEntry(312)->raw, ProtocolSetKeyFrame(1, 312, {0}));
+    EXPECT_EQ(h.SetKeyEntry(215)->raw, ProtocolSetKeyFrame(1, 215, {0}));
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -143,7 +135,7 @@ TEST(ParaSetK583Key, AWriteThatDoesNotGoOutIsReported) {
     EXPECT_NE(h.BoxTexts()[0].find("208"), std::string::npos) << h.BoxTexts()[0];
     const auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 7u);
-    EXPECT_EQ(writes[6].bytes, K583KeySetKey(208, {0xF0, 0xFF}));  // -2 mm in two's complement
+    EXPECT_EQ(writes[6].bytes, ProtocolSetKeyFrame(1, 208, {0xF0, 0xFF}));  // -2 mm in two's complement
     EXPECT_TRUE(w.isVisible());
 }
 

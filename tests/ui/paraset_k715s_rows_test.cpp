@@ -18,6 +18,7 @@
 #include "core/common_texts.h"
 #include "core/config_reader.h"
 #include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
@@ -30,15 +31,6 @@ using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
 
-Bytes RowsText(const std::string& s) { return Bytes(s.begin(), s.end()); }
-// A setkey frame as the key protocol writes it: header, area, key id low and high, length, value.
-Bytes RowsSetKey(uint8_t area, uint16_t id, const Bytes& value) {
-    Bytes f = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, area,
-               static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value.size())};
-    f.insert(f.end(), value.begin(), value.end());
-    return f;
-}
-
 struct K715SRowsWindow : SimWindowHarness {
     std::unique_ptr<T_frmParaSet_K715S> w;
 
@@ -47,8 +39,8 @@ struct K715SRowsWindow : SimWindowHarness {
         Start(model, "esc");
         ctx.ModelCap_0128000050 = ctx.ModelCap_0122000050 = ctx.ModelCap_0121000002 = 0;
         sim->SetAckPolicy(printer_sim::AckPolicy::Never);
-        sim->SetKey(area, 104, RowsText("R589-NAME"));
-        sim->SetKey(area, 105, RowsText("1234"));
+        sim->SetKey(area, 104, TextToBytes("R589-NAME"));
+        sim->SetKey(area, 105, TextToBytes("1234"));
         sim->SetKey(area, 106, {1});
         sim->SetKey(area, 206, {1});
         sim->SetKey(area, 203, {2});
@@ -134,17 +126,13 @@ TEST(ParaSetK715SRows, R589ShowsTheNameRowAndCountsFeedsAtTwelveDots) {
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
     EXPECT_EQ(h.Writes(), Plus({"104@1", "105@1", "106@1", "206@1", "203@1", "400@1", "401@1", "208@1", "207@1"},
                                h.Saved()));
-    EXPECT_EQ(h.SetKeyEntry(104)->raw, RowsSetKey(1, 104, [] {
-                  Bytes b = RowsText("NEW NAME");
-                  b.resize(32, 0);
-                  return b;
-              }()));
-    EXPECT_EQ(h.SetKeyEntry(208)->raw, RowsSetKey(1, 208, {60, 0}));  // 5 mm
-    EXPECT_EQ(h.SetKeyEntry(207)->raw, RowsSetKey(1, 207, {48, 0}));  // 4 mm
-    EXPECT_EQ(h.SetKeyEntry(401)->raw, RowsSetKey(1, 401, {120, 0, 0, 0}));
-    EXPECT_EQ(h.SetKeyEntry(400)->raw, RowsSetKey(1, 400, {120, 0, 0, 0}));
-    EXPECT_EQ(h.SetKeyEntry(206)->raw, RowsSetKey(1, 206, {1}));
-    EXPECT_EQ(h.SetKeyEntry(106)->raw, RowsSetKey(1, 106, {1}));
+    EXPECT_EQ(h.SetKeyEntry(104)->raw, ProtocolSetKeyFrame(1, 104, ZeroPaddedText("NEW NAME", 32)));
+    EXPECT_EQ(h.SetKeyEntry(208)->raw, ProtocolSetKeyFrame(1, 208, {60, 0}));  // 5 mm
+    EXPECT_EQ(h.SetKeyEntry(207)->raw, ProtocolSetKeyFrame(1, 207, {48, 0}));  // 4 mm
+    EXPECT_EQ(h.SetKeyEntry(401)->raw, ProtocolSetKeyFrame(1, 401, {120, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(400)->raw, ProtocolSetKeyFrame(1, 400, {120, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(206)->raw, ProtocolSetKeyFrame(1, 206, {1}));
+    EXPECT_EQ(h.SetKeyEntry(106)->raw, ProtocolSetKeyFrame(1, 106, {1}));
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -166,8 +154,8 @@ TEST(ParaSetK715SRows, AnotherModelHasSensorAndCoverRowsAndEightDots) {
     EXPECT_EQ(h.Writes(), Plus({"105@1", "106@1", "206@1", "203@1", "400@1", "401@1", "208@1", "207@1", "405@1",
                                 "215@1"},
                                h.Saved()));
-    EXPECT_EQ(h.SetKeyEntry(207)->raw, RowsSetKey(1, 207, {80, 0}));
-    EXPECT_EQ(h.SetKeyEntry(405)->raw, RowsSetKey(1, 405, {4}));
+    EXPECT_EQ(h.SetKeyEntry(207)->raw, ProtocolSetKeyFrame(1, 207, {80, 0}));
+    EXPECT_EQ(h.SetKeyEntry(405)->raw, ProtocolSetKeyFrame(1, 405, {4}));
     // The feeds are clamped to the model's range when left.
     w.txtFeedAfterLocation->setText("12");
     w.CheckValue(w.txtFeedAfterLocation);
@@ -200,7 +188,9 @@ TEST(ParaSetK715SRows, PowerOffAndDensityRowsFollowTheCapabilities) {
         ASSERT_TRUE(h.SetKeyEntry(401));
         EXPECT_EQ(h.SetKeyEntry(401)->value, c.power) << c.powerCap;  // written back as read
         EXPECT_EQ(h.SetKeyEntry(203).has_value(), c.densityWritten) << c.densityCap;
-        if (c.densityWritten) EXPECT_EQ(h.SetKeyEntry(203)->value, c.density);
+        if (c.densityWritten) {
+            EXPECT_EQ(h.SetKeyEntry(203)->value, c.density);
+        }
     }
 }
 
@@ -208,7 +198,7 @@ TEST(ParaSetK715SRows, FactoryModeReadsWithAreaZeroAndAsksThePinAgainWithAreaOne
     K715SRowsWindow h;
     h.Seed("QV-K715S", 0);
     h.sim->SetKey(0, 105, {});  // nothing under area 0
-    h.sim->SetKey(1, 105, RowsText("9876"));
+    h.sim->SetKey(1, 105, TextToBytes("9876"));
     h.ctx.AreaFlag = 0;
     h.ctx.ZorvVar->AreaFlag = 0;
     T_frmParaSet_K715S& w = h.Open();
@@ -222,7 +212,9 @@ TEST(ParaSetK715SRows, FactoryModeReadsWithAreaZeroAndAsksThePinAgainWithAreaOne
     h.ClickSet();
     const auto writes = h.Writes();
     ASSERT_FALSE(writes.empty());
-    if (h.ctx.CapRfidFactoryOnly) EXPECT_EQ(writes[0], "do unlock_para");
+    if (h.ctx.CapRfidFactoryOnly) {
+        EXPECT_EQ(writes[0], "do unlock_para");
+    }
     EXPECT_NE(std::find(writes.begin(), writes.end(), "105@0"), writes.end());
     EXPECT_EQ(std::find(writes.begin(), writes.end(), "105@1"), writes.end());
     EXPECT_FALSE(w.isVisible());
@@ -263,7 +255,7 @@ TEST(ParaSetK715SRows, FailingReadsAndWritesAreReported) {
         EXPECT_NE(h.BoxTexts()[0].find("105"), std::string::npos);
         const auto writes = lib->CallsOf("WriteData");
         ASSERT_EQ(writes.size(), 2u);
-        EXPECT_EQ(writes[1].bytes, RowsSetKey(1, 105, RowsText("1234")));
+        EXPECT_EQ(writes[1].bytes, ProtocolSetKeyFrame(1, 105, TextToBytes("1234")));
         EXPECT_TRUE(w.isVisible());
     }
 }
@@ -280,7 +272,9 @@ TEST(ParaSetK715SRows, TheVisibleRowsStackFromTheTop) {
             EXPECT_EQ(input->isVisibleTo(&w), row->Visible) << model << " " << row->Name;
             if (!row->Visible) continue;
             ++shown;
-            if (y >= 0) EXPECT_EQ(input->y(), y) << model << " " << row->Name;
+            if (y >= 0) {
+                EXPECT_EQ(input->y(), y) << model << " " << row->Name;
+            }
             y = input->y() + row->TheHeight + TObj_Ult_PrtParaManage::SpaceOfHeight;
         }
         EXPECT_EQ(shown, std::string(model) == "QV-R589" ? 9 : 10) << model;

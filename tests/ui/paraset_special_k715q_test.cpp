@@ -17,6 +17,7 @@
 #include "core/config_reader.h"
 #include "core/language.h"
 #include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
@@ -28,15 +29,6 @@ using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
 
-Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
-// A setkey frame as the key protocol writes it: header, area, key id low and high, length, value.
-Bytes K715QSetKey(uint8_t area, uint16_t id, const Bytes& value) {
-    Bytes f = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, area,
-               static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value.size())};
-    f.insert(f.end(), value.begin(), value.end());
-    return f;
-}
-
 using Window = TfrmParaSet_M_IK__Special_QV_K715Q;
 
 struct K715QWindow : SimWindowHarness {
@@ -46,7 +38,7 @@ struct K715QWindow : SimWindowHarness {
         LoadLanguageStrings(ctx);
         Start(model, "esc");
         sim->SetAckPolicy(printer_sim::AckPolicy::Never);
-        sim->SetKey(1, 105, Ascii("1234"));
+        sim->SetKey(1, 105, TextToBytes("1234"));
         sim->SetKey(1, 106, {1});
         sim->SetKey(1, 206, {2});
         sim->SetKey(1, 203, {1});
@@ -141,16 +133,16 @@ TEST(ParaSetSpecialK715Q, WritesTheKeysInOrderSavesAndResetsOnItsOwnConnection) 
     const auto commands = h.Commands();
     ASSERT_GE(commands.size(), 2u);
     EXPECT_NE(commands.back().connection, commands[commands.size() - 2].connection);  // opened again for it
-    EXPECT_EQ(h.SetKeyEntry(105)->raw, K715QSetKey(1, 105, Ascii("4321")));
-    EXPECT_EQ(h.SetKeyEntry(106)->raw, K715QSetKey(1, 106, {1}));  // unticked at ParamValueMode 1
-    EXPECT_EQ(h.SetKeyEntry(206)->raw, K715QSetKey(1, 206, {0}));
-    EXPECT_EQ(h.SetKeyEntry(203)->raw, K715QSetKey(1, 203, {1}));
-    EXPECT_EQ(h.SetKeyEntry(400)->raw, K715QSetKey(1, 400, {30, 0, 0, 0}));
-    EXPECT_EQ(h.SetKeyEntry(401)->raw, K715QSetKey(1, 401, {120, 0, 0, 0}));
-    EXPECT_EQ(h.SetKeyEntry(208)->raw, K715QSetKey(1, 208, {80, 0}));
-    EXPECT_EQ(h.SetKeyEntry(207)->raw, K715QSetKey(1, 207, {16, 0}));
-    EXPECT_EQ(h.SetKeyEntry(405)->raw, K715QSetKey(1, 405, {3}));
-    EXPECT_EQ(h.SetKeyEntry(215)->raw, K715QSetKey(1, 215, {1}));
+    EXPECT_EQ(h.SetKeyEntry(105)->raw, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));
+    EXPECT_EQ(h.SetKeyEntry(106)->raw, ProtocolSetKeyFrame(1, 106, {1}));  // unticked at ParamValueMode 1
+    EXPECT_EQ(h.SetKeyEntry(206)->raw, ProtocolSetKeyFrame(1, 206, {0}));
+    EXPECT_EQ(h.SetKeyEntry(203)->raw, ProtocolSetKeyFrame(1, 203, {1}));
+    EXPECT_EQ(h.SetKeyEntry(400)->raw, ProtocolSetKeyFrame(1, 400, {30, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(401)->raw, ProtocolSetKeyFrame(1, 401, {120, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(208)->raw, ProtocolSetKeyFrame(1, 208, {80, 0}));
+    EXPECT_EQ(h.SetKeyEntry(207)->raw, ProtocolSetKeyFrame(1, 207, {16, 0}));
+    EXPECT_EQ(h.SetKeyEntry(405)->raw, ProtocolSetKeyFrame(1, 405, {3}));
+    EXPECT_EQ(h.SetKeyEntry(215)->raw, ProtocolSetKeyFrame(1, 215, {1}));
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -247,8 +239,8 @@ TEST(ParaSetSpecialK715Q, AWriteThatDoesNotGoOutIsReportedWithoutReset) {
     EXPECT_NE(h.BoxTexts()[0].find("106"), std::string::npos);
     const auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 2u);  // no later key, no save, no reset
-    EXPECT_EQ(writes[0].bytes, K715QSetKey(1, 105, Ascii("1234")));
-    EXPECT_EQ(writes[1].bytes, K715QSetKey(1, 106, {1}));
+    EXPECT_EQ(writes[0].bytes, ProtocolSetKeyFrame(1, 105, TextToBytes("1234")));
+    EXPECT_EQ(writes[1].bytes, ProtocolSetKeyFrame(1, 106, {1}));
     EXPECT_TRUE(w.isVisible());
 }
 

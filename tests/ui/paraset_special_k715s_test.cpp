@@ -20,6 +20,7 @@
 #include "core/language.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/find_control.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
@@ -32,20 +33,6 @@ using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes Padded(const std::string& s, size_t n) {
-    Bytes b = Text(s);
-    b.resize(n, 0);
-    return b;
-}
-// A setkey frame as the key protocol writes it: header, area, key id low and high, length, value.
-Bytes SetKeyFrame(uint8_t area, uint16_t id, const Bytes& value) {
-    Bytes f = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, area,
-               static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value.size())};
-    f.insert(f.end(), value.begin(), value.end());
-    return f;
-}
-
 using Window = TfrmParaSet_M_IK__Special_QV_K715S;
 
 struct K715SWindow : SimWindowHarness {
@@ -55,10 +42,10 @@ struct K715SWindow : SimWindowHarness {
         LoadLanguageStrings(ctx);  // as the main window's first showing leaves them
         Start(model, "esc");
         sim->SetAckPolicy(printer_sim::AckPolicy::Never);
-        sim->SetKey(1, 105, Text("1234"));
+        sim->SetKey(1, 105, TextToBytes("1234"));
         sim->SetKey(1, 312, {0});
         sim->SetKey(1, 106, {1});
-        sim->SetKey(1, 104, Text("PRN-K715S"));
+        sim->SetKey(1, 104, TextToBytes("PRN-K715S"));
         sim->SetKey(1, 206, {2});
         sim->SetKey(1, 402, {1});
         sim->SetKey(1, 300, {0});
@@ -152,9 +139,9 @@ TEST(ParaSetSpecialK715S, TheWriteSendsTheKeysInOrderWithoutAcknowledgementAndRe
                                                     "401@1", "208@1", "207@1", "215@1", "304@1", "301@1",
                                                     "do save_param_zone", "do reset_printer"}));  // CapRfidExtra
     ASSERT_TRUE(h.SetKeyEntry(208));
-    EXPECT_EQ(h.SetKeyEntry(208)->raw, SetKeyFrame(1, 208, {0xB0, 0xFF}));  // -10 mm as -80 dots
-    EXPECT_EQ(h.SetKeyEntry(105)->raw, SetKeyFrame(1, 105, Text("4321")));
-    EXPECT_EQ(h.SetKeyEntry(104)->raw, SetKeyFrame(1, 104, Padded("PRN-K715S", 32)));
+    EXPECT_EQ(h.SetKeyEntry(208)->raw, ProtocolSetKeyFrame(1, 208, {0xB0, 0xFF}));  // -10 mm as -80 dots
+    EXPECT_EQ(h.SetKeyEntry(105)->raw, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));
+    EXPECT_EQ(h.SetKeyEntry(104)->raw, ProtocolSetKeyFrame(1, 104, ZeroPaddedText("PRN-K715S", 32)));
     EXPECT_EQ(h.SetKeyEntry(106)->value, (Bytes{0}));  // ticked: 0
     EXPECT_EQ(h.SetKeyEntry(400)->value, (Bytes{45, 0, 0, 0}));
     EXPECT_EQ(h.SetKeyEntry(401)->value, (Bytes{120, 0, 0, 0}));
@@ -265,9 +252,9 @@ TEST(ParaSetSpecialK715S, AWriteThatDoesNotGoOutIsReportedAndEndsTheKeys) {
     EXPECT_NE(h.BoxTexts()[0].find("106"), std::string::npos);
     const auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 3u);  // nothing after it: no later key, no save, no reset
-    EXPECT_EQ(writes[0].bytes, SetKeyFrame(1, 104, Padded("PRN-K715S", 32)));
-    EXPECT_EQ(writes[1].bytes, SetKeyFrame(1, 105, Text("4321")));
-    EXPECT_EQ(writes[2].bytes, SetKeyFrame(1, 106, {1}));
+    EXPECT_EQ(writes[0].bytes, ProtocolSetKeyFrame(1, 104, ZeroPaddedText("PRN-K715S", 32)));
+    EXPECT_EQ(writes[1].bytes, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));
+    EXPECT_EQ(writes[2].bytes, ProtocolSetKeyFrame(1, 106, {1}));
     EXPECT_TRUE(w.isVisible());
 }
 
