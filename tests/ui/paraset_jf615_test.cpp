@@ -15,9 +15,8 @@
 #include "core/config_reader.h"
 #include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
-#include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
-#include "support/qt/sim_window_harness.h"
+#include "support/qt/key_cmd_window_harness.h"
 #include "ui/params/frm_paraset_jf615.h"
 
 namespace {
@@ -26,9 +25,7 @@ using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
 
-struct Jf615Window : SimWindowHarness {
-    std::unique_ptr<T_frmParaSet_JF615> w;
-
+struct Jf615Window : KeyCmdWindowHarness<T_frmParaSet_JF615> {
     void Seed(const std::string& model) {
         LoadLanguageStrings(ctx);
         Start(model, "esc");
@@ -39,28 +36,15 @@ struct Jf615Window : SimWindowHarness {
         sim->SetKey(1, 401, {30, 0, 0, 0});
         sim->SetKey(1, 203, {2});
     }
-    T_frmParaSet_JF615& Open() {
-        w = std::make_unique<T_frmParaSet_JF615>(ctx);
-        w->show();
-        return *w;
-    }
+    T_frmParaSet_JF615& Open() { return KeyCmdWindowHarness::Open(false); }
     // The getkey requests as "id/length".
     std::vector<std::string> Asked() {
         std::vector<std::string> out;
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::GetKey) {
-                EXPECT_EQ(e.area, 1) << e.keyId;
-                out.push_back(std::to_string(e.keyId) + "/" + std::to_string(e.length));
-            }
+        for (const auto& e : GetKeys()) {
+            EXPECT_EQ(e.area, 1) << e.keyId;
+            out.push_back(std::to_string(e.keyId) + "/" + std::to_string(e.length));
+        }
         return out;
-    }
-    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
-    void ClearLog() { ClearSimLogWhenQuiet(*sim); }
-    void ClickSet() {
-        ClearLog();
-        t.boxes->boxes.clear();
-        w->btnSet->click();
     }
 };
 

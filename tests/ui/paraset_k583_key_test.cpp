@@ -15,9 +15,8 @@
 #include "core/config_reader.h"
 #include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
-#include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
-#include "support/qt/sim_window_harness.h"
+#include "support/qt/key_cmd_window_harness.h"
 #include "ui/params/frm_paraset_k583.h"
 
 namespace {
@@ -26,9 +25,7 @@ using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
 
-struct K583KeyWindow : SimWindowHarness {
-    std::unique_ptr<T_frmParaSet_K583> w;
-
+struct K583KeyWindow : KeyCmdWindowHarness<T_frmParaSet_K583> {
     void Seed() {
         LoadLanguageStrings(ctx);
         Start("QV-K583", "cpcl");
@@ -44,28 +41,8 @@ struct K583KeyWindow : SimWindowHarness {
         sim->SetKey(1, 312, {1});
         sim->SetKey(1, 215, {0});
     }
-    T_frmParaSet_K583& Open() {
-        w = std::make_unique<T_frmParaSet_K583>(ctx);
-        w->show();
-        return *w;
-    }
-    std::vector<int> Asked() {
-        std::vector<int> out;
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::GetKey) {
-                EXPECT_EQ(e.area, 1) << e.keyId;
-                out.push_back(e.keyId);
-            }
-        return out;
-    }
-    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
-    void ClearLog() { ClearSimLogWhenQuiet(*sim); }
-    void ClickSet() {
-        ClearLog();
-        t.boxes->boxes.clear();
-        w->btnSet->click();
-    }
+    T_frmParaSet_K583& Open() { return KeyCmdWindowHarness::Open(false); }
+    std::vector<int> Asked() { return AskedWithAreaOne(); }
 };
 
 TEST(ParaSetK583Key, ReadsAtShowAndWritesTheKeysInOrder) {

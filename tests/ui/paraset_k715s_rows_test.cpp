@@ -19,9 +19,8 @@
 #include "core/config_reader.h"
 #include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
-#include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
-#include "support/qt/sim_window_harness.h"
+#include "support/qt/key_cmd_window_harness.h"
 #include "ui/main/tool_launch.h"
 #include "ui/params/frm_paraset_k715s.h"
 
@@ -31,9 +30,7 @@ using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
 
-struct K715SRowsWindow : SimWindowHarness {
-    std::unique_ptr<T_frmParaSet_K715S> w;
-
+struct K715SRowsWindow : KeyCmdWindowHarness<T_frmParaSet_K715S> {
     void Seed(const std::string& model, int area = 1) {
         LoadLanguageStrings(ctx);
         Start(model, "esc");
@@ -51,35 +48,12 @@ struct K715SRowsWindow : SimWindowHarness {
         sim->SetKey(area, 405, {4});
         sim->SetKey(area, 215, {1});
     }
-    T_frmParaSet_K715S& Open(bool read = true) {
-        w = std::make_unique<T_frmParaSet_K715S>(ctx);
-        w->show();
-        if (read) {
-            EXPECT_TRUE(w->ReadTimer->isActive());
-            w->ReadTimerTimer();
-        }
-        return *w;
-    }
-    std::string Str(const char* name) {
-        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
-        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
-        ADD_FAILURE() << name;
-        return {};
-    }
+    T_frmParaSet_K715S& Open(bool read = true) { return KeyCmdWindowHarness::Open(read); }
     // The getkey requests as "id@area".
     std::vector<std::string> Asked() {
         std::vector<std::string> out;
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::GetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
+        for (const auto& e : GetKeys()) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
         return out;
-    }
-    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
-    void ClearLog() { ClearSimLogWhenQuiet(*sim); }
-    void ClickSet() {
-        ClearLog();
-        t.boxes->boxes.clear();
-        w->btnSet->click();
     }
     std::vector<std::string> Saved() {
         if (!ctx.CapRfidExtra) return {};

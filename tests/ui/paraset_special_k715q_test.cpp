@@ -18,9 +18,8 @@
 #include "core/language.h"
 #include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
-#include "support/qt/key_window_log.h"
 #include "support/qt/no_clipped_text.h"
-#include "support/qt/sim_window_harness.h"
+#include "support/qt/key_cmd_window_harness.h"
 #include "ui/params/frm_paraset_special_k715q.h"
 
 namespace {
@@ -31,9 +30,7 @@ using printer_sim::Fault;
 
 using Window = TfrmParaSet_M_IK__Special_QV_K715Q;
 
-struct K715QWindow : SimWindowHarness {
-    std::unique_ptr<Window> w;
-
+struct K715QWindow : KeyCmdWindowHarness<Window> {
     void Seed(const std::string& model = "QV-K715Q") {
         LoadLanguageStrings(ctx);
         Start(model, "esc");
@@ -51,39 +48,8 @@ struct K715QWindow : SimWindowHarness {
         sim->SetKey(1, 301, {0});
         sim->SetDoReply("save_param_zone", {0});  // the status byte read after saving
     }
-    Window& Open(bool read = true) {
-        w = std::make_unique<Window>(ctx);
-        w->show();
-        if (read) {
-            EXPECT_TRUE(w->ReadTimer->isActive());
-            w->ReadTimerTimer();
-        }
-        return *w;
-    }
-    std::string Str(const char* name) {
-        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
-        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
-        ADD_FAILURE() << name;
-        return {};
-    }
-    std::string T(const char* key) { return LangText(ctx, key); }
-    std::vector<int> Asked() {
-        std::vector<int> out;
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::GetKey) {
-                EXPECT_EQ(e.area, 1) << e.keyId;
-                out.push_back(e.keyId);
-            }
-        return out;
-    }
-    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
-    void ClearLog() { ClearSimLogWhenQuiet(*sim); }
-    void ClickSet() {
-        ClearLog();
-        t.boxes->boxes.clear();
-        w->btnSet->click();
-    }
+    Window& Open(bool read = true) { return KeyCmdWindowHarness::Open(read); }
+    std::vector<int> Asked() { return AskedWithAreaOne(); }
 };
 
 const std::vector<int> ReadOrder = {105, 106, 206, 203, 400, 401, 208, 207, 405, 215, 301};

@@ -27,15 +27,12 @@ T_frmParaSet_JF615::T_frmParaSet_JF615(Context& ctx) : TKeyCmdParaFrame(ctx, "T_
     nameOnly_ = SuffixIn(ctx_.CurPrinterModel, NameOnlyModels);
     BuildForm();
     KeyTable();
-    SetActionButtons({btnSet});
-    closeButton_ = btnClose;
+    WireButtons(btnSet, btnClose);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &T_frmParaSet_JF615::Timer1Timer);
-    connect(btnSet, &QPushButton::clicked, this, &T_frmParaSet_JF615::btnSetClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     connect(txtPowerDown, &QLineEdit::editingFinished, this, &T_frmParaSet_JF615::CheckValue);
 }
 
@@ -55,13 +52,7 @@ void T_frmParaSet_JF615::BuildForm() {
     txtPowerDown = MakeRow<QLineEdit>(g, lblPowerDown, "lblPowerDown", "txtPowerDown", Label16);
     g->setRowStretch(g->rowCount(), 1);
 
-    auto* tools = new QHBoxLayout;
-    btnSet = Make<QPushButton>(this, "btnSet", {});
-    btnClose = Make<QPushButton>(this, "btnClose", {});
-    tools->addStretch();
-    tools->addWidget(btnSet);
-    tools->addWidget(btnClose);
-    top->addLayout(tools);
+    AddToolRow(top, nullptr, nullptr, btnSet, btnClose, false);
 
     txtBTName->setMaxLength(15);
     txtBTPWD->setMaxLength(4);

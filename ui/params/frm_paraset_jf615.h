@@ -26,7 +26,7 @@ public:
 
     void FormShow() override;
     ReadOutcome ReadParameters() override;
-    void btnSetClick();
+    void btnSetClick() override;
     void CheckValue() { ClampKeyCmdEdit(txtPowerDown, 5, 360); }
     void Timer1Timer();
     // The model test of this window: WZ5 and WZ5L.

@@ -21,10 +21,7 @@
 T_frmParaSet_K583::T_frmParaSet_K583(Context& ctx) : TKeyCmdParaFrame(ctx, "T_frmParaSet_K583") {
     BuildForm();
     KeyTable();
-    SetActionButtons({btnSet});
-    closeButton_ = btnClose;
-    connect(btnSet, &QPushButton::clicked, this, &T_frmParaSet_K583::btnSetClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    WireButtons(btnSet, btnClose);
     for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
         connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
 }
@@ -48,13 +45,7 @@ void T_frmParaSet_K583::BuildForm() {
     ComboBox1 = MakeRow<QComboBox>(g, Label2, "Label2", "ComboBox1");
     g->setRowStretch(g->rowCount(), 1);
 
-    auto* tools = new QHBoxLayout;
-    btnSet = Make<QPushButton>(this, "btnSet", {});
-    btnClose = Make<QPushButton>(this, "btnClose", {});
-    tools->addStretch();
-    tools->addWidget(btnSet);
-    tools->addWidget(btnClose);
-    top->addLayout(tools);
+    AddToolRow(top, nullptr, nullptr, btnSet, btnClose, false);
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtBTPWD->setMaxLength(4);

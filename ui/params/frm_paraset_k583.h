@@ -27,7 +27,7 @@ public:
     void FormShow() override;
     ReadOutcome ReadParameters() override;
     void kivhe8v() { RunRead(); }
-    void btnSetClick();
+    void btnSetClick() override;
     void CheckValue(QLineEdit* edit) { ClampKeyCmdEdit(edit, 0, 10); }
 
 private:

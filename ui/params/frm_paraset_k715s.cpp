@@ -39,10 +39,7 @@ T_frmParaSet_K715S::T_frmParaSet_K715S(Context& ctx) : TKeyCmdParaFrame(ctx, "T_
     coverRowOn_ = !IsCurrentModelIn(ctx_, ctx_.K715SBlockRowModels3);
     BuildForm();
     KeyTable();
-    SetActionButtons({btnSet});
-    closeButton_ = btnClose;
-    connect(btnSet, &QPushButton::clicked, this, &T_frmParaSet_K715S::btnSetClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    WireButtons(btnSet, btnClose);
     for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
         connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
 }
@@ -300,7 +297,6 @@ void T_frmParaSet_K715S::FormShow() {
 }
 
 TKeyCmdParaFrame::ReadOutcome T_frmParaSet_K715S::ReadParameters() {
-    ReadOutcome out;
     const uint32_t start = Ticks();
     ShowStatus({});
     const uint8_t area = AreaFlagByte();
@@ -309,20 +305,7 @@ TKeyCmdParaFrame::ReadOutcome T_frmParaSet_K715S::ReadParameters() {
         ReadSequence(port, AllKeys(), [&](const KeyItem& k, KeyItemOutcome, const KeyReadResult&) {
             if (k.Id == 105) ReadPinAgainWhenEmpty(port, k, txtBTPWD, "Lang_All_00210129_22", 1);
         });
-    if (!report.Opened) {
-        ClosePrinterPort(ctx_);
-        out.Error = ctx_.Lang_Err_ReadData;  // after the open error of the port
-        return out;
-    }
-    if (Stopped()) {
-        ShowStatus({});
-        out.Error = ctx_.Lang_Err_ReadData;
-        return out;
-    }
-    out.Done = true;
-    ReadFinished();
-    ShowReadTiming(start);
-    return out;
+    return FinishRead(report, start, true);
 }
 
 void T_frmParaSet_K715S::btnSetClick() {

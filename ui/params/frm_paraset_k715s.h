@@ -36,7 +36,7 @@ public:
 
     void FormShow() override;
     ReadOutcome ReadParameters() override;
-    void btnSetClick();
+    void btnSetClick() override;
     void CheckValue(QLineEdit* edit);
 
     bool NameRowOn() const { return nameRowOn_; }

@@ -41,12 +41,8 @@ TfrmParaSet_M_IK__Special_QV_K715Q::TfrmParaSet_M_IK__Special_QV_K715Q(Context& 
     : TKeyCmdParaFrame(ctx, "TfrmParaSet_M_IK__Special_QV_K715Q") {
     BuildForm();
     KeyTable();
-    SetActionButtons({btnSet, btnGet});
-    closeButton_ = btnClose;
+    WireButtons(btnSet, btnClose, btnGet);
     btnClose->setFocus();
-    connect(btnGet, &QPushButton::clicked, this, &TfrmParaSet_M_IK__Special_QV_K715Q::btnGetClick);
-    connect(btnSet, &QPushButton::clicked, this, &TfrmParaSet_M_IK__Special_QV_K715Q::btnSetClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
         connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
 }
@@ -102,19 +98,7 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::BuildForm() {
     ComboBox2 = MakeRow<QComboBox>(f, Label3, "Label3", "ComboBox2");
     pagecA->addTab(tabpFactoryHideA, {});
 
-    pnlTool = Make<QWidget>(this, "pnlTool", {});
-    auto* tools = new QHBoxLayout(pnlTool);
-    btnGet = Make<QPushButton>(pnlTool, "btnGet", {});
-    btnSet = Make<QPushButton>(pnlTool, "btnSet", {});
-    btnClose = Make<QPushButton>(pnlTool, "btnClose", {});
-    tools->addWidget(btnGet);
-    tools->addStretch();
-    tools->addWidget(btnSet);
-    tools->addWidget(btnClose);
-    top->addWidget(pnlTool);
-    StatusBarA = Make<QStatusBar>(this, "StatusBarA", {});
-    StatusBarA->setSizeGripEnabled(false);
-    top->addWidget(StatusBarA);
+    pnlTool = AddToolRow(top, "pnlTool", &btnGet, btnSet, btnClose, true);
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtBTPWD->setMaxLength(4);
@@ -243,7 +227,6 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::FormShow() {
 }
 
 TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715Q::ReadParameters() {
-    ReadOutcome out;
     const uint32_t start = Ticks();
     ShowStatus({});
     CmdKeyWholeTextPort port(ctx_, 1, AreaFlagByte());
@@ -260,20 +243,7 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715Q::ReadParameters
                 cmbStandBy->setCurrentIndex(i);
             }
         });
-    if (!report.Opened) {
-        ClosePrinterPort(ctx_);
-        out.Error = ctx_.Lang_Err_ReadData;  // after the open error of the port
-        return out;
-    }
-    if (Stopped()) {
-        ShowStatus({});
-        out.Error = ctx_.Lang_Err_ReadData;
-        return out;
-    }
-    out.Done = true;
-    ReadFinished();
-    ShowReadTiming(start);
-    return out;
+    return FinishRead(report, start, true);
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715Q::btnSetClick() {

@@ -34,7 +34,7 @@ public:
     void FormShow() override;
     ReadOutcome ReadParameters() override;
     void btnGetClick() { RunRead(); }
-    void btnSetClick();
+    void btnSetClick() override;
     void CheckValue(QLineEdit* edit) { ClampKeyCmdEdit(edit, 0, 10); }
 
 private:

@@ -79,11 +79,7 @@ TfrmParaSet_M_IK__Special_QV_K715S::TfrmParaSet_M_IK__Special_QV_K715S(Context& 
     BuildForm();
     CreateLists();
     KeyTable();
-    SetActionButtons({btnSet, btnGet});
-    closeButton_ = btnClose;
-    connect(btnGet, &QPushButton::clicked, this, &TfrmParaSet_M_IK__Special_QV_K715S::btnGetClick);
-    connect(btnSet, &QPushButton::clicked, this, &TfrmParaSet_M_IK__Special_QV_K715S::btnSetClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    WireButtons(btnSet, btnClose, btnGet);
     connect(ComboBox2, &QComboBox::activated, this, &TfrmParaSet_M_IK__Special_QV_K715S::ComboBox2Change);
     for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
         connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
@@ -135,19 +131,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
     b->setRowStretch(b->rowCount(), 1);
     pagecA->addTab(tabsUserParaB, {});
 
-    pnlTool = Make<QWidget>(this, "pnlTool", {});
-    auto* tools = new QHBoxLayout(pnlTool);
-    btnGet = Make<QPushButton>(pnlTool, "btnGet", {});
-    btnSet = Make<QPushButton>(pnlTool, "btnSet", {});
-    btnClose = Make<QPushButton>(pnlTool, "btnClose", {});
-    tools->addWidget(btnGet);
-    tools->addStretch();
-    tools->addWidget(btnSet);
-    tools->addWidget(btnClose);
-    top->addWidget(pnlTool);
-    StatusBarA = Make<QStatusBar>(this, "StatusBarA", {});
-    StatusBarA->setSizeGripEnabled(false);
-    top->addWidget(StatusBarA);
+    pnlTool = AddToolRow(top, "pnlTool", &btnGet, btnSet, btnClose, true);
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtBTName->setMaxLength(16);
@@ -462,20 +446,8 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715S::ReadParameters
             if (k.Id == 203) densityRebuilt = true;
             if (k.Id == 304 && got) arabicModeValueText_ = std::to_string(r.Value.Number);
         });
-    if (!report.Opened) {
-        ClosePrinterPort(ctx_);
-        return out;  // the open error has been shown
-    }
-    if (!densityRebuilt) RebuildDensityList();
-    if (Stopped()) {
-        ShowStatus({});
-        out.Error = ctx_.Lang_Err_ReadData;
-        return out;
-    }
-    out.Done = true;
-    ReadFinished();
-    ShowReadTiming(start);
-    return out;
+    if (report.Opened && !densityRebuilt) RebuildDensityList();
+    return FinishRead(report, start, false);  // a port that did not open has shown its error
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715S::btnSetClick() {

@@ -39,7 +39,7 @@ public:
     void FormShow() override;
     ReadOutcome ReadParameters() override;
     void btnGetClick() { RunRead(); }
-    void btnSetClick();
+    void btnSetClick() override;
     void CheckValue(QLineEdit* edit);
     void ComboBox2Change();
     void RebuildDensityList();

@@ -1,8 +1,10 @@
 #include "ui/params/key_cmd_frame.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <cstdint>
 #include <exception>
 
@@ -291,6 +293,57 @@ void TKeyCmdParaFrame::ShowReadTiming(uint32_t start) {
     const uint32_t secs = (Ticks() - start) / 1000;
     ShowInfoBox(ctx_, "Test - Dt____x:" + std::to_string(secs) + "s" + ",ReadAllCount1____x:" +
                           std::to_string(RequestCount()));
+}
+
+TKeyCmdParaFrame::ReadOutcome TKeyCmdParaFrame::FinishRead(const KeyReadReport& report, uint32_t start,
+                                                           bool openErrorToo) {
+    ReadOutcome out;
+    if (!report.Opened) {
+        ClosePrinterPort(ctx_);
+        if (openErrorToo) out.Error = ctx_.Lang_Err_ReadData;
+        return out;
+    }
+    if (Stopped()) {
+        ShowStatus({});
+        out.Error = ctx_.Lang_Err_ReadData;
+        return out;
+    }
+    out.Done = true;
+    ReadFinished();
+    ShowReadTiming(start);
+    return out;
+}
+
+QWidget* TKeyCmdParaFrame::AddToolRow(QBoxLayout* top, const char* panelName, QPushButton** get, QPushButton*& set,
+                                      QPushButton*& close, bool withStatus) {
+    auto* panel = new QWidget(this);
+    if (panelName) panel->setObjectName(panelName);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (get) {
+        *get = Make<QPushButton>(panel, "btnGet", {});
+        row->addWidget(*get);
+    }
+    row->addStretch();
+    set = Make<QPushButton>(panel, "btnSet", {});
+    close = Make<QPushButton>(panel, "btnClose", {});
+    row->addWidget(set);
+    row->addWidget(close);
+    top->addWidget(panel);
+    if (withStatus) {
+        StatusBarA = Make<QStatusBar>(this, "StatusBarA", {});
+        StatusBarA->setSizeGripEnabled(false);
+        top->addWidget(StatusBarA);
+    }
+    return panel;
+}
+
+void TKeyCmdParaFrame::WireButtons(QPushButton* set, QPushButton* close, QPushButton* get) {
+    SetActionButtons(get ? std::vector<QWidget*>{set, get} : std::vector<QWidget*>{set});
+    closeButton_ = close;
+    connect(set, &QPushButton::clicked, this, [this] { btnSetClick(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    if (get) connect(get, &QPushButton::clicked, this, [this] { RunRead(); });
 }
 
 void TKeyCmdParaFrame::ReadFinished() {

@@ -25,8 +25,10 @@
 #include "comm/key_ports.h"
 #include "ui/common/key_window.h"
 
+class QBoxLayout;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 bool FramedIn(const std::string& name, const std::string& list);
 bool SuffixIn(const std::string& name, const std::string& list);
@@ -95,8 +97,9 @@ public:
         bool Done = false;
         std::string Error;
     };
-    // The read of the window.
+    // The read and the write of the window.
     virtual ReadOutcome ReadParameters() { return {}; }
+    virtual void btnSetClick() {}
     void RunRead();
     void ReadTimerTimer();
     void StatusClearTimerTimer();
@@ -122,6 +125,19 @@ protected:
                                bool drainFirst = true);
     // The end of a read: "Reading finished" and the clear timer.
     void ReadFinished();
+    // The outcome of a read sequence with a status line: a port that did not open is closed again
+    // and, when openErrorToo, reported once more as "_Err_ReadData" after its open error; a read
+    // ended by a failed key clears the status line and is "_Err_ReadData"; a finished read shows
+    // its end (ReadFinished) and, in developer mode, the timing since start.
+    ReadOutcome FinishRead(const KeyReadReport& report, uint32_t start, bool openErrorToo);
+    // The tool row under the form: a panel (named when panelName is given) with btnGet at the left
+    // when get is given, btnSet and btnClose at the right; added to top. Then the status bar
+    // StatusBarA under it when withStatus.
+    QWidget* AddToolRow(QBoxLayout* top, const char* panelName, QPushButton** get, QPushButton*& set,
+                        QPushButton*& close, bool withStatus);
+    // The action buttons: btnSet runs btnSetClick, btnGet (may be null) RunRead, btnClose closes;
+    // both action buttons are disabled while an exchange runs and btnClose takes the busy cursor.
+    void WireButtons(QPushButton* set, QPushButton* close, QPushButton* get = nullptr);
     // In developer mode, the box with the seconds since start (a tick count) and the requests.
     void ShowReadTiming(uint32_t start);
     // The clock's tick count (0 without a clock).
