@@ -90,20 +90,16 @@ void T_frmParaSet_JF615::InitComponents() {
 void T_frmParaSet_JF615::KeyTable() {
     std::vector<KeyItem> t;
     auto add = [&t](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
-        return AddKeyItem(t, control, id, wire, std::move(conv), KeyAckMode::Unacknowledged);
+        return AddKeyCmdItem(t, control, id, wire, std::move(conv));
     };
     auto full = [this] { return !nameOnly_; };
     KeyItem& name = add("txtBTName", 104, KeyWire::Text, KeyCmdTextConverter());
     name.Length = 32;
     // The PIN: read with the length byte 5, written with 4.
-    KeyItem& pinRead = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pinRead.Length = 5;
-    pinRead.Secret = true;
+    KeyItem& pinRead = AddKeyCmdPin(t, 5);
     pinRead.Written = false;
     pinRead.ReadWhen = full;
-    KeyItem& pinWrite = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pinWrite.Length = 4;
-    pinWrite.Secret = true;
+    KeyItem& pinWrite = AddKeyCmdPin(t, 4);
     pinWrite.Read = false;
     pinWrite.WriteWhen = full;
     add("chkImportPassword", 106, KeyWire::U8, KeyCmdPairingConverter(false));

@@ -67,8 +67,7 @@ void T_frmParaSet_K583::InitLanguage() {
     set(lblBTPWDLen, LangText(ctx_, "FormParaSet_K715S_lblBTPWDLen"));
     set(lblDensity, LangText(ctx_, "FormParaSet_K715S_lblDensity"));
     set(lblPaperType, LangText(ctx_, "Lang_All_00210093_11"));
-    FillKeyCmdItems(cmbPaperType, {LangText(ctx_, "FormParaSet_K715S_cmbPaperType_Item1"),
-                                   LangText(ctx_, "FormParaSet_K715S_cmbPaperType_Item2")});
+    FillKeyCmdItems(cmbPaperType, KeyCmdPaperItems(ctx_));
     FillKeyCmdItems(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
     set(lblStandBy, LangText(ctx_, "FormParaSet_K715S_lblStandBy"));
     set(lblFeedAfterLocation, LangText(ctx_, "FormParaSet_K715S_lblFeedAfterLocation"));
@@ -85,11 +84,9 @@ void T_frmParaSet_K583::InitLanguage() {
 void T_frmParaSet_K583::KeyTable() {
     std::vector<KeyItem> t;
     auto add = [&t](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
-        return AddKeyItem(t, control, id, wire, std::move(conv), KeyAckMode::Unacknowledged);
+        return AddKeyCmdItem(t, control, id, wire, std::move(conv));
     };
-    KeyItem& pin = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pin.Length = 4;
-    pin.Secret = true;
+    AddKeyCmdPin(t, 4);
     add("chkSimplePairing", 106, KeyWire::U8, KeyCmdPairingConverter(false));
     add("cmbPaperType", 206, KeyWire::U8, KeyCmdPaperConverter(false));
     add("cmbDensity", 203, KeyWire::U8, IndexConverter(0, 3));

@@ -25,11 +25,6 @@ namespace {
 constexpr int kMargin = 8, kGap = 6, kRowHeight = 23;
 constexpr int PageControlTabHeight = 25;  // the height a page control adds for its tab row
 
-const char* const SensorItems[] = {
-    LangKey("FormParaSet_K715S_cmbPhotoelectric_Item1"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item2"),
-    LangKey("FormParaSet_K715S_cmbPhotoelectric_Item3"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item4"),
-    LangKey("FormParaSet_K715S_cmbPhotoelectric_Item5"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item6"),
-    LangKey("FormParaSet_K715S_cmbPhotoelectric_Item7")};
 
 }  // namespace
 
@@ -164,9 +159,7 @@ void T_frmParaSet_K715S::InitLanguage() {
 
     FillKeyCmdItems(cmbPaperType, ValuesOfNameValueList(paperList_));
     FillKeyCmdItems(cmbPrintDensity, ValuesOfNameValueList(densityList_));
-    std::vector<std::string> sensors;
-    for (const char* key : SensorItems) sensors.push_back(LangText(ctx_, key));
-    FillKeyCmdItems(ComboBox2, sensors);
+    FillKeyCmdItems(ComboBox2, KeyCmdSensorItems(ctx_));
     FillKeyCmdItems(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
     FillKeyCmdItems(cmbSleepStandBy, ValuesOfNameValueList(standbyList_));
     FillKeyCmdItems(cmbShutdownTime, ValuesOfNameValueList(powerOffList_));
@@ -229,14 +222,12 @@ void T_frmParaSet_K715S::LayoutRows() {
 void T_frmParaSet_K715S::KeyTable() {
     std::vector<KeyItem> t;
     auto add = [&t](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
-        return AddKeyItem(t, control, id, wire, std::move(conv), KeyAckMode::Unacknowledged);
+        return AddKeyCmdItem(t, control, id, wire, std::move(conv));
     };
     KeyItem& name = add("edtBtName", 104, KeyWire::Text, KeyCmdTextConverter());
     name.Length = 32;
     name.ReadWhen = name.WriteWhen = [this] { return nameRowOn_; };
-    KeyItem& pin = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pin.Length = 4;
-    pin.Secret = true;
+    KeyItem& pin = AddKeyCmdPin(t, 4);
     pin.WholeText = true;
     add("chkSimplePairing", 106, KeyWire::U8, KeyCmdPairingConverter(false));
     add("cmbPaperType", 206, KeyWire::U8, OptionListRefConverter(&paperList_, KeyMissing::Skip));

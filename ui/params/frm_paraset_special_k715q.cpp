@@ -24,19 +24,6 @@
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 
-namespace {
-
-// Captions of the plain list items.
-const char* const PaperItems[] = {LangKey("FormParaSet_K715S_cmbPaperType_Item1"),
-                                  LangKey("FormParaSet_K715S_cmbPaperType_Item2")};
-const char* const SensorItems[] = {
-    LangKey("FormParaSet_K715S_cmbPhotoelectric_Item1"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item2"),
-    LangKey("FormParaSet_K715S_cmbPhotoelectric_Item3"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item4"),
-    LangKey("FormParaSet_K715S_cmbPhotoelectric_Item5"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item6"),
-    LangKey("FormParaSet_K715S_cmbPhotoelectric_Item7")};
-
-}  // namespace
-
 TfrmParaSet_M_IK__Special_QV_K715Q::TfrmParaSet_M_IK__Special_QV_K715Q(Context& ctx)
     : TKeyCmdParaFrame(ctx, "TfrmParaSet_M_IK__Special_QV_K715Q") {
     BuildForm();
@@ -143,13 +130,9 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::InitLanguage() {
     set(btnGetCodepage, LangText(ctx_, "Lang_All_00210102_11"));
     set(btnSetCodepage, LangText(ctx_, "_Set"));
 
-    std::vector<std::string> items;
-    for (const char* key : PaperItems) items.push_back(LangText(ctx_, key));
-    FillKeyCmdItems(cmbPaperType, items);
+    FillKeyCmdItems(cmbPaperType, KeyCmdPaperItems(ctx_));
     FillKeyCmdItems(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
-    items.clear();
-    for (const char* key : SensorItems) items.push_back(LangText(ctx_, key));
-    FillKeyCmdItems(ComboBox2, items);
+    FillKeyCmdItems(ComboBox2, KeyCmdSensorItems(ctx_));
     FillKeyCmdItems(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
 
     const bool capAll = ctx_.ModelCap_0142020002 == 1;
@@ -168,11 +151,9 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::InitLanguage() {
 void TfrmParaSet_M_IK__Special_QV_K715Q::KeyTable() {
     std::vector<KeyItem> t;
     auto add = [&t](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
-        return AddKeyItem(t, control, id, wire, std::move(conv), KeyAckMode::Unacknowledged);
+        return AddKeyCmdItem(t, control, id, wire, std::move(conv));
     };
-    KeyItem& pin = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pin.Length = 4;
-    pin.Secret = true;
+    KeyItem& pin = AddKeyCmdPin(t, 4);
     pin.WholeText = true;
     // Simple pairing: at ParamValueMode 1 the printer's 1 means off.
     KeyConverter pairingPlain = KeyCmdPairingConverter(false), pairingInverted = KeyCmdPairingConverter(true);

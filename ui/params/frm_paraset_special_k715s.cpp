@@ -237,25 +237,12 @@ void TfrmParaSet_M_IK__Special_QV_K715S::InitLanguage() {
 void TfrmParaSet_M_IK__Special_QV_K715S::KeyTable() {
     std::vector<KeyItem> t;
     auto add = [&t](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
-        KeyItem k;
-        k.Control = control;
-        k.Id = id;
-        k.Wire = wire;
-        k.Conv = std::move(conv);
-        k.Ack = KeyAckMode::Unacknowledged;
-        t.push_back(std::move(k));
-        return t.back();
+        return AddKeyCmdItem(t, control, id, wire, std::move(conv));
     };
 
     // The PIN: read with the length byte 32, written with 4.
-    KeyItem& pinRead = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pinRead.Length = 32;
-    pinRead.Secret = true;
-    pinRead.Written = false;
-    KeyItem& pinWrite = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pinWrite.Length = 4;
-    pinWrite.Secret = true;
-    pinWrite.Read = false;
+    AddKeyCmdPin(t, 32).Written = false;
+    AddKeyCmdPin(t, 4).Read = false;
 
     // The command set decides the sensor row (read only; its value is handled after the read).
     KeyItem& cmdSet = add("ComboBox2", 312, KeyWire::U8, {});

@@ -82,6 +82,32 @@ KeyConverter KeyCmdFeedConverter(int dotsPerMm, const std::string& errorMessage)
     return NumberConverter(dotsPerMm, 1, INT16_MIN / dotsPerMm, INT16_MAX / dotsPerMm, errorMessage);
 }
 
+KeyItem& AddKeyCmdItem(std::vector<KeyItem>& table, const char* control, uint16_t id, KeyWire wire, KeyConverter conv) {
+    return AddKeyItem(table, control, id, wire, std::move(conv), KeyAckMode::Unacknowledged);
+}
+
+KeyItem& AddKeyCmdPin(std::vector<KeyItem>& table, int length) {
+    KeyItem& pin = AddKeyCmdItem(table, "txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
+    pin.Length = length;
+    pin.Secret = true;
+    return pin;
+}
+
+std::vector<std::string> KeyCmdSensorItems(Context& ctx) {
+    static const char* const keys[] = {
+        LangKey("FormParaSet_K715S_cmbPhotoelectric_Item1"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item2"),
+        LangKey("FormParaSet_K715S_cmbPhotoelectric_Item3"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item4"),
+        LangKey("FormParaSet_K715S_cmbPhotoelectric_Item5"), LangKey("FormParaSet_K715S_cmbPhotoelectric_Item6"),
+        LangKey("FormParaSet_K715S_cmbPhotoelectric_Item7")};
+    std::vector<std::string> out;
+    for (const char* key : keys) out.push_back(LangText(ctx, key));
+    return out;
+}
+
+std::vector<std::string> KeyCmdPaperItems(Context& ctx) {
+    return {LangText(ctx, "FormParaSet_K715S_cmbPaperType_Item1"), LangText(ctx, "FormParaSet_K715S_cmbPaperType_Item2")};
+}
+
 void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts) {
     box->clear();
     for (const std::string& t : texts) box->addItem(QString::fromStdString(t));

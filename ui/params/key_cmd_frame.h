@@ -53,6 +53,14 @@ KeyConverter KeyCmdPaperConverter(bool noneAsSecond);
 // whole number whose dots fit is written, so a value the printer holds goes back as it came (the
 // edit's own range is kept by CheckValue when it is left); anything else is the error message.
 KeyConverter KeyCmdFeedConverter(int dotsPerMm, const std::string& errorMessage);
+// A row of a member's key table: written without waiting for an acknowledgement, a write that
+// does not go out failing the write.
+KeyItem& AddKeyCmdItem(std::vector<KeyItem>& table, const char* control, uint16_t id, KeyWire wire, KeyConverter conv);
+// The PIN row (txtBTPWD, key 105, secret) with the value length given.
+KeyItem& AddKeyCmdPin(std::vector<KeyItem>& table, int length);
+// The captions of the plain list items: the seven photo-sensor items and the two paper items.
+std::vector<std::string> KeyCmdSensorItems(Context& ctx);
+std::vector<std::string> KeyCmdPaperItems(Context& ctx);
 // Items and number texts of the list boxes: the box cleared, the texts added, nothing selected.
 void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts);
 std::vector<std::string> KeyCmdNumberTexts(int from, int to, int step);
