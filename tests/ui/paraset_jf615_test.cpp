@@ -13,7 +13,6 @@
 
 #include "core/common_texts.h"
 #include "core/config_reader.h"
-#include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/key_cmd_window_harness.h"
@@ -113,15 +112,11 @@ TEST(ParaSetJf615, AWriteThatDoesNotGoOutIsReportedWithoutSaving) {
     Jf615Window h;
     h.Seed("JX651");
     T_frmParaSet_JF615& w = h.Open();
-    auto lib = std::make_shared<FakePrinterLibrary>();
-    lib->writeAnswers = {0, 0, 0, prtcode::WriteFailed};  // the power-off key does not go out
-    h.ctx.EscLib = lib;
-    h.t.boxes->boxes.clear();
-    w.btnSet->click();
+    // The power-off key does not go out.
+    const auto writes = h.ClickSetOnScriptedLibrary({0, 0, 0, prtcode::WriteFailed});
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << h.BoxTexts()[0];
     EXPECT_NE(h.BoxTexts()[0].find("401"), std::string::npos);
-    const auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 4u);  // no density, no save
     EXPECT_EQ(writes[3].bytes, ProtocolSetKeyFrame(1, 401, {30, 0, 0, 0}));
     EXPECT_TRUE(w.isVisible());

@@ -13,7 +13,6 @@
 
 #include "core/common_texts.h"
 #include "core/config_reader.h"
-#include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/key_cmd_window_harness.h"
@@ -102,15 +101,11 @@ TEST(ParaSetK583Key, AWriteThatDoesNotGoOutIsReported) {
     K583KeyWindow h;
     h.Seed();
     T_frmParaSet_K583& w = h.Open();
-    auto lib = std::make_shared<FakePrinterLibrary>();
-    lib->writeAnswers = {0, 0, 0, 0, 0, 0, prtcode::WriteFailed};  // the feed after location
-    (h.ctx.CmdFamily == CmdFamilyCpcl ? h.ctx.CpclLib : h.ctx.EscLib) = lib;  // the library the keys use
-    h.t.boxes->boxes.clear();
-    w.btnSet->click();
+    // The feed after location.
+    const auto writes = h.ClickSetOnScriptedLibrary({0, 0, 0, 0, 0, 0, prtcode::WriteFailed});
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << h.BoxTexts()[0];
     EXPECT_NE(h.BoxTexts()[0].find("208"), std::string::npos) << h.BoxTexts()[0];
-    const auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 7u);
     EXPECT_EQ(writes[6].bytes, ProtocolSetKeyFrame(1, 208, {0xF0, 0xFF}));  // -2 mm in two's complement
     EXPECT_TRUE(w.isVisible());

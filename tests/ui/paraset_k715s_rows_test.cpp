@@ -17,7 +17,6 @@
 #include "comm/tool_launch_rules.h"
 #include "core/common_texts.h"
 #include "core/config_reader.h"
-#include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/key_cmd_window_harness.h"
@@ -218,16 +217,12 @@ TEST(ParaSetK715SRows, FailingReadsAndWritesAreReported) {
         K715SRowsWindow h;
         h.Seed("QV-R589");
         T_frmParaSet_K715S& w = h.Open();
-        auto lib = std::make_shared<FakePrinterLibrary>();
-        lib->writeAnswers = {0, prtcode::WriteFailed};  // the PIN does not go out
-        h.ctx.EscLib = lib;
         h.ctx.CapRfidFactoryOnly = false;
-        h.t.boxes->boxes.clear();
-        w.btnSet->click();
+        // The PIN does not go out.
+        const auto writes = h.ClickSetOnScriptedLibrary({0, prtcode::WriteFailed});
         ASSERT_EQ(h.BoxTexts().size(), 1u);
         EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << h.BoxTexts()[0];
         EXPECT_NE(h.BoxTexts()[0].find("105"), std::string::npos);
-        const auto writes = lib->CallsOf("WriteData");
         ASSERT_EQ(writes.size(), 2u);
         EXPECT_EQ(writes[1].bytes, ProtocolSetKeyFrame(1, 105, TextToBytes("1234")));
         EXPECT_TRUE(w.isVisible());

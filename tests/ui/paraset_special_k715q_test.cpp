@@ -16,7 +16,6 @@
 #include "core/common_texts.h"
 #include "core/config_reader.h"
 #include "core/language.h"
-#include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/key_cmd_window_harness.h"
@@ -195,15 +194,11 @@ TEST(ParaSetSpecialK715Q, AWriteThatDoesNotGoOutIsReportedWithoutReset) {
     K715QWindow h;
     h.Seed();
     Window& w = h.Open();
-    auto lib = std::make_shared<FakePrinterLibrary>();
-    lib->writeAnswers = {0, prtcode::WriteFailed};  // the second key does not go out
-    h.ctx.EscLib = lib;
-    h.t.boxes->boxes.clear();
-    w.btnSet->click();
+    // The second key does not go out.
+    const auto writes = h.ClickSetOnScriptedLibrary({0, prtcode::WriteFailed});
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << h.BoxTexts()[0];
     EXPECT_NE(h.BoxTexts()[0].find("106"), std::string::npos);
-    const auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 2u);  // no later key, no save, no reset
     EXPECT_EQ(writes[0].bytes, ProtocolSetKeyFrame(1, 105, TextToBytes("1234")));
     EXPECT_EQ(writes[1].bytes, ProtocolSetKeyFrame(1, 106, {1}));

@@ -18,7 +18,6 @@
 #include "core/common_texts.h"
 #include "core/general.h"
 #include "core/language.h"
-#include "support/fake_printer_library.h"
 #include "support/qt/find_control.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
@@ -207,15 +206,11 @@ TEST(ParaSetSpecialK715S, AWriteThatDoesNotGoOutIsReportedAndEndsTheKeys) {
     h.Seed("QV-K715S");
     Window& w = h.Open();
     w.txtBTPWD->setText("4321");
-    auto lib = std::make_shared<FakePrinterLibrary>();
-    lib->writeAnswers = {0, 0, prtcode::WriteFailed};  // the third key does not go out
-    h.ctx.EscLib = lib;
-    h.t.boxes->boxes.clear();
-    w.btnSet->click();
+    // The third key does not go out.
+    const auto writes = h.ClickSetOnScriptedLibrary({0, 0, prtcode::WriteFailed});
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << h.BoxTexts()[0];
     EXPECT_NE(h.BoxTexts()[0].find("106"), std::string::npos);
-    const auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 3u);  // nothing after it: no later key, no save, no reset
     EXPECT_EQ(writes[0].bytes, ProtocolSetKeyFrame(1, 104, ZeroPaddedText("PRN-K715S", 32)));
     EXPECT_EQ(writes[1].bytes, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));

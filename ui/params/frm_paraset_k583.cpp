@@ -22,8 +22,6 @@ T_frmParaSet_K583::T_frmParaSet_K583(Context& ctx) : TKeyCmdParaFrame(ctx, "T_fr
     BuildForm();
     KeyTable();
     WireButtons(btnSet, btnClose);
-    for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
 }
 
 void T_frmParaSet_K583::BuildForm() {
@@ -48,12 +46,7 @@ void T_frmParaSet_K583::BuildForm() {
     AddToolRow(top, nullptr, nullptr, btnSet, btnClose, false);
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    txtBTPWD->setMaxLength(4);
-    txtFirstPageFeed->setMaxLength(2);
-    txtFeedAfterLocation->setMaxLength(2);
-    SetKeyFilter(txtBTPWD, IsKeyCmdNumberKey);
-    SetKeyFilter(txtFirstPageFeed, IsKeyCmdFeedKey);
-    SetKeyFilter(txtFeedAfterLocation, IsKeyCmdFeedKey);
+    SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 2);
     FillKeyCmdItems(ComboBox2, {"CPCL", "ESC"});
     FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 60, 10));
     FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
@@ -96,10 +89,7 @@ void T_frmParaSet_K583::KeyTable() {
     };
     add("cmbStandBy", 400, KeyWire::U32, standby);
     add("ComboBox3", 401, KeyWire::U32, KeyCmdScaledIndexConverter(ComboBox3, 60));
-    add("txtFeedAfterLocation", 208, KeyWire::S16,
-        KeyCmdFeedConverter(8, ConversionError("FormParaSet_K715S_lblFeedAfterLocation")));
-    add("txtFirstPageFeed", 207, KeyWire::S16,
-        KeyCmdFeedConverter(8, ConversionError("FormParaSet_K715S_lblFirstPageFeed")));
+    AddFeedKeys(t, 8, 8);
     add("ComboBox2", 312, KeyWire::U8, IndexConverter(0, 2));
     add("ComboBox1", 215, KeyWire::U8, IndexConverter(0, 2));
     SetNoStop("txtBTPWD");

@@ -28,7 +28,7 @@ public:
     ReadOutcome ReadParameters() override;
     void kivhe8v() { RunRead(); }
     void btnSetClick() override;
-    void CheckValue(QLineEdit* edit) { ClampKeyCmdEdit(edit, 0, 10); }
+    void CheckValue(QLineEdit* edit) override { ClampKeyCmdEdit(edit, 0, 10); }
 
 private:
     void BuildForm();

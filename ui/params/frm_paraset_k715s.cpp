@@ -35,8 +35,6 @@ T_frmParaSet_K715S::T_frmParaSet_K715S(Context& ctx) : TKeyCmdParaFrame(ctx, "T_
     BuildForm();
     KeyTable();
     WireButtons(btnSet, btnClose);
-    for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
 }
 
 int T_frmParaSet_K715S::FirstFeedMax() const { return IsCurrentModelIn(ctx_, ctx_.K715SFirstFeedMmModels) ? 5 : 10; }
@@ -95,12 +93,7 @@ void T_frmParaSet_K715S::BuildForm() {
     StatusBarA->setSizeGripEnabled(false);
 
     edtBtName->setMaxLength(31);
-    txtBTPWD->setMaxLength(4);
-    txtFirstPageFeed->setMaxLength(2);
-    txtFeedAfterLocation->setMaxLength(2);
-    SetKeyFilter(txtBTPWD, IsKeyCmdNumberKey);
-    SetKeyFilter(txtFirstPageFeed, IsKeyCmdFeedKey);
-    SetKeyFilter(txtFeedAfterLocation, IsKeyCmdFeedKey);
+    SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 2);
 }
 
 void T_frmParaSet_K715S::CreateLists() {
@@ -249,10 +242,7 @@ void T_frmParaSet_K715S::KeyTable() {
     add("cmbShutdownTime", 401, KeyWire::U32, powerOff);
     const int locDots = IsCurrentModelIn(ctx_, ctx_.K715SLocateFeedDotModels) ? 12 : 8;
     const int firstDots = IsCurrentModelIn(ctx_, ctx_.K715SFirstFeedDotModels) ? 12 : 8;
-    add("txtFeedAfterLocation", 208, KeyWire::S16,
-        KeyCmdFeedConverter(locDots, ConversionError("FormParaSet_K715S_lblFeedAfterLocation")));
-    add("txtFirstPageFeed", 207, KeyWire::S16,
-        KeyCmdFeedConverter(firstDots, ConversionError("FormParaSet_K715S_lblFirstPageFeed")));
+    AddFeedKeys(t, locDots, firstDots);
     KeyItem& sensor = add("ComboBox2", 405, KeyWire::U8, IndexConverter(0, 7));
     sensor.ReadWhen = sensor.WriteWhen = [this] { return sensorRowOn_; };
     KeyItem& cover = add("ComboBox1", 215, KeyWire::U8, IndexConverter(0, 2));

@@ -37,7 +37,7 @@ public:
     void FormShow() override;
     ReadOutcome ReadParameters() override;
     void btnSetClick() override;
-    void CheckValue(QLineEdit* edit);
+    void CheckValue(QLineEdit* edit) override;
 
     bool NameRowOn() const { return nameRowOn_; }
     bool SensorRowOn() const { return sensorRowOn_; }

@@ -30,8 +30,6 @@ TfrmParaSet_M_IK__Special_QV_K715Q::TfrmParaSet_M_IK__Special_QV_K715Q(Context& 
     KeyTable();
     WireButtons(btnSet, btnClose, btnGet);
     btnClose->setFocus();
-    for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715Q::BuildForm() {
@@ -88,12 +86,7 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::BuildForm() {
     pnlTool = AddToolRow(top, "pnlTool", &btnGet, btnSet, btnClose, true);
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    txtBTPWD->setMaxLength(4);
-    txtFirstPageFeed->setMaxLength(2);
-    txtFeedAfterLocation->setMaxLength(2);
-    SetKeyFilter(txtBTPWD, IsKeyCmdNumberKey);
-    SetKeyFilter(txtFirstPageFeed, IsKeyCmdFeedKey);
-    SetKeyFilter(txtFeedAfterLocation, IsKeyCmdFeedKey);
+    SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 2);
     FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 60, 10));
     FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
     Label10->setText("S");
@@ -171,10 +164,7 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::KeyTable() {
     standby.Decode = [](const KeyWireValue&) -> std::optional<KeyField> { return std::nullopt; };  // by the read
     add("cmbStandBy", 400, KeyWire::U32, standby);
     add("ComboBox3", 401, KeyWire::U32, KeyCmdScaledIndexConverter(ComboBox3, 60));
-    add("txtFeedAfterLocation", 208, KeyWire::S16,
-        KeyCmdFeedConverter(8, ConversionError("FormParaSet_K715S_lblFeedAfterLocation")));
-    add("txtFirstPageFeed", 207, KeyWire::S16,
-        KeyCmdFeedConverter(8, ConversionError("FormParaSet_K715S_lblFirstPageFeed")));
+    AddFeedKeys(t, 8, 8);
     add("ComboBox2", 405, KeyWire::U8, IndexConverter(0, 7));
     add("ComboBox1", 215, KeyWire::U8, IndexConverter(0, 2));
     add("cmbCodepage", 301, KeyWire::U8, OptionListRefConverter(&codePageList_, KeyMissing::Skip));

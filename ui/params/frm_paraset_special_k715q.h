@@ -35,7 +35,7 @@ public:
     ReadOutcome ReadParameters() override;
     void btnGetClick() { RunRead(); }
     void btnSetClick() override;
-    void CheckValue(QLineEdit* edit) { ClampKeyCmdEdit(edit, 0, 10); }
+    void CheckValue(QLineEdit* edit) override { ClampKeyCmdEdit(edit, 0, 10); }
 
 private:
     void BuildForm();

@@ -81,8 +81,6 @@ TfrmParaSet_M_IK__Special_QV_K715S::TfrmParaSet_M_IK__Special_QV_K715S(Context& 
     KeyTable();
     WireButtons(btnSet, btnClose, btnGet);
     connect(ComboBox2, &QComboBox::activated, this, &TfrmParaSet_M_IK__Special_QV_K715S::ComboBox2Change);
-    for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
@@ -135,10 +133,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtBTName->setMaxLength(16);
-    txtBTPWD->setMaxLength(4);
-    SetKeyFilter(txtBTPWD, IsKeyCmdNumberKey);
-    SetKeyFilter(txtFirstPageFeed, IsKeyCmdFeedKey);
-    SetKeyFilter(txtFeedAfterLocation, IsKeyCmdFeedKey);
+    SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 0);
 }
 
 // Lists, bounds, sensor and cover rows and the timers of the window's creation.

@@ -40,7 +40,7 @@ public:
     ReadOutcome ReadParameters() override;
     void btnGetClick() { RunRead(); }
     void btnSetClick() override;
-    void CheckValue(QLineEdit* edit);
+    void CheckValue(QLineEdit* edit) override;
     void ComboBox2Change();
     void RebuildDensityList();
 

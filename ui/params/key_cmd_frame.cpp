@@ -372,6 +372,23 @@ void TKeyCmdParaFrame::WireButtons(QPushButton* set, QPushButton* close, QPushBu
     if (get) connect(get, &QPushButton::clicked, this, [this] { RunRead(); });
 }
 
+void TKeyCmdParaFrame::SetUpPinAndFeeds(QLineEdit* pin, QLineEdit* firstFeed, QLineEdit* locFeed, int feedChars) {
+    pin->setMaxLength(4);
+    SetKeyFilter(pin, IsKeyCmdNumberKey);
+    for (QLineEdit* e : {firstFeed, locFeed}) {
+        if (feedChars > 0) e->setMaxLength(feedChars);
+        SetKeyFilter(e, IsKeyCmdFeedKey);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
+    }
+}
+
+void TKeyCmdParaFrame::AddFeedKeys(std::vector<KeyItem>& table, int locDotsPerMm, int firstDotsPerMm) const {
+    AddKeyCmdItem(table, "txtFeedAfterLocation", 208, KeyWire::S16,
+                  KeyCmdFeedConverter(locDotsPerMm, ConversionError("FormParaSet_K715S_lblFeedAfterLocation")));
+    AddKeyCmdItem(table, "txtFirstPageFeed", 207, KeyWire::S16,
+                  KeyCmdFeedConverter(firstDotsPerMm, ConversionError("FormParaSet_K715S_lblFirstPageFeed")));
+}
+
 void TKeyCmdParaFrame::ReadFinished() {
     ShowStatus(Text("Lang_All_00210099_53"));
     StatusClearTimer->start();

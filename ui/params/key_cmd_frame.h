@@ -108,6 +108,8 @@ public:
     // The read and the write of the window.
     virtual ReadOutcome ReadParameters() { return {}; }
     virtual void btnSetClick() {}
+    // On leaving a feed edit (SetUpPinAndFeeds): its range.
+    virtual void CheckValue(QLineEdit*) {}
     void RunRead();
     void ReadTimerTimer();
     void StatusClearTimerTimer();
@@ -146,6 +148,11 @@ protected:
     // The action buttons: btnSet runs btnSetClick, btnGet (may be null) RunRead, btnClose closes;
     // both action buttons are disabled while an exchange runs and btnClose takes the busy cursor.
     void WireButtons(QPushButton* set, QPushButton* close, QPushButton* get = nullptr);
+    // The PIN edit (4 characters, digits) and the two feed edits (feedChars characters when above
+    // 0, digits and "-", CheckValue when left).
+    void SetUpPinAndFeeds(QLineEdit* pin, QLineEdit* firstFeed, QLineEdit* locFeed, int feedChars);
+    // The feed rows: feed after location (key 208) and first-page feed (key 207) in dots.
+    void AddFeedKeys(std::vector<KeyItem>& table, int locDotsPerMm, int firstDotsPerMm) const;
     // In developer mode, the box with the seconds since start (a tick count) and the requests.
     void ShowReadTiming(uint32_t start);
     // The clock's tick count (0 without a clock).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/config_reader.h"
+#include "support/fake_printer_library.h"
 #include "support/qt/key_window_log.h"
 #include "support/qt/sim_window_harness.h"
 
@@ -61,5 +62,15 @@ struct KeyCmdWindowHarness : SimWindowHarness {
         ClearLog();
         t.boxes->boxes.clear();
         w->btnSet->click();
+    }
+    // A click on btnSet with the library of the current command family replaced by a scripted
+    // one that answers the writes in turn (0 when the answers run out); the writes it took.
+    std::vector<FakePrinterLibrary::Call> ClickSetOnScriptedLibrary(std::deque<int> writeAnswers) {
+        auto lib = std::make_shared<FakePrinterLibrary>();
+        lib->writeAnswers = std::move(writeAnswers);
+        (ctx.CmdFamily == CmdFamilyCpcl ? ctx.CpclLib : ctx.CmdFamily == CmdFamilyEsc ? ctx.EscLib : ctx.TsplLib) = lib;
+        t.boxes->boxes.clear();
+        w->btnSet->click();
+        return lib->CallsOf("WriteData");
     }
 };
