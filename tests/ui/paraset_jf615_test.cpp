@@ -49,7 +49,7 @@ struct Jf615Window : KeyCmdWindowHarness<T_frmParaSet_JF615> {
 
 TEST(ParaSetJf615, ReadsAtShowAndWritesTheKeysThenSavesAndAdvisesARestart) {
     Jf615Window h;
-    h.Seed("JX651");
+    h.Seed("JF615");
     T_frmParaSet_JF615& w = h.Open();
     EXPECT_EQ(w.objectName(), "T_frmParaSet_JF615");
     EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
