@@ -2,8 +2,9 @@
 // TfrmParaSet_M_IK__Special_QV_K715S: the key parameter window of the K715S family and its
 // relatives, over the key command module (ui/params/key_cmd_frame.h). It reads once 10 ms after
 // it is shown and again on btnGet (area byte 1), and writes with AreaFlag (the name with area 1).
-// Which rows exist, and whether the cover key is 215 or 241, is decided by model tests when the
-// window is built, from the model of that moment.
+// Which rows exist is decided by model tests when the window is built, from the model of that
+// moment; whether the cover key is 215 or 241 is decided from the base model at each read and
+// write (nothing of it outlives the window).
 #include <string>
 #include <vector>
 
