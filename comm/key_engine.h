@@ -162,6 +162,8 @@ struct KeyItem {
     bool Written = true;              // false: read only
     bool Read = true;                 // false: written only
     int Area = -1;  // the key area byte of this key alone (CmdKeyPort); -1: the port's area
+    bool WholeText = false;  // a text key read on the open port, at most Length characters (ports
+                             // that can; the others read it as any text key)
 };
 
 // Appends a row to a window's key table and hands it back for its further fields.

@@ -41,6 +41,10 @@
 #include "ui/wireless/frm_rfid_set_r671.h"
 #include "ui/params/frm_paraset_k583_2.h"
 #include "ui/wireless/frm_set_bt_1.h"
+#include "ui/params/frm_paraset_special_k715q.h"
+#include "ui/params/frm_paraset_k715s.h"
+#include "ui/params/frm_paraset_jf615.h"
+#include "ui/params/frm_paraset_k583.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -91,4 +95,10 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmParaSet_K583_2", [](Context& ctx) { return new TfrmParaSet_K583_2(ctx); });
     factory.Register("TfrmParaSetDynamicA", [](Context& ctx) { return new TfrmParaSetDynamicA(ctx); });
     factory.Register("TfrmSet_Bt_1", [](Context& ctx) { return new TfrmSet_Bt_1(ctx); });
+    factory.Register("TfrmParaSet_M_IK__Special_QV_K715Q",
+                     [](Context& ctx) { return new TfrmParaSet_M_IK__Special_QV_K715Q(ctx); });
+    factory.Register("T_frmParaSet_K715S", [](Context& ctx) { return new T_frmParaSet_K715S(ctx); });
+    factory.Register("T_frmParaSet_JF615", [](Context& ctx) { return new T_frmParaSet_JF615(ctx); });
+    // No button opens this one.
+    factory.Register("T_frmParaSet_K583", [](Context& ctx) { return new T_frmParaSet_K583(ctx); });
 }

@@ -14,3 +14,22 @@ inline std::vector<uint8_t> ProtocolTextCommand(const std::string& text) {
     for (char c : text + "\r\n") b.push_back(static_cast<uint8_t>(c));
     return b;
 }
+
+// A setkey frame: the prefix, "setkey", CR LF, the key area byte, the key id low byte first, the
+// value length and the value.
+inline std::vector<uint8_t> ProtocolSetKeyFrame(uint8_t area, uint16_t keyId, const std::vector<uint8_t>& value) {
+    std::vector<uint8_t> b = ProtocolTextCommand("setkey");
+    b.push_back(area);
+    b.push_back(static_cast<uint8_t>(keyId & 0xFF));
+    b.push_back(static_cast<uint8_t>(keyId >> 8));
+    b.push_back(static_cast<uint8_t>(value.size()));
+    for (uint8_t v : value) b.push_back(v);
+    return b;
+}
+
+// The bytes of a text padded with zero bytes to n (a text key's value).
+inline std::vector<uint8_t> ZeroPaddedText(const std::string& text, size_t n) {
+    std::vector<uint8_t> b = TextToBytes(text);
+    b.resize(n, 0);
+    return b;
+}

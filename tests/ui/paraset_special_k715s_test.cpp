@@ -19,9 +19,9 @@
 #include "core/general.h"
 #include "core/language.h"
 #include "support/qt/find_control.h"
-#include "support/qt/key_window_log.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
-#include "support/qt/sim_window_harness.h"
+#include "support/qt/key_cmd_window_harness.h"
 #include "ui/common/qt_text.h"
 #include "ui/params/frm_paraset_special_k715s.h"
 
@@ -31,33 +31,17 @@ using printer_sim::Bytes;
 using printer_sim::CmdKind;
 using printer_sim::Fault;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes Padded(const std::string& s, size_t n) {
-    Bytes b = Text(s);
-    b.resize(n, 0);
-    return b;
-}
-// A setkey frame as the key protocol writes it: header, area, key id low and high, length, value.
-Bytes SetKeyFrame(uint8_t area, uint16_t id, const Bytes& value) {
-    Bytes f = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, area,
-               static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(value.size())};
-    f.insert(f.end(), value.begin(), value.end());
-    return f;
-}
-
 using Window = TfrmParaSet_M_IK__Special_QV_K715S;
 
-struct K715SWindow : SimWindowHarness {
-    std::unique_ptr<Window> w;
-
+struct K715SWindow : KeyCmdWindowHarness<Window> {
     void Seed(const std::string& model) {
         LoadLanguageStrings(ctx);  // as the main window's first showing leaves them
         Start(model, "esc");
         sim->SetAckPolicy(printer_sim::AckPolicy::Never);
-        sim->SetKey(1, 105, Text("1234"));
+        sim->SetKey(1, 105, TextToBytes("1234"));
         sim->SetKey(1, 312, {0});
         sim->SetKey(1, 106, {1});
-        sim->SetKey(1, 104, Text("PRN-K715S"));
+        sim->SetKey(1, 104, TextToBytes("PRN-K715S"));
         sim->SetKey(1, 206, {2});
         sim->SetKey(1, 402, {1});
         sim->SetKey(1, 300, {0});
@@ -70,40 +54,10 @@ struct K715SWindow : SimWindowHarness {
         sim->SetKey(1, 215, {1});
         sim->SetKey(1, 241, {8});
         sim->SetKey(1, 304, {0});
+        sim->SetKey(1, 301, {0});
     }
-    // Shows the window and runs the read its timer starts.
-    Window& Open(bool read = true) {
-        w = std::make_unique<Window>(ctx);
-        w->show();
-        if (read) {
-            EXPECT_TRUE(w->ReadTimer->isActive());
-            w->ReadTimerTimer();
-        }
-        return *w;
-    }
-    std::string Str(const char* name) {
-        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
-        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
-        ADD_FAILURE() << name;
-        return {};
-    }
-    std::string T(const char* key) { return LangText(ctx, key); }
-    std::vector<int> Asked() {
-        std::vector<int> out;
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::GetKey) {
-                EXPECT_EQ(e.area, 1) << e.keyId;
-                out.push_back(e.keyId);
-            }
-        return out;
-    }
-    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
-    void ClickSet() {
-        sim->ClearLog();
-        t.boxes->boxes.clear();
-        w->btnSet->click();
-    }
+    Window& Open(bool read = true) { return KeyCmdWindowHarness::Open(read); }
+    std::vector<int> Asked() { return AskedWithAreaOne(); }
 };
 
 TEST(ParaSetSpecialK715S, TheReadOfAK715SFillsTheRowsInTheKeyOrderWithAreaOne) {
@@ -149,9 +103,9 @@ TEST(ParaSetSpecialK715S, TheWriteSendsTheKeysInOrderWithoutAcknowledgementAndRe
                                                     "401@1", "208@1", "207@1", "215@1", "304@1", "301@1",
                                                     "do save_param_zone", "do reset_printer"}));  // CapRfidExtra
     ASSERT_TRUE(h.SetKeyEntry(208));
-    EXPECT_EQ(h.SetKeyEntry(208)->raw, SetKeyFrame(1, 208, {0xB0, 0xFF}));  // -10 mm as -80 dots
-    EXPECT_EQ(h.SetKeyEntry(105)->raw, SetKeyFrame(1, 105, Text("4321")));
-    EXPECT_EQ(h.SetKeyEntry(104)->raw, SetKeyFrame(1, 104, Padded("PRN-K715S", 32)));
+    EXPECT_EQ(h.SetKeyEntry(208)->raw, ProtocolSetKeyFrame(1, 208, {0xB0, 0xFF}));  // -10 mm as -80 dots
+    EXPECT_EQ(h.SetKeyEntry(105)->raw, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));
+    EXPECT_EQ(h.SetKeyEntry(104)->raw, ProtocolSetKeyFrame(1, 104, ZeroPaddedText("PRN-K715S", 32)));
     EXPECT_EQ(h.SetKeyEntry(106)->value, (Bytes{0}));  // ticked: 0
     EXPECT_EQ(h.SetKeyEntry(400)->value, (Bytes{45, 0, 0, 0}));
     EXPECT_EQ(h.SetKeyEntry(401)->value, (Bytes{120, 0, 0, 0}));
@@ -225,7 +179,7 @@ TEST(ParaSetSpecialK715S, K715ESUsesKey241AndAnotherModelAfterItKey215) {
     // The same run, another model: key 215 again.
     PrinterListEntry entry{"QV-K715S", "NET", h.ctx.CurPortString, ""};
     ApplyPrinterSelection(h.ctx, entry);
-    h.sim->ClearLog();
+    h.ClearLog();
     Window& other = h.Open();
     EXPECT_EQ(other.CoverKey(), 215);
     const auto asked = h.Asked();
@@ -245,6 +199,23 @@ TEST(ParaSetSpecialK715S, AFailedKeyEndsTheReadAndIsReportedAsFailed) {
     EXPECT_NE(w.StatusText(), h.T("Lang_All_00210099_53"));
     EXPECT_TRUE(w.Stopped());
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST(ParaSetSpecialK715S, AWriteThatDoesNotGoOutIsReportedAndEndsTheKeys) {
+    K715SWindow h;
+    h.Seed("QV-K715S");
+    Window& w = h.Open();
+    w.txtBTPWD->setText("4321");
+    // The third key does not go out.
+    const auto writes = h.ClickSetOnScriptedLibrary({0, 0, prtcode::WriteFailed});
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u) << h.BoxTexts()[0];
+    EXPECT_NE(h.BoxTexts()[0].find("106"), std::string::npos);
+    ASSERT_EQ(writes.size(), 3u);  // nothing after it: no later key, no save, no reset
+    EXPECT_EQ(writes[0].bytes, ProtocolSetKeyFrame(1, 104, ZeroPaddedText("PRN-K715S", 32)));
+    EXPECT_EQ(writes[1].bytes, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));
+    EXPECT_EQ(writes[2].bytes, ProtocolSetKeyFrame(1, 106, {1}));
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(ParaSetSpecialK715S, ChecksRunBeforeThePortOpensAndSendNothing) {

@@ -48,17 +48,6 @@ constexpr char NoSensorModels[] = ",QV-K715U,QV-K861U,Y6,QV-K715ES,";
 constexpr char K861UModels[] = ",QV-K861U,";
 constexpr char K715ESModels[] = ",QV-K715ES,";
 
-// The items, none selected.
-void FillNoSelection(QComboBox* c, const std::vector<std::string>& texts) {
-    c->clear();
-    for (const std::string& t : texts) c->addItem(Q(t));
-    c->setCurrentIndex(-1);
-}
-std::vector<std::string> Steps(int from, int to, int step) {
-    std::vector<std::string> out;
-    for (int i = from; i <= to; i += step) out.push_back(std::to_string(i));
-    return out;
-}
 
 }  // namespace
 
@@ -90,14 +79,8 @@ TfrmParaSet_M_IK__Special_QV_K715S::TfrmParaSet_M_IK__Special_QV_K715S(Context& 
     BuildForm();
     CreateLists();
     KeyTable();
-    SetActionButtons({btnSet, btnGet});
-    closeButton_ = btnClose;
-    connect(btnGet, &QPushButton::clicked, this, &TfrmParaSet_M_IK__Special_QV_K715S::btnGetClick);
-    connect(btnSet, &QPushButton::clicked, this, &TfrmParaSet_M_IK__Special_QV_K715S::btnSetClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    WireButtons(btnSet, btnClose, btnGet);
     connect(ComboBox2, &QComboBox::activated, this, &TfrmParaSet_M_IK__Special_QV_K715S::ComboBox2Change);
-    for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
@@ -146,33 +129,18 @@ void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
     b->setRowStretch(b->rowCount(), 1);
     pagecA->addTab(tabsUserParaB, {});
 
-    pnlTool = Make<QWidget>(this, "pnlTool", {});
-    auto* tools = new QHBoxLayout(pnlTool);
-    btnGet = Make<QPushButton>(pnlTool, "btnGet", {});
-    btnSet = Make<QPushButton>(pnlTool, "btnSet", {});
-    btnClose = Make<QPushButton>(pnlTool, "btnClose", {});
-    tools->addWidget(btnGet);
-    tools->addStretch();
-    tools->addWidget(btnSet);
-    tools->addWidget(btnClose);
-    top->addWidget(pnlTool);
-    StatusBarA = Make<QStatusBar>(this, "StatusBarA", {});
-    StatusBarA->setSizeGripEnabled(false);
-    top->addWidget(StatusBarA);
+    pnlTool = AddToolRow(top, "pnlTool", &btnGet, btnSet, btnClose, true);
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtBTName->setMaxLength(16);
-    txtBTPWD->setMaxLength(4);
-    SetKeyFilter(txtBTPWD, IsKeyCmdNumberKey);
-    SetKeyFilter(txtFirstPageFeed, IsKeyCmdFeedKey);
-    SetKeyFilter(txtFeedAfterLocation, IsKeyCmdFeedKey);
+    SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 0);
 }
 
 // Lists, bounds, sensor and cover rows and the timers of the window's creation.
 void TfrmParaSet_M_IK__Special_QV_K715S::CreateLists() {
     const std::string colon = Text("Lang_All_00010002_11");
     SetControlCaption(lblArabicDeformation, Text("Lang_All_00210117_11") + colon);
-    FillNoSelection(cbbArabicDeformation, ctx_.ZorvVar->ArabicCaptions);
+    FillKeyCmdItems(cbbArabicDeformation, ctx_.ZorvVar->ArabicCaptions);
     if (k861uBase_) {
         firstMin_ = 0;
         firstMax_ = 5;
@@ -184,19 +152,19 @@ void TfrmParaSet_M_IK__Special_QV_K715S::CreateLists() {
     SetControlCaption(Label18, range(locMin_, locMax_));
     FillCoverFeedList(ctx_, &coverFeedList_);
     FillSensorTypeList(ctx_, &sensorList_);
-    FillNoSelection(ComboBox1, ValuesOfNameValueList(coverFeedList_));
-    FillNoSelection(ComboBox2, ValuesOfNameValueList(sensorList_));
+    FillKeyCmdItems(ComboBox1, ValuesOfNameValueList(coverFeedList_));
+    FillKeyCmdItems(ComboBox2, ValuesOfNameValueList(sensorList_));
     if (k861uBase_) {
         FillMenuLanguageList(ctx_, &menuLanguageList_);
         FillMenuLanguageList(ctx_, &languageList_);
-        FillNoSelection(cmbMenuLanague, ValuesOfNameValueList(menuLanguageList_));
-        FillNoSelection(cmbLanague, ValuesOfNameValueList(languageList_));
+        FillKeyCmdItems(cmbMenuLanague, ValuesOfNameValueList(menuLanguageList_));
+        FillKeyCmdItems(cmbLanague, ValuesOfNameValueList(languageList_));
     }
     for (QWidget* w : {static_cast<QWidget*>(lblScreenLanguage), static_cast<QWidget*>(cmbMenuLanague),
                        static_cast<QWidget*>(lblLanguage), static_cast<QWidget*>(cmbLanague)})
         w->setVisible(k861uBase_);
-    FillNoSelection(cmbStandBy, Steps(0, 60, 5));
-    FillNoSelection(ComboBox3, Steps(0, 6, 1));
+    FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 60, 5));
+    FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
     // Outside developer mode the window shows its first tab only.
     pagecA->setTabVisible(1, ctx_.DeveloperMode);
     RebuildDensityList();
@@ -238,13 +206,13 @@ void TfrmParaSet_M_IK__Special_QV_K715S::InitLanguage() {
 
     if (fullPaper_) FillPaperTypeListFull(ctx_, &paperList_);
     else FillPaperTypeList2(ctx_, &paperList_);
-    FillNoSelection(cmbPaperType, ValuesOfNameValueList(paperList_));
+    FillKeyCmdItems(cmbPaperType, ValuesOfNameValueList(paperList_));
 
     lblArabicDeformation->setVisible(!noArabic_);
     cbbArabicDeformation->setVisible(!noArabic_);
     edtlbl_Codepage->setVisible(!noCodePage_);
     cmbCodepage->setVisible(!noCodePage_);
-    FillNoSelection(cmdSpeed, Steps(50, 100, 1));
+    FillKeyCmdItems(cmdSpeed, KeyCmdNumberTexts(50, 100, 1));
     lblSpeed->setVisible(speedRow_);
     cmdSpeed->setVisible(speedRow_);
 
@@ -264,26 +232,12 @@ void TfrmParaSet_M_IK__Special_QV_K715S::InitLanguage() {
 void TfrmParaSet_M_IK__Special_QV_K715S::KeyTable() {
     std::vector<KeyItem> t;
     auto add = [&t](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
-        KeyItem k;
-        k.Control = control;
-        k.Id = id;
-        k.Wire = wire;
-        k.Conv = std::move(conv);
-        k.Ack = KeyAckMode::Unacknowledged;
-        t.push_back(std::move(k));
-        return t.back();
+        return AddKeyCmdItem(t, control, id, wire, std::move(conv));
     };
-    const std::string err = ctx_.Lang_Err_ParaSet;
 
     // The PIN: read with the length byte 32, written with 4.
-    KeyItem& pinRead = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pinRead.Length = 32;
-    pinRead.Secret = true;
-    pinRead.Written = false;
-    KeyItem& pinWrite = add("txtBTPWD", 105, KeyWire::Text, KeyCmdTextConverter());
-    pinWrite.Length = 4;
-    pinWrite.Secret = true;
-    pinWrite.Read = false;
+    AddKeyCmdPin(t, 32).Written = false;
+    AddKeyCmdPin(t, 4).Read = false;
 
     // The command set decides the sensor row (read only; its value is handled after the read).
     KeyItem& cmdSet = add("ComboBox2", 312, KeyWire::U8, {});
@@ -299,12 +253,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::KeyTable() {
     };
 
     // Simple pairing: 1 clears the box, any other value ticks it; written inverted.
-    KeyConverter pairing;
-    pairing.Encode = [](const KeyField& f) { return KeyEncode::Number(f.Text == "1" ? 0 : 1); };
-    pairing.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> {
-        return KeyField{v.Number == 1 ? "0" : "1", -1};
-    };
-    add("chkSimplePairing", 106, KeyWire::U8, pairing);
+    add("chkSimplePairing", 106, KeyWire::U8, KeyCmdPairingConverter(true));
 
     KeyItem& name = add("txtBTName", 104, KeyWire::Text, KeyCmdTextConverter());
     name.Length = 32;
@@ -317,14 +266,14 @@ void TfrmParaSet_M_IK__Special_QV_K715S::KeyTable() {
     KeyItem& lang = add("cmbLanague", 300, KeyWire::U8, OptionListRefConverter(&languageList_, KeyMissing::Skip));
     lang.ReadWhen = lang.WriteWhen = [this] { return k861uBase_; };
     std::vector<std::pair<std::string, std::string>> speeds;
-    for (const std::string& s : Steps(50, 100, 1)) speeds.emplace_back(s, s);
+    for (const std::string& s : KeyCmdNumberTexts(50, 100, 1)) speeds.emplace_back(s, s);
     KeyItem& speed = add("cmdSpeed", 202, KeyWire::U8, ValueCaptionConverter(speeds, KeyMissing::Skip));
     speed.ReadWhen = speed.WriteWhen = [this] { return speedRow_; };
 
     // Standby: seconds shown as the item's text (minute models: the item of the minutes); an
     // empty box cannot be written.
     KeyConverter standby;
-    const std::string standbyErr = err + " [" + Text("FormParaSet_K715S_lblStandBy") + "]";
+    const std::string standbyErr = ConversionError("FormParaSet_K715S_lblStandBy");
     standby.Encode = [this, standbyErr](const KeyField& f) {
         if (minuteModel_) {
             if (f.Index < 0) return KeyEncode::Error(standbyErr);
@@ -338,22 +287,12 @@ void TfrmParaSet_M_IK__Special_QV_K715S::KeyTable() {
     add("cmbStandBy", 400, KeyWire::U32, standby);
 
     // Power-off: item index = minutes div 60 (minute models: div 10).
-    KeyConverter powerOff;
-    powerOff.Encode = [this](const KeyField& f) {
-        if (f.Index < 0) return KeyEncode::Skip();
-        return KeyEncode::Number(static_cast<int64_t>(f.Index) * (minuteModel_ ? 10 : 60));
-    };
-    powerOff.Decode = [this](const KeyWireValue& v) -> std::optional<KeyField> {
-        const int64_t i = v.Number / (minuteModel_ ? 10 : 60);
-        if (v.Number < 0 || i >= ComboBox3->count()) return std::nullopt;
-        return KeyField{{}, static_cast<int>(i)};
-    };
-    add("ComboBox3", 401, KeyWire::U32, powerOff);
+    add("ComboBox3", 401, KeyWire::U32, KeyCmdScaledIndexConverter(ComboBox3, minuteModel_ ? 10 : 60));
 
     add("txtFeedAfterLocation", 208, KeyWire::S16,
-        NumberConverter(8, 1, locMin_, locMax_, err + " [" + Text("lblPrintStopPosition") + "]"));
+        NumberConverter(8, 1, locMin_, locMax_, ConversionError("lblPrintStopPosition")));
     add("txtFirstPageFeed", 207, KeyWire::S16,
-        NumberConverter(8, 1, firstMin_, firstMax_, err + " [" + Text("lblPrintStartingPosition") + "]"));
+        NumberConverter(8, 1, firstMin_, firstMax_, ConversionError("lblPrintStartingPosition")));
 
     KeyItem& sensor = add("ComboBox2", 405, KeyWire::U8, OptionListRefConverter(&sensorList_, KeyMissing::Skip));
     sensor.ReadWhen = sensor.WriteWhen = [this] { return sensorRowOn_; };
@@ -408,15 +347,6 @@ int TfrmParaSet_M_IK__Special_QV_K715S::StandbyIndex(int64_t seconds) const {
 
 bool TfrmParaSet_M_IK__Special_QV_K715S::MinuteModel() const { return minuteModel_; }
 
-std::vector<const KeyItem*> TfrmParaSet_M_IK__Special_QV_K715S::Order(
-    const std::vector<std::pair<const char*, uint16_t>>& rows) const {
-    std::vector<const KeyItem*> out;
-    for (const auto& [control, id] : rows)
-        for (const KeyItem& k : Keys())
-            if (k.Id == id && k.Control == control) out.push_back(&k);
-    return out;
-}
-
 void TfrmParaSet_M_IK__Special_QV_K715S::RebuildDensityList() {
     if (ComboBox2->currentText().toStdString() == customerSensorText_ && !customerSensorText_.empty())
         FillDensityList(ctx_, &densityList_);
@@ -424,7 +354,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::RebuildDensityList() {
         FillDensityListByModel(ctx_, &densityList_);
     const QString kept = cmbDensity->currentText();
     const bool had = cmbDensity->currentIndex() >= 0;
-    FillNoSelection(cmbDensity, ValuesOfNameValueList(densityList_));
+    FillKeyCmdItems(cmbDensity, ValuesOfNameValueList(densityList_));
     cmbDensity->setCurrentIndex(had ? cmbDensity->findText(kept, Qt::MatchExactly) : -1);
 }
 
@@ -432,12 +362,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::ComboBox2Change() { RebuildDensityList(
 
 void TfrmParaSet_M_IK__Special_QV_K715S::CheckValue(QLineEdit* edit) {
     const bool first = edit == txtFirstPageFeed;
-    const int lo = first ? firstMin_ : locMin_, hi = first ? firstMax_ : locMax_;
-    if (TrimText(edit->text().toStdString()).empty()) edit->setText("0");
-    int64_t n = 0;
-    if (!KeyWholeNumber(edit->text().toStdString(), n)) return;  // the write reports it
-    if (n > hi) edit->setText(QString::number(hi));
-    else if (n < lo) edit->setText(QString::number(lo));
+    ClampKeyCmdEdit(edit, first ? firstMin_ : locMin_, first ? firstMax_ : locMax_);
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715S::FormShow() {
@@ -463,7 +388,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::FormShow() {
 
 TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715S::ReadParameters() {
     ReadOutcome out;
-    const uint32_t start = ctx_.Clock ? ctx_.Clock->TickCount() : 0;
+    const uint32_t start = Ticks();
     ShowStatus({});
     // What the model alone decides, before the first key.
     if (noName_)
@@ -473,20 +398,19 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715S::ReadParameters
     FillCodePageListByModel(ctx_, &codePageList_);
     {
         const QString kept = cmbCodepage->currentText();
-        FillNoSelection(cmbCodepage, ValuesOfNameValueList(codePageList_));
+        FillKeyCmdItems(cmbCodepage, ValuesOfNameValueList(codePageList_));
         cmbCodepage->setCurrentIndex(codePageWritable_ ? cmbCodepage->findText(kept, Qt::MatchExactly) : -1);
     }
     if (minuteModel_) {
-        FillNoSelection(cmbStandBy, Steps(0, 90, 1));
+        FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 90, 1));
         SetControlCaption(Label10, "M");
-        FillNoSelection(ComboBox3, Steps(0, 360, 10));
+        FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 360, 10));
         SetControlCaption(Label16, "M");
     }
-    const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
-    CmdKeyPort port(ctx_, 1, area);
+    CmdKeyPort port(ctx_, 1, AreaFlagByte());
     bool densityRebuilt = false;
     const auto items =
-        Order({{"txtBTPWD", 105}, {"ComboBox2", 312}, {"chkSimplePairing", 106}, {"txtBTName", 104},
+        Ordered({{"txtBTPWD", 105}, {"ComboBox2", 312}, {"chkSimplePairing", 106}, {"txtBTName", 104},
                {"cmbPaperType", 206}, {"cmbMenuLanague", 402}, {"cmbLanague", 300}, {"cmdSpeed", 202},
                {"cmbStandBy", 400}, {"ComboBox3", 401}, {"txtFeedAfterLocation", 208}, {"txtFirstPageFeed", 207},
                {"ComboBox2", 405}, {"cmbDensity", 203}, {"ComboBox1", 215}, {"ComboBox1", 241},
@@ -502,49 +426,24 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715S::ReadParameters
             if (k.Id == 400 && got) cmbStandBy->setCurrentIndex(StandbyIndex(r.Value.Number));
             if (k.Id == 405 && got) ComboBox2->setEnabled(ComboBox2->currentText().toStdString() != sensorItem8Text_);
             if (k.Id == 203) densityRebuilt = true;
+            if (k.Id == 304 && got) arabicModeValueText_ = std::to_string(r.Value.Number);
         });
-    if (!report.Opened) {
-        ClosePrinterPort(ctx_);
-        return out;  // the open error has been shown
-    }
-    if (!densityRebuilt) RebuildDensityList();
-    if (Stopped()) {
-        ShowStatus({});
-        out.Error = ctx_.Lang_Err_ReadData;
-        return out;
-    }
-    out.Done = true;
-    ReadFinished();
-    if (ctx_.DeveloperMode) {
-        const uint32_t secs = ctx_.Clock ? (ctx_.Clock->TickCount() - start) / 1000 : 0;
-        ShowInfoBox(ctx_, "Test - Dt____x:" + std::to_string(secs) + "s" + ",ReadAllCount1____x:" +
-                              std::to_string(RequestCount()));
-    }
-    return out;
+    if (report.Opened && !densityRebuilt) RebuildDensityList();
+    return FinishRead(report, start, false);  // a port that did not open has shown its error
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715S::btnSetClick() {
-    if (Utf8ToCodePoints(TrimText(txtBTPWD->text().toStdString())).size() != 4) {
-        ShowErrorBox(ctx_, ctx_.Lang_Err_BTPWD_Len);
-        return;
-    }
+    if (!PinIsFourChars(txtBTPWD)) return;
     const auto items =
-        Order({{"txtBTName", 104}, {"txtBTPWD", 105}, {"chkSimplePairing", 106}, {"cmbPaperType", 206},
+        Ordered({{"txtBTName", 104}, {"txtBTPWD", 105}, {"chkSimplePairing", 106}, {"cmbPaperType", 206},
                {"cmbMenuLanague", 402}, {"cmbLanague", 300}, {"cmdSpeed", 202}, {"ComboBox2", 405},
                {"cmbDensity", 203}, {"cmbStandBy", 400}, {"ComboBox3", 401}, {"txtFeedAfterLocation", 208},
                {"txtFirstPageFeed", 207}, {"ComboBox1", 215}, {"ComboBox1", 241}, {"cbbArabicDeformation", 304},
                {"cmbCodepage", 301}});
-    std::vector<const KeyItem*> written;
-    for (const KeyItem* k : items)
-        if (k->Written) written.push_back(k);
     std::vector<KeyWriteStep> steps;
-    if (!CheckKeys(written, steps)) return;
-    const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
-    CmdKeyPort port(ctx_, 1, area);
-    KeyWriteRules rules;
-    rules.Unlock = ctx_.CapRfidFactoryOnly && ctx_.ZorvVar && ctx_.ZorvVar->IsFactoryMode();
-    rules.Save = ctx_.CapRfidExtra;
-    rules.StatusAfterSave = ctx_.RfidModelSelB == 2;
+    if (!CheckKeys(WrittenOnly(items), steps)) return;
+    CmdKeyPort port(ctx_, 1, AreaFlagByte());
+    KeyWriteRules rules = CapabilityWriteRules();
     rules.PauseMs = ctx_.Timing.KeyCmdWriteSettleMs;
     rules.Reset = resetAfter_;
     const KeyWriteResult r = WriteKeys(port, steps, rules);

@@ -12,6 +12,9 @@
 //   shows its error text in an error box.
 // - Model tests of these windows: the framed test ("," + name + "," in the list) and the suffix
 //   test (name + "," in the list).
+// - Shared steps of the members: the TSPL port set-up at show, the PIN check before a write, the
+//   write rules of the capability values, the feed clamp of CheckValue, the PIN read whole on the
+//   open port with its second request, and the converters several windows share.
 #include <QStatusBar>
 #include <QTimer>
 #include <map>
@@ -19,7 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "comm/key_ports.h"
 #include "ui/common/key_window.h"
+
+class QBoxLayout;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 
 bool FramedIn(const std::string& name, const std::string& list);
 bool SuffixIn(const std::string& name, const std::string& list);
@@ -29,6 +38,60 @@ bool IsKeyCmdNumberKey(char32_t key);
 bool IsKeyCmdFeedKey(char32_t key);
 // A text key: the trimmed text of its edit; shown as it came.
 KeyConverter KeyCmdTextConverter();
+// The pairing switch (a check box): read 1 ticks it, any other value clears it; written 1 when
+// ticked, 0 when not. Inverted: read 1 clears it and any other value ticks it; written 0 when
+// ticked, 1 when not.
+KeyConverter KeyCmdPairingConverter(bool inverted);
+// The item index times mul (none selected: not written); shown as the index value div mul when
+// the box has that item (count read from the box at each read).
+KeyConverter KeyCmdScaledIndexConverter(const QComboBox* box, int64_t mul);
+// The two-item paper list: read 0 selects the first item, any other value the second; written 0
+// for the first item and 2 for the second. noneAsSecond: a box without a selection writes 2 as
+// well; otherwise it is not written.
+KeyConverter KeyCmdPaperConverter(bool noneAsSecond);
+// A feed edit in millimetres sent as signed 16-bit dots (mm x dotsPerMm, two's complement): any
+// whole number whose dots fit is written, so a value the printer holds goes back as it came (the
+// edit's own range is kept by CheckValue when it is left); anything else is the error message.
+KeyConverter KeyCmdFeedConverter(int dotsPerMm, const std::string& errorMessage);
+// A row of a member's key table: written without waiting for an acknowledgement, a write that
+// does not go out failing the write.
+KeyItem& AddKeyCmdItem(std::vector<KeyItem>& table, const char* control, uint16_t id, KeyWire wire, KeyConverter conv);
+// The PIN row (txtBTPWD, key 105, secret) with the value length given.
+KeyItem& AddKeyCmdPin(std::vector<KeyItem>& table, int length);
+// The captions of the plain list items: the seven photo-sensor items and the two paper items.
+std::vector<std::string> KeyCmdSensorItems(Context& ctx);
+std::vector<std::string> KeyCmdPaperItems(Context& ctx);
+// Items and number texts of the list boxes: the box cleared, the texts added, nothing selected.
+void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts);
+std::vector<std::string> KeyCmdNumberTexts(int from, int to, int step);
+// CheckValue of a number edit: blank becomes "0", then a value above hi becomes hi and one below
+// lo becomes lo; a text that is no whole number is left for the write's check.
+void ClampKeyCmdEdit(QLineEdit* edit, int lo, int hi);
+
+// The key port of the members that read the PIN whole on the open port: a text key with
+// WholeText set is read with ReadKeyTextFull (its length byte, at most that many characters, the
+// port neither opened nor closed); every other request goes to the key command port.
+class CmdKeyWholeTextPort final : public IKeyPort {
+public:
+    CmdKeyWholeTextPort(Context& ctx, uint8_t readArea, uint8_t writeArea);
+    bool Open() override { return port_.Open(); }
+    void Close() override { port_.Close(); }
+    void Drain() override { port_.Drain(); }
+    KeyReadResult Read(const KeyItem& item) override;
+    bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override { return port_.Write(item, value, ack); }
+    bool ReadAck(uint16_t keyId) override { return port_.ReadAck(keyId); }
+    bool ReadStatusByte() override { return port_.ReadStatusByte(); }
+    bool Do(const std::string& action) override { return port_.Do(action); }
+    void Pause(int ms) override { port_.Pause(ms); }
+    // The request once more with this area byte; the characters received (at most the key's
+    // length), empty when nothing came.
+    std::string ReadAgain(const KeyItem& item, uint8_t area);
+
+private:
+    Context& ctx_;
+    uint8_t readArea_;
+    CmdKeyPort port_;
+};
 
 class TKeyCmdParaFrame : public TKeyParaFrame {
     Q_OBJECT
@@ -42,8 +105,11 @@ public:
         bool Done = false;
         std::string Error;
     };
-    // The read of the window.
+    // The read and the write of the window.
     virtual ReadOutcome ReadParameters() { return {}; }
+    virtual void btnSetClick() {}
+    // On leaving a feed edit (SetUpPinAndFeeds): its range.
+    virtual void CheckValue(QLineEdit*) {}
     void RunRead();
     void ReadTimerTimer();
     void StatusClearTimerTimer();
@@ -69,8 +135,56 @@ protected:
                                bool drainFirst = true);
     // The end of a read: "Reading finished" and the clear timer.
     void ReadFinished();
+    // The outcome of a read sequence with a status line: a port that did not open is closed again
+    // and, when openErrorToo, reported once more as "_Err_ReadData" after its open error; a read
+    // ended by a failed key clears the status line and is "_Err_ReadData"; a finished read shows
+    // its end (ReadFinished) and, in developer mode, the timing since start.
+    ReadOutcome FinishRead(const KeyReadReport& report, uint32_t start, bool openErrorToo);
+    // The tool row under the form: a panel (named when panelName is given) with btnGet at the left
+    // when get is given, btnSet and btnClose at the right; added to top. Then the status bar
+    // StatusBarA under it when withStatus.
+    QWidget* AddToolRow(QBoxLayout* top, const char* panelName, QPushButton** get, QPushButton*& set,
+                        QPushButton*& close, bool withStatus);
+    // The action buttons: btnSet runs btnSetClick, btnGet (may be null) RunRead, btnClose closes;
+    // both action buttons are disabled while an exchange runs and btnClose takes the busy cursor.
+    void WireButtons(QPushButton* set, QPushButton* close, QPushButton* get = nullptr);
+    // The PIN edit (4 characters, digits) and the two feed edits (feedChars characters when above
+    // 0, digits and "-", CheckValue when left).
+    void SetUpPinAndFeeds(QLineEdit* pin, QLineEdit* firstFeed, QLineEdit* locFeed, int feedChars);
+    // The feed rows: feed after location (key 208) and first-page feed (key 207) in dots.
+    void AddFeedKeys(std::vector<KeyItem>& table, int locDotsPerMm, int firstDotsPerMm) const;
+    // In developer mode, the box with the seconds since start (a tick count) and the requests.
+    void ShowReadTiming(uint32_t start);
+    // The clock's tick count (0 without a clock).
+    uint32_t Ticks() const;
     // The text of a language key.
     std::string Text(const char* key) const;
+    // The bound rows of these controls and key ids, in the order given.
+    std::vector<const KeyItem*> Ordered(const std::vector<std::pair<const char*, uint16_t>>& rows) const;
+    // Only the rows that are written.
+    static std::vector<const KeyItem*> WrittenOnly(const std::vector<const KeyItem*>& items);
+    // AreaFlag as the tool-state object holds it.
+    uint8_t AreaFlagByte() const;
+    // The check message of a number that does not convert, naming the row by its caption.
+    std::string ConversionError(const char* captionKey) const;
+    // The PIN check of a write: the trimmed text four characters long; otherwise the box
+    // "_Err_BTPWD_Len" and false.
+    bool PinIsFourChars(const QLineEdit* pin);
+    // The rules of a write from the capability values: "unlock_para" first when CapRfidFactoryOnly
+    // is set in factory mode, "save_param_zone" after the keys when CapRfidExtra is set, with one
+    // status byte read when RfidModelSelB is 2; no pause, no reset.
+    KeyWriteRules CapabilityWriteRules() const;
+    // The port set-up at show of the members that speak through the TSPL library first: its
+    // printer object for SdkModelName ("_Err_CreatePrinter:<code>" on failure, kept in
+    // LastResult) and its port for CurPortString ("_Err_OpenPort:<code>"). True when both
+    // succeeded. When the keys go through another library the TSPL port is released again at
+    // once, so that the key reads can open the printer themselves (a USB interface or a printer
+    // taking one connection serves only one of them).
+    bool SetUpTsplPort();
+    // After the read of a PIN item that left the edit empty: the status text of the caption with
+    // " (2)", the request once more with the area byte, and its characters shown when any came.
+    void ReadPinAgainWhenEmpty(CmdKeyWholeTextPort& port, const KeyItem& pin, QLineEdit* edit,
+                               const char* captionKey, uint8_t area);
     QWidget* closeButton_ = nullptr;  // takes the busy cursor during a read
 
 private:

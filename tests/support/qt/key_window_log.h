@@ -1,11 +1,19 @@
 #pragma once
 // What a key window sent, from the simulator's command log: the setkey frames and do actions as
-// "id@area" and "do action", and the first setkey entry of a key.
+// "id@area" and "do action", and the first setkey entry of a key; a log cleared between two
+// exchanges.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/printer-sim/printer_sim.h"
+
+// Clears the simulator's log once every connection so far has ended: a connection that ended
+// after the clear would leave its end without its start, and the log would never be quiet.
+inline void ClearSimLogWhenQuiet(printer_sim::PrinterSim& sim) {
+    sim.WaitUntilQuiet(30, 3000);
+    sim.ClearLog();
+}
 
 inline std::vector<std::string> KeyWritesOf(const std::vector<printer_sim::LogEntry>& commands) {
     std::vector<std::string> out;
