@@ -41,6 +41,8 @@
 #include "ui/wireless/frm_rfid_set_r671.h"
 #include "ui/params/frm_paraset_k583_2.h"
 #include "ui/wireless/frm_set_bt_1.h"
+#include "ui/wireless/frm_wifi_secret.h"
+#include "ui/wireless/frm_wifi_setting_mobile_2.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -91,4 +93,6 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmParaSet_K583_2", [](Context& ctx) { return new TfrmParaSet_K583_2(ctx); });
     factory.Register("TfrmParaSetDynamicA", [](Context& ctx) { return new TfrmParaSetDynamicA(ctx); });
     factory.Register("TfrmSet_Bt_1", [](Context& ctx) { return new TfrmSet_Bt_1(ctx); });
+    factory.Register("TfrmWifiSetting_Mobile_2", [](Context& ctx) { return new TfrmWifiSetting_Mobile_2(ctx); });
+    factory.Register("TForm20", [](Context& ctx) { return new TForm20(ctx); });
 }

@@ -340,6 +340,7 @@ ParseStatus TsplLine(const uint8_t* data, size_t size, ParserContext& ctx, Parse
 // The table. Order matters: the first recogniser that does not answer NoMatch decides, so the
 // more specific forms come before the general ones. Transfer packets are added here.
 const RecogniseFn kTable[] = {
+    RecogniseWifiCert,
     RecogniseDownloadBlock, RecogniseDc2F, RecogniseOtaChunk,
     RecogniseDownloadBlock, RecogniseDc2F,
     RecogniseDpl,           RecogniseTsplFileList,
