@@ -148,7 +148,9 @@ TEST(WifiKeysWindow, StationWriteStoresEachModelsCodingAndReadsBackTheSameTexts)
         EXPECT_EQ(h.Key(158), c.dns ? (Bytes{4, 4, 8, 8}) : (Bytes{8, 8, 8, 8}));
         // Every Wi-Fi key went out at its width.
         for (const auto& e : h.Commands()) {
-            if (e.kind == CmdKind::SetKey) EXPECT_EQ(e.note, "") << e.keyId;
+            if (e.kind == CmdKind::SetKey) {
+                EXPECT_EQ(e.note, "") << e.keyId;
+            }
         }
         for (const std::string& line : h.w->StatusLines())
             EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;

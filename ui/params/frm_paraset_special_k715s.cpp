@@ -408,15 +408,6 @@ int TfrmParaSet_M_IK__Special_QV_K715S::StandbyIndex(int64_t seconds) const {
 
 bool TfrmParaSet_M_IK__Special_QV_K715S::MinuteModel() const { return minuteModel_; }
 
-std::vector<const KeyItem*> TfrmParaSet_M_IK__Special_QV_K715S::Order(
-    const std::vector<std::pair<const char*, uint16_t>>& rows) const {
-    std::vector<const KeyItem*> out;
-    for (const auto& [control, id] : rows)
-        for (const KeyItem& k : Keys())
-            if (k.Id == id && k.Control == control) out.push_back(&k);
-    return out;
-}
-
 void TfrmParaSet_M_IK__Special_QV_K715S::RebuildDensityList() {
     if (ComboBox2->currentText().toStdString() == customerSensorText_ && !customerSensorText_.empty())
         FillDensityList(ctx_, &densityList_);

@@ -53,7 +53,6 @@ private:
     void CreateLists();
     void InitLanguage();
     void KeyTable();
-    std::vector<const KeyItem*> Order(const std::vector<std::pair<const char*, uint16_t>>& rows) const;
     int StandbyIndex(int64_t seconds) const;
     bool MinuteModel() const;
 

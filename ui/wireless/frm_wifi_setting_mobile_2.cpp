@@ -563,14 +563,6 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     return t;
 }
 
-std::vector<const KeyItem*> TfrmWifiSetting_Mobile_2::Order(
-    const std::vector<std::pair<const char*, uint16_t>>& rows) const {
-    std::vector<const KeyItem*> out;
-    for (const auto& [control, id] : rows)
-        if (const KeyItem* k = Item(control, id)) out.push_back(k);
-    return out;
-}
-
 void TfrmWifiSetting_Mobile_2::FormShow() {
     btnReadClick();
     TKeyParaFrame::FormShow();

@@ -94,7 +94,6 @@ private:
     void LoadUiTexts();
     void ApplyHints();
     std::vector<KeyItem> KeyTable();
-    std::vector<const KeyItem*> Order(const std::vector<std::pair<const char*, uint16_t>>& rows) const;
     void ReadWifiSettings();
     void WriteWifiSettings(const std::vector<KeyWriteStep>& steps);
     bool StateOn() const;
