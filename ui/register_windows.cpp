@@ -43,6 +43,7 @@
 #include "ui/wireless/frm_set_bt_1.h"
 #include "ui/wireless/frm_wifi_secret.h"
 #include "ui/wireless/frm_wifi_setting_mobile_2.h"
+#include "ui/wireless/frm_wifi_setting_mobile_3.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -95,4 +96,5 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmSet_Bt_1", [](Context& ctx) { return new TfrmSet_Bt_1(ctx); });
     factory.Register("TfrmWifiSetting_Mobile_2", [](Context& ctx) { return new TfrmWifiSetting_Mobile_2(ctx); });
     factory.Register("TForm20", [](Context& ctx) { return new TForm20(ctx); });
+    factory.Register("TfrmWifiSetting_Mobile_3", [](Context& ctx) { return new TfrmWifiSetting_Mobile_3(ctx); });
 }

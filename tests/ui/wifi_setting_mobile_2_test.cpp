@@ -104,7 +104,11 @@ struct WifiKeysWindow : SimWindowHarness {
         w->btnWrite->click();
     }
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    Bytes Key(int id) { return sim->Key(1, id).value_or(Bytes{}); }
+    // A key as the printer keeps it, once it has taken everything the window sent.
+    Bytes Key(int id) {
+        sim->WaitUntilQuiet(10, 3000);
+        return sim->Key(1, id).value_or(Bytes{});
+    }
     std::string OkText() { return ctx.Lang_ParaSet_OK + "\r\n" + T("msgSRP"); }
 };
 

@@ -36,6 +36,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/wireless/frm_wifi_secret.h"
+#include "ui/wireless/wifi_key_rows.h"
 
 namespace {
 
@@ -63,14 +64,6 @@ std::string MacText(const std::vector<uint8_t>& b, size_t n) {
     std::string s;
     for (size_t i = 0; i < n && i < b.size(); ++i) s += (i ? ":" : "") + Hex2(b[i]);
     return s;
-}
-
-// A text key: the trimmed text, cut on a character boundary to the key's bytes.
-KeyConverter WifiTextConverter(Context& ctx) {
-    KeyConverter c;
-    c.Encode = [&ctx](const KeyField& f) { return KeyEncode::Text(FitAnsiText(ctx, TrimText(f.Text), WifiTextKeyLength)); };
-    c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
-    return c;
 }
 
 }  // namespace
@@ -305,17 +298,8 @@ void TfrmWifiSetting_Mobile_2::LoadUiTexts() {
     set(txtlbl_WifiProgramVer, LangText(ctx_, "Lang_All_00210179_13") + colon2);
     set(btnWifiRestoreFactorySetting, LangText(ctx_, "Lang_Word_RestoreFactorySet"));
 
-    const TConstVar& cv = *ctx_.ConstVar;
-    z.WifiStateRec = {std::to_string(cv.WifiStateOn), std::to_string(cv.WifiStateOff), ctx_.Lang_Enable,
-                      ctx_.Lang_Disable};
-    z.WifiModeRec = {std::to_string(StaCode()), std::to_string(ApCode()), LangText(ctx_, "Lang_WifiModeCaptionSTA"),
-                     LangText(ctx_, "Lang_WifiModeCaptionAP")};
-    z.WifiDhcpRec = {std::to_string(cv.WifiDhcpOn), std::to_string(cv.WifiDhcpOff), ctx_.Lang_Enable,
-                     ctx_.Lang_Disable};
+    FillWifiKeyRecords(ctx_, StaCode(), ApCode(), cmbWifiState, cmbWifiMode, cmbWifiSTA_DHCP);
     z.WifiStaStatusRec = {"1", "0", LangText(ctx_, "Lang_WifiOnLine"), LangText(ctx_, "Lang_WifiOffLine")};
-    FillCombo(cmbWifiState, {z.WifiStateRec.Caption0, z.WifiStateRec.Caption1});
-    FillCombo(cmbWifiMode, {z.WifiModeRec.Caption0, z.WifiModeRec.Caption1});
-    FillCombo(cmbWifiSTA_DHCP, {z.WifiDhcpRec.Caption0, z.WifiDhcpRec.Caption1});
     FillCombo(cmbSTAStatus, {z.WifiStaStatusRec.Caption0, z.WifiStaStatusRec.Caption1});
     FillCombo(cmbWifiAP_PwdNeeded, {ctx_.ConstLangV->NeededY, ctx_.ConstLangV->NeededN});
     FillCombo(cmdType, {"Personal", "EAP-TLS", "EAP-PEAP"});
@@ -396,19 +380,10 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     auto order = [](bool aFirst) { return aFirst ? IpByteOrder::AFirst : IpByteOrder::DFirst; };
 
     // 120: 0 off, else the mode code of the model's coding.
-    KeyConverter state;
-    state.Encode = [this](const KeyField& f) {
-        if (f.Text != ctx_.ZorvVar->WifiStateRec.Caption0) return KeyEncode::Number(ctx_.ConstVar->WifiStateOff);
-        return KeyEncode::Number(StaMode() ? StaCode() : ApCode());
-    };
-    state.Decode = [this](const KeyWireValue& v) -> std::optional<KeyField> {
-        const ValueCaptionRec& r = ctx_.ZorvVar->WifiStateRec;
-        return KeyField{v.Number != 0 ? r.Caption0 : r.Caption1, -1};
-    };
-    add("cmbWifiState", 120, KeyWire::U8, state);
+    add("cmbWifiState", 120, KeyWire::U8, WifiStateKeyConverter(ctx_, [this] { return StaMode(); }, StaCode(), ApCode()));
 
     // STA rows, in the order they are written.
-    add("txtWifiSTA_WifiName", 124, KeyWire::Text, WifiTextConverter(ctx_)).WriteWhen = sta;
+    add("txtWifiSTA_WifiName", 124, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength)).WriteWhen = sta;
 
     // The port: leaving the field makes an empty text 0 and clamps it to 0..65535; a text that is
     // no whole number is refused before anything is written.
@@ -435,16 +410,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     security.ReadWhen = [this] { return enterprise_; };
     security.WriteWhen = [this, sta] { return enterprise_ && sta(); };
 
-    KeyConverter dhcp;
-    dhcp.Encode = [this](const KeyField& f) {
-        return KeyEncode::Number(f.Text == ctx_.ZorvVar->WifiDhcpRec.Caption0 ? ctx_.ConstVar->WifiDhcpOn
-                                                                              : ctx_.ConstVar->WifiDhcpOff);
-    };
-    dhcp.Decode = [this](const KeyWireValue& v) -> std::optional<KeyField> {
-        const ValueCaptionRec& r = ctx_.ZorvVar->WifiDhcpRec;
-        return KeyField{v.Number == 1 ? r.Caption0 : r.Caption1, -1};
-    };
-    KeyItem& dhcpKey = add("cmbWifiSTA_DHCP", 130, KeyWire::U8, dhcp);
+    KeyItem& dhcpKey = add("cmbWifiSTA_DHCP", 130, KeyWire::U8, WifiDhcpKeyConverter(ctx_));
     dhcpKey.ReadWhen = [this] { return dhcpSettable_; };
     dhcpKey.WriteWhen = [this, sta] { return dhcpSettable_ && sta(); };
 
@@ -507,7 +473,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     KeyItem& pair = add("chkShowPwd", 121, KeyWire::U8, noPwd);
     pair.Ack = KeyAckMode::None;
     pair.WriteWhen = [this, sta] { return sta() && StaPasswordWritten(); };
-    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, WifiTextConverter(ctx_));
+    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
     staPwd.Secret = true;
     staPwd.Ack = acks ? KeyAckMode::AfterIgnored : KeyAckMode::None;
     staPwd.WriteWhen = [this, sta] { return sta() && StaPasswordWritten() && !chkShowPwd->isChecked(); };
@@ -529,7 +495,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     roaming.WriteWhen = [this, sta] { return roamingRow_ && sta(); };
 
     // AP rows.
-    add("txtWifiAP_WifiName", 122, KeyWire::Text, WifiTextConverter(ctx_)).WriteWhen = ap;
+    add("txtWifiAP_WifiName", 122, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength)).WriteWhen = ap;
     KeyConverter needed;
     needed.Encode = [this](const KeyField&) {
         return KeyEncode::Number(apPwdNeededSettable_ && ApPwdNeededYes() ? (gt_ ? 2 : 3) : 0);
@@ -541,7 +507,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     KeyItem& apAuth = add("cmbWifiApWifiAuth", 121, KeyWire::U8, OptionListConverter(apAuth_, KeyMissing::Skip));
     apAuth.ReadWhen = [this] { return apAuthSettable_; };
     apAuth.WriteWhen = [this, ap] { return apAuthSettable_ && ap(); };
-    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, WifiTextConverter(ctx_));
+    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
     apPwd.Secret = true;
     apPwd.WriteWhen = [this, ap] {
         return ap() && ((apPwdNeededSettable_ && ApPwdNeededYes()) ||
@@ -724,11 +690,7 @@ void TfrmWifiSetting_Mobile_2::cmbWifiStateChange() {
 
 void TfrmWifiSetting_Mobile_2::cmbWifiModeChange() {
     if (cmbWifiMode->currentIndex() < 0) return;
-    const bool sta = StaMode();
-    PagecA->setTabVisible(PagecA->indexOf(TabsSTA), sta);
-    PagecA->setTabVisible(PagecA->indexOf(TabsAP), !sta);
-    PagecA->setCurrentWidget(sta ? TabsSTA : TabsAP);
-    if (StateOn()) PagecA->show();
+    ShowWifiModeTab(PagecA, TabsSTA, TabsAP, StaMode(), StateOn());
 }
 
 void TfrmWifiSetting_Mobile_2::cmbWifiSTA_DHCPChange() {
@@ -958,17 +920,5 @@ void TfrmWifiSetting_Mobile_2::btnWifiRestoreFactorySettingClick() {
         ctx_.GlobalVar->ShowInfo(LangText(ctx_, "Lang_RestoreFNEsc"));
         return;
     }
-    try {
-        if (!dev->OpenPort()) return;
-        SetBusy(true);
-        dev->SendDoW(std::string(PCmdAct_factory_default), false);
-        WaitTicksProcessing(ctx_, ctx_.Timing.WifiFactoryResetSettleMs);
-        dev->ResetPrinter(false);
-        dev->ClosePort();
-        SetBusy(false);
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        SetBusy(false);
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + WriteErrorTag);
-    }
+    RestoreWifiModule(ctx_, *dev, true, [this](bool busy) { SetBusy(busy); });
 }
