@@ -30,12 +30,6 @@ using printer_sim::AckPolicy;
 using printer_sim::Bytes;
 using printer_sim::CmdKind;
 
-Bytes Padded(const std::string& s, size_t n = 32) {
-    Bytes b(s.begin(), s.end());
-    b.resize(n, 0);
-    return b;
-}
-
 struct WifiKeysWindow : SimWindowHarness {
     std::unique_ptr<TfrmWifiSetting_Mobile_2> w;
 
@@ -141,13 +135,13 @@ TEST(WifiKeysWindow, StationWriteStoresEachModelsCodingAndReadsBackTheSameTexts)
         h.ClickWrite();
         EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
         EXPECT_EQ(h.Key(120), Bytes{c.staCode});
-        EXPECT_EQ(h.Key(124), Padded("office-net"));
+        EXPECT_EQ(h.Key(124), PaddedKeyText("office-net"));
         EXPECT_EQ(h.Key(130), Bytes{0});
         EXPECT_EQ(h.Key(129), c.ip);
         EXPECT_EQ(h.Key(134), c.mask);
         EXPECT_EQ(h.Key(133), c.gateway);
         EXPECT_EQ(h.Key(121), Bytes{8});
-        EXPECT_EQ(h.Key(125), Padded("s3cret-pass"));
+        EXPECT_EQ(h.Key(125), PaddedKeyText("s3cret-pass"));
         // DNS 8.8.4.4 goes last octet first; without the row the factory value stays.
         EXPECT_EQ(h.Key(158), c.dns ? (Bytes{4, 4, 8, 8}) : (Bytes{8, 8, 8, 8}));
         // Every Wi-Fi key went out at its width.
@@ -193,7 +187,7 @@ TEST(WifiKeysWindow, TheStationWriteGoesOutInItsOrderWithThePortAndTheSaveSteps)
     auto name = SetKeyEntryOf(h.Commands(), 124);
     ASSERT_TRUE(name);
     Bytes expected = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, 1, 124, 0, 32};
-    Bytes value = Padded("office-net");
+    Bytes value = PaddedKeyText("office-net");
     expected.insert(expected.end(), value.begin(), value.end());
     EXPECT_EQ(name->raw, expected);
 }
@@ -224,10 +218,10 @@ TEST(WifiKeysWindow, AccessPointWriteStoresTheModelsCodesAndReadsBack) {
             if (s.rfind("do ", 0) != 0) keys.push_back(s);
         EXPECT_EQ(keys, (std::vector<std::string>{"120@1", "122@1", "121@1", "128@1", "123@1"}));
         EXPECT_EQ(h.Key(120), Bytes{c.apCode});
-        EXPECT_EQ(h.Key(122), Padded("printer-ap"));
+        EXPECT_EQ(h.Key(122), PaddedKeyText("printer-ap"));
         EXPECT_EQ(h.Key(121), Bytes{c.needed});
         EXPECT_EQ(h.Key(128), c.ip);
-        EXPECT_EQ(h.Key(123), Padded("ap-secret1"));
+        EXPECT_EQ(h.Key(123), PaddedKeyText("ap-secret1"));
 
         h.Open();
         EXPECT_EQ(h.Str("cmbWifiMode"), h.T("Lang_WifiModeCaptionAP"));

@@ -24,12 +24,6 @@ using printer_sim::AckPolicy;
 using printer_sim::Bytes;
 using printer_sim::CmdKind;
 
-Bytes Padded(const std::string& s, size_t n = 32) {
-    Bytes b(s.begin(), s.end());
-    b.resize(n, 0);
-    return b;
-}
-
 struct PlainWifiWindow : SimWindowHarness {
     std::unique_ptr<TfrmWifiSetting_Mobile_3> w;
 
@@ -85,7 +79,7 @@ TEST(PlainWifiWindow, TheStationWriteIsAcknowledgedKeyByKeyThenSavedAndReset) {
     EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Message);
     EXPECT_EQ(h.Key(120), Bytes{1});
     EXPECT_EQ(h.Key(129), (Bytes{10, 1, 168, 192}));
-    EXPECT_EQ(h.Key(125), Padded("s3cret-pass"));
+    EXPECT_EQ(h.Key(125), PaddedKeyText("s3cret-pass"));
     for (const std::string& line : h.w->StatusLines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 
@@ -129,7 +123,7 @@ TEST(PlainWifiWindow, ThePasswordNeedsEightCharactersWithoutTheBlanksAroundIt) {
             EXPECT_EQ(h.Writes(), std::vector<std::string>{});
         } else {
             EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
-            EXPECT_EQ(h.Key(125), Padded(written));
+            EXPECT_EQ(h.Key(125), PaddedKeyText(written));
         }
     }
 }
@@ -137,7 +131,7 @@ TEST(PlainWifiWindow, ThePasswordNeedsEightCharactersWithoutTheBlanksAroundIt) {
 TEST(PlainWifiWindow, TheReadEndsAtTheFirstFailedKey) {
     PlainWifiWindow h;
     h.sim->SetKey(1, 120, {1});
-    h.sim->SetKey(1, 124, Padded("lab"));
+    h.sim->SetKey(1, 124, PaddedKeyText("lab"));
     h.sim->SetFault("getkey:130", printer_sim::Fault::NoReply());
     h.Open();
     std::vector<int> asked;
