@@ -197,8 +197,10 @@ bool KeyNumberOfBytes(KeyWire wire, const std::vector<uint8_t>& bytes, int64_t& 
     return true;
 }
 
+bool IsSecretKeyId(uint16_t id) { return id == 105 || id == 123 || id == 125 || id == 160; }
+
 std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value) {
-    if (item.Secret) return "****";
+    if (item.Secret || IsSecretKeyId(item.Id)) return "****";
     switch (item.Wire) {
         case KeyWire::Text: return "\"" + value.Text + "\"";
         case KeyWire::Bytes: {
@@ -339,6 +341,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             result.FailedControl = item.Control;
             if (rules.StopOnWriteFailure) break;
         }
+        if (rules.AfterStep) rules.AfterStep(step, ok);
     }
     if (failed && !rules.FinishOnFailure) return result;
     if (rules.Save) {

@@ -179,7 +179,10 @@ inline KeyItem& AddKeyItem(std::vector<KeyItem>& table, std::string control, uin
     return table.back();
 }
 
-// The value as status lines show it: "****" for secret items.
+// The keys that hold a PIN or a password (Bluetooth PIN 105, AP password 123, STA and enterprise
+// password 125, enterprise user 160): never shown in clear, whatever the item says.
+bool IsSecretKeyId(uint16_t id);
+// The value as status lines show it: "****" for secret items and secret keys.
 std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value);
 
 // ---- the port ----
@@ -253,6 +256,10 @@ struct KeyWriteRules {
     bool DrainBeforeKeys = false; // drain pending input after the unlock, before the first key
     bool StopOnWriteFailure = false;  // any failed write (also of a key without acknowledgement)
                                       // fails the session and ends the steps there
+    // Runs after each step that went out, on the open port, with whether it was taken (a window
+    // that opens another window in the middle of its write). An exception thrown here ends the
+    // session: the port is closed and the exception goes on to the caller.
+    std::function<void(const KeyWriteStep&, bool ok)> AfterStep;
 };
 struct KeyWriteResult {
     enum class Kind { Ok, NotOpened, KeyFailed };

@@ -195,6 +195,13 @@ bool CmdKeyPort::Do(const std::string& action) {
 
 void CmdKeyPort::Pause(int ms) { WaitTicksProcessing(ctx_, ms); }
 
+KeyConverter TrimmedAnsiTextConverter(const Context& ctx, size_t n) {
+    KeyConverter c;
+    c.Encode = [&ctx, n](const KeyField& f) { return KeyEncode::Text(FitAnsiText(ctx, TrimText(f.Text), n)); };
+    c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
+    return c;
+}
+
 std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n) {
     std::u32string cps = Utf8ToCodePoints(text);
     while (!cps.empty() && EncodeText(CodePointsToUtf8(cps), ctx.AnsiCodePage).size() > n) cps.pop_back();

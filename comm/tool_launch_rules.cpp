@@ -158,6 +158,7 @@ const std::vector<ToolButtonSpec>& ToolButtonTable() {
         {"btnPrinterStatus", false, true, "TForm15"},
         {"btnWifiFireware", false, true, "TfrmDFU_K715S"},
         {"btnDFU", true, true, ""},
+        {"btnWifiSecret", false, false, "TForm20"},
     };
     return table;
 }

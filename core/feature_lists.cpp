@@ -176,6 +176,7 @@ FeatureModelLists::FeatureModelLists() {
     WifiShowApPwdModels = r671;
     WifiAddrPlainModels = J({jx651, {PrtName_QV_R671}});
     WifiAddrPlainModels2 = J({jx651, {PrtName_QV_R671}});
+    WifiSwapModeModels = r671;
     AdvWifiFwModels = r671;
     AdvMileageOtaModels = r671;
     AdvHeadLengthModels =

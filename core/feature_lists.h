@@ -123,6 +123,7 @@ struct FeatureModelLists {
     FeatureModelList WifiShowApPwdModels;
     FeatureModelList WifiAddrPlainModels;
     FeatureModelList WifiAddrPlainModels2;
+    FeatureModelList WifiSwapModeModels;  // Wi-Fi state key 120 coded 2 = STA, 1 = AP
     FeatureModelList AdvWifiFwModels;
     FeatureModelList AdvMileageOtaModels;
     FeatureModelList AdvHeadLengthModels;

@@ -75,5 +75,6 @@ TimingProfile TimingProfile::Fast() {
     t.FileTemplateSettleMs = 20;
     t.FileAutoTemplatePauseMs = 1;
     t.FileSwitchSaveMs = 5;
+    t.WifiFactoryResetSettleMs = 5;
     return t;
 }

@@ -135,6 +135,9 @@ struct TimingProfile {
     // "save_param_zone", before "reset_printer".
     int K583SaveSettleMs = 200;
     int BtWriteSettleMs = 500;
+    // Wi-Fi window over numbered keys (ui/wireless/frm_wifi_setting_mobile_2): a real pause after
+    // "factory_default", before "reset_printer".
+    int WifiFactoryResetSettleMs = 500;
 
     static TimingProfile Fast();
 };

@@ -45,6 +45,9 @@
 #include "ui/params/frm_paraset_k715s.h"
 #include "ui/params/frm_paraset_jf615.h"
 #include "ui/params/frm_paraset_k583.h"
+#include "ui/wireless/frm_wifi_secret.h"
+#include "ui/wireless/frm_wifi_setting_mobile_2.h"
+#include "ui/wireless/frm_wifi_setting_mobile_3.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -101,4 +104,7 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("T_frmParaSet_JF615", [](Context& ctx) { return new T_frmParaSet_JF615(ctx); });
     // No button opens this one.
     factory.Register("T_frmParaSet_K583", [](Context& ctx) { return new T_frmParaSet_K583(ctx); });
+    factory.Register("TfrmWifiSetting_Mobile_2", [](Context& ctx) { return new TfrmWifiSetting_Mobile_2(ctx); });
+    factory.Register("TForm20", [](Context& ctx) { return new TForm20(ctx); });
+    factory.Register("TfrmWifiSetting_Mobile_3", [](Context& ctx) { return new TfrmWifiSetting_Mobile_3(ctx); });
 }

@@ -439,7 +439,7 @@ TEST(KeyReadPlan, ConditionsSeeEarlierValuesAndItemsMayEndTheRead) {
 }
 
 TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite) {
-    KeyItem a = U8(105, KeyAckMode::Unacknowledged), b = U8(106, KeyAckMode::Unacknowledged),
+    KeyItem a = U8(107, KeyAckMode::Unacknowledged), b = U8(106, KeyAckMode::Unacknowledged),
             c = U8(206, KeyAckMode::Unacknowledged);
     KeyWriteRules rules;
     rules.SecondAck = true;  // applies only to awaited writes
@@ -447,7 +447,7 @@ TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite
     {
         FakePort port;
         EXPECT_TRUE(RunKeyWrite(port, Steps({&a, &b, &c}), rules).ok());
-        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 105=5", "set 106=6", "set 206=6", "pause 1000",
+        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 107=7", "set 106=6", "set 206=6", "pause 1000",
                                                         "drain", "do reset_printer", "close"}));
     }
     FakePort port;
@@ -455,7 +455,18 @@ TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite
     KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
     EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
     EXPECT_EQ(r.FailedKey, 106);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 105=5", "set 106=6", "close"}));
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 107=7", "set 106=6", "close"}));
+}
+
+TEST(KeyTrace, PinAndPasswordKeysAreMaskedWhateverTheRowSays) {
+    for (uint16_t id : {105, 123, 125, 160}) {
+        KeyItem k = U8(id, KeyAckMode::None);
+        k.Wire = KeyWire::Text;
+        EXPECT_EQ(KeyValueTraceText(k, KeyWireValue{0, "hunter2", {}}), "****") << id;
+    }
+    KeyItem plain = U8(124, KeyAckMode::None);
+    plain.Wire = KeyWire::Text;
+    EXPECT_EQ(KeyValueTraceText(plain, KeyWireValue{0, "office", {}}), "\"office\"");
 }
 
 TEST(KeyConverters, AListByReferenceSeesTheRowsOfEachUse) {

@@ -91,6 +91,7 @@ enum class CmdKind {
     FsP,            // FS p n m (print NV bit image n); item = n in decimal
     Dpl,            // DPL command; name = "WG", "xEG", "IEB", "label" or the line; see sim_dpl.cpp
     TsplFileList,   // TSPL "~!F" file listing; see sim_dpl.cpp
+    WifiCert,       // the PEM text after a certificate do command; name = the action; see sim_wifi_keys.cpp
 };
 
 // Stable lower-case name of a kind ("do", "getkey", "block_read", "tspl_line", ...).
@@ -223,6 +224,9 @@ struct SimState {
     // "rfid_power_level" and "rfid_rssi_level" stores the value and answers "ok".
     std::map<int, Bytes> rfidBanks;          // bank -> tag memory (unwritten bytes read as 00)
     std::map<std::string, Bytes> rfidReplies;  // "r", "w" or "s" -> the reply to give
+    // Wi-Fi keys (sim_wifi_keys.cpp): with this set, a setkey of a Wi-Fi key whose length is not
+    // the key's width is logged with the note "width <n> expected" (and stored as it came).
+    bool wifiKeyWidths = false;
 };
 
 struct SimOptions {
@@ -293,6 +297,16 @@ inline constexpr const char* kNvBitImageSizeKind = "nv_bit_image_size";
 inline constexpr size_t kNvGraphicsCapacity = 1048576;
 // DPL picture store (sim_dpl.cpp): the BMP files of the <s>D<p>IEB download, by name.
 inline constexpr const char* kDplPictureKind = "dpl_picture";
+// Wi-Fi over numbered keys (sim_wifi_keys.cpp). The Wi-Fi keys and their widths: 113 MAC (8; read
+// 6 or 8), 120 state and mode, 121 authentication, 130 DHCP, 151 roaming, 159 security type (1
+// each), 122, 123, 124, 125, 160, 161 texts (32), 128, 129, 133, 134, 158 addresses (4), 136 port
+// (2). The certificate actions do "wifi_client_key", "wifi_client_cert" and "wifi_root_ca" put the
+// connection into PEM mode: the bytes that follow, through the first "-----END ...-----" (and the
+// line end that comes with it), are one WifiCert entry (name = the action), stored as the object
+// kWifiCertKind / action and answered "OK" (faults: "wifi_cert:<action>", e.g. Split({1}) for
+// "O" then "K", appendBytes CR LF, NoReply). Text that stops before its END line is logged as
+// raw bytes once the connection is idle, and the mode ends.
+inline constexpr const char* kWifiCertKind = "wifi_cert";
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.
@@ -358,6 +372,8 @@ public:
     // Switches the Wi-Fi module on or off (SimState::wifiModule); on, the module's factory values
     // fill the "wifi_" values that are not set yet.
     void SetWifiModule(bool on);
+    // The Wi-Fi keys of the area at their factory values and widths, and the width notes on.
+    void SetWifiKeys(int area);
 
     // Faults.
     void SetFault(const std::string& name, const Fault& fault);

@@ -244,6 +244,7 @@ struct PrinterSim::Impl {
                     s.dropAt = Clock::now() + std::chrono::milliseconds(st.resetDropDelayMs);
                 if (e.name == "download" && !e.object.empty()) return detail::AnswerDownloadRequest(s.ctx, st, e);
                 if (e.name == "delete" && !e.object.empty()) return detail::AnswerDelete(st, e);
+                detail::EnterCertMode(s.ctx, e);
                 auto r = st.doReplies.find(e.name);
                 return r == st.doReplies.end() ? Bytes{} : r->second;
             }
@@ -295,6 +296,7 @@ struct PrinterSim::Impl {
                 } else {
                     st.keys[e.area][e.keyId] = e.value;
                 }
+                detail::NoteWifiKeyWidth(st, e);
                 bool ack = st.ackPolicy == AckPolicy::Always ||
                            (st.ackPolicy == AckPolicy::PerKey && st.ackKeys.count(e.keyId));
                 if (!ack) return {};
@@ -372,6 +374,8 @@ struct PrinterSim::Impl {
                 return detail::AnswerDpl(s.ctx, st, e);
             case CmdKind::TsplFileList:
                 return detail::AnswerTsplFileList(st, e);
+            case CmdKind::WifiCert:
+                return detail::AnswerWifiCert(st, e);
             default:
                 return {};
         }
@@ -510,6 +514,7 @@ struct PrinterSim::Impl {
                 // Nothing more came: the unfinished command is kept as raw bytes.
                 raw.insert(raw.end(), d, d + n);
                 pos = buf.size();
+                s.ctx.certPart.clear();
                 FlushRaw(s, raw, "incomplete");
                 break;
             }
@@ -1060,6 +1065,11 @@ void PrinterSim::SetWifiModule(bool on) {
     SIM_LOCK;
     st_.wifiModule = on;
     if (on) detail::SetWifiFactoryValues(st_, false);
+}
+
+void PrinterSim::SetWifiKeys(int area) {
+    SIM_LOCK;
+    detail::SetWifiKeyFactoryValues(st_, area);
 }
 
 #undef SIM_LOCK

@@ -333,6 +333,7 @@ ParseStatus TsplLine(const uint8_t* data, size_t size, ParserContext& ctx, Parse
 // The table. Order matters: the first recogniser that does not answer NoMatch decides, so the
 // more specific forms come before the general ones. Transfer packets are added here.
 const RecogniseFn kTable[] = {
+    RecogniseWifiCert,
     RecogniseDownloadBlock, RecogniseDc2F, RecogniseOtaChunk,
     RecogniseDpl,           RecogniseTsplFileList,
     RecogniseZplGraphic,    RecogniseZplFormat,

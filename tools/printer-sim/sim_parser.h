@@ -31,6 +31,8 @@ struct ParserContext {
     // DPL control bytes (sim_dpl.cpp), from the value "control_codes" of a printer whose "ppl" is
     // "dpl"; all 0 otherwise (no DPL is parsed).
     uint8_t dplPrefix = 0, dplTerminator = 0, dplStart = 0;
+    // PEM mode (sim_wifi_keys.cpp): the certificate action whose PEM text comes next; empty: none.
+    std::string certPart;
 };
 
 struct Parsed {
@@ -112,5 +114,14 @@ inline size_t LineEnd(const uint8_t* data, size_t size, size_t from) {
         if (data[i] == '\n') return i + 1;
     return 0;
 }
+// Wi-Fi keys and PEM mode (sim_wifi_keys.cpp): a key's width (0: not a Wi-Fi key), the factory
+// values, the width note of a setkey, the mode entered by a certificate action, the PEM text (a
+// row at the head of the built-in table) and its answer (called with the state locked).
+size_t WifiKeyWidth(int keyId);
+void SetWifiKeyFactoryValues(SimState& state, int area);
+void NoteWifiKeyWidth(const SimState& state, LogEntry& e);
+void EnterCertMode(ParserContext& ctx, const LogEntry& e);
+ParseStatus RecogniseWifiCert(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
+Bytes AnswerWifiCert(SimState& state, LogEntry& e);
 
 }  // namespace printer_sim::detail

@@ -98,6 +98,8 @@ std::string KindName(CmdKind kind) {
             return "dpl";
         case CmdKind::TsplFileList:
             return "tspl_file_list";
+        case CmdKind::WifiCert:
+            return "wifi_cert";
     }
     return "raw";
 }
@@ -291,6 +293,7 @@ json StateToJson(const SimState& s) {
     j["resetDropsConnection"] = s.resetDropsConnection;
     j["resetDropDelayMs"] = s.resetDropDelayMs;
     j["wifiModule"] = s.wifiModule;
+    j["wifiKeyWidths"] = s.wifiKeyWidths;
     json pending = json::object();
     for (const auto& [name, text] : s.wifiPending)
         pending[name] = TextToJson(text);
@@ -364,6 +367,7 @@ void StateFromJson(const json& j, SimState& s) {
     if (j.contains("resetDropsConnection")) s.resetDropsConnection = j["resetDropsConnection"].get<bool>();
     if (j.contains("resetDropDelayMs")) s.resetDropDelayMs = j["resetDropDelayMs"].get<int>();
     if (j.contains("wifiModule")) s.wifiModule = j["wifiModule"].get<bool>();
+    if (j.contains("wifiKeyWidths")) s.wifiKeyWidths = j["wifiKeyWidths"].get<bool>();
     if (j.contains("wifiPending")) {
         s.wifiPending.clear();
         for (const auto& [name, v] : j["wifiPending"].items())

@@ -54,6 +54,14 @@ std::vector<const KeyItem*> TKeyParaFrame::AllKeys() const {
     return out;
 }
 
+std::vector<const KeyItem*> TKeyParaFrame::Order(const std::vector<std::pair<const char*, uint16_t>>& rows) const {
+    std::vector<const KeyItem*> out;
+    for (const auto& [control, id] : rows)
+        for (const KeyItem& k : items_)
+            if (k.Id == id && k.Control == control) out.push_back(&k);
+    return out;
+}
+
 static QWidget* BoundOf(const std::vector<KeyItem>& items, const std::vector<QWidget*>& bound, const KeyItem& item) {
     for (size_t i = 0; i < items.size(); ++i)
         if (&items[i] == &item) return bound[i];

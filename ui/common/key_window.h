@@ -48,6 +48,9 @@ protected:
     // The bound rows with these key ids and control (control empty: any), in table order.
     std::vector<const KeyItem*> Select(const std::vector<uint16_t>& ids) const;
     std::vector<const KeyItem*> AllKeys() const;
+    // The bound rows named by control and key id, in the order given (a window's read or write
+    // order where it differs from the table's).
+    std::vector<const KeyItem*> Order(const std::vector<std::pair<const char*, uint16_t>>& rows) const;
 
     KeyField FieldOf(const KeyItem& item) const;
     void Show(const KeyItem& item, const KeyField& field);

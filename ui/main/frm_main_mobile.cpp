@@ -209,7 +209,7 @@ void T_frmMain_Mobile::ConnectControls() {
         connect(b, &QPushButton::clicked, this, [handler = std::move(handler)]() { handler(); });
     };
     for (QPushButton* b : {btnAdvancedSettings, btnCommandTest, btnSetBTFunction2, btnSetCodepage, btnTempletManage,
-                           Button3, btnDownloadUserFont, btnPrinterInformation, btnPrinterStatus}) {
+                           Button3, btnDownloadUserFont, btnPrinterInformation, btnPrinterStatus, btnWifiSecret}) {
         const std::string name = b->objectName().toStdString();
         on(b, [this, name]() { ToolButtonClick(ctx_, name); });
     }

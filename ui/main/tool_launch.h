@@ -19,8 +19,8 @@ inline constexpr char WifiModuleProperty[] = "IsWifiModule";    // TfrmDFU_K715S
 
 // The buttons of the fixed table with one window (btnAdvancedSettings, btnCommandTest,
 // btnSetBTFunction2, btnSetCodepage, btnTempletManage, Button3, btnDownloadUserFont,
-// btnPrinterInformation, btnPrinterStatus, btnWifiFireware): the gate when the table says so, then
-// the window. False when the button is not one of them.
+// btnPrinterInformation, btnPrinterStatus, btnWifiFireware, btnWifiSecret): the gate when the table
+// says so, then the window. False when the button is not one of them.
 bool ToolButtonClick(Context& ctx, const std::string& button);
 
 void btnParameterSettingClick(Context& ctx, QWidget* mainWindow);

@@ -436,14 +436,6 @@ std::vector<KeyItem> TfrmParaSet_R846PRO::KeyTable() {
     return t;
 }
 
-std::vector<const KeyItem*> TfrmParaSet_R846PRO::Order(
-    const std::vector<std::pair<const char*, uint16_t>>& rows) const {
-    std::vector<const KeyItem*> out;
-    for (const auto& [control, id] : rows)
-        if (const KeyItem* k = Item(control, id)) out.push_back(k);
-    return out;
-}
-
 void TfrmParaSet_R846PRO::FormShow() {
     RunRead();
     TKeyParaFrame::FormShow();

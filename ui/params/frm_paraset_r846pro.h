@@ -66,7 +66,6 @@ private:
     void InitTexts();
     void InitStates();
     std::vector<KeyItem> KeyTable();
-    std::vector<const KeyItem*> Order(const std::vector<std::pair<const char*, uint16_t>>& rows) const;
     void RunRead();
     bool BtOn() const;
     bool PasswordNeeded() const;

@@ -1,7 +1,7 @@
 #pragma once
 // What a key window sent, from the simulator's command log: the setkey frames and do actions as
-// "id@area" and "do action", and the first setkey entry of a key; a log cleared between two
-// exchanges.
+// "id@area" and "do action", the first setkey entry of a key, a text key's padded value; a log
+// cleared between two exchanges.
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +22,13 @@ inline std::vector<std::string> KeyWritesOf(const std::vector<printer_sim::LogEn
         if (e.kind == printer_sim::CmdKind::Do) out.push_back("do " + e.name);
     }
     return out;
+}
+
+// A text key's value as the printer keeps it: the text's bytes, zero-padded to n.
+inline printer_sim::Bytes PaddedKeyText(const std::string& s, size_t n = 32) {
+    printer_sim::Bytes b(s.begin(), s.end());
+    b.resize(n, 0);
+    return b;
 }
 
 inline std::optional<printer_sim::LogEntry> SetKeyEntryOf(const std::vector<printer_sim::LogEntry>& commands, int id) {

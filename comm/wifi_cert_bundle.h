@@ -1,0 +1,44 @@
+#pragma once
+// The certificates of enterprise Wi-Fi: a PKCS#12 bundle (.p12 / .pfx) split into the three PEM
+// texts the printer takes, and the PEM block of one part cut out of such a text.
+//
+// Contract
+// - SplitCertBundle reads the bundle in-process with OpenSSL's library: the password goes to no
+//   other program and nothing of the bundle lands on disk. The texts are those the openssl
+//   program writes for "pkcs12 -nodes" with -nocerts (the private keys, unencrypted PKCS#8
+//   "PRIVATE KEY" blocks), -clcerts (the certificates that carry a local key id) and -cacerts (the
+//   other certificates), each in the bundle's order, without the bag attribute lines. A part the
+//   bundle lacks is an empty text.
+// - A wrong password (the bundle's MAC does not verify, or its encrypted parts do not open) gives
+//   WrongPassword with every text empty; bytes that are no PKCS#12 bundle give NotABundle.
+// - The texts hold secret material: WipeText overwrites a text before it is dropped.
+// - ExtractPemBlock: the first "---" of the data (with at least three bytes from there) must begin
+//   the begin marker; the block runs from there through the end marker that begins at the next
+//   "---" after the begin marker (no line end after it). Anything else: no block.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CertBundleTexts {
+    std::string ClientKey;
+    std::string ClientCert;
+    std::string CaCerts;
+};
+
+enum class CertBundleResult { Ok, WrongPassword, NotABundle };
+
+CertBundleResult SplitCertBundle(const std::vector<uint8_t>& bundle, const std::string& password,
+                                 CertBundleTexts& out);
+
+// Overwrites the text's bytes, then empties it.
+void WipeText(std::string& text);
+void WipeTexts(CertBundleTexts& texts);
+
+inline constexpr char PemCertBegin[] = "-----BEGIN CERTIFICATE-----";
+inline constexpr char PemCertEnd[] = "-----END CERTIFICATE-----";
+inline constexpr char PemKeyBegin[] = "-----BEGIN PRIVATE KEY-----";
+inline constexpr char PemKeyEnd[] = "-----END PRIVATE KEY-----";
+
+std::optional<std::string> ExtractPemBlock(const std::string& beginMarker, const std::string& endMarker,
+                                           const std::string& data);

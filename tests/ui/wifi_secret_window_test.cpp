@@ -1,0 +1,307 @@
+// TForm20 against the printer simulator, with certificate bundles made at test time by the
+// openssl program: the three PEM blocks the printer receives are those that "openssl pkcs12"
+// writes for the same bundle (the first CA certificate of two), a wrong or empty password sends
+// nothing, a bundle without a CA certificate stops before "wifi_root_ca", the printer's "OK" in
+// one or two pieces (and the answers that are no "OK"), the enterprise server keys, the port left
+// open when the printer connection held it, and the main window's certificate button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <fstream>
+#include <memory>
+
+#include "comm/dev_new_prt.h"
+#include "core/config_reader.h"
+#include "support/qt/caption_fit.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/main/tool_launch.h"
+#include "ui/wireless/frm_wifi_secret.h"
+
+namespace {
+
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+using printer_sim::Fault;
+
+constexpr char Password[] = "bundle-Pass1";
+
+// The openssl program with the arguments; the text on its standard input. Its standard output.
+std::string Openssl(const QStringList& args, const std::string& input = {}) {
+    QProcess p;
+    p.start("/usr/bin/openssl", args);
+    EXPECT_TRUE(p.waitForStarted(10000)) << args.join(' ').toStdString();
+    p.write(input.data(), static_cast<qint64>(input.size()));
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(20000)) << args.join(' ').toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
+
+// The first PEM block of the label in the text: its BEGIN line through the end of its END line.
+std::string FirstBlock(const std::string& text, const std::string& label) {
+    const std::string begin = "-----BEGIN " + label + "-----", end = "-----END " + label + "-----";
+    const size_t b = text.find(begin);
+    const size_t e = text.find(end, b);
+    if (b == std::string::npos || e == std::string::npos) return {};
+    return text.substr(b, e + end.size() - b);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A client key and certificate, two CA certificates, and the bundles made of them.
+struct Certificates {
+    TempDir dir;
+    std::string clientKey, clientCert, twoCaBundle, noCaBundle;
+
+    Certificates() {
+        auto make = [&](const std::string& name, const std::string& cn) {
+            Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                     Q(dir.str() + name + ".key"), "-out", Q(dir.str() + name + ".pem"), "-subj",
+                     Q("/CN=" + cn), "-days", "2"});
+        };
+        make("client", "printer-client");
+        make("ca1", "First Test CA");
+        make("ca2", "Second Test CA");
+        clientKey = dir.str() + "client.key";
+        clientCert = dir.str() + "client.pem";
+        dir.Write("cas.pem", ReadFile(dir.str() + "ca1.pem") + ReadFile(dir.str() + "ca2.pem"));
+        twoCaBundle = dir.str() + "two.p12";
+        noCaBundle = dir.str() + "none.p12";
+        const std::string pass = std::string(Password) + "\n";
+        Openssl({"pkcs12", "-export", "-inkey", Q(clientKey), "-in", Q(clientCert), "-certfile", Q(dir.str() + "cas.pem"),
+                 "-out", Q(twoCaBundle), "-passout", "stdin"},
+                pass);
+        Openssl({"pkcs12", "-export", "-inkey", Q(clientKey), "-in", Q(clientCert), "-out", Q(noCaBundle), "-passout",
+                 "stdin"},
+                pass);
+    }
+    static QString Q(const std::string& s) { return QString::fromStdString(s); }
+    // What the openssl program writes for the bundle with the option (-nocerts, -clcerts, -cacerts).
+    static std::string Part(const std::string& bundle, const char* option) {
+        return Openssl({"pkcs12", "-in", Q(bundle), option, "-nodes", "-passin", "stdin"}, std::string(Password) + "\n");
+    }
+};
+
+const Certificates& Certs() {
+    static const Certificates c;  // made once for the whole program
+    return c;
+}
+
+struct SecretWindow : SimWindowHarness {
+    std::unique_ptr<TForm20> w;
+
+    SecretWindow() {
+        Start("QV-R846PRO", "cpcl");
+        sim->WaitUntilQuiet(10, 3000);
+    }
+    TForm20& Open(int type = 0) {
+        w = std::make_unique<TForm20>(ctx);
+        w->SetSecurityType(type);
+        w->show();
+        return *w;
+    }
+    void Bundle(const std::string& path, const std::string& password) {
+        w->cmbDownloadType->setCurrentIndex(0);
+        w->txtlblCertificate->setText(QString::fromStdString(path));
+        w->txtcertPassword->setText(QString::fromStdString(password));
+    }
+    std::string Stored(const char* part) {
+        auto b = sim->Object(printer_sim::kWifiCertKind, part);
+        return b ? std::string(b->begin(), b->end()) : std::string();
+    }
+    // The do actions and PEM texts the printer took, in order, once the window has closed (and with
+    // it the port it opened).
+    std::vector<std::string> Sent() {
+        w.reset();
+        std::vector<std::string> out;
+        for (const auto& e : Commands()) {
+            if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
+            if (e.kind == CmdKind::WifiCert) out.push_back("pem " + e.name);
+        }
+        return out;
+    }
+    std::string T(const char* key) { return LangText(ctx, key); }
+};
+
+TEST(WifiSecretWindow, ABundleSendsTheThreeBlocksOpensslGivesWithTheFirstOfTwoCaCertificates) {
+    const Certificates& c = Certs();
+    SecretWindow h;
+    h.Open();
+    h.Bundle(c.twoCaBundle, std::string("  ") + Password + " ");  // the password is trimmed
+    h.w->btnDownload->click();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_TRUE(h.w->Succeeded());
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 1);
+    EXPECT_EQ(h.Sent(), (std::vector<std::string>{"do wifi_client_cert", "pem wifi_client_cert", "do wifi_client_key",
+                                                  "pem wifi_client_key", "do wifi_root_ca", "pem wifi_root_ca"}));
+    const std::string cas = Certificates::Part(c.twoCaBundle, "-cacerts");
+    EXPECT_EQ(h.Stored("wifi_client_cert"), FirstBlock(Certificates::Part(c.twoCaBundle, "-clcerts"), "CERTIFICATE"));
+    EXPECT_EQ(h.Stored("wifi_client_key"), FirstBlock(Certificates::Part(c.twoCaBundle, "-nocerts"), "PRIVATE KEY"));
+    EXPECT_EQ(h.Stored("wifi_root_ca"), FirstBlock(cas, "CERTIFICATE"));
+    // The first of the two is the one the bundle holds first, the first CA made.
+    EXPECT_EQ(h.Stored("wifi_root_ca"), FirstBlock(ReadFile(c.dir.str() + "cas.pem"), "CERTIFICATE"));
+    EXPECT_FALSE(h.Stored("wifi_client_cert").empty());
+    // The window opened the port, so it closed it.
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+TEST(WifiSecretWindow, AWrongOrEmptyPasswordSendsNothing) {
+    const Certificates& c = Certs();
+    for (const auto& [password, tip] : std::vector<std::pair<std::string, const char*>>{
+             {"wrong-pass", "certificateTip3"}, {"   ", "certificateTip1"}}) {
+        SCOPED_TRACE(password);
+        SecretWindow h;
+        h.Open();
+        h.Bundle(c.twoCaBundle, password);
+        h.w->btnDownload->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.T(tip)});
+        EXPECT_FALSE(h.w->Succeeded());
+        EXPECT_TRUE(h.w->btnDownload->isEnabled());
+        EXPECT_EQ(h.Sent(), std::vector<std::string>{});
+    }
+}
+
+TEST(WifiSecretWindow, ABundleWithoutCaCertificateStopsBeforeTheRootCommand) {
+    const Certificates& c = Certs();
+    SecretWindow h;
+    h.Open();
+    h.Bundle(c.noCaBundle, Password);
+    h.w->btnDownload->click();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_WriteData + "[0]"});
+    EXPECT_FALSE(h.w->Succeeded());
+    // No "wifi_root_ca" without its text: the printer would wait for it.
+    EXPECT_EQ(h.Sent(), (std::vector<std::string>{"do wifi_client_cert", "pem wifi_client_cert", "do wifi_client_key",
+                                                  "pem wifi_client_key"}));
+}
+
+TEST(WifiSecretWindow, ThePrintersAnswerMustBeOkInOneOrTwoPieces) {
+    const Certificates& c = Certs();
+    struct Case {
+        const char* what;
+        std::optional<Fault> fault;
+        bool ok;
+    };
+    Fault crlf;
+    crlf.appendBytes = {0x0D, 0x0A};
+    const Case cases[] = {
+        {"OK", std::nullopt, true},
+        {"O then K", Fault::Split({1}, 40), true},
+        {"OK CR LF", crlf, false},
+        {"nothing", Fault::NoReply(), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SecretWindow h;
+        if (k.fault) h.sim->SetFault("wifi_cert:wifi_client_key", *k.fault);
+        h.Open();
+        h.w->cmbDownloadType->setCurrentIndex(1);
+        EXPECT_FALSE(h.w->GCertificateDownload->isVisible());
+        h.w->txtClientkey->setText(QString::fromStdString(c.clientKey));
+        h.w->btnClientkey->click();
+        EXPECT_EQ(h.w->Succeeded(), k.ok);
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{k.ok ? h.ctx.Lang_DownloadSuccess : h.ctx.Lang_Err_ReadData});
+        // In PEM mode the file goes out whole.
+        EXPECT_EQ(h.Stored("wifi_client_key"), ReadFile(c.clientKey));
+    }
+}
+
+TEST(WifiSecretWindow, APemFileThatCannotBeReadSendsNothing) {
+    SecretWindow h;
+    h.Open();
+    h.w->cmbDownloadType->setCurrentIndex(1);
+    h.w->txtRootCA->setText(QString::fromStdString(h.t.root.str() + "missing.pem"));
+    h.w->btnRootCA->click();
+    EXPECT_FALSE(h.w->Succeeded());
+    EXPECT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.Sent(), std::vector<std::string>{});
+}
+
+TEST(WifiSecretWindow, ServerFieldsAreCheckedByTypeAndWrittenAsKeys160_125_161) {
+    {
+        SecretWindow h;
+        h.Open(2);
+        h.w->txtPassword->setText("pw");
+        h.w->btnSet->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.T("usernameEmptyTip")});
+        h.t.boxes->boxes.clear();
+        h.Open(1);
+        h.w->btnSet->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.T("domianEmptyTip")});
+        h.w.reset();
+        for (const auto& e : h.Commands()) EXPECT_NE(e.kind, CmdKind::SetKey) << e.keyId;
+    }
+    // Opened from the main window (type 0): what is filled is written, the empty field is not.
+    SecretWindow h;
+    h.Open(0);
+    h.w->txtUsername->setText("alice");
+    h.w->txtPassword->setText("peap-pw");
+    h.w->btnSet->click();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    h.w.reset();
+    std::vector<Bytes> frames;
+    for (const auto& e : h.Commands())
+        if (e.kind == CmdKind::SetKey) frames.push_back(e.raw);
+    auto frame = [](uint8_t id, const std::string& text) {
+        Bytes f = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, 1, id, 0, 32};
+        Bytes v(text.begin(), text.end());
+        v.resize(32, 0);
+        f.insert(f.end(), v.begin(), v.end());
+        return f;
+    };
+    EXPECT_EQ(frames, (std::vector<Bytes>{frame(160, "alice"), frame(125, "peap-pw")}));
+}
+
+TEST(WifiSecretWindow, WhileTheConnectionHoldsThePortTheWindowLeavesItOpen) {
+    SecretWindow h;
+    TDevNewPrt* dev = DevPrtOf(h.ctx);
+    ASSERT_NE(dev, nullptr);
+    ASSERT_TRUE(dev->OpenPort());
+    h.Open(1);
+    h.w->txtDomain->setText("corp");
+    h.w->btnSet->click();  // the open answers 5: open all the same
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    h.w.reset();
+    ASSERT_TRUE(h.sim->WaitForEntry([](const printer_sim::LogEntry& e) { return e.kind == CmdKind::SetKey; }, 2000));
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 1);
+    // The connection goes on writing on the same port.
+    EXPECT_EQ(dev->SetKeyU8(1, 130, 1), 0);
+    dev->ClosePort();
+    EXPECT_TRUE(h.sim->WaitUntilQuiet(10, 3000));
+    EXPECT_EQ(h.sim->Key(1, 130), Bytes{1});
+}
+
+TEST(WifiSecretWindow, TheMainWindowsCertificateButtonOpensTheWindowWithoutSecurityType) {
+    SecretWindow h;
+    int type = -1;
+    h.factory->onShow = [&](QWidget* win) {
+        if (auto* f = qobject_cast<TForm20*>(win)) type = f->SecurityType();
+    };
+    EXPECT_TRUE(ToolButtonClick(h.ctx, "btnWifiSecret"));
+    ASSERT_FALSE(h.factory->Created().empty());
+    EXPECT_EQ(h.factory->Created().back(), "TForm20");
+    EXPECT_EQ(type, 0);
+}
+
+TEST(WifiSecretWindow, NoCaptionIsClippedInEitherLanguage) {
+    for (const char* lang : {"1033", "2052"}) {
+        SCOPED_TRACE(lang);
+        SecretWindow h;
+        h.ctx.LanguageId = lang;
+        LoadCommonTexts(h.ctx);
+        for (int type : {0, 1}) {
+            h.Open();
+            h.w->cmbDownloadType->setCurrentIndex(type);
+            QApplication::processEvents();
+            EXPECT_EQ(ClippedCaptions(h.w.get()), std::vector<std::string>{});
+        }
+    }
+}
+
+}  // namespace

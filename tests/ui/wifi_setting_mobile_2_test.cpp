@@ -1,0 +1,410 @@
+// TfrmWifiSetting_Mobile_2 against the printer simulator: station and access-point writes land in
+// the key store as the exact bytes of each model's coding (key 120, key 121, the address orders,
+// DNS, roaming) and read back as the same texts; Wi-Fi off writes only key 120; the port and DNS
+// are checked before the first key; a refused acknowledgement reports the failure and stops; the
+// enterprise types open the certificate window right after the security type; the restore; no
+// password in the status lines; no clipped text in either language.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+#include "core/catalog.h"
+#include "core/config_reader.h"
+#include "core/constlangv.h"
+#include "support/qt/caption_fit.h"
+#include "support/qt/find_control.h"
+#include "support/qt/key_window_log.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/wireless/frm_wifi_secret.h"
+#include "ui/wireless/frm_wifi_setting_mobile_2.h"
+
+namespace {
+
+using printer_sim::AckPolicy;
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+
+struct WifiKeysWindow : SimWindowHarness {
+    std::unique_ptr<TfrmWifiSetting_Mobile_2> w;
+
+    void StartModel(const std::string& model) {
+        Start(model, "cpcl");
+        sim->SetWifiKeys(1);
+        sim->SetValue("wifi_status", "1");
+        sim->SetValue("wifi_version", "V2.1");
+        sim->SetValue("wifi_ip", "192.168.1.50");
+        sim->SetDoReply("save_param_zone", {0});
+        // Mask and gateway rows for every model of the tables.
+        ctx.CapWifiListD = ctx.CapWifiListE = true;
+    }
+    TfrmWifiSetting_Mobile_2& Open() {
+        w = std::make_unique<TfrmWifiSetting_Mobile_2>(ctx);
+        w->show();
+        return *w;
+    }
+    template <class T>
+    T* C(const char* name) {
+        return FindControl<T>(w.get(), name);
+    }
+    std::string T(const char* key) { return LangText(ctx, key); }
+    void Select(const char* combo, const std::string& text) {
+        QComboBox* c = C<QComboBox>(combo);
+        const int i = c->findText(QString::fromStdString(text));
+        ASSERT_GE(i, 0) << combo << ": " << text;
+        c->setCurrentIndex(i);
+    }
+    void Type(const char* edit, const std::string& text) { C<QLineEdit>(edit)->setText(QString::fromStdString(text)); }
+    std::string Str(const char* name) {
+        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
+        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentIndex() < 0 ? "" : c->currentText().toStdString();
+        ADD_FAILURE() << name;
+        return {};
+    }
+    void FillSta(const std::string& dhcp) {
+        Select("cmbWifiState", ctx.Lang_Enable);
+        Select("cmbWifiMode", T("Lang_WifiModeCaptionSTA"));
+        Type("txtWifiSTA_WifiName", " office-net ");
+        Select("cmbWifiSTA_DHCP", dhcp);
+        Type("edtWifiSTA_Ip", "192.168.1.10");
+        Type("edtWifiSTA_SubMask", "255.255.255.0");
+        Type("edtWifiSTA_DefGateway", "192.168.1.1");
+        Type("edtDNS", "8.8.4.4");
+        C<QCheckBox>("chkShowPwd")->setChecked(false);  // the factory 121 = 0 reads as "no password"
+        Type("edtWifiSTA_Pwd", "s3cret-pass");
+    }
+    void FillAp() {
+        Select("cmbWifiState", ctx.Lang_Enable);
+        Select("cmbWifiMode", T("Lang_WifiModeCaptionAP"));
+        Type("txtWifiAP_WifiName", "printer-ap");
+        Select("cmbWifiAP_PwdNeeded", ctx.ConstLangV->NeededY);
+        Type("edtWifiAP_Ip", "10.0.0.1");
+        Type("edtWifiAP_Pwd", "ap-secret1");
+    }
+    // Forgets the log once the read's connection has ended (its end is logged a moment after the
+    // window closed the port).
+    void ClearLog() {
+        sim->WaitUntilQuiet(10, 3000);
+        sim->ClearLog();
+    }
+    void ClickWrite() {
+        ClearLog();
+        t.boxes->boxes.clear();
+        w->btnWrite->click();
+    }
+    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
+    // A key as the printer keeps it, once it has taken everything the window sent.
+    Bytes Key(int id) {
+        sim->WaitUntilQuiet(10, 3000);
+        return sim->Key(1, id).value_or(Bytes{});
+    }
+    std::string OkText() { return ctx.Lang_ParaSet_OK + "\r\n" + T("msgSRP"); }
+};
+
+struct StaCase {
+    const char* model;
+    uint8_t staCode;
+    Bytes ip, mask, gateway;
+    bool dns;
+};
+
+TEST(WifiKeysWindow, StationWriteStoresEachModelsCodingAndReadsBackTheSameTexts) {
+    const Bytes dFirst = {10, 1, 168, 192}, aFirst = {192, 168, 1, 10};
+    const StaCase cases[] = {
+        // Normal coding; IP and gateway last octet first, the mask first octet first; DNS row.
+        {"QV-R846PRO", 1, dFirst, {255, 255, 255, 0}, {1, 1, 168, 192}, true},
+        // Swapped coding by the built-in list; every address first octet first.
+        {"JX651", 2, aFirst, {255, 255, 255, 0}, {192, 168, 1, 1}, false},
+        // Swapped coding by the swap-mode list.
+        {"QV-R671", 2, aFirst, {255, 255, 255, 0}, {192, 168, 1, 1}, false},
+        // Normal coding, nothing first octet first.
+        {"QV-R5", 1, dFirst, {0, 255, 255, 255}, {1, 1, 168, 192}, false},
+    };
+    for (const StaCase& c : cases) {
+        SCOPED_TRACE(c.model);
+        WifiKeysWindow h;
+        h.StartModel(c.model);
+        h.ctx.RfidModelSelA = 0;
+        h.Open();
+        h.FillSta(h.ctx.Lang_Disable);
+        h.ClickWrite();
+        EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+        EXPECT_EQ(h.Key(120), Bytes{c.staCode});
+        EXPECT_EQ(h.Key(124), PaddedKeyText("office-net"));
+        EXPECT_EQ(h.Key(130), Bytes{0});
+        EXPECT_EQ(h.Key(129), c.ip);
+        EXPECT_EQ(h.Key(134), c.mask);
+        EXPECT_EQ(h.Key(133), c.gateway);
+        EXPECT_EQ(h.Key(121), Bytes{8});
+        EXPECT_EQ(h.Key(125), PaddedKeyText("s3cret-pass"));
+        // DNS 8.8.4.4 goes last octet first; without the row the factory value stays.
+        EXPECT_EQ(h.Key(158), c.dns ? (Bytes{4, 4, 8, 8}) : (Bytes{8, 8, 8, 8}));
+        // Every Wi-Fi key went out at its width.
+        for (const auto& e : h.Commands()) {
+            if (e.kind == CmdKind::SetKey) {
+                EXPECT_EQ(e.note, "") << e.keyId;
+            }
+        }
+        for (const std::string& line : h.w->StatusLines())
+            EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+
+        // A fresh read shows what was written.
+        h.Open();
+        EXPECT_EQ(h.Str("cmbWifiState"), h.ctx.Lang_Enable);
+        EXPECT_EQ(h.Str("cmbWifiMode"), h.T("Lang_WifiModeCaptionSTA"));
+        EXPECT_EQ(h.Str("txtWifiSTA_WifiName"), "office-net");
+        EXPECT_EQ(h.Str("cmbWifiSTA_DHCP"), h.ctx.Lang_Disable);
+        EXPECT_EQ(h.Str("edtWifiSTA_Ip"), "192.168.1.10");
+        EXPECT_EQ(h.Str("edtWifiSTA_SubMask"), "255.255.255.0");
+        EXPECT_EQ(h.Str("edtWifiSTA_DefGateway"), "192.168.1.1");
+        EXPECT_EQ(h.Str("edtWifiSTA_Pwd"), "s3cret-pass");
+        EXPECT_FALSE(h.C<QCheckBox>("chkShowPwd")->isChecked());
+        if (c.dns) {
+            EXPECT_EQ(h.Str("edtDNS"), "8.8.4.4");
+        }
+    }
+}
+
+TEST(WifiKeysWindow, TheStationWriteGoesOutInItsOrderWithThePortAndTheSaveSteps) {
+    WifiKeysWindow h;
+    h.StartModel("QV-R846PRO");
+    h.Open();
+    EXPECT_EQ(h.Str("editPort"), "9100");
+    EXPECT_EQ(h.Str("cmbSTAStatus"), h.T("Lang_WifiOnLine"));
+    h.FillSta(h.ctx.Lang_Disable);
+    h.Type("editPort", "9101");
+    h.ClickWrite();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"120@1", "124@1", "136@1", "159@1", "130@1", "158@1", "129@1",
+                                                    "134@1", "133@1", "121@1", "125@1", "do save_param_zone",
+                                                    "do reset_printer"}));
+    EXPECT_EQ(h.Key(136), (Bytes{0x8D, 0x23}));
+    // The frame of the STA name as the protocol writes it.
+    auto name = SetKeyEntryOf(h.Commands(), 124);
+    ASSERT_TRUE(name);
+    Bytes expected = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 's', 'e', 't', 'k', 'e', 'y', 0x0D, 0x0A, 1, 124, 0, 32};
+    Bytes value = PaddedKeyText("office-net");
+    expected.insert(expected.end(), value.begin(), value.end());
+    EXPECT_EQ(name->raw, expected);
+}
+
+struct ApCase {
+    const char* model;
+    uint8_t apCode, needed;
+    Bytes ip;
+};
+
+TEST(WifiKeysWindow, AccessPointWriteStoresTheModelsCodesAndReadsBack) {
+    const ApCase cases[] = {
+        {"QV-R846PRO", 2, 3, {1, 0, 0, 10}},
+        {"JX651", 1, 3, {10, 0, 0, 1}},
+        {"WZ5", 1, 2, {10, 0, 0, 1}},  // GT model: password needed is 2
+    };
+    for (const ApCase& c : cases) {
+        SCOPED_TRACE(c.model);
+        WifiKeysWindow h;
+        h.StartModel(c.model);
+        h.ctx.RfidModelSelA = 0;
+        h.Open();
+        h.FillAp();
+        h.ClickWrite();
+        EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+        std::vector<std::string> keys;
+        for (const std::string& s : h.Writes())
+            if (s.rfind("do ", 0) != 0) keys.push_back(s);
+        EXPECT_EQ(keys, (std::vector<std::string>{"120@1", "122@1", "121@1", "128@1", "123@1"}));
+        EXPECT_EQ(h.Key(120), Bytes{c.apCode});
+        EXPECT_EQ(h.Key(122), PaddedKeyText("printer-ap"));
+        EXPECT_EQ(h.Key(121), Bytes{c.needed});
+        EXPECT_EQ(h.Key(128), c.ip);
+        EXPECT_EQ(h.Key(123), PaddedKeyText("ap-secret1"));
+
+        h.Open();
+        EXPECT_EQ(h.Str("cmbWifiMode"), h.T("Lang_WifiModeCaptionAP"));
+        EXPECT_EQ(h.Str("txtWifiAP_WifiName"), "printer-ap");
+        EXPECT_EQ(h.Str("edtWifiAP_Ip"), "10.0.0.1");
+        EXPECT_EQ(h.Str("cmbWifiAP_PwdNeeded"), h.ctx.ConstLangV->NeededY);
+        EXPECT_EQ(h.Str("edtWifiAP_Pwd"), "ap-secret1");
+    }
+}
+
+TEST(WifiKeysWindow, WifiOffWritesOnlyTheStateThenSavesAndResets) {
+    WifiKeysWindow h;
+    h.StartModel("QV-R846PRO");
+    h.Open();
+    h.Select("cmbWifiState", h.ctx.Lang_Disable);
+    EXPECT_FALSE(h.w->PagecA->isVisible());
+    h.ClickWrite();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"120@1", "do save_param_zone", "do reset_printer"}));
+    EXPECT_EQ(h.Key(120), Bytes{0});
+    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+}
+
+TEST(WifiKeysWindow, ABadPortOrDnsIsRefusedBeforeTheFirstKey) {
+    for (const auto& [edit, text] : std::vector<std::pair<const char*, const char*>>{
+             {"editPort", "91x0"}, {"edtDNS", "8.8.four.4"}, {"edtDNS", "8.8.4.400"}}) {
+        SCOPED_TRACE(std::string(edit) + " = " + text);
+        WifiKeysWindow h;
+        h.StartModel("QV-R846PRO");
+        h.Open();
+        h.FillSta(h.ctx.Lang_Disable);
+        h.Type(edit, text);
+        h.ClickWrite();
+        EXPECT_EQ(h.Writes(), std::vector<std::string>{});
+        ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    }
+    // Three parts or fewer: the DNS server is simply not written.
+    WifiKeysWindow h;
+    h.StartModel("QV-R846PRO");
+    h.Open();
+    h.FillSta(h.ctx.Lang_Disable);
+    h.Type("edtDNS", "8.8.4");
+    h.ClickWrite();
+    const std::vector<std::string> writes = h.Writes();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "158@1"), 0);
+    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+}
+
+TEST(WifiKeysWindow, ARefusedAcknowledgementFailsTheWriteAndStopsIt) {
+    WifiKeysWindow h;
+    h.StartModel("QV-R846PRO");
+    h.ctx.RfidModelSelA = 2;
+    // The printer answers every key but the DNS server and the security type.
+    h.sim->SetAckPolicy(AckPolicy::PerKey, {120, 121, 122, 123, 124, 125, 128, 129, 130, 133, 134, 136, 151});
+    h.sim->SetAckStatus(130, 1);  // DHCP refused
+    h.Open();
+    h.FillSta(h.ctx.Lang_Disable);
+    h.ClickWrite();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"120@1", "124@1", "136@1", "159@1", "130@1"}));
+    ASSERT_EQ(h.t.boxes->Texts().size(), 1u);
+    EXPECT_EQ(h.t.boxes->Texts()[0], h.ctx.Lang_ParaSet_Fail + " (130)");
+
+    // The password pair shares one acknowledgement: its refusal cannot be told apart and the
+    // write goes on.
+    h.sim->SetAckStatus(130, 0);
+    h.sim->SetAckStatus(125, 1);
+    h.ClickWrite();
+    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+}
+
+TEST(WifiKeysWindow, DhcpOnChecksNoAddressAndWritesNoneButThePasswordPair) {
+    WifiKeysWindow h;
+    h.StartModel("QV-R846PRO");
+    h.Open();
+    h.FillSta(h.ctx.Lang_Enable);
+    h.Type("edtWifiSTA_Ip", "not an address");
+    h.C<QCheckBox>("chkShowPwd")->setChecked(true);
+    h.ClickWrite();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"120@1", "124@1", "136@1", "159@1", "130@1", "121@1",
+                                                    "do save_param_zone", "do reset_printer"}));
+    EXPECT_EQ(h.Key(121), Bytes{0});  // no password: no key 125
+}
+
+TEST(WifiKeysWindow, TheEnterpriseTypesOpenTheCertificateWindowAfterTheSecurityType) {
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        WifiKeysWindow h;
+        h.StartModel("QV-R846PRO");
+        h.Open();
+        h.FillSta(h.ctx.Lang_Disable);
+        h.C<QComboBox>("cmdType")->setCurrentIndex(type);
+        int seenType = -1;
+        bool securityWritten = false, pairWritten = false;
+        h.factory->onShow = [&](QWidget* win) {
+            auto* f = qobject_cast<TForm20*>(win);
+            ASSERT_NE(f, nullptr);
+            seenType = f->SecurityType();
+            auto has = [&](int id) {
+                return h.sim->WaitForEntry([id](const printer_sim::LogEntry& e) {
+                    return e.kind == CmdKind::SetKey && e.keyId == id;
+                }, 200).has_value();
+            };
+            securityWritten = has(159);
+            pairWritten = has(125);
+        };
+        h.ClickWrite();
+        EXPECT_EQ(seenType, type);
+        EXPECT_TRUE(securityWritten);
+        EXPECT_FALSE(pairWritten);
+        EXPECT_EQ(h.Key(159), Bytes{static_cast<uint8_t>(type)});
+        const std::vector<std::string> writes = h.Writes();
+        // EAP-TLS writes no password pair; EAP-PEAP does.
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), "125@1"), type == 2 ? 1 : 0);
+        EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+    }
+}
+
+TEST(WifiKeysWindow, RoamingMinus65IsTheByteBFAndAnUnknownValueBlocksTheWrite) {
+    WifiKeysWindow h;
+    h.StartModel("QV-K583");
+    h.ctx.CurModelByMachineCode = PrtName_QV_K583_MachineCode2_Guid;
+    h.ctx.RfidModelSelA = 0;
+    h.sim->SetKey(1, 151, {0xC4});  // -60
+    h.Open();
+    EXPECT_EQ(h.Str("cmbWifiSTA_RoamTrigger"), "-60");
+    h.FillSta(h.ctx.Lang_Disable);
+    h.Select("cmbWifiSTA_RoamTrigger", "-65");
+    h.ClickWrite();
+    EXPECT_EQ(h.Key(151), Bytes{0xBF});
+    h.Open();
+    EXPECT_EQ(h.Str("cmbWifiSTA_RoamTrigger"), "-65");
+
+    h.sim->SetKey(1, 151, {0xC3});  // -61: no item
+    h.Open();
+    EXPECT_EQ(h.Str("cmbWifiSTA_RoamTrigger"), "");
+    h.FillSta(h.ctx.Lang_Disable);
+    h.ClickWrite();
+    EXPECT_EQ(h.Writes(), std::vector<std::string>{});
+    EXPECT_EQ(h.t.boxes->boxes.size(), 1u);
+}
+
+TEST(WifiKeysWindow, TheHeaderMacAddsOneInAccessPointModeAndThePortIsClamped) {
+    WifiKeysWindow h;
+    h.StartModel("QV-R846PRO");
+    h.sim->SetKey(1, 120, {2});  // AP in the normal coding
+    h.sim->SetKey(1, 113, {0x02, 0xAB, 0x00, 0x10, 0x20, 0x3F, 0, 0});
+    h.sim->SetKey(1, 136, {0xFF, 0xFF});
+    h.Open();
+    EXPECT_EQ(h.Str("lblMacValue"), "02:AB:00:10:20:40");
+    EXPECT_EQ(h.Str("editPort"), "65535");
+    h.Type("editPort", "70000");
+    h.w->CheckValue();
+    EXPECT_EQ(h.Str("editPort"), "65535");
+    h.Type("editPort", "");
+    h.w->CheckValue();
+    EXPECT_EQ(h.Str("editPort"), "0");
+}
+
+TEST(WifiKeysWindow, RestoreSendsTheFactoryDefaultThenTheReset) {
+    WifiKeysWindow h;
+    h.StartModel("QV-R846PRO");
+    h.Open();
+    h.ClearLog();
+    h.w->btnWifiRestoreFactorySetting->click();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do factory_default", "do reset_printer"}));
+    EXPECT_TRUE(h.t.boxes->boxes.empty());
+}
+
+TEST(WifiKeysWindow, NoCaptionIsClippedInEitherLanguage) {
+    for (const char* lang : {"1033", "2052"}) {
+        SCOPED_TRACE(lang);
+        WifiKeysWindow h;
+        h.StartModel("QV-R846PRO");
+        h.ctx.LanguageId = lang;
+        LoadCommonTexts(h.ctx);
+        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
+        h.Open();
+        h.FillSta(h.ctx.Lang_Disable);
+        QApplication::processEvents();
+        EXPECT_EQ(ClippedCaptions(h.w.get()), std::vector<std::string>{});
+        h.FillAp();
+        QApplication::processEvents();
+        EXPECT_EQ(ClippedCaptions(h.w.get()), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
