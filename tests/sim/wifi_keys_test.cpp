@@ -9,7 +9,7 @@
 #include "sim/sim_fixture.h"
 
 namespace simtest {
-namespace {
+namespace ZORV_UNITY_ID {
 
 const std::string kPem = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIU\n-----END CERTIFICATE-----";
 

@@ -18,7 +18,7 @@
 #include "support/qt/key_cmd_window_harness.h"
 #include "ui/params/frm_paraset_k583.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

@@ -23,7 +23,7 @@
 #include "ui/main/tool_launch.h"
 #include "ui/params/frm_paraset_k715s.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

@@ -21,7 +21,7 @@
 #include "support/qt/key_cmd_window_harness.h"
 #include "ui/params/frm_paraset_special_k715q.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

@@ -21,7 +21,7 @@
 #include "ui/main/tool_launch.h"
 #include "ui/wireless/frm_wifi_secret.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::Bytes;
 using printer_sim::CmdKind;

@@ -24,7 +24,7 @@
 #include "ui/wireless/frm_wifi_secret.h"
 #include "ui/wireless/frm_wifi_setting_mobile_2.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::AckPolicy;
 using printer_sim::Bytes;

@@ -18,7 +18,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "ui/wireless/frm_wifi_setting_mobile_3.h"
 
-namespace {
+namespace ZORV_UNITY_ID {
 
 using printer_sim::AckPolicy;
 using printer_sim::Bytes;

@@ -164,6 +164,12 @@ void TKeyParaFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    // The lists are filled by model when the window shows and again after a read: the boxes follow
+    // their items, and the window never gets smaller than its rows need.
+    for (QComboBox* c : findChildren<QComboBox*>())
+        if (c->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (layout()) layout()->setSizeConstraint(QLayout::SetMinimumSize);
     FormShow();
 }
 
@@ -195,4 +201,10 @@ bool TKeyParaFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+std::vector<std::pair<std::string, std::string>> ValueCaptionPairs(const TextArray& values, const TextArray& captions) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t i = 0; i < values.size() && i < captions.size(); ++i) out.emplace_back(values[i], captions[i]);
+    return out;
 }

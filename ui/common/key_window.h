@@ -28,6 +28,9 @@
 class QWidget;
 struct Context;
 
+// The (value, caption) pairs of two parallel lists, as far as both go.
+std::vector<std::pair<std::string, std::string>> ValueCaptionPairs(const TextArray& values, const TextArray& captions);
+
 class TKeyParaFrame : public QDialog {
     Q_OBJECT
 public:

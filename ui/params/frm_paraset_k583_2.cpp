@@ -34,11 +34,6 @@
 
 namespace {
 
-std::vector<std::pair<std::string, std::string>> Pairs(const TextArray& values, const TextArray& captions) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (size_t i = 0; i < values.size() && i < captions.size(); ++i) out.emplace_back(values[i], captions[i]);
-    return out;
-}
 
 // A table converter whose values are scaled on the wire (minutes in seconds): sent as value *
 // factor, shown as wire / factor.
@@ -232,15 +227,15 @@ std::vector<KeyItem> TfrmParaSet_K583_2::KeyTable() {
     };
     add("cmbPaperType", 206, KeyWire::U8, paper);
     add("cmbDensity", 203, KeyWire::U8,
-        ValueCaptionConverter(Pairs(z.DensityValues, z.DensityCaptions), KeyMissing::Zero));
+        ValueCaptionConverter(ValueCaptionPairs(z.DensityValues, z.DensityCaptions), KeyMissing::Zero));
     add("cmbFeed_after_cover_in", 215, KeyWire::U8,
         ValueCaptionConverter({{z.FeedAfterCoverRec.Value0, z.FeedAfterCoverRec.Caption0},
                                {z.FeedAfterCoverRec.Value1, z.FeedAfterCoverRec.Caption1}},
                               KeyMissing::Zero));
     add("cmbSuspend_time", 400, KeyWire::U32,
-        ScaledTableConverter(Pairs(z.SuspendValues, z.SuspendCaptions), ctx_.ModelCap_0127000051 == 1 ? 1 : 60));
+        ScaledTableConverter(ValueCaptionPairs(z.SuspendValues, z.SuspendCaptions), ctx_.ModelCap_0127000051 == 1 ? 1 : 60));
     add("cmbPower_off_time", 401, KeyWire::U32,
-        ValueCaptionConverter(Pairs(z.PowerOffValues, z.PowerOffCaptions), KeyMissing::Zero));
+        ValueCaptionConverter(ValueCaptionPairs(z.PowerOffValues, z.PowerOffCaptions), KeyMissing::Zero));
     add("txtFeedAfterLocation", 208, KeyWire::S16,
         NumberConverter(8, 1, 0, 5, RangeText(ctx_, "Lang_FeedAfterLocation_Range")));
     add("txtFirstPageFeed", 207, KeyWire::S16, NumberConverter(8, 1, 0, 5, RangeText(ctx_, "Lang_FirstPageFeed_Range")));
@@ -264,7 +259,7 @@ std::vector<KeyItem> TfrmParaSet_K583_2::KeyTable() {
     cp.WriteWhen = [this] { return codePageWrite_; };
 
     KeyItem& arabic = add("cbbArabicDeformation", 304, KeyWire::U8,
-                          ValueCaptionConverter(Pairs(z.ArabicValues, z.ArabicCaptions), KeyMissing::Zero));
+                          ValueCaptionConverter(ValueCaptionPairs(z.ArabicValues, z.ArabicCaptions), KeyMissing::Zero));
     arabic.ReadWhen = arabic.WriteWhen = [this] { return arabic_; };
     arabic.Ack = KeyAckMode::AfterRefusal;  // acknowledged whatever the capability
     return t;

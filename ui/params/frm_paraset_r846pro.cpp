@@ -30,13 +30,8 @@
 
 namespace {
 
-std::vector<std::pair<std::string, std::string>> Pairs(const ValueCaptionRec& r) {
+std::vector<std::pair<std::string, std::string>> ValueCaptionPairs(const ValueCaptionRec& r) {
     return {{r.Value0, r.Caption0}, {r.Value1, r.Caption1}};
-}
-std::vector<std::pair<std::string, std::string>> Pairs(const TextArray& values, const TextArray& captions) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (size_t i = 0; i < values.size() && i < captions.size(); ++i) out.emplace_back(values[i], captions[i]);
-    return out;
 }
 std::vector<std::string> Captions(const std::vector<std::string>& rows) { return ValuesOfNameValueList(rows); }
 
@@ -327,7 +322,7 @@ std::vector<KeyItem> TfrmParaSet_R846PRO::KeyTable() {
     };
 
     KeyItem& pairing =
-        add("cbbSimplePairing", 106, KeyWire::U8, ValueCaptionConverter(Pairs(z.PairingNeedRec), KeyMissing::Zero));
+        add("cbbSimplePairing", 106, KeyWire::U8, ValueCaptionConverter(ValueCaptionPairs(z.PairingNeedRec), KeyMissing::Zero));
     pairing.ReadWhen = pairing.WriteWhen = bt;
 
     KeyItem& pin = add("txtBTPWD", 105, KeyWire::Text, TextConverter(4, true, {}));
@@ -340,11 +335,11 @@ std::vector<KeyItem> TfrmParaSet_R846PRO::KeyTable() {
     };
 
     KeyItem& multi =
-        add("cbbMulticonn", 118, KeyWire::U8, ValueCaptionConverter(Pairs(z.MultiConnRec), KeyMissing::Zero));
+        add("cbbMulticonn", 118, KeyWire::U8, ValueCaptionConverter(ValueCaptionPairs(z.MultiConnRec), KeyMissing::Zero));
     multi.ReadWhen = bt;
     multi.WriteWhen = btFactory;
     KeyItem& applet =
-        add("cbbApplet", 115, KeyWire::U8, ValueCaptionConverter(Pairs(z.AppletSwitchRec), KeyMissing::Zero));
+        add("cbbApplet", 115, KeyWire::U8, ValueCaptionConverter(ValueCaptionPairs(z.AppletSwitchRec), KeyMissing::Zero));
     applet.ReadWhen = bt;
     applet.WriteWhen = btFactory;
 
@@ -367,7 +362,7 @@ std::vector<KeyItem> TfrmParaSet_R846PRO::KeyTable() {
     b404.Ack = KeyAckMode::Ignored;
 
     KeyItem& pos =
-        add("cmbBlack_Position", 230, KeyWire::U8, ValueCaptionConverter(Pairs(z.BlackMarkPosRec), KeyMissing::Zero));
+        add("cmbBlack_Position", 230, KeyWire::U8, ValueCaptionConverter(ValueCaptionPairs(z.BlackMarkPosRec), KeyMissing::Zero));
     pos.WriteWhen = [this] {
         return !paperModel_ && cmbPaperType->currentText().toStdString() == ctx_.Lang_PaperType_BlackMark;
     };
@@ -406,11 +401,11 @@ std::vector<KeyItem> TfrmParaSet_R846PRO::KeyTable() {
     };
 
     add("cmbDensity", 203, KeyWire::U8,
-        ValueCaptionConverter(Pairs(z.DensityValues, z.DensityCaptions), KeyMissing::Zero));
+        ValueCaptionConverter(ValueCaptionPairs(z.DensityValues, z.DensityCaptions), KeyMissing::Zero));
     add("cmbFeed_after_cover_in", 215, KeyWire::U8,
-        ValueCaptionConverter(Pairs(z.FeedAfterCoverRec), KeyMissing::Zero));
+        ValueCaptionConverter(ValueCaptionPairs(z.FeedAfterCoverRec), KeyMissing::Zero));
     add("cmbFeed_after_power_on", 234, KeyWire::U8,
-        ValueCaptionConverter(Pairs(z.FeedAfterPowerOnRec), KeyMissing::Zero));
+        ValueCaptionConverter(ValueCaptionPairs(z.FeedAfterPowerOnRec), KeyMissing::Zero));
     add("txtFeedAfterLocation", 208, KeyWire::S16,
         NumberConverter(8, 1, -5, 10,
                         ReplaceTextFirst(ReplaceTextFirst(LangText(ctx_, LangKey("Lang_FeedAfterLocation_Range", "{0}",

@@ -40,13 +40,7 @@
 
 namespace {
 
-constexpr int WifiTextKeyLength = 32;  // SSIDs and passwords: single-byte text, padded or cut
-constexpr int WifiPwdMaxLength = 20;
-constexpr char ReadErrorTag[] = " (ERRNO:20190927_095201)";
-constexpr char WriteErrorTag[] = " (ERRNO:20190929_090401)";
 
-std::string Str(const QComboBox* c) { return c->currentIndex() < 0 ? std::string() : c->currentText().toStdString(); }
-std::string Trimmed(const QLineEdit* e) { return TrimText(e->text().toStdString()); }
 bool InFramed(const char* list, const std::string& model) {
     return std::string(list).find("," + model + ",") != std::string::npos;
 }

@@ -32,15 +32,9 @@
 
 namespace {
 
-constexpr int WifiTextKeyLength = 32;
 constexpr int WifiSsidMaxLength = 31;
-constexpr int WifiPwdMaxLength = 20;
 constexpr size_t WifiPwdMinLength = 8;
-constexpr char ReadErrorTag[] = " (ERRNO:20190927_095201)";
-constexpr char WriteErrorTag[] = " (ERRNO:20190929_090401)";
 
-std::string Str(const QComboBox* c) { return c->currentIndex() < 0 ? std::string() : c->currentText().toStdString(); }
-std::string Trimmed(const QLineEdit* e) { return TrimText(e->text().toStdString()); }
 
 }  // namespace
 

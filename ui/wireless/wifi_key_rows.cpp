@@ -1,6 +1,7 @@
 #include "ui/wireless/wifi_key_rows.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <exception>
 #include <string>
@@ -16,6 +17,9 @@
 #include "core/value_tables.h"
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
+
+std::string Str(const QComboBox* c) { return c->currentIndex() < 0 ? std::string() : c->currentText().toStdString(); }
+std::string Trimmed(const QLineEdit* e) { return TrimText(e->text().toStdString()); }
 
 void FillWifiKeyRecords(Context& ctx, int staCode, int apCode, QComboBox* state, QComboBox* mode, QComboBox* dhcp) {
     TZorvVar& z = *ctx.ZorvVar;

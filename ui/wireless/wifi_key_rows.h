@@ -3,14 +3,26 @@
 // lists, the converters of key 120 (state and mode) and key 130 (DHCP), the tab of the mode, and
 // the module reset.
 #include <functional>
+#include <string>
 
 #include "comm/key_engine.h"
 
 class QComboBox;
+class QLineEdit;
 class QTabWidget;
 class QWidget;
 class TDevNewPrt;
 struct Context;
+
+constexpr int WifiTextKeyLength = 32;  // SSIDs and passwords: single-byte text, padded or cut
+constexpr int WifiPwdMaxLength = 20;
+// The tags the windows' read and write errors carry.
+constexpr char ReadErrorTag[] = " (ERRNO:20190927_095201)";
+constexpr char WriteErrorTag[] = " (ERRNO:20190929_090401)";
+
+// The selected item's text ("" without a selection), and an edit's text trimmed.
+std::string Str(const QComboBox* c);
+std::string Trimmed(const QLineEdit* e);
 
 // Fills the Wi-Fi state ("_Enable" / "_Disable"), mode (STA and AP captions with the model's
 // codes) and DHCP records of TZorvVar, and the three lists with their captions.
