@@ -401,7 +401,7 @@ public:
     // Waits for the first entry (from the start of the log) that satisfies `pred`.
     std::optional<LogEntry> WaitForEntry(const std::function<bool(const LogEntry&)>& pred,
                                          int timeoutMs) const;
-    // Waits until every connection in the log has ended and no entry has come for settleMs (a
+    // Waits until no connection is open and no entry has come for settleMs (a
     // client may close the port and open it again at once); false when that has not happened
     // within timeoutMs.
     bool WaitUntilQuiet(int settleMs, int timeoutMs) const;

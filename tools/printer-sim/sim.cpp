@@ -1164,14 +1164,12 @@ bool PrinterSim::WaitUntilQuiet(int settleMs, int timeoutMs) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> l(impl_->logMu);
     while (std::chrono::steady_clock::now() < deadline) {
-        int open = 0, ended = 0;
-        for (const LogEntry& e : impl_->log) {
-            open += e.kind == CmdKind::Connect;
-            ended += e.kind == CmdKind::Disconnect;
-        }
+        // The live count, not the log's connect and disconnect entries: a log cleared while a
+        // connection was open holds its end without its start. The count changes before the
+        // entry is logged, so the entry's notification finds it up to date.
         const size_t size = impl_->log.size();
         const auto changed = [&] { return impl_->log.size() != size; };
-        if (open == ended) {
+        if (impl_->openConns == 0) {
             if (!impl_->logCv.wait_for(l, std::chrono::milliseconds(settleMs), changed)) return true;
         } else if (!impl_->logCv.wait_until(l, deadline, changed)) {
             return false;
