@@ -26,7 +26,7 @@ TEST(TsplFiles, CommandLinesOfEachStorage) {
 }
 
 TEST(TsplFiles, NamesThatWouldBreakTheQuotesAreRefused) {
-    for (const std::string name : {std::string("A\"\r\nKILL F,\"*"), std::string("B\\C"), std::string("D\x7F")}) {
+    for (const std::string& name : {std::string("A\"\r\nKILL F,\"*"), std::string("B\\C"), std::string("D\x7F")}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(TsplRunCommand(name));
         EXPECT_FALSE(TsplKillCommand(TsplStorageFlash, name));

@@ -71,7 +71,9 @@ struct DlFileTest : ::testing::Test {
     void Download() {
         QSignalSpy done(w->Signals(), &TransferSignals::finished);
         w->btnDLFile->click();
-        if (w->Transferring()) ASSERT_TRUE(done.wait(20000));
+        if (w->Transferring()) {
+            ASSERT_TRUE(done.wait(20000));
+        }
         QCoreApplication::processEvents();
         h.sim->WaitUntilQuiet(30, 5000);
     }

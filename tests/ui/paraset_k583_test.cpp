@@ -96,7 +96,9 @@ TEST(ParaSetK583, TheReadFillsTheRowsFromTheSeededKeys) {
     EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
     EXPECT_EQ(h.Reads(), (std::vector<int>{206, 203, 215, 400, 401, 208, 207, 312, 301, 304}));
     for (const auto& e : h.Commands()) {
-        if (e.kind == CmdKind::GetKey) EXPECT_EQ(e.area, 1) << e.keyId;
+        if (e.kind == CmdKind::GetKey) {
+            EXPECT_EQ(e.area, 1) << e.keyId;
+        }
     }
     bool found = false;
     EXPECT_EQ(w.cmbPaperType->currentIndex(), h.Z().IndexOfPaperType(2, found));

@@ -120,7 +120,9 @@ TEST(ParaSetR846Pro, TheReadFillsBothTabsFromTheSeededKeys) {
     EXPECT_FALSE(h.C<QWidget>("btnGetCodepage")->isVisible());  // family models read it with the rest
     // Every getkey went out with area 1.
     for (const auto& e : h.Commands())
-        if (e.kind == CmdKind::GetKey) EXPECT_EQ(e.area, 1) << e.keyId;
+        if (e.kind == CmdKind::GetKey) {
+            EXPECT_EQ(e.area, 1) << e.keyId;
+        }
     // The PIN is never in the status lines.
     for (const std::string& line : w.StatusLines()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
 }
