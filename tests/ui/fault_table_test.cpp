@@ -10,6 +10,7 @@
 // deadline, its corrupt forms and the routine it runs.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTest>
 #include <QUdpSocket>
 #include <QLineEdit>
@@ -49,6 +50,7 @@
 #include "support/sim_printer_harness.h"
 #include "ui/main/form21_search.h"
 #include "ui/transfer/frm_download_file_tspl.h"
+#include "ui/wireless/frm_wifi_secret.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -735,6 +737,41 @@ const std::vector<Row>& Rows() {
                          return Ok();
                      },
                      .worker = true});
+
+        // -- certificate upload --
+        r.push_back({.name = "certificate upload",
+                     .model = "QV-R846PRO",
+                     .family = CmdFamilyCpcl,
+                     .profile = "cpcl",
+                     .answer = "wifi_cert:wifi_client_cert",
+                     // The drain before the do command, then the "OK" collected over three reads.
+                     .deadline =
+                         [](const TimingProfile& t) {
+                             return t.DrainMs + 3 * (t.ReadFirstByteMs + 2 * t.ReadIdleGapMs);
+                         },
+                     .corrupt = {Answer(B("NG")), Answer(B("OX"))},
+                     .run = [](Cell& c) -> CellResult {
+                         const std::string pem =
+                             "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ2VydGlmaWNhdGUgdXBsb2Fk\n"
+                             "dGVzdDAKBggqhkjOPQQDAjAZMRcwFQYDVQQDDA5wcmludGVyLWNsaWVudA==\n"
+                             "-----END CERTIFICATE-----\n";
+                         c.h.t.root.Write("client.pem", pem);
+                         TForm20 w(c.ctx);
+                         w.show();
+                         w.cmbDownloadType->setCurrentIndex(1);  // three PEM files
+                         w.txtClientCert->setText(QString::fromStdString(c.h.t.root.str() + "client.pem"));
+                         w.btnClientCert->click();
+                         w.close();  // closes the port the window opened
+                         const std::vector<std::string> boxes = c.h.BoxTexts();
+                         if (boxes.empty()) return Wrong("no message shown");
+                         const bool success = boxes == std::vector<std::string>{c.ctx.Lang_DownloadSuccess};
+                         if (success != w.Succeeded()) return Wrong("success flag and message disagree");
+                         if (!success) return Err(boxes.back());
+                         // The printer stores the text before it answers "OK".
+                         const auto stored = c.sim().Object(printer_sim::kWifiCertKind, "wifi_client_cert");
+                         if (!stored || *stored != B(pem)) return Wrong("stored certificate differs");
+                         return Ok();
+                     }});
 
         // -- TSPL stored files --
         r.push_back({.name = "TSPL file list",

@@ -212,6 +212,31 @@ TEST(WifiSecretWindow, ThePrintersAnswerMustBeOkInOneOrTwoPieces) {
     }
 }
 
+// The printer takes the text and says nothing: the window goes on handling its messages while it
+// waits for the "OK" (a blocking read in a row would freeze it for all three read deadlines).
+TEST(WifiSecretWindow, WhileThePrinterSaysNothingTheWindowStaysAlive) {
+    SecretWindow h;
+    h.sim->SetFault("wifi_cert:wifi_root_ca", Fault::NoReply());
+    h.t.root.Write("ca.pem", "-----BEGIN CERTIFICATE-----\nQ0EgdGVzdA==\n-----END CERTIFICATE-----\n");
+    h.Open();
+    h.w->cmbDownloadType->setCurrentIndex(1);
+    h.w->txtRootCA->setText(QString::fromStdString(h.t.root.str() + "ca.pem"));
+    int pumpedAfterText = 0;
+    h.ctx.ProcessMessages = [&] {
+        for (const auto& e : h.sim->Log())
+            if (e.kind == CmdKind::WifiCert) {
+                ++pumpedAfterText;
+                break;
+            }
+    };
+    h.w->btnRootCA->click();
+    h.ctx.ProcessMessages = nullptr;
+    EXPECT_FALSE(h.w->Succeeded());
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    // At least once in each of the three reads' waits.
+    EXPECT_GE(pumpedAfterText, 3);
+}
+
 TEST(WifiSecretWindow, APemFileThatCannotBeReadSendsNothing) {
     SecretWindow h;
     h.Open();

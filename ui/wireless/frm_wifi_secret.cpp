@@ -261,6 +261,9 @@ void TForm20::SendCertificatePart(const std::string& pemSource, const std::strin
         }
         std::string answer;
         for (int i = 0; i < AnswerReads && answer != "OK"; ++i) {
+            // Each read waits for its first byte with the window alive: three blocking reads in a
+            // row would freeze it for three read deadlines while the printer says nothing.
+            if (!WaitDispatcherReply(ctx_, ctx_.Timing.ReadFirstByteMs)) continue;
             uint8_t buf[AnswerBufferSize] = {};
             int got = 0;
             PrtReadData(ctx_, buf, AnswerBufferSize, got);
