@@ -49,17 +49,6 @@ bool InTail(const char* list, const std::string& model) {
     return std::string(list).find(model + ",") != std::string::npos;
 }
 
-std::string Hex2(uint8_t b) {
-    char s[3];
-    std::snprintf(s, sizeof s, "%02X", b);
-    return s;
-}
-std::string MacText(const std::vector<uint8_t>& b, size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n && i < b.size(); ++i) s += (i ? ":" : "") + Hex2(b[i]);
-    return s;
-}
-
 }  // namespace
 
 TfrmWifiSetting_Mobile_2::TfrmWifiSetting_Mobile_2(Context& ctx) : TKeyParaFrame(ctx, "TfrmWifiSetting_Mobile_2") {
@@ -511,7 +500,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
 
     // Read only: the module MAC in the header (6 bytes) and in the bottom panel (8 bytes).
     KeyConverter mac8;
-    mac8.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{MacText(v.Raw, 6), -1}; };
+    mac8.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{WifiMacText(v.Raw, 6), -1}; };
     KeyItem& macBottom = add("txtWifiMac", 113, KeyWire::Bytes, mac8);
     macBottom.Length = 8;
     macBottom.Written = false;
@@ -592,9 +581,9 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                         const int last = b[5] + (storedMode_ == 2 ? 1 : 0);
                         char tail[8];
                         std::snprintf(tail, sizeof tail, "%02X", last);
-                        lblMacValue->setText(Q(MacText(b, 5) + ":" + tail));
+                        lblMacValue->setText(Q(WifiMacText(b, 5) + ":" + tail));
                     }
-                    if (k.Control == "txtWifiMac" && got && dev->Port) dev->Port->WifiCacheMac = MacText(r.Value.Raw, 6);
+                    if (k.Control == "txtWifiMac" && got && dev->Port) dev->Port->WifiCacheMac = WifiMacText(r.Value.Raw, 6);
                     break;
                 case 130:
                     if (got && read) read->StaDhcp = r.Value.Number == 1 ? 1 : 0;
@@ -847,36 +836,7 @@ void TfrmWifiSetting_Mobile_2::btnWriteClick() {
 void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    // What goes out, kept in the connection's edit values.
-    if (dev->Port) {
-        if (!dev->Port->EditValues) dev->Port->EditValues = std::make_unique<TDevData>();
-        TDevData& e = *dev->Port->EditValues;
-        auto ip4 = [](const KeyWriteStep& s, std::array<uint8_t, 4>& out) {
-            for (size_t i = 0; i < 4 && i < s.Value.Raw.size(); ++i) out[i] = s.Value.Raw[i];
-        };
-        for (const KeyWriteStep& s : steps) {
-            const auto byte = static_cast<uint8_t>(s.Value.Number);
-            switch (s.Item->Id) {
-                case 120: e.WifiState = byte; break;
-                case 124: e.StaSsid = s.Value.Text; break;
-                case 130: e.StaDhcp = byte; break;
-                case 129: ip4(s, e.StaIp); break;
-                case 134: ip4(s, e.SubnetMask); break;
-                case 133: ip4(s, e.Gateway); break;
-                case 125: e.StaPassword = s.Value.Text; break;
-                case 151: e.Wifi151 = byte; break;
-                case 122: e.ApSsid = s.Value.Text; break;
-                case 128: ip4(s, e.ApIp); break;
-                case 123: e.ApPassword = s.Value.Text; break;
-                case 121:
-                    if (s.Item->Control == "cmbWifiStaWifiAuth") e.StaAuth = byte;
-                    if (s.Item->Control == "cmbWifiAP_PwdNeeded") e.ApPwdNeeded = byte;
-                    if (s.Item->Control == "cmbWifiApWifiAuth") e.ApAuth = byte;
-                    break;
-                default: break;
-            }
-        }
-    }
+    KeepWifiEditValues(*dev, steps);
     try {
         DevNewPrtKeyPort port(ctx_, *dev, area_);
         KeyWriteRules rules;
@@ -907,12 +867,6 @@ void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>
 void TfrmWifiSetting_Mobile_2::btnWifiRestoreFactorySettingClick() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    const TConstVar codes;
-    std::string list;
-    if (dev->Port && dev->Port->PrinterCmdSet == codes.ProtocolTypeEsc &&
-        ctx_.ZorvVar->IsFeatureSupported("FTNNo_WifiSet_0_RestoreFEsc", list)) {
-        ctx_.GlobalVar->ShowInfo(LangText(ctx_, "Lang_RestoreFNEsc"));
-        return;
-    }
-    RestoreWifiModule(ctx_, *dev, true, [this](bool busy) { SetBusy(busy); });
+    if (WifiRestoreIsOnThePrinter(ctx_, *dev)) return;
+    RestoreWifiModule(ctx_, *dev, WifiRestoreAction::FactoryDefault, [this](bool busy) { SetBusy(busy); });
 }

@@ -341,5 +341,5 @@ void TfrmWifiSetting_Mobile_3::btnWriteClick() {
 void TfrmWifiSetting_Mobile_3::btnWifiRestoreFactorySettingClick() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    RestoreWifiModule(ctx_, *dev, false, [this](bool busy) { SetBusy(busy); });
+    RestoreWifiModule(ctx_, *dev, WifiRestoreAction::ResetWifiDo, [this](bool busy) { SetBusy(busy); });
 }
