@@ -741,80 +741,57 @@ std::string TfrmWifiSetting_Mobile_2::Joined(const char* first, const std::strin
     return LangText(ctx_, first) + ctx_.ConstLangV->WordSpace + second;
 }
 
-bool TfrmWifiSetting_Mobile_2::Fails(QWidget* focus, const std::string& message) {
-    if (focus) focus->setFocus();
-    ctx_.GlobalVar->ShowInfo(message);
-    return false;
-}
-
 bool TfrmWifiSetting_Mobile_2::ValidateWifiInput() {
     TZorvVar& z = *ctx_.ZorvVar;
     const TConstLangV& lv = *ctx_.ConstLangV;
-    const std::string state = Str(cmbWifiState);
-    if (state != z.WifiStateRec.Caption0 && state != z.WifiStateRec.Caption1)
-        return Fails(cmbWifiState, Joined("Lang_PSelect", lv.WifiState));
-    if (!StateOn()) return true;
-    const std::string mode = Str(cmbWifiMode);
-    if (mode != z.WifiModeRec.Caption0 && mode != z.WifiModeRec.Caption1)
-        return Fails(cmbWifiMode, Joined("Lang_PSelect", LangText(ctx_, "Lang_WifiMode")));
+    bool off = false;
+    if (!CheckWifiStateAndMode(ctx_, cmbWifiState, cmbWifiMode, off)) return false;
+    if (off) return true;
     const std::string badIp = lv.WordInvalidIP + lv.WordExclamation;
     const std::string selectValid = LangText(ctx_, LangKey("Lang_All_00010014_11", "{0}"));
     const std::string authCaption = LangText(ctx_, "Lang_All_00210187_11");
-    auto pwdLength = [&](QLineEdit* pwd, int min) {
-        const std::string p = Trimmed(pwd);
-        if (p.empty()) return Fails(pwd, Joined("Lang_PInput", lv.WordPwd));
-        const size_t n = Utf8ToCodePoints(p).size();
-        if (n < static_cast<size_t>(min) || n > static_cast<size_t>(WifiPwdMaxLength)) {
-            std::string m = LangText(ctx_, LangKey("Lang_All_00010021_11", "{0}", "{1}", "{2}"));
-            m = ReplaceTextFirst(m, "{0}", LangText(ctx_, "Lang_All_00010018_11"));
-            m = ReplaceTextFirst(m, "{1}", std::to_string(min));
-            m = ReplaceTextFirst(m, "{2}", std::to_string(WifiPwdMaxLength));
-            return Fails(pwd, m);
-        }
-        return true;
-    };
     if (!StaMode()) {
         if (Trimmed(txtWifiAP_WifiName).empty())
-            return Fails(txtWifiAP_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
+            return FailWifiInput(ctx_, txtWifiAP_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
         if (apPwdNeededSettable_) {
             const std::string n = Str(cmbWifiAP_PwdNeeded);
-            if (n != lv.NeededY && n != lv.NeededN) return Fails(cmbWifiAP_PwdNeeded, Joined("Lang_PSelect", lv.PwdNeeded));
+            if (n != lv.NeededY && n != lv.NeededN) return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, Joined("Lang_PSelect", lv.PwdNeeded));
         }
-        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return Fails(edtWifiAP_Ip, badIp);
+        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
         std::string found;
         if (apAuthSettable_ && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
-            return Fails(cmbWifiApWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
+            return FailWifiInput(ctx_, cmbWifiApWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
         const bool needed = (!apPwdNeededSettable_ || Str(cmbWifiAP_PwdNeeded) != lv.NeededN) &&
                             (!apAuthSettable_ || Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_));
-        if (needed && !pwdLength(edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1))) return false;
+        if (needed && !CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1))) return false;
         return true;
     }
     if (Trimmed(txtWifiSTA_WifiName).empty())
-        return Fails(txtWifiSTA_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
+        return FailWifiInput(ctx_, txtWifiSTA_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
     if (dhcpSettable_) {
         const std::string d = Str(cmbWifiSTA_DHCP);
         if (d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
-            return Fails(cmbWifiSTA_DHCP, Joined("Lang_PSelect", LangText(ctx_, "Lang_WifiDHCP")));
+            return FailWifiInput(ctx_, cmbWifiSTA_DHCP, Joined("Lang_PSelect", LangText(ctx_, "Lang_WifiDHCP")));
     }
     if (DhcpOff()) {
         std::array<uint8_t, 4> b{};
         if (staIpSettable_ && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b))
-            return Fails(edtWifiSTA_Ip, badIp);
+            return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
         const std::string enterValid = LangText(ctx_, "Lang_All_00010001_11") +
                                        LangText(ctx_, LangKey("Lang_All_00010003_11", "{0}"));
         if (ctx_.CapWifiListD && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_SubMask), b))
-            return Fails(edtWifiSTA_SubMask, ReplaceTextFirst(enterValid, "{0}", LangText(ctx_, "Lang_Pos_00010080_12")));
+            return FailWifiInput(ctx_, edtWifiSTA_SubMask, ReplaceTextFirst(enterValid, "{0}", LangText(ctx_, "Lang_Pos_00010080_12")));
         if (ctx_.CapWifiListE && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_DefGateway), b))
-            return Fails(edtWifiSTA_DefGateway,
+            return FailWifiInput(ctx_, edtWifiSTA_DefGateway,
                          ReplaceTextFirst(enterValid, "{0}", LangText(ctx_, "Lang_Pos_00010081_12")));
         std::string found;
         if (staAuthSettable_ && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
-            return Fails(cmbWifiStaWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
+            return FailWifiInput(ctx_, cmbWifiStaWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
         const bool needed = !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
-        if (needed && !pwdLength(edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
+        if (needed && !CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
     }
     if (roamingRow_ && cmbWifiSTA_RoamTrigger->currentIndex() < 0)
-        return Fails(cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", lblWifiSTA_RoamTrigger->text().toStdString()));
+        return FailWifiInput(ctx_, cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", lblWifiSTA_RoamTrigger->text().toStdString()));
     return true;
 }
 

@@ -578,75 +578,52 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::chkShowPwdAPAboutClick() {
     edtWifiAP_Pwd->setEchoMode(chkShowPwdAPAbout->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::Fails(QWidget* focus, const std::string& message) {
-    if (focus) focus->setFocus();
-    ctx_.GlobalVar->ShowInfo(message);
-    return false;
-}
-
 bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ValidateWifiInput() {
     TZorvVar& z = *ctx_.ZorvVar;
     const TConstLangV& lv = *ctx_.ConstLangV;
     auto joined = [&](const std::string& first, const std::string& second) { return first + lv.WordSpace + second; };
-    const std::string state = Str(cmbWifiState);
-    if (state != z.WifiStateRec.Caption0 && state != z.WifiStateRec.Caption1)
-        return Fails(cmbWifiState, joined(lv.PSelect, lv.WifiState));
-    if (!StateOn()) return true;
-    const std::string mode = Str(cmbWifiMode);
-    if (mode != z.WifiModeRec.Caption0 && mode != z.WifiModeRec.Caption1)
-        return Fails(cmbWifiMode, joined(lv.PSelect, LangText(ctx_, "Lang_WifiMode")));
+    bool off = false;
+    if (!CheckWifiStateAndMode(ctx_, cmbWifiState, cmbWifiMode, off)) return false;
+    if (off) return true;
     const std::string badIp = lv.WordInvalidIP + lv.WordExclamation;
     const std::string selectValid = ReplaceTextFirst(LangText(ctx_, LangKey("Lang_All_00010014_11", "{0}")), "{0}",
                                                      LangText(ctx_, "Lang_All_00210187_11"));
-    auto password = [&](QLineEdit* pwd, int min) {
-        const std::string p = Trimmed(pwd);
-        if (p.empty()) return Fails(pwd, joined(lv.PInput, lv.WordPwd));
-        const size_t n = Utf8ToCodePoints(p).size();
-        if (n < static_cast<size_t>(min) || n > static_cast<size_t>(WifiPwdMaxLength)) {
-            std::string m = LangText(ctx_, LangKey("Lang_All_00010021_11", "{0}", "{1}", "{2}"));
-            m = ReplaceTextFirst(m, "{0}", LangText(ctx_, "Lang_All_00010018_11"));
-            m = ReplaceTextFirst(m, "{1}", std::to_string(min));
-            m = ReplaceTextFirst(m, "{2}", std::to_string(WifiPwdMaxLength));
-            return Fails(pwd, m);
-        }
-        return true;
-    };
     std::string found;
     if (!StaMode()) {
         if (Trimmed(txtWifiAP_WifiName).empty())
-            return Fails(txtWifiAP_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
+            return FailWifiInput(ctx_, txtWifiAP_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
         if (apPwdNeededSettable_) {
             const std::string n = Str(cmbWifiAP_PwdNeeded);
-            if (n != lv.NeededY && n != lv.NeededN) return Fails(cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
+            if (n != lv.NeededY && n != lv.NeededN) return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
         }
-        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return Fails(edtWifiAP_Ip, badIp);
+        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
         if (apAuthSettable_ && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
-            return Fails(cmbWifiApWifiAuth, selectValid);
+            return FailWifiInput(ctx_, cmbWifiApWifiAuth, selectValid);
         const bool needed = (!apPwdNeededSettable_ || Str(cmbWifiAP_PwdNeeded) != lv.NeededN) &&
                             (!apAuthSettable_ || Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_));
-        return !needed || password(edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1));
+        return !needed || CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1));
     }
     if (StaSsid().empty())
-        return Fails(cmbWifiSTA_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
+        return FailWifiInput(ctx_, cmbWifiSTA_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
     if (StaSsid().size() > static_cast<size_t>(WifiTextKeyLength))
-        return Fails(cmbWifiSTA_WifiName, LangText(ctx_, "msgWifiSsidUtf8Max32"));
+        return FailWifiInput(ctx_, cmbWifiSTA_WifiName, LangText(ctx_, "msgWifiSsidUtf8Max32"));
     if (dhcpSettable_) {
         const std::string d = Str(cmbWifiSTA_DHCP);
         if (d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
-            return Fails(cmbWifiSTA_DHCP, joined(lv.PSelect, LangText(ctx_, "Lang_WifiDHCP")));
+            return FailWifiInput(ctx_, cmbWifiSTA_DHCP, joined(lv.PSelect, LangText(ctx_, "Lang_WifiDHCP")));
     }
     if (!DhcpOff()) return true;
     std::array<uint8_t, 4> b{};
-    if (staIpSettable_ && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b)) return Fails(edtWifiSTA_Ip, badIp);
+    if (staIpSettable_ && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b)) return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
     if (ctx_.CapWifiListE && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_DefGateway), b))
-        return Fails(edtWifiSTA_DefGateway,
+        return FailWifiInput(ctx_, edtWifiSTA_DefGateway,
                      ReplaceTextFirst(LangText(ctx_, "Lang_All_00010001_11") +
                                           LangText(ctx_, LangKey("Lang_All_00010003_11", "{0}")),
                                       "{0}", LangText(ctx_, "Lang_Pos_00010081_12")));
     if (staAuthSettable_ && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
-        return Fails(cmbWifiStaWifiAuth, selectValid);
+        return FailWifiInput(ctx_, cmbWifiStaWifiAuth, selectValid);
     const bool needed = !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
-    return !needed || password(edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1));
+    return !needed || CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1));
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWriteClick() {

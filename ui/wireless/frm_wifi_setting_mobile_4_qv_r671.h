@@ -95,7 +95,6 @@ private:
     bool StaMode() const;
     bool DhcpOff() const;
     bool ApPwdNeededYes() const;
-    bool Fails(QWidget* focus, const std::string& message);
     // Opens the port (nothing more when it fails), runs the action busy and closes; an error closes
     // the port and shows its message with the tag.
     void OnOpenPort(const std::function<void(TDevNewPrt&)>& action, const char* tag);

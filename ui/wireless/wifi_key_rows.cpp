@@ -12,12 +12,14 @@
 #include "comm/dev_new_prt.h"
 #include "comm/port_objects.h"
 #include "comm/printer_cmd.h"
+#include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/constvar.h"
 #include "core/context.h"
 #include "core/general.h"
 #include "core/globalvar.h"
+#include "core/language.h"
 #include "core/value_tables.h"
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
@@ -99,6 +101,39 @@ void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, 
         busy(false);
         ctx.GlobalVar->ShowInfo(ctx.ConstLangV->WordBreakDown + " " + e.what() + WriteErrorTag);
     }
+}
+
+bool FailWifiInput(Context& ctx, QWidget* focus, const std::string& message) {
+    if (focus) focus->setFocus();
+    ctx.GlobalVar->ShowInfo(message);
+    return false;
+}
+
+bool CheckWifiStateAndMode(Context& ctx, QComboBox* state, QComboBox* mode, bool& off) {
+    const TZorvVar& z = *ctx.ZorvVar;
+    const TConstLangV& lv = *ctx.ConstLangV;
+    const std::string s = Str(state);
+    off = s == z.WifiStateRec.Caption1;
+    if (s != z.WifiStateRec.Caption0 && !off)
+        return FailWifiInput(ctx, state, lv.PSelect + lv.WordSpace + lv.WifiState);
+    if (off) return true;
+    const std::string m = Str(mode);
+    if (m != z.WifiModeRec.Caption0 && m != z.WifiModeRec.Caption1)
+        return FailWifiInput(ctx, mode, lv.PSelect + lv.WordSpace + LangText(ctx, "Lang_WifiMode"));
+    return true;
+}
+
+bool CheckWifiPassword(Context& ctx, QLineEdit* pwd, int min) {
+    const TConstLangV& lv = *ctx.ConstLangV;
+    const std::string p = Trimmed(pwd);
+    if (p.empty()) return FailWifiInput(ctx, pwd, lv.PInput + lv.WordSpace + lv.WordPwd);
+    const size_t n = Utf8ToCodePoints(p).size();
+    if (n >= static_cast<size_t>(min) && n <= static_cast<size_t>(WifiPwdMaxLength)) return true;
+    std::string m = LangText(ctx, LangKey("Lang_All_00010021_11", "{0}", "{1}", "{2}"));
+    m = ReplaceTextFirst(m, "{0}", LangText(ctx, "Lang_All_00010018_11"));
+    m = ReplaceTextFirst(m, "{1}", std::to_string(min));
+    m = ReplaceTextFirst(m, "{2}", std::to_string(WifiPwdMaxLength));
+    return FailWifiInput(ctx, pwd, m);
 }
 
 std::string WifiMacText(const std::vector<uint8_t>& bytes, size_t n) {

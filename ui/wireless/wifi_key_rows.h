@@ -46,6 +46,14 @@ bool WifiRestoreIsOnThePrinter(Context& ctx, TDevNewPrt& dev);
 // sends "reset_printer" and closes; busy(true) and busy(false) around it. An error closes the
 // port and shows its message with the write tag.
 void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, const std::function<void(bool)>& busy);
+// The input checks of the Wi-Fi windows. A failed check puts the focus on its control, shows its
+// message in an information box and answers false.
+bool FailWifiInput(Context& ctx, QWidget* focus, const std::string& message);
+// The state list shows one of its two captions, and, when on, the mode list one of its own
+// ("Lang_PSelect" and the row's name otherwise); off is true when the state shows off.
+bool CheckWifiStateAndMode(Context& ctx, QComboBox* state, QComboBox* mode, bool& off);
+// The password without the blanks around it: not empty, from min to WifiPwdMaxLength characters.
+bool CheckWifiPassword(Context& ctx, QLineEdit* pwd, int min);
 // The first n bytes as two-digit upper-case hexadecimal numbers joined by ":".
 std::string WifiMacText(const std::vector<uint8_t>& bytes, size_t n);
 // What a write is about to send, kept in the connection's edit values (TDevBasePrt::EditValues):
