@@ -222,10 +222,8 @@ void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
                                                       {"edtWifiAP_Pwd", 123}}),
                                          [this](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& v) {
                                              if (k.Id != 120 || outcome != KeyItemOutcome::Shown) return true;
-                                             const TConstVar& cv = *ctx_.ConstVar;
-                                             const ValueCaptionRec& m = ctx_.ZorvVar->WifiModeRec;
-                                             if (v.Value.Number == cv.WifiModeSta) SelectComboTextIfFound(cmbWifiMode, m.Caption0);
-                                             if (v.Value.Number == cv.WifiModeAp) SelectComboTextIfFound(cmbWifiMode, m.Caption1);
+                                             SelectWifiModeOfCode(ctx_, cmbWifiMode, v.Value.Number,
+                                                                  ctx_.ConstVar->WifiModeSta, ctx_.ConstVar->WifiModeAp);
                                              return true;
                                          });
         if (r.Ended) ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
@@ -239,12 +237,7 @@ void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
     cmbWifiAP_PwdNeededChange();
 }
 
-void TfrmWifiSetting_Mobile_3::cmbWifiStateChange() {
-    const bool on = StateOn();
-    lblWifiMode->setVisible(on);
-    cmbWifiMode->setVisible(on);
-    PagecA->setVisible(on && cmbWifiMode->currentIndex() >= 0);
-}
+void TfrmWifiSetting_Mobile_3::cmbWifiStateChange() { ShowWifiStateRows(lblWifiMode, cmbWifiMode, PagecA, StateOn()); }
 
 void TfrmWifiSetting_Mobile_3::cmbWifiModeChange() {
     if (cmbWifiMode->currentIndex() < 0) return;

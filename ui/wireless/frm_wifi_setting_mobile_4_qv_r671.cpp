@@ -506,9 +506,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
                     txtWifiProgramVer->setText(Q(version));
                 }
                 if (k.Id == 120) {
-                    const ValueCaptionRec& m = ctx_.ZorvVar->WifiModeRec;
-                    if (v.Value.Number == StaCode()) SelectComboTextIfFound(cmbWifiMode, m.Caption0);
-                    if (v.Value.Number == ApCode()) SelectComboTextIfFound(cmbWifiMode, m.Caption1);
+                    SelectWifiModeOfCode(ctx_, cmbWifiMode, v.Value.Number, StaCode(), ApCode());
                     if (dev->Port) {
                         dev->Port->WifiCacheState = v.Value.Number != 0 ? 1 : 0;
                         dev->Port->WifiCacheMode = static_cast<int32_t>(v.Value.Number);
@@ -529,12 +527,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
     UpdateApPwdVisibility();
 }
 
-void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiStateChange() {
-    const bool on = StateOn();
-    lblWifiMode->setVisible(on);
-    cmbWifiMode->setVisible(on);
-    PagecA->setVisible(on && cmbWifiMode->currentIndex() >= 0);
-}
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiStateChange() { ShowWifiStateRows(lblWifiMode, cmbWifiMode, PagecA, StateOn()); }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiModeChange() {
     if (cmbWifiMode->currentIndex() < 0) return;

@@ -73,6 +73,18 @@ void ShowWifiModeTab(QTabWidget* pages, QWidget* staTab, QWidget* apTab, bool st
     pages->setVisible(stateOn);
 }
 
+void ShowWifiStateRows(QWidget* modeLabel, QComboBox* mode, QTabWidget* pages, bool stateOn) {
+    modeLabel->setVisible(stateOn);
+    mode->setVisible(stateOn);
+    pages->setVisible(stateOn && mode->currentIndex() >= 0);
+}
+
+void SelectWifiModeOfCode(Context& ctx, QComboBox* mode, int64_t code, int staCode, int apCode) {
+    const ValueCaptionRec& m = ctx.ZorvVar->WifiModeRec;
+    if (code == staCode) SelectComboTextIfFound(mode, m.Caption0);
+    if (code == apCode) SelectComboTextIfFound(mode, m.Caption1);
+}
+
 bool WifiRestoreIsOnThePrinter(Context& ctx, TDevNewPrt& dev) {
     const TConstVar codes;
     std::string list;

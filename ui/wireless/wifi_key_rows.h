@@ -36,6 +36,10 @@ KeyConverter WifiStateKeyConverter(Context& ctx, std::function<bool()> staMode, 
 KeyConverter WifiDhcpKeyConverter(Context& ctx);
 // Only the tab of the mode is shown, and made current; the page shows while the state is on.
 void ShowWifiModeTab(QTabWidget* pages, QWidget* staTab, QWidget* apTab, bool sta, bool stateOn);
+// The state rule: the mode row shows while the state is on, the page too once a mode is chosen.
+void ShowWifiStateRows(QWidget* modeLabel, QComboBox* mode, QTabWidget* pages, bool stateOn);
+// Key 120 read: the mode list shows the STA or AP caption of the code; other codes change nothing.
+void SelectWifiModeOfCode(Context& ctx, QComboBox* mode, int64_t code, int staCode, int apCode);
 // How the module is reset: do "factory_default", do "reset_wifi", or the connection's Wi-Fi reset
 // (do "reset_wifi" or the CPCL utility, as TDevNewPrt::ResetWifi decides).
 enum class WifiRestoreAction { FactoryDefault, ResetWifiDo, ResetWifi };
