@@ -557,6 +557,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::UpdateStaPwdVisibility() {
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::UpdateApPwdVisibility() {
+    if (!apAuthSettable_) return;  // the password-needed rule alone
     const bool shown = Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_);
     lblWifiAP_Pwd->setVisible(shown);
     edtWifiAP_Pwd->setVisible(shown);
