@@ -164,6 +164,8 @@ struct KeyItem {
     int Area = -1;  // the key area byte of this key alone (CmdKeyPort); -1: the port's area
     bool WholeText = false;  // a text key read on the open port, at most Length characters (ports
                              // that can; the others read it as any text key)
+    bool Utf8 = false;  // a text key whose value is UTF-8 both ways instead of the ANSI code page
+                        // (the printer connection's port; the key command module has no such key)
 };
 
 // Appends a row to a window's key table and hands it back for its further fields.

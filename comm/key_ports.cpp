@@ -52,7 +52,8 @@ KeyReadResult DevNewPrtKeyPort::Read(const KeyItem& item) {
         case KeyWire::Text: {
             KeyReadResult r;
             int status = 0;
-            dev_.GetKeyText(area_, item.Id, item.Length, status, ctx_.Timing.KeyUtf8ReadWaitMs, r.Value.Text);
+            if (item.Utf8) dev_.GetKeyTextUtf8(area_, item.Id, item.Length, status, r.Value.Text);
+            else dev_.GetKeyText(area_, item.Id, item.Length, status, ctx_.Timing.KeyUtf8ReadWaitMs, r.Value.Text);
             r.Status = status == 1 ? KeyReadStatus::Got : status < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
             return r;
         }
@@ -89,6 +90,8 @@ bool DevNewPrtKeyPort::Write(const KeyItem& item, const KeyWireValue& value, boo
             return ack ? dev_.SetKeyU32Ack(area_, item.Id, value.Number)
                        : dev_.SetKeyU32(area_, item.Id, value.Number) == 0;
         case KeyWire::Text:
+            if (item.Utf8)
+                return dev_.SetKeyTextUtf8(area_, item.Id, value.Text, false, item.Length) && (!ack || ReadAck(item.Id));
             return ack ? dev_.SetKeyTextAck(area_, item.Id, value.Text, false, item.Length)
                        : dev_.SetKeyText(area_, item.Id, value.Text, false, item.Length);
         case KeyWire::Bytes: {

@@ -101,6 +101,7 @@ inline constexpr std::string_view PCmdAct_bt_para_reset = PrinterCmdName("bt_par
 inline constexpr std::string_view PCmdAct_rfid_print = PrinterCmdName("rfid_print");
 inline constexpr std::string_view PCmdAct_rfid_calibrate = PrinterCmdName("rfid_calibrate");
 inline constexpr std::string_view PCmdAct_wifi_enter_ota = PrinterCmdName("wifi_enter_ota");
+inline constexpr std::string_view PCmdAct_wifi_scan = PrinterCmdName("wifi_scan");
 inline constexpr std::string_view PCmdObj_fonts = PrinterCmdName("fonts");
 inline constexpr std::string_view PCmdObj_bitmaps = PrinterCmdName("bitmaps");
 inline constexpr std::string_view PCmdObj_labels = PrinterCmdName("labels");

@@ -76,5 +76,9 @@ TimingProfile TimingProfile::Fast() {
     t.FileAutoTemplatePauseMs = 1;
     t.FileSwitchSaveMs = 5;
     t.WifiFactoryResetSettleMs = 5;
+    t.WifiScanSettleMs = 5;
+    t.WifiScanReplyWaitMs = 300;
+    t.WifiScanPollStepMs = 1;
+    t.WifiWriteResetSettleMs = 5;
     return t;
 }

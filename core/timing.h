@@ -138,6 +138,14 @@ struct TimingProfile {
     // Wi-Fi window over numbered keys (ui/wireless/frm_wifi_setting_mobile_2): a real pause after
     // "factory_default", before "reset_printer".
     int WifiFactoryResetSettleMs = 500;
+    // Wi-Fi window with access-point scan (ui/wireless/frm_wifi_setting_mobile_4_qv_r671): after do
+    // "wifi_scan" a real pause while the module scans (the window handles its messages), then the
+    // answer is awaited by deadline, polled in steps; a real pause after the keys, before
+    // "reset_printer".
+    int WifiScanSettleMs = 3000;
+    int WifiScanReplyWaitMs = 6000;
+    int WifiScanPollStepMs = 10;
+    int WifiWriteResetSettleMs = 500;
 
     static TimingProfile Fast();
 };

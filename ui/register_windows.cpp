@@ -48,6 +48,7 @@
 #include "ui/wireless/frm_wifi_secret.h"
 #include "ui/wireless/frm_wifi_setting_mobile_2.h"
 #include "ui/wireless/frm_wifi_setting_mobile_3.h"
+#include "ui/wireless/frm_wifi_setting_mobile_4_qv_r671.h"
 
 // Each window module adds its registration here.
 void RegisterAllWindows(WindowFactory& factory) {
@@ -107,4 +108,6 @@ void RegisterAllWindows(WindowFactory& factory) {
     factory.Register("TfrmWifiSetting_Mobile_2", [](Context& ctx) { return new TfrmWifiSetting_Mobile_2(ctx); });
     factory.Register("TForm20", [](Context& ctx) { return new TForm20(ctx); });
     factory.Register("TfrmWifiSetting_Mobile_3", [](Context& ctx) { return new TfrmWifiSetting_Mobile_3(ctx); });
+    factory.Register("TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671",
+                     [](Context& ctx) { return new TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671(ctx); });
 }

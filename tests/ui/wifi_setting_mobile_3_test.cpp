@@ -89,8 +89,10 @@ TEST(PlainWifiWindow, ARefusedStationNameStopsTheWriteWithoutSaveOrReset) {
     h.Open();
     h.FillSta();
     h.ClickWrite();
+    // Neither 130, 129 nor 125, no save, no restart.
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"120@1", "124@1"}));
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (124)"});
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Message);
 }
 
 TEST(PlainWifiWindow, AccessPointWithoutPasswordWrites121ZeroAndTheAddressLastOctetFirst) {

@@ -307,6 +307,13 @@ inline constexpr const char* kDplPictureKind = "dpl_picture";
 // "O" then "K", appendBytes CR LF, NoReply). Text that stops before its END line is logged as
 // raw bytes once the connection is idle, and the mode ends.
 inline constexpr const char* kWifiCertKind = "wifi_cert";
+// Access-point scan (sim_wifi_scan.cpp): do "wifi_scan" is answered with its doReplies entry
+// (SetDoReply; nothing when there is none; a delay with the fault "do:wifi_scan"). The fixture
+// below is one reply of LF-separated lines "[SSID]:name [AUTH]:mode [RSSI]:value" (most ending in
+// CR LF) with an empty line, a name given twice with two modes, a line given twice, lines without
+// a name, without the RSSI part, with a mode that is no number and with the name after the mode,
+// a line of other text, and a UTF-8 name with a blank.
+Bytes WifiScanFixtureReply();
 
 // A recogniser for a command the built-in table does not know (transfer packets, ...).
 // Match looks at the unparsed bytes at the head of a connection's stream.

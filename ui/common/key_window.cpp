@@ -73,6 +73,9 @@ KeyField TKeyParaFrame::FieldOf(const KeyItem& item) const {
     KeyField f;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         f.Text = e->text().toStdString();
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
+        f.Text = c->currentText().toStdString();
+        f.Index = c->findText(c->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         f.Index = c->currentIndex();
         if (f.Index >= 0) f.Text = c->currentText().toStdString();
@@ -90,8 +93,8 @@ void TKeyParaFrame::Show(const KeyItem& item, const KeyField& field) {
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (field.Index >= 0) {
             if (field.Index < c->count()) c->setCurrentIndex(field.Index);
-        } else {
-            SelectComboTextIfFound(c, field.Text);
+        } else if (!SelectComboTextIfFound(c, field.Text) && c->isEditable()) {
+            c->setEditText(QString::fromStdString(field.Text));
         }
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
         b->setChecked(field.Text == "1");

@@ -7,7 +7,9 @@
 //   never skipping the key later.
 // - The control state a converter sees: a line edit gives its text; a combo box its text and
 //   item index; a check box "1" or "0". Showing a value sets the same (a combo box selects the
-//   index, or else the item equal to the text; nothing when there is none).
+//   index, or else the item equal to the text; nothing when there is none). An editable combo box
+//   gives the text in its edit with the index of the first item equal to it (-1: typed), and shows
+//   a text no item holds in its edit.
 // - ReadKeys and WriteKeys run the engine with the busy cursor and the action buttons disabled;
 //   the check runs before the port opens, and its message is shown in an information box.
 //   WriteKeys reports "_ParaSet_OK", or "_ParaSet_Fail" naming the key that failed.

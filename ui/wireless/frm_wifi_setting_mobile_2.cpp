@@ -49,17 +49,6 @@ bool InTail(const char* list, const std::string& model) {
     return std::string(list).find(model + ",") != std::string::npos;
 }
 
-std::string Hex2(uint8_t b) {
-    char s[3];
-    std::snprintf(s, sizeof s, "%02X", b);
-    return s;
-}
-std::string MacText(const std::vector<uint8_t>& b, size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n && i < b.size(); ++i) s += (i ? ":" : "") + Hex2(b[i]);
-    return s;
-}
-
 }  // namespace
 
 TfrmWifiSetting_Mobile_2::TfrmWifiSetting_Mobile_2(Context& ctx) : TKeyParaFrame(ctx, "TfrmWifiSetting_Mobile_2") {
@@ -511,7 +500,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
 
     // Read only: the module MAC in the header (6 bytes) and in the bottom panel (8 bytes).
     KeyConverter mac8;
-    mac8.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{MacText(v.Raw, 6), -1}; };
+    mac8.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{WifiMacText(v.Raw, 6), -1}; };
     KeyItem& macBottom = add("txtWifiMac", 113, KeyWire::Bytes, mac8);
     macBottom.Length = 8;
     macBottom.Written = false;
@@ -592,9 +581,9 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                         const int last = b[5] + (storedMode_ == 2 ? 1 : 0);
                         char tail[8];
                         std::snprintf(tail, sizeof tail, "%02X", last);
-                        lblMacValue->setText(Q(MacText(b, 5) + ":" + tail));
+                        lblMacValue->setText(Q(WifiMacText(b, 5) + ":" + tail));
                     }
-                    if (k.Control == "txtWifiMac" && got && dev->Port) dev->Port->WifiCacheMac = MacText(r.Value.Raw, 6);
+                    if (k.Control == "txtWifiMac" && got && dev->Port) dev->Port->WifiCacheMac = WifiMacText(r.Value.Raw, 6);
                     break;
                 case 130:
                     if (got && read) read->StaDhcp = r.Value.Number == 1 ? 1 : 0;
@@ -752,80 +741,57 @@ std::string TfrmWifiSetting_Mobile_2::Joined(const char* first, const std::strin
     return LangText(ctx_, first) + ctx_.ConstLangV->WordSpace + second;
 }
 
-bool TfrmWifiSetting_Mobile_2::Fails(QWidget* focus, const std::string& message) {
-    if (focus) focus->setFocus();
-    ctx_.GlobalVar->ShowInfo(message);
-    return false;
-}
-
 bool TfrmWifiSetting_Mobile_2::ValidateWifiInput() {
     TZorvVar& z = *ctx_.ZorvVar;
     const TConstLangV& lv = *ctx_.ConstLangV;
-    const std::string state = Str(cmbWifiState);
-    if (state != z.WifiStateRec.Caption0 && state != z.WifiStateRec.Caption1)
-        return Fails(cmbWifiState, Joined("Lang_PSelect", lv.WifiState));
-    if (!StateOn()) return true;
-    const std::string mode = Str(cmbWifiMode);
-    if (mode != z.WifiModeRec.Caption0 && mode != z.WifiModeRec.Caption1)
-        return Fails(cmbWifiMode, Joined("Lang_PSelect", LangText(ctx_, "Lang_WifiMode")));
+    bool off = false;
+    if (!CheckWifiStateAndMode(ctx_, cmbWifiState, cmbWifiMode, off)) return false;
+    if (off) return true;
     const std::string badIp = lv.WordInvalidIP + lv.WordExclamation;
     const std::string selectValid = LangText(ctx_, LangKey("Lang_All_00010014_11", "{0}"));
     const std::string authCaption = LangText(ctx_, "Lang_All_00210187_11");
-    auto pwdLength = [&](QLineEdit* pwd, int min) {
-        const std::string p = Trimmed(pwd);
-        if (p.empty()) return Fails(pwd, Joined("Lang_PInput", lv.WordPwd));
-        const size_t n = Utf8ToCodePoints(p).size();
-        if (n < static_cast<size_t>(min) || n > static_cast<size_t>(WifiPwdMaxLength)) {
-            std::string m = LangText(ctx_, LangKey("Lang_All_00010021_11", "{0}", "{1}", "{2}"));
-            m = ReplaceTextFirst(m, "{0}", LangText(ctx_, "Lang_All_00010018_11"));
-            m = ReplaceTextFirst(m, "{1}", std::to_string(min));
-            m = ReplaceTextFirst(m, "{2}", std::to_string(WifiPwdMaxLength));
-            return Fails(pwd, m);
-        }
-        return true;
-    };
     if (!StaMode()) {
         if (Trimmed(txtWifiAP_WifiName).empty())
-            return Fails(txtWifiAP_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
+            return FailWifiInput(ctx_, txtWifiAP_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
         if (apPwdNeededSettable_) {
             const std::string n = Str(cmbWifiAP_PwdNeeded);
-            if (n != lv.NeededY && n != lv.NeededN) return Fails(cmbWifiAP_PwdNeeded, Joined("Lang_PSelect", lv.PwdNeeded));
+            if (n != lv.NeededY && n != lv.NeededN) return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, Joined("Lang_PSelect", lv.PwdNeeded));
         }
-        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return Fails(edtWifiAP_Ip, badIp);
+        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
         std::string found;
         if (apAuthSettable_ && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
-            return Fails(cmbWifiApWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
+            return FailWifiInput(ctx_, cmbWifiApWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
         const bool needed = (!apPwdNeededSettable_ || Str(cmbWifiAP_PwdNeeded) != lv.NeededN) &&
                             (!apAuthSettable_ || Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_));
-        if (needed && !pwdLength(edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1))) return false;
+        if (needed && !CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1))) return false;
         return true;
     }
     if (Trimmed(txtWifiSTA_WifiName).empty())
-        return Fails(txtWifiSTA_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
+        return FailWifiInput(ctx_, txtWifiSTA_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
     if (dhcpSettable_) {
         const std::string d = Str(cmbWifiSTA_DHCP);
         if (d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
-            return Fails(cmbWifiSTA_DHCP, Joined("Lang_PSelect", LangText(ctx_, "Lang_WifiDHCP")));
+            return FailWifiInput(ctx_, cmbWifiSTA_DHCP, Joined("Lang_PSelect", LangText(ctx_, "Lang_WifiDHCP")));
     }
     if (DhcpOff()) {
         std::array<uint8_t, 4> b{};
         if (staIpSettable_ && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b))
-            return Fails(edtWifiSTA_Ip, badIp);
+            return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
         const std::string enterValid = LangText(ctx_, "Lang_All_00010001_11") +
                                        LangText(ctx_, LangKey("Lang_All_00010003_11", "{0}"));
         if (ctx_.CapWifiListD && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_SubMask), b))
-            return Fails(edtWifiSTA_SubMask, ReplaceTextFirst(enterValid, "{0}", LangText(ctx_, "Lang_Pos_00010080_12")));
+            return FailWifiInput(ctx_, edtWifiSTA_SubMask, ReplaceTextFirst(enterValid, "{0}", LangText(ctx_, "Lang_Pos_00010080_12")));
         if (ctx_.CapWifiListE && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_DefGateway), b))
-            return Fails(edtWifiSTA_DefGateway,
+            return FailWifiInput(ctx_, edtWifiSTA_DefGateway,
                          ReplaceTextFirst(enterValid, "{0}", LangText(ctx_, "Lang_Pos_00010081_12")));
         std::string found;
         if (staAuthSettable_ && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
-            return Fails(cmbWifiStaWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
+            return FailWifiInput(ctx_, cmbWifiStaWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
         const bool needed = !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
-        if (needed && !pwdLength(edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
+        if (needed && !CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
     }
     if (roamingRow_ && cmbWifiSTA_RoamTrigger->currentIndex() < 0)
-        return Fails(cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", lblWifiSTA_RoamTrigger->text().toStdString()));
+        return FailWifiInput(ctx_, cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", lblWifiSTA_RoamTrigger->text().toStdString()));
     return true;
 }
 
@@ -847,36 +813,7 @@ void TfrmWifiSetting_Mobile_2::btnWriteClick() {
 void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    // What goes out, kept in the connection's edit values.
-    if (dev->Port) {
-        if (!dev->Port->EditValues) dev->Port->EditValues = std::make_unique<TDevData>();
-        TDevData& e = *dev->Port->EditValues;
-        auto ip4 = [](const KeyWriteStep& s, std::array<uint8_t, 4>& out) {
-            for (size_t i = 0; i < 4 && i < s.Value.Raw.size(); ++i) out[i] = s.Value.Raw[i];
-        };
-        for (const KeyWriteStep& s : steps) {
-            const auto byte = static_cast<uint8_t>(s.Value.Number);
-            switch (s.Item->Id) {
-                case 120: e.WifiState = byte; break;
-                case 124: e.StaSsid = s.Value.Text; break;
-                case 130: e.StaDhcp = byte; break;
-                case 129: ip4(s, e.StaIp); break;
-                case 134: ip4(s, e.SubnetMask); break;
-                case 133: ip4(s, e.Gateway); break;
-                case 125: e.StaPassword = s.Value.Text; break;
-                case 151: e.Wifi151 = byte; break;
-                case 122: e.ApSsid = s.Value.Text; break;
-                case 128: ip4(s, e.ApIp); break;
-                case 123: e.ApPassword = s.Value.Text; break;
-                case 121:
-                    if (s.Item->Control == "cmbWifiStaWifiAuth") e.StaAuth = byte;
-                    if (s.Item->Control == "cmbWifiAP_PwdNeeded") e.ApPwdNeeded = byte;
-                    if (s.Item->Control == "cmbWifiApWifiAuth") e.ApAuth = byte;
-                    break;
-                default: break;
-            }
-        }
-    }
+    KeepWifiEditValues(*dev, steps);
     try {
         DevNewPrtKeyPort port(ctx_, *dev, area_);
         KeyWriteRules rules;
@@ -907,12 +844,6 @@ void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>
 void TfrmWifiSetting_Mobile_2::btnWifiRestoreFactorySettingClick() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    const TConstVar codes;
-    std::string list;
-    if (dev->Port && dev->Port->PrinterCmdSet == codes.ProtocolTypeEsc &&
-        ctx_.ZorvVar->IsFeatureSupported("FTNNo_WifiSet_0_RestoreFEsc", list)) {
-        ctx_.GlobalVar->ShowInfo(LangText(ctx_, "Lang_RestoreFNEsc"));
-        return;
-    }
-    RestoreWifiModule(ctx_, *dev, true, [this](bool busy) { SetBusy(busy); });
+    if (WifiRestoreIsOnThePrinter(ctx_, *dev)) return;
+    RestoreWifiModule(ctx_, *dev, WifiRestoreAction::FactoryDefault, [this](bool busy) { SetBusy(busy); });
 }

@@ -101,7 +101,6 @@ private:
     bool DhcpOff() const;
     bool ApPwdNeededYes() const;
     bool StaPasswordWritten() const;
-    bool Fails(QWidget* focus, const std::string& message);
     std::string Joined(const char* first, const std::string& second) const;
 
     bool swapped_ = false, gt_ = false, headerMac_ = false, portRow_ = false, enterprise_ = false, dnsRow_ = false,

@@ -222,10 +222,8 @@ void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
                                                       {"edtWifiAP_Pwd", 123}}),
                                          [this](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& v) {
                                              if (k.Id != 120 || outcome != KeyItemOutcome::Shown) return true;
-                                             const TConstVar& cv = *ctx_.ConstVar;
-                                             const ValueCaptionRec& m = ctx_.ZorvVar->WifiModeRec;
-                                             if (v.Value.Number == cv.WifiModeSta) SelectComboTextIfFound(cmbWifiMode, m.Caption0);
-                                             if (v.Value.Number == cv.WifiModeAp) SelectComboTextIfFound(cmbWifiMode, m.Caption1);
+                                             SelectWifiModeOfCode(ctx_, cmbWifiMode, v.Value.Number,
+                                                                  ctx_.ConstVar->WifiModeSta, ctx_.ConstVar->WifiModeAp);
                                              return true;
                                          });
         if (r.Ended) ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
@@ -239,12 +237,7 @@ void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
     cmbWifiAP_PwdNeededChange();
 }
 
-void TfrmWifiSetting_Mobile_3::cmbWifiStateChange() {
-    const bool on = StateOn();
-    lblWifiMode->setVisible(on);
-    cmbWifiMode->setVisible(on);
-    PagecA->setVisible(on && cmbWifiMode->currentIndex() >= 0);
-}
+void TfrmWifiSetting_Mobile_3::cmbWifiStateChange() { ShowWifiStateRows(lblWifiMode, cmbWifiMode, PagecA, StateOn()); }
 
 void TfrmWifiSetting_Mobile_3::cmbWifiModeChange() {
     if (cmbWifiMode->currentIndex() < 0) return;
@@ -270,46 +263,36 @@ void TfrmWifiSetting_Mobile_3::chkShowPwdAPAboutClick() {
     edtWifiAP_Pwd->setEchoMode(chkShowPwdAPAbout->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-bool TfrmWifiSetting_Mobile_3::Fails(QWidget* focus, const std::string& message) {
-    if (focus) focus->setFocus();
-    ctx_.GlobalVar->ShowInfo(message);
-    return false;
-}
-
 bool TfrmWifiSetting_Mobile_3::ValidateWifiInput() {
     TZorvVar& z = *ctx_.ZorvVar;
     const TConstLangV& lv = *ctx_.ConstLangV;
     auto joined = [&](const std::string& first, const std::string& second) { return first + lv.WordSpace + second; };
-    const std::string state = Str(cmbWifiState);
-    if (state != z.WifiStateRec.Caption0 && state != z.WifiStateRec.Caption1)
-        return Fails(cmbWifiState, joined(lv.PSelect, lv.WifiState));
-    if (!StateOn()) return true;
-    const std::string mode = Str(cmbWifiMode);
-    if (mode != z.WifiModeRec.Caption0 && mode != z.WifiModeRec.Caption1)
-        return Fails(cmbWifiMode, joined(lv.PSelect, LangText(ctx_, "Lang_WifiMode")));
+    bool off = false;
+    if (!CheckWifiStateAndMode(ctx_, cmbWifiState, cmbWifiMode, off)) return false;
+    if (off) return true;
     const std::string badIp = lv.WordInvalidIP + lv.WordExclamation;
     // The length is that of the text that goes out: the blanks around it do not count.
     auto password = [&](QLineEdit* pwd) {
         const std::string p = Trimmed(pwd);
-        if (p.empty()) return Fails(pwd, joined(lv.PInput, lv.WordPwd));
-        if (Utf8ToCodePoints(p).size() < WifiPwdMinLength) return Fails(pwd, LangText(ctx_, "msgWifiPwdMin8"));
+        if (p.empty()) return FailWifiInput(ctx_, pwd, joined(lv.PInput, lv.WordPwd));
+        if (Utf8ToCodePoints(p).size() < WifiPwdMinLength) return FailWifiInput(ctx_, pwd, LangText(ctx_, "msgWifiPwdMin8"));
         return true;
     };
     if (!StaMode()) {
         if (Trimmed(txtWifiAP_WifiName).empty())
-            return Fails(txtWifiAP_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
+            return FailWifiInput(ctx_, txtWifiAP_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
         const std::string n = Str(cmbWifiAP_PwdNeeded);
-        if (n != lv.NeededY && n != lv.NeededN) return Fails(cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
-        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return Fails(edtWifiAP_Ip, badIp);
+        if (n != lv.NeededY && n != lv.NeededN) return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
+        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
         return !ApPwdNeededYes() || password(edtWifiAP_Pwd);
     }
     if (Trimmed(txtWifiSTA_WifiName).empty())
-        return Fails(txtWifiSTA_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
+        return FailWifiInput(ctx_, txtWifiSTA_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
     const std::string d = Str(cmbWifiSTA_DHCP);
     if (d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
-        return Fails(cmbWifiSTA_DHCP, joined(lv.PSelect, LangText(ctx_, "Lang_WifiDHCP")));
+        return FailWifiInput(ctx_, cmbWifiSTA_DHCP, joined(lv.PSelect, LangText(ctx_, "Lang_WifiDHCP")));
     std::array<uint8_t, 4> b{};
-    if (DhcpOff() && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b)) return Fails(edtWifiSTA_Ip, badIp);
+    if (DhcpOff() && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b)) return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
     return password(edtWifiSTA_Pwd);
 }
 
@@ -341,5 +324,5 @@ void TfrmWifiSetting_Mobile_3::btnWriteClick() {
 void TfrmWifiSetting_Mobile_3::btnWifiRestoreFactorySettingClick() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    RestoreWifiModule(ctx_, *dev, false, [this](bool busy) { SetBusy(busy); });
+    RestoreWifiModule(ctx_, *dev, WifiRestoreAction::ResetWifiDo, [this](bool busy) { SetBusy(busy); });
 }

@@ -59,6 +59,5 @@ private:
     bool StaMode() const;
     bool DhcpOff() const;
     bool ApPwdNeededYes() const;
-    bool Fails(QWidget* focus, const std::string& message);
     uint8_t area_ = 1;
 };

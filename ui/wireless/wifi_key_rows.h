@@ -2,8 +2,10 @@
 // What the Wi-Fi windows over numbered keys share: the state, mode and DHCP records with their
 // lists, the converters of key 120 (state and mode) and key 130 (DHCP), the tab of the mode, and
 // the module reset.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "comm/key_engine.h"
 
@@ -34,7 +36,31 @@ KeyConverter WifiStateKeyConverter(Context& ctx, std::function<bool()> staMode, 
 KeyConverter WifiDhcpKeyConverter(Context& ctx);
 // Only the tab of the mode is shown, and made current; the page shows while the state is on.
 void ShowWifiModeTab(QTabWidget* pages, QWidget* staTab, QWidget* apTab, bool sta, bool stateOn);
-// The module's reset: opens the port (nothing more when it fails), sends "factory_default"
-// (factoryDefault) or "reset_wifi", pauses, sends "reset_printer" and closes; busy(true) and
-// busy(false) around it. An error closes the port and shows its message with the write tag.
-void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, bool factoryDefault, const std::function<void(bool)>& busy);
+// The state rule: the mode row shows while the state is on, the page too once a mode is chosen.
+void ShowWifiStateRows(QWidget* modeLabel, QComboBox* mode, QTabWidget* pages, bool stateOn);
+// Key 120 read: the mode list shows the STA or AP caption of the code; other codes change nothing.
+void SelectWifiModeOfCode(Context& ctx, QComboBox* mode, int64_t code, int staCode, int apCode);
+// How the module is reset: do "factory_default", do "reset_wifi", or the connection's Wi-Fi reset
+// (do "reset_wifi" or the CPCL utility, as TDevNewPrt::ResetWifi decides).
+enum class WifiRestoreAction { FactoryDefault, ResetWifiDo, ResetWifi };
+// On an ESC/POS printer with the feature FTNNo_WifiSet_0_RestoreFEsc the module is reset from
+// the printer's menu: shows "Lang_RestoreFNEsc" and answers true (nothing is sent).
+bool WifiRestoreIsOnThePrinter(Context& ctx, TDevNewPrt& dev);
+// The module's reset: opens the port (nothing more when it fails), sends the action, pauses,
+// sends "reset_printer" and closes; busy(true) and busy(false) around it. An error closes the
+// port and shows its message with the write tag.
+void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, const std::function<void(bool)>& busy);
+// The input checks of the Wi-Fi windows. A failed check puts the focus on its control, shows its
+// message in an information box and answers false.
+bool FailWifiInput(Context& ctx, QWidget* focus, const std::string& message);
+// The state list shows one of its two captions, and, when on, the mode list one of its own
+// ("Lang_PSelect" and the row's name otherwise); off is true when the state shows off.
+bool CheckWifiStateAndMode(Context& ctx, QComboBox* state, QComboBox* mode, bool& off);
+// The password without the blanks around it: not empty, from min to WifiPwdMaxLength characters.
+bool CheckWifiPassword(Context& ctx, QLineEdit* pwd, int min);
+// The first n bytes as two-digit upper-case hexadecimal numbers joined by ":".
+std::string WifiMacText(const std::vector<uint8_t>& bytes, size_t n);
+// What a write is about to send, kept in the connection's edit values (TDevBasePrt::EditValues):
+// the keys by id, key 121 by its control (cmbWifiStaWifiAuth, cmbWifiAP_PwdNeeded,
+// cmbWifiApWifiAuth).
+void KeepWifiEditValues(TDevNewPrt& dev, const std::vector<KeyWriteStep>& steps);

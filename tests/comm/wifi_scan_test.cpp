@@ -1,0 +1,99 @@
+// The access-point scan reply: the simulator's fixture with duplicates and broken lines gives the
+// entries in the printer's order; each kind of broken line is skipped; a reply too short to be
+// one changes nothing; a reply of lines without one valid entry still replaces the list; the
+// first scanned mode of a name wins.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comm/wifi_scan.h"
+#include "tools/printer-sim/printer_sim.h"
+
+namespace ZORV_UNITY_ID {
+
+std::vector<std::pair<std::string, std::string>> Pairs(const std::vector<TObj_Ult_WifiA>& entries) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const TObj_Ult_WifiA& e : entries) out.emplace_back(e.Ssid, e.Auth);
+    return out;
+}
+
+WifiScanReply ParseText(const std::string& text) {
+    return ParseWifiScanReply(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+TEST(WifiScanReply, TheFixtureGivesItsValidLinesInOrderWithTheDuplicates) {
+    const printer_sim::Bytes fixture = printer_sim::WifiScanFixtureReply();
+    const WifiScanReply r = ParseWifiScanReply(fixture);
+    EXPECT_TRUE(r.Replaces);
+    EXPECT_EQ(Pairs(r.Entries), (std::vector<std::pair<std::string, std::string>>{{"office-net", "3"},
+                                                                                   {"guest", "0"},
+                                                                                   {"office-net", "4"},
+                                                                                   {"咖啡 店", "2"},
+                                                                                   {"guest", "0"}}));
+}
+
+TEST(WifiScanReply, EachBrokenLineIsSkipped) {
+    const struct {
+        const char* line;
+        const char* ssid;  // nullptr: skipped
+        const char* auth;
+    } cases[] = {
+        {"[SSID]:lab [AUTH]:3 [RSSI]:-40", "lab", "3"},
+        {"[SSID]:lab [AUTH]:3 [RSSI]:-40\r", "lab", "3"},  // the CR stays in the RSSI part
+        {"noise[SSID]: two words  [AUTH]:255 [RSSI]:", " two words ", "255"},
+        {"[SSID]: [AUTH]:3 [RSSI]:-40", nullptr, nullptr},       // no name
+        {"[SSID]:lab [AUTH]: [RSSI]:-40", nullptr, nullptr},     // no mode
+        {"[SSID]:lab [AUTH]:3", nullptr, nullptr},               // no RSSI part
+        {"[SSID]:lab [AUTH]:WPA2 [RSSI]:-40", nullptr, nullptr}, // a mode that is no number
+        {"[SSID]:lab [AUTH]:-3 [RSSI]:-40", nullptr, nullptr},
+        {"[SSID]:lab [AUTH]:256 [RSSI]:-40", nullptr, nullptr},  // no byte
+        {"[SSID]:lab [AUTH]:0003 [RSSI]:-40", nullptr, nullptr},
+        {"[SSID]:lab [AUTH]: 3 [RSSI]:-40", nullptr, nullptr},
+        {"x [AUTH]:3 [SSID]:lab [RSSI]:-40", nullptr, nullptr},  // the name after the mode
+        {"[SSID]:lab [RSSI]:-40 [AUTH]:3", nullptr, nullptr},    // the RSSI before the mode
+        {"[SSID]lab [AUTH]:3 [RSSI]:-40", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<TObj_Ult_WifiA> e = ParseWifiScanLine(c.line);
+        ASSERT_EQ(e.has_value(), c.ssid != nullptr);
+        if (!e) continue;
+        EXPECT_EQ(e->Ssid, c.ssid);
+        EXPECT_EQ(e->Auth, c.auth);
+    }
+}
+
+TEST(WifiScanReply, AShortReplyChangesNothingAndLinesWithoutAnEntryEmptyTheList) {
+    for (const char* text : {"", "OK\r\n", "[SSI"}) {
+        SCOPED_TRACE(text);
+        const WifiScanReply r = ParseText(text);
+        EXPECT_FALSE(r.Replaces);
+        EXPECT_TRUE(r.Entries.empty());
+    }
+    const WifiScanReply busy = ParseText("scan busy\r\n\n");
+    EXPECT_TRUE(busy.Replaces);
+    EXPECT_TRUE(busy.Entries.empty());
+    EXPECT_FALSE(ParseText("\n\n\n\n\n\n\n").Replaces);  // only empty lines
+    // The zero-filled rest of the read buffer ends the reply.
+    std::vector<uint8_t> buffer(WifiScanReplyBufferSize, 0);
+    const std::string line = "[SSID]:lab [AUTH]:1 [RSSI]:-40\n";
+    std::copy(line.begin(), line.end(), buffer.begin());
+    EXPECT_EQ(Pairs(ParseWifiScanReply(buffer).Entries),
+              (std::vector<std::pair<std::string, std::string>>{{"lab", "1"}}));
+}
+
+TEST(WifiScanReply, TheFirstScannedModeOfANameIsTheOneFound) {
+    TObj_Ult_WifiAManage list;
+    for (const TObj_Ult_WifiA& e : ParseWifiScanReply(printer_sim::WifiScanFixtureReply()).Entries) list.Add(e);
+    list.Add(TObj_Ult_WifiA("no-mode", ""));
+    EXPECT_EQ(list.FindScannedAuth("office-net"), "3");
+    EXPECT_EQ(list.FindScannedAuth("guest"), "0");
+    EXPECT_EQ(list.FindScannedAuth("Office-net"), std::nullopt);
+    EXPECT_EQ(list.FindScannedAuth("office-net "), std::nullopt);
+    EXPECT_EQ(list.FindScannedAuth("no-mode"), std::nullopt);
+    list.Clear();
+    EXPECT_TRUE(list.Items.empty());
+}
+
+}  // namespace

@@ -1,0 +1,728 @@
+#include "ui/wireless/frm_wifi_setting_mobile_4_qv_r671.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <span>
+
+#include "comm/dev_new_prt.h"
+#include "comm/key_ports.h"
+#include "comm/port_objects.h"
+#include "comm/printer_cmd.h"
+#include "core/catalog.h"
+#include "core/codec.h"
+#include "core/config_reader.h"
+#include "core/constlangv.h"
+#include "core/constvar.h"
+#include "core/context.h"
+#include "core/general.h"
+#include "core/globalvar.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "core/option_lists.h"
+#include "core/value_tables.h"
+#include "core/zorvvar.h"
+#include "ui/common/combo_utils.h"
+#include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
+#include "ui/common/lang_font.h"
+#include "ui/common/qt_text.h"
+#include "ui/wireless/wifi_key_rows.h"
+
+namespace {
+
+constexpr char ScanErrorTag[] = " (ERRNO:20210304_101700)";
+
+}  // namespace
+
+TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671(Context& ctx)
+    : TKeyParaFrame(ctx, "TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671") {
+    const std::string& model = ctx_.CurPrinterModel;
+    swapped_ = IsModelInList(model, ctx_.WifiSwapModeModels);
+    ipPlain_ = IsModelInList(model, ctx_.WifiAddrPlainModels);
+    gatewayPlain_ = IsModelInList(model, ctx_.WifiAddrPlainModels2);
+    test_ = ctx_.DeveloperMode || ctx_.SwitchProgrammer;
+    dhcpSettable_ = !ctx_.CapWifiListC;
+    staIpSettable_ = ctx_.ModelCap_0103130002 != 4;
+    staAuthSettable_ = ctx_.ModelCap_0103160002 == 1;
+    apPwdNeededSettable_ = ctx_.ModelCap_0103230002 != 4;
+    apAuthSettable_ = ctx_.ModelCap_0103250002 == 1;
+    area_ = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
+    ctx_.WifiLimit1Value = ctx_.WifiLimit2Value = 31;
+    ctx_.WifiLimit1Override = ctx_.WifiLimit2Override = 1;
+
+    BuildForm();
+    LoadUiTexts();
+    ApplyHints();
+    BindKeys(KeyTable());
+    SetActionButtons({btnRead, btnWrite, btnWifiRestoreFactorySetting, btnWifiSTA_WifiName_Scan, btnGetWifiProgramVer});
+    using W = TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671;
+    connect(btnRead, &QPushButton::clicked, this, &W::btnReadClick);
+    connect(btnWrite, &QPushButton::clicked, this, &W::btnWriteClick);
+    connect(btnWifiRestoreFactorySetting, &QPushButton::clicked, this, &W::btnWifiRestoreFactorySettingClick);
+    connect(btnWifiSTA_WifiName_Scan, &QPushButton::clicked, this, &W::btnWifiSTA_WifiName_ScanClick);
+    connect(btnGetWifiProgramVer, &QPushButton::clicked, this, &W::btnGetWifiProgramVerClick);
+    connect(tmCloseForm, &QTimer::timeout, this, &W::tmCloseFormTimer);
+    connect(cmbWifiState, &QComboBox::currentIndexChanged, this, &W::cmbWifiStateChange);
+    connect(cmbWifiMode, &QComboBox::currentIndexChanged, this, &W::cmbWifiModeChange);
+    connect(cmbWifiSTA_DHCP, &QComboBox::currentIndexChanged, this, &W::cmbWifiSTA_DHCPChange);
+    connect(cmbWifiAP_PwdNeeded, &QComboBox::currentIndexChanged, this, &W::cmbWifiAP_PwdNeededChange);
+    connect(cmbWifiSTA_WifiName, &QComboBox::currentTextChanged, this, &W::cmbWifiSTA_WifiNameChange);
+    connect(cmbWifiStaWifiAuth, &QComboBox::currentIndexChanged, this, &W::UpdateStaPwdVisibility);
+    connect(cmbWifiApWifiAuth, &QComboBox::currentIndexChanged, this, &W::UpdateApPwdVisibility);
+    connect(chkShowPwd, &QCheckBox::toggled, this, &W::chkShowPwdClick);
+    connect(chkShowPwdAPAbout, &QCheckBox::toggled, this, &W::chkShowPwdAPAboutClick);
+    cmbWifiStateChange();
+    cmbWifiSTA_DHCPChange();
+    cmbWifiAP_PwdNeededChange();
+    chkShowPwdClick();
+    chkShowPwdAPAboutClick();
+    LoadFormIcon(ctx_, this);
+    ApplyLangFont(ctx_, this);
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::BuildForm() {
+    auto* top = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    lblWifiState = Make<QLabel>(this, "lblWifiState", {});
+    cmbWifiState = Make<QComboBox>(this, "cmbWifiState", {});
+    lblWifiMode = Make<QLabel>(this, "lblWifiMode", {});
+    cmbWifiMode = Make<QComboBox>(this, "cmbWifiMode", {});
+    AddRow(head, lblWifiState, cmbWifiState);
+    AddRow(head, lblWifiMode, cmbWifiMode);
+    top->addLayout(head);
+
+    auto hint = [](QWidget* parent, const char* name) { return Make<QLineEdit>(parent, name, {}); };
+    PagecA = Make<QTabWidget>(this, "PagecA", {});
+    TabsSTA = Make<QWidget>(PagecA, "TabsSTA", {});
+    auto* s = new QGridLayout(TabsSTA);
+    lblWifiSTA_WifiName = Make<QLabel>(TabsSTA, "lblWifiSTA_WifiName", {});
+    cmbWifiSTA_WifiName = Make<QComboBox>(TabsSTA, "cmbWifiSTA_WifiName", {});
+    cmbWifiSTA_WifiName->setEditable(true);
+    cmbWifiSTA_WifiName->setInsertPolicy(QComboBox::NoInsert);
+    btnWifiSTA_WifiName_Scan = Make<QPushButton>(TabsSTA, "btnWifiSTA_WifiName_Scan", {});
+    AddRow(s, lblWifiSTA_WifiName, cmbWifiSTA_WifiName, btnWifiSTA_WifiName_Scan);
+    txtSpt_WifiStaWifiDhcp = hint(TabsSTA, "txtSpt_WifiStaWifiDhcp");
+    cmbWifiSTA_DHCP =
+        MakeRow<QComboBox>(s, lblWifiSTA_DHCP, "lblWifiSTA_DHCP", "cmbWifiSTA_DHCP", txtSpt_WifiStaWifiDhcp);
+    txtSpt_WifiStaWifiIpAddr = hint(TabsSTA, "txtSpt_WifiStaWifiIpAddr");
+    edtWifiSTA_Ip = MakeRow<QLineEdit>(s, lblWifiSTA_Ip, "lblWifiSTA_Ip", "edtWifiSTA_Ip", txtSpt_WifiStaWifiIpAddr);
+    edtWifiSTA_Pwd = MakeRow<QLineEdit>(s, lblWifiSTA_Pwd, "lblWifiSTA_Pwd", "edtWifiSTA_Pwd");
+    chkShowPwd = Make<QCheckBox>(TabsSTA, "chkShowPwd", {});
+    AddRow(s, nullptr, chkShowPwd);
+    s->setRowStretch(s->rowCount(), 1);
+    PagecA->addTab(TabsSTA, "STA");
+
+    TabsAP = Make<QWidget>(PagecA, "TabsAP", {});
+    auto* a = new QGridLayout(TabsAP);
+    txtWifiAP_WifiName = MakeRow<QLineEdit>(a, lblWifiAP_WifiName, "lblWifiAP_WifiName", "txtWifiAP_WifiName");
+    edtWifiAP_Ip = MakeRow<QLineEdit>(a, lblWifiAP_Ip, "lblWifiAP_Ip", "edtWifiAP_Ip");
+    txtSpt_WifiApWifiAuth = hint(TabsAP, "txtSpt_WifiApWifiAuth");
+    cmbWifiApWifiAuth = MakeRow<QComboBox>(a, lblWifiApWifiAuth, "lblWifiApWifiAuth", "cmbWifiApWifiAuth",
+                                           txtSpt_WifiApWifiAuth);
+    edtWifiAP_Pwd = MakeRow<QLineEdit>(a, lblWifiAP_Pwd, "lblWifiAP_Pwd", "edtWifiAP_Pwd");
+    chkShowPwdAPAbout = Make<QCheckBox>(TabsAP, "chkShowPwdAPAbout", {});
+    AddRow(a, nullptr, chkShowPwdAPAbout);
+    a->setRowStretch(a->rowCount(), 1);
+    PagecA->addTab(TabsAP, "AP");
+
+    // The developer tabs.
+    tabsSTA_2 = Make<QWidget>(PagecA, "tabsSTA_2", {});
+    auto* s2 = new QGridLayout(tabsSTA_2);
+    txtTip_WifiSTA_DefGateway = hint(tabsSTA_2, "txtTip_WifiSTA_DefGateway");
+    edtWifiSTA_DefGateway = MakeRow<QLineEdit>(s2, txtTip1_WifiSTA_DefGateway, "txtTip1_WifiSTA_DefGateway",
+                                               "edtWifiSTA_DefGateway", txtTip_WifiSTA_DefGateway);
+    txtSpt_WifiStaWifiAuth = hint(tabsSTA_2, "txtSpt_WifiStaWifiAuth");
+    cmbWifiStaWifiAuth = MakeRow<QComboBox>(s2, lblWifiStaWifiAuth, "lblWifiStaWifiAuth", "cmbWifiStaWifiAuth",
+                                            txtSpt_WifiStaWifiAuth);
+    chkR_WifiStaWifiAuth = Make<QCheckBox>(tabsSTA_2, "chkR_WifiStaWifiAuth", {});
+    chkW_WifiStaWifiAuth = Make<QCheckBox>(tabsSTA_2, "chkW_WifiStaWifiAuth", {});
+    AddRow(s2, chkR_WifiStaWifiAuth, chkW_WifiStaWifiAuth);
+    s2->setRowStretch(s2->rowCount(), 1);
+    PagecA->addTab(tabsSTA_2, "TEST-STA");
+    tabsAP_2 = Make<QWidget>(PagecA, "tabsAP_2", {});
+    auto* a2 = new QGridLayout(tabsAP_2);
+    txtSpt_WifiApWifiNeedPwd = hint(tabsAP_2, "txtSpt_WifiApWifiNeedPwd");
+    cmbWifiAP_PwdNeeded = MakeRow<QComboBox>(a2, lblWifiAP_PwdNeeded, "lblWifiAP_PwdNeeded", "cmbWifiAP_PwdNeeded",
+                                             txtSpt_WifiApWifiNeedPwd);
+    a2->setRowStretch(a2->rowCount(), 1);
+    PagecA->addTab(tabsAP_2, "TEST-AP");
+    tabsOtherA = Make<QWidget>(PagecA, "tabsOtherA", {});
+    PagecA->addTab(tabsOtherA, "OtherA");
+    for (QWidget* t : {tabsSTA_2, tabsAP_2, tabsOtherA}) PagecA->setTabVisible(PagecA->indexOf(t), test_);
+    top->addWidget(PagecA);
+
+    pnlWifiRestoreFactorySettingOrOther = Make<QWidget>(this, "pnlWifiRestoreFactorySettingOrOther", {});
+    auto* b = new QGridLayout(pnlWifiRestoreFactorySettingOrOther);
+    txtSpt_WifiMac = hint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiMac");
+    txtWifiMac = MakeRow<QLineEdit>(b, lblWifiMac, "lblWifiMac", "txtWifiMac", txtSpt_WifiMac);
+    txtSpt_WifiProgramVer = hint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiProgramVer");
+    txtWifiProgramVer = MakeRow<QLineEdit>(b, txtlbl_WifiProgramVer, "txtlbl_WifiProgramVer", "txtWifiProgramVer",
+                                           txtSpt_WifiProgramVer);
+    btnGetWifiProgramVer = Make<QPushButton>(pnlWifiRestoreFactorySettingOrOther, "btnGetWifiProgramVer", {});
+    b->addWidget(btnGetWifiProgramVer, b->rowCount() - 1, 3);
+    btnWifiRestoreFactorySetting =
+        Make<QPushButton>(pnlWifiRestoreFactorySettingOrOther, "btnWifiRestoreFactorySetting", {});
+    b->addWidget(btnWifiRestoreFactorySetting, b->rowCount(), 0, 1, 2);
+    top->addWidget(pnlWifiRestoreFactorySettingOrOther);
+
+    auto* buttons = new QHBoxLayout;
+    btnOpenWifi = Make<QPushButton>(this, "btnOpenWifi", {});
+    btnCloseWifi = Make<QPushButton>(this, "btnCloseWifi", {});
+    btnRead = Make<QPushButton>(this, "btnRead", {});
+    btnWrite = Make<QPushButton>(this, "btnWrite", {});
+    buttons->addWidget(btnOpenWifi);
+    buttons->addWidget(btnCloseWifi);
+    buttons->addWidget(btnRead, 1);
+    buttons->addWidget(btnWrite, 1);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    btnOpenWifi->hide();
+    btnCloseWifi->hide();
+
+    tmCloseForm = new QTimer(this);
+    tmCloseForm->setObjectName("tmCloseForm");
+    tmCloseForm->setInterval(100);
+    tmCloseForm->setSingleShot(true);
+
+    cmbWifiSTA_WifiName->lineEdit()->setMaxLength(StaSsidMaxLength(ctx_, 31));
+    txtWifiAP_WifiName->setMaxLength(ApSsidMaxLength(ctx_, 31));
+    edtWifiSTA_Pwd->setMaxLength(WifiPwdMaxLength);
+    edtWifiAP_Pwd->setMaxLength(WifiPwdMaxLength);
+    SetKeyFilter(txtWifiAP_WifiName, IsSsidKey);
+    SetKeyFilter(edtWifiSTA_Pwd, IsWifiPwdKey);
+    SetKeyFilter(edtWifiAP_Pwd, IsWifiPwdKey);
+    SetKeyFilter(edtWifiAP_Ip, IsDecimalKey);
+    SetKeyFilter(edtWifiSTA_DefGateway, IsDecimalKey);
+    for (QLineEdit* e : {edtWifiSTA_Ip, txtSpt_WifiStaWifiDhcp, txtSpt_WifiStaWifiIpAddr, txtTip_WifiSTA_DefGateway,
+                         txtSpt_WifiStaWifiAuth, txtSpt_WifiApWifiNeedPwd, txtSpt_WifiApWifiAuth, txtSpt_WifiMac,
+                         txtSpt_WifiProgramVer})
+        SetKeyFilter(e, IsDecimalKey);
+    SetEditReadOnly(txtWifiMac);
+    SetEditReadOnly(txtWifiProgramVer);
+    // The hint column lies outside the window but in developer mode and with -SwitchProgrammer.
+    for (QLineEdit* h : {txtSpt_WifiStaWifiDhcp, txtSpt_WifiStaWifiIpAddr, txtTip_WifiSTA_DefGateway,
+                         txtSpt_WifiStaWifiAuth, txtSpt_WifiApWifiNeedPwd, txtSpt_WifiApWifiAuth, txtSpt_WifiMac,
+                         txtSpt_WifiProgramVer}) {
+        h->setVisible(test_);
+        SetEditReadOnly(h);
+        h->setMinimumWidth(260);
+    }
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::LoadUiTexts() {
+    const std::string colon = LangText(ctx_, "Lang_Word_Colon");
+    const std::string colon2 = LangText(ctx_, "Lang_All_00010002_11");
+    auto set = [](QObject* w, const std::string& t) { SetControlCaption(w, t); };
+    const std::string sta = LangText(ctx_, "Lang_WifiModeCaptionSTA"), ap = LangText(ctx_, "Lang_WifiModeCaptionAP");
+    setWindowTitle(Q(ctx_.Lang_ParaSet));
+    set(btnRead, LangText(ctx_, "Lang_Word_Read"));
+    set(btnWrite, LangText(ctx_, "Lang_Word_Set"));
+    set(lblWifiState, LangText(ctx_, "Lang_WifiState"));
+    set(lblWifiMode, LangText(ctx_, "Lang_WifiMode"));
+    PagecA->setTabText(PagecA->indexOf(TabsSTA), Q(sta));
+    PagecA->setTabText(PagecA->indexOf(TabsAP), Q(ap));
+    PagecA->setTabText(PagecA->indexOf(tabsSTA_2), Q("TEST-" + sta));
+    PagecA->setTabText(PagecA->indexOf(tabsAP_2), Q("TEST-" + ap));
+    set(lblWifiSTA_WifiName, LangText(ctx_, "Lang_WifiName") + colon);
+    set(lblWifiAP_WifiName, LangText(ctx_, "Lang_WifiName") + colon);
+    set(btnWifiSTA_WifiName_Scan, LangText(ctx_, "Lang_All_00210128_99"));
+    set(lblWifiSTA_DHCP, LangText(ctx_, "Lang_WifiDHCP") + colon);
+    set(lblWifiSTA_Ip, LangText(ctx_, "FormWifiSetting_lblIP"));
+    set(lblWifiAP_Ip, LangText(ctx_, "FormWifiSetting_lblIP"));
+    set(txtTip1_WifiSTA_DefGateway, LangText(ctx_, "Lang_Pos_00010081_11"));
+    set(lblWifiStaWifiAuth, LangText(ctx_, "Lang_All_00210187_11"));
+    set(lblWifiApWifiAuth, LangText(ctx_, "Lang_All_00210129_13") +
+                               (ctx_.DeveloperMode ? " " + LangText(ctx_, "Lang_All_00210187_11") : std::string()));
+    set(chkR_WifiStaWifiAuth, "R");
+    set(chkW_WifiStaWifiAuth, "W");
+    set(lblWifiSTA_Pwd, LangText(ctx_, "FormWifiSetting_lblPWD"));
+    set(lblWifiAP_Pwd, LangText(ctx_, "FormWifiSetting_lblPWD"));
+    set(chkShowPwd, LangText(ctx_, "Lang_ShowPwd"));
+    set(chkShowPwdAPAbout, LangText(ctx_, "Lang_ShowPwd"));
+    set(lblWifiAP_PwdNeeded, LangText(ctx_, "Lang_PwdNeeded"));
+    set(lblWifiMac, LangText(ctx_, "Lang_All_00210233_12") + colon2);
+    set(txtlbl_WifiProgramVer, LangText(ctx_, "Lang_All_00210179_13") + colon2);
+    set(btnGetWifiProgramVer, LangText(ctx_, "Lang_Word_Read"));
+    set(btnWifiRestoreFactorySetting, LangText(ctx_, "Lang_Word_RestoreFactorySet"));
+
+    FillWifiKeyRecords(ctx_, StaCode(), ApCode(), cmbWifiState, cmbWifiMode, cmbWifiSTA_DHCP);
+    FillCombo(cmbWifiAP_PwdNeeded, {ctx_.ConstLangV->NeededY, ctx_.ConstLangV->NeededN});
+    FillStaAuthModeList(ctx_, &staAuth_);
+    FillApAuthModeList(ctx_, &apAuth_);
+    FillComboValues(cmbWifiStaWifiAuth, &staAuth_);
+    FillComboValues(cmbWifiApWifiAuth, &apAuth_);
+    for (QComboBox* c : findChildren<QComboBox*>()) {
+        c->setCurrentIndex(-1);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    auto off = [](QComboBox* c) {
+        c->clear();
+        c->setEnabled(false);
+    };
+    if (!dhcpSettable_) off(cmbWifiSTA_DHCP);
+    if (!staAuthSettable_) off(cmbWifiStaWifiAuth);
+    if (!apPwdNeededSettable_) off(cmbWifiAP_PwdNeeded);
+    if (!apAuthSettable_) off(cmbWifiApWifiAuth);
+    if (!staIpSettable_) {
+        edtWifiSTA_Ip->clear();
+        SetEditReadOnly(edtWifiSTA_Ip);
+    }
+    if (!ctx_.CapWifiListE) SetEditReadOnly(edtWifiSTA_DefGateway);
+    // The STA authentication is read and written only as far as the two developer boxes let it.
+    chkR_WifiStaWifiAuth->setChecked(staAuthSettable_);
+    chkW_WifiStaWifiAuth->setChecked(staAuthSettable_);
+    chkR_WifiStaWifiAuth->setEnabled(staAuthSettable_);
+    chkW_WifiStaWifiAuth->setEnabled(staAuthSettable_);
+    if (IsModelInList(ctx_.CurPrinterModel, ctx_.WifiShowStaPwdModels)) chkShowPwd->setChecked(true);
+    if (IsModelInList(ctx_.CurPrinterModel, ctx_.WifiShowApPwdModels)) chkShowPwdAPAbout->setChecked(true);
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ApplyHints() {
+    const std::string yes = LangText(ctx_, "Lang_Pos_00010004_11"), no = LangText(ctx_, "Lang_Pos_00010003_11");
+    const std::string colon2 = LangText(ctx_, "Lang_All_00010002_11");
+    auto support = [&](QLineEdit* h, bool settable) { h->setText(Q(settable ? yes : no)); };
+    support(txtSpt_WifiStaWifiDhcp, dhcpSettable_);
+    support(txtSpt_WifiStaWifiIpAddr, staIpSettable_);
+    support(txtTip_WifiSTA_DefGateway, ctx_.CapWifiListE);
+    support(txtSpt_WifiApWifiNeedPwd, apPwdNeededSettable_);
+    QPalette p = txtSpt_WifiStaWifiDhcp->palette();
+    p.setColor(QPalette::Text, dhcpSettable_ ? ColorTextEnabled() : ColorTextDisabled());
+    txtSpt_WifiStaWifiDhcp->setPalette(p);
+    txtSpt_WifiMac->clear();
+    txtSpt_WifiProgramVer->setText(
+        Q((test_ ? LangText(ctx_, "Lang_All_00210179_13") + colon2 : std::string()) + yes));
+    auto auth = [&](bool settable, const std::string& mode0) {
+        std::string t = "(";
+        if (test_) t += LangText(ctx_, "Lang_All_00210187_11") + colon2;
+        t += ReplaceTextFirst(LangText(ctx_, LangKey("Lang_All_00210187_12", "{0}")), "{0}", mode0) + ")";
+        if (ctx_.DeveloperMode) t += " (" + (settable ? yes : no) + ")";
+        return t;
+    };
+    txtSpt_WifiStaWifiAuth->setText(Q(auth(staAuthSettable_, GetStaAuthMode0Caption(ctx_))));
+    txtSpt_WifiApWifiAuth->setText(Q(auth(apAuthSettable_, GetApAuthMode0Caption(ctx_))));
+}
+
+bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StateOn() const {
+    return Str(cmbWifiState) == ctx_.ZorvVar->WifiStateRec.Caption0;
+}
+bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StaMode() const {
+    return Str(cmbWifiMode) == ctx_.ZorvVar->WifiModeRec.Caption0;
+}
+bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::DhcpOff() const {
+    return Str(cmbWifiSTA_DHCP) == ctx_.Lang_Disable;
+}
+bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ApPwdNeededYes() const {
+    return Str(cmbWifiAP_PwdNeeded) == ctx_.ConstLangV->NeededY;
+}
+// The STA SSID as it goes out: the field's text (UTF-8) without the blanks around it.
+std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StaSsid() const {
+    return TrimText(cmbWifiSTA_WifiName->currentText().toStdString());
+}
+
+bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::IsScannedSsid() const {
+    return scanned_.FindScannedAuth(cmbWifiSTA_WifiName->currentText().toStdString()).has_value();
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::SelectScannedAuth() {
+    const std::optional<std::string> auth = scanned_.FindScannedAuth(cmbWifiSTA_WifiName->currentText().toStdString());
+    if (!auth) return;
+    std::string caption;
+    if (FindValueByName(*auth, &staAuth_, caption)) SelectComboTextFound(cmbWifiStaWifiAuth, caption);
+}
+
+std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::GetStaAuthValue() const {
+    if (const std::optional<std::string> auth =
+            scanned_.FindScannedAuth(cmbWifiSTA_WifiName->currentText().toStdString()))
+        return *auth;
+    std::string name;
+    FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, name);
+    return name;
+}
+
+std::vector<KeyItem> TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::KeyTable() {
+    std::vector<KeyItem> t;
+    // With RfidModelSelA 2 each key's acknowledgement is read and not examined; a key that does
+    // not go out ends the write.
+    const KeyAckMode ack = ctx_.RfidModelSelA == 2 ? KeyAckMode::AfterIgnored : KeyAckMode::None;
+    auto add = [&](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
+        KeyItem& k = AddKeyItem(t, control, id, wire, std::move(conv), ack);
+        k.Length = wire == KeyWire::Text ? WifiTextKeyLength : wire == KeyWire::Bytes ? 4 : 1;
+        k.SecondAck = false;
+        k.StopReadOnMissing = true;
+        return k;
+    };
+    auto sta = [this] { return StateOn() && StaMode(); };
+    auto ap = [this] { return StateOn() && !StaMode(); };
+    const std::string badIp = ctx_.ConstLangV->WordInvalidIP + ctx_.ConstLangV->WordExclamation;
+    auto order = [](bool aFirst) { return aFirst ? IpByteOrder::AFirst : IpByteOrder::DFirst; };
+    auto rowName = [](const std::vector<std::string>& rows, const std::string& caption) -> std::optional<int64_t> {
+        std::string name;
+        int64_t n = 0;
+        if (!FindNameByValue(caption, &rows, name) || !KeyWholeNumber(name, n)) return std::nullopt;
+        return n;
+    };
+    auto rowCaption = [](const std::vector<std::string>& rows, const std::string& name) -> std::optional<KeyField> {
+        std::string caption;
+        if (!FindValueByName(name, &rows, caption)) return std::nullopt;
+        return KeyField{caption, -1};
+    };
+
+    // Read only: the module MAC, 8 bytes of which the first six are shown.
+    KeyConverter mac;
+    mac.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{WifiMacText(v.Raw, 6), -1}; };
+    KeyItem& macKey = add("txtWifiMac", 113, KeyWire::Bytes, mac);
+    macKey.Length = 8;
+    macKey.Written = false;
+
+    add("cmbWifiState", 120, KeyWire::U8, WifiStateKeyConverter(ctx_, [this] { return StaMode(); }, StaCode(), ApCode()));
+
+    // The STA SSID: the field's text as UTF-8, once; a name longer than the key is refused.
+    KeyConverter ssid;
+    const std::string tooLong = LangText(ctx_, "msgWifiSsidUtf8Max32");
+    ssid.Encode = [this, tooLong](const KeyField&) {
+        const std::string text = StaSsid();
+        if (text.size() > static_cast<size_t>(WifiTextKeyLength)) return KeyEncode::Error(tooLong);
+        return KeyEncode::Text(text);
+    };
+    ssid.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
+    KeyItem& ssidKey = add("cmbWifiSTA_WifiName", 124, KeyWire::Text, ssid);
+    ssidKey.Utf8 = true;
+    ssidKey.WriteWhen = sta;
+
+    KeyItem& dhcp = add("cmbWifiSTA_DHCP", 130, KeyWire::U8, WifiDhcpKeyConverter(ctx_));
+    dhcp.ReadWhen = [this] { return dhcpSettable_; };
+    dhcp.WriteWhen = [this, sta] { return dhcpSettable_ && sta(); };
+    KeyItem& ip = add("edtWifiSTA_Ip", 129, KeyWire::Bytes, IpAddressConverter(order(ipPlain_), badIp));
+    ip.ReadWhen = [this] { return staIpSettable_; };
+    ip.WriteWhen = [this, sta] { return staIpSettable_ && sta() && DhcpOff(); };
+    KeyItem& gateway =
+        add("edtWifiSTA_DefGateway", 133, KeyWire::Bytes, IpAddressConverter(order(gatewayPlain_), badIp));
+    gateway.ReadWhen = [this] { return ctx_.CapWifiListE; };
+    gateway.WriteWhen = [this, sta] { return ctx_.CapWifiListE && sta() && DhcpOff(); };
+
+    // The STA authentication: written only for a scanned SSID, as the scan reported it.
+    KeyConverter staAuth;
+    staAuth.Encode = [this](const KeyField&) {
+        int64_t n = 0;
+        if (!KeyWholeNumber(GetStaAuthValue(), n)) return KeyEncode::Skip();
+        return KeyEncode::Number(n);
+    };
+    staAuth.Decode = [this, rowCaption](const KeyWireValue& v) { return rowCaption(staAuth_, std::to_string(v.Number)); };
+    KeyItem& staAuthKey = add("cmbWifiStaWifiAuth", 121, KeyWire::U8, staAuth);
+    staAuthKey.ReadWhen = [this] { return staAuthSettable_ && chkR_WifiStaWifiAuth->isChecked(); };
+    staAuthKey.WriteWhen = [this, sta, rowName] {
+        return staAuthSettable_ && chkW_WifiStaWifiAuth->isChecked() && sta() && IsScannedSsid() &&
+               rowName(staAuth_, Str(cmbWifiStaWifiAuth)).has_value();
+    };
+    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
+    staPwd.Secret = true;
+    staPwd.WriteWhen = sta;
+
+    // AP rows.
+    add("txtWifiAP_WifiName", 122, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength)).WriteWhen = ap;
+    KeyConverter needed;
+    needed.Encode = [this](const KeyField&) {
+        return KeyEncode::Number(ApPwdNeededYes() ? ctx_.ConstVar->WifiApPwdNeededYes : ctx_.ConstVar->WifiApPwdNeededNo);
+    };
+    needed.Decode = [this](const KeyWireValue& v) -> std::optional<KeyField> {
+        return KeyField{v.Number == ctx_.ConstVar->WifiApPwdNeededYes ? ctx_.ConstLangV->NeededY
+                                                                      : ctx_.ConstLangV->NeededN,
+                        -1};
+    };
+    add("cmbWifiAP_PwdNeeded", 121, KeyWire::U8, needed).WriteWhen = ap;
+    add("edtWifiAP_Ip", 128, KeyWire::Bytes, IpAddressConverter(order(ipPlain_), badIp)).WriteWhen = ap;
+    KeyConverter apAuth;
+    apAuth.Encode = [this, rowName](const KeyField& f) {
+        const std::optional<int64_t> n = rowName(apAuth_, f.Text);
+        return n ? KeyEncode::Number(*n) : KeyEncode::Skip();
+    };
+    // Read back as mode 0 or mode 3.
+    apAuth.Decode = [this, rowCaption](const KeyWireValue& v) {
+        const bool mode0 = std::to_string(v.Number) == GetApAuthMode0Key();
+        return rowCaption(apAuth_, mode0 ? GetApAuthMode0Key() : GetApAuthMode3Key());
+    };
+    KeyItem& apAuthKey = add("cmbWifiApWifiAuth", 121, KeyWire::U8, apAuth);
+    apAuthKey.ReadWhen = [this] { return apAuthSettable_; };
+    apAuthKey.WriteWhen = [this, ap] { return apAuthSettable_ && ap(); };
+    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
+    apPwd.Secret = true;
+    apPwd.WriteWhen = [this, ap] {
+        return ap() && ((apPwdNeededSettable_ && ApPwdNeededYes()) ||
+                        (apAuthSettable_ && cmbWifiApWifiAuth->currentIndex() >= 0 &&
+                         Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_)));
+    };
+    return t;
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::FormShow() {
+    if (ctx_.CurPrinterModelCopy != PrtName_QV_R671) {
+        ShowInfoBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("Lang_All_00210257_11", "{0}")), "{0}",
+                                           std::string(PrtName_QV_R671)));
+        tmCloseForm->start();
+        return;
+    }
+    if (!ctx_.DeveloperMode || ConfirmOkCancel(ctx_, "Test - 读取参数吗？")) btnReadClick();
+    TKeyParaFrame::FormShow();
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::tmCloseFormTimer() {
+    tmCloseForm->stop();
+    close();
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnReadClick() { ReadWifiSettings(); }
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
+    TDevNewPrt* dev = DevPrtOf(ctx_);
+    if (!dev) return;
+    try {
+        DevNewPrtKeyPort port(ctx_, *dev, area_);
+        const KeyReadReport r = ReadKeys(
+            port,
+            Order({{"txtWifiMac", 113}, {"cmbWifiState", 120}, {"cmbWifiSTA_WifiName", 124}, {"cmbWifiSTA_DHCP", 130},
+                   {"edtWifiSTA_Ip", 129}, {"edtWifiSTA_DefGateway", 133}, {"cmbWifiStaWifiAuth", 121},
+                   {"edtWifiSTA_Pwd", 125}, {"txtWifiAP_WifiName", 122}, {"cmbWifiAP_PwdNeeded", 121},
+                   {"edtWifiAP_Ip", 128}, {"cmbWifiApWifiAuth", 121}, {"edtWifiAP_Pwd", 123}}),
+            [this, dev](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& v) {
+                if (outcome != KeyItemOutcome::Shown) return true;
+                if (k.Id == 113) {
+                    if (dev->Port) dev->Port->WifiCacheMac = txtWifiMac->text().toStdString();
+                    std::string version;
+                    dev->GetVal(std::string(PCmdVal_wifi_version), version);
+                    if (dev->Port) dev->Port->WifiCacheVersion = version;
+                    txtWifiProgramVer->setText(Q(version));
+                }
+                if (k.Id == 120) {
+                    SelectWifiModeOfCode(ctx_, cmbWifiMode, v.Value.Number, StaCode(), ApCode());
+                    if (dev->Port) {
+                        dev->Port->WifiCacheState = v.Value.Number != 0 ? 1 : 0;
+                        dev->Port->WifiCacheMode = static_cast<int32_t>(v.Value.Number);
+                    }
+                }
+                return true;
+            });
+        if (r.Ended) ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
+    } catch (const std::exception& e) {
+        dev->ClosePort();
+        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + ReadErrorTag);
+    }
+    cmbWifiStateChange();
+    cmbWifiModeChange();
+    cmbWifiSTA_DHCPChange();
+    UpdateStaPwdVisibility();
+    cmbWifiAP_PwdNeededChange();
+    UpdateApPwdVisibility();
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiStateChange() { ShowWifiStateRows(lblWifiMode, cmbWifiMode, PagecA, StateOn()); }
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiModeChange() {
+    if (cmbWifiMode->currentIndex() < 0) return;
+    ShowWifiModeTab(PagecA, TabsSTA, TabsAP, StaMode(), StateOn());
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiSTA_DHCPChange() {
+    const bool off = DhcpOff();
+    if (staIpSettable_) edtWifiSTA_Ip->setReadOnly(!off);
+    txtTip1_WifiSTA_DefGateway->setVisible(off);
+    edtWifiSTA_DefGateway->setVisible(off);
+    txtTip_WifiSTA_DefGateway->setVisible(off && test_);
+    if (ctx_.CapWifiListE) edtWifiSTA_DefGateway->setReadOnly(!off);
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiAP_PwdNeededChange() {
+    const bool yes = ApPwdNeededYes();
+    lblWifiAP_Pwd->setVisible(yes);
+    edtWifiAP_Pwd->setVisible(yes);
+    chkShowPwdAPAbout->setVisible(yes);
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::UpdateStaPwdVisibility() {
+    lblWifiSTA_Pwd->show();
+    edtWifiSTA_Pwd->show();
+    chkShowPwd->show();
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::UpdateApPwdVisibility() {
+    if (!apAuthSettable_) return;  // the password-needed rule alone
+    const bool shown = Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_);
+    lblWifiAP_Pwd->setVisible(shown);
+    edtWifiAP_Pwd->setVisible(shown);
+    chkShowPwdAPAbout->setVisible(shown);
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::chkShowPwdClick() {
+    edtWifiSTA_Pwd->setEchoMode(chkShowPwd->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::chkShowPwdAPAboutClick() {
+    edtWifiAP_Pwd->setEchoMode(chkShowPwdAPAbout->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ValidateWifiInput() {
+    TZorvVar& z = *ctx_.ZorvVar;
+    const TConstLangV& lv = *ctx_.ConstLangV;
+    auto joined = [&](const std::string& first, const std::string& second) { return first + lv.WordSpace + second; };
+    bool off = false;
+    if (!CheckWifiStateAndMode(ctx_, cmbWifiState, cmbWifiMode, off)) return false;
+    if (off) return true;
+    const std::string badIp = lv.WordInvalidIP + lv.WordExclamation;
+    const std::string selectValid = ReplaceTextFirst(LangText(ctx_, LangKey("Lang_All_00010014_11", "{0}")), "{0}",
+                                                     LangText(ctx_, "Lang_All_00210187_11"));
+    std::string found;
+    if (!StaMode()) {
+        if (Trimmed(txtWifiAP_WifiName).empty())
+            return FailWifiInput(ctx_, txtWifiAP_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
+        if (apPwdNeededSettable_) {
+            const std::string n = Str(cmbWifiAP_PwdNeeded);
+            if (n != lv.NeededY && n != lv.NeededN) return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
+        }
+        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
+        if (apAuthSettable_ && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
+            return FailWifiInput(ctx_, cmbWifiApWifiAuth, selectValid);
+        const bool needed = (!apPwdNeededSettable_ || Str(cmbWifiAP_PwdNeeded) != lv.NeededN) &&
+                            (!apAuthSettable_ || Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_));
+        return !needed || CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1));
+    }
+    if (StaSsid().empty())
+        return FailWifiInput(ctx_, cmbWifiSTA_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
+    if (StaSsid().size() > static_cast<size_t>(WifiTextKeyLength))
+        return FailWifiInput(ctx_, cmbWifiSTA_WifiName, LangText(ctx_, "msgWifiSsidUtf8Max32"));
+    if (dhcpSettable_) {
+        const std::string d = Str(cmbWifiSTA_DHCP);
+        if (d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
+            return FailWifiInput(ctx_, cmbWifiSTA_DHCP, joined(lv.PSelect, LangText(ctx_, "Lang_WifiDHCP")));
+    }
+    if (!DhcpOff()) return true;
+    std::array<uint8_t, 4> b{};
+    if (staIpSettable_ && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b)) return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
+    if (ctx_.CapWifiListE && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_DefGateway), b))
+        return FailWifiInput(ctx_, edtWifiSTA_DefGateway,
+                     ReplaceTextFirst(LangText(ctx_, "Lang_All_00010001_11") +
+                                          LangText(ctx_, LangKey("Lang_All_00010003_11", "{0}")),
+                                      "{0}", LangText(ctx_, "Lang_Pos_00010081_12")));
+    if (staAuthSettable_ && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
+        return FailWifiInput(ctx_, cmbWifiStaWifiAuth, selectValid);
+    const bool needed = !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
+    return !needed || CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1));
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWriteClick() {
+    if (!ValidateWifiInput()) return;
+    std::vector<KeyWriteStep> steps;
+    if (!CheckKeys(Order({{"cmbWifiState", 120}, {"txtWifiAP_WifiName", 122}, {"cmbWifiAP_PwdNeeded", 121},
+                          {"edtWifiAP_Ip", 128}, {"cmbWifiApWifiAuth", 121}, {"edtWifiAP_Pwd", 123},
+                          {"cmbWifiSTA_WifiName", 124}, {"cmbWifiSTA_DHCP", 130}, {"edtWifiSTA_Ip", 129},
+                          {"edtWifiSTA_DefGateway", 133}, {"cmbWifiStaWifiAuth", 121}, {"edtWifiSTA_Pwd", 125}}),
+                   steps))
+        return;
+    WriteWifiSettings(steps);
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
+    TDevNewPrt* dev = DevPrtOf(ctx_);
+    if (!dev) return;
+    KeepWifiEditValues(*dev, steps);
+    try {
+        DevNewPrtKeyPort port(ctx_, *dev, area_);
+        KeyWriteRules rules;
+        rules.Unlock = ctx_.CapRfidFactoryOnly && ctx_.ZorvVar->IsFactoryMode();
+        rules.Save = ctx_.CapRfidExtra;
+        rules.StatusAfterSave = ctx_.CapRfidExtra && ctx_.RfidModelSelB == 2;
+        rules.PauseMs = ctx_.Timing.WifiWriteResetSettleMs;
+        rules.StopOnWriteFailure = true;
+        const KeyWriteResult r = WriteKeys(port, steps, rules, false);
+        // A written set is not reported; only a key that did not go out is.
+        if (r.What == KeyWriteResult::Kind::KeyFailed) ShowInfoBox(ctx_, FailText(r));
+    } catch (const std::exception& e) {
+        dev->ClosePort();
+        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + WriteErrorTag);
+    }
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiRestoreFactorySettingClick() {
+    TDevNewPrt* dev = DevPrtOf(ctx_);
+    if (!dev || WifiRestoreIsOnThePrinter(ctx_, *dev)) return;
+    RestoreWifiModule(ctx_, *dev, WifiRestoreAction::ResetWifi, [this](bool busy) { SetBusy(busy); });
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::OnOpenPort(const std::function<void(TDevNewPrt&)>& action,
+                                                                 const char* tag) {
+    TDevNewPrt* dev = DevPrtOf(ctx_);
+    if (!dev) return;
+    try {
+        if (!dev->OpenPort()) return;
+        SetBusy(true);
+        action(*dev);
+        dev->ClosePort();
+        SetBusy(false);
+    } catch (const std::exception& e) {
+        dev->ClosePort();
+        SetBusy(false);
+        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + tag);
+    }
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnGetWifiProgramVerClick() {
+    OnOpenPort(
+        [this](TDevNewPrt& dev) {
+            std::string version;
+            dev.GetVal(std::string(PCmdVal_wifi_version), version);
+            if (dev.Port) dev.Port->WifiCacheVersion = version;
+            txtWifiProgramVer->setText(Q(version));
+        },
+        ScanErrorTag);
+}
+
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiSTA_WifiName_ScanClick() {
+    OnOpenPort(
+        [this](TDevNewPrt& dev) {
+            dev.DrainInput();
+            dev.SendDoA(false, std::string(PCmdAct_wifi_scan));
+            // The module answers once it has scanned.
+            WaitTicksProcessing(ctx_, ctx_.Timing.WifiScanSettleMs);
+            std::vector<uint8_t> buffer(WifiScanReplyBufferSize, 0);
+            int count = 0;
+            const uint32_t start = ctx_.Clock->TickCount();
+            auto read = [&] {
+                std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+                count = 0;
+                if (dev.Port) dev.Port->ReadDataEOF(buffer.data(), 0, static_cast<int>(buffer.size()), 0, 0, count);
+                count = std::clamp(count, 0, static_cast<int>(buffer.size()));
+            };
+            read();
+            while (count == 0 && TickDiff(start, ctx_.Clock->TickCount()) <=
+                                     static_cast<uint32_t>(ctx_.Timing.WifiScanReplyWaitMs)) {
+                WaitTicksProcessing(ctx_, ctx_.Timing.WifiScanPollStepMs);
+                read();
+            }
+            if (static_cast<size_t>(count) < WifiScanMinReplyBytes) return;
+            if (ctx_.DeveloperMode) ShowInfoBox(ctx_, "Len____x:" + std::to_string(count));
+            const WifiScanReply reply =
+                ParseWifiScanReply(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(count)));
+            if (!reply.Replaces) return;
+            const QSignalBlocker hold(cmbWifiSTA_WifiName);
+            cmbWifiSTA_WifiName->clear();
+            scanned_.Clear();
+            for (const TObj_Ult_WifiA& e : reply.Entries) {
+                cmbWifiSTA_WifiName->addItem(Q(e.Ssid));
+                scanned_.Add(e);
+            }
+            cmbWifiSTA_WifiName->setCurrentIndex(-1);
+            cmbWifiSTA_WifiName->clearEditText();
+        },
+        ScanErrorTag);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671: the Wi-Fi window of the QV-R671 over numbered
+// keys, with an access-point scan. The keys of TfrmWifiSetting_Mobile_2 with these differences:
+// - any other model is refused when the window shows (its text, then the window closes; nothing
+//   is sent);
+// - the read begins with the module MAC (113, 8 bytes) and version ("wifi_version") and ends at
+//   the first key that fails or brings nothing, with the "_Err_ReadData" box;
+// - the STA SSID (124) is UTF-8 both ways, taken from the field once: a name whose UTF-8 form
+//   exceeds the key's 32 bytes is refused, never cut;
+// - key 121 is the AP password-needed byte (1 yes, 0 no), the AP authentication (0 or 3) and, only
+//   for a scanned SSID with the write flag set, the STA authentication the scan reported;
+// - the scan (do "wifi_scan", comm/wifi_scan.h) fills the SSID list; choosing a scanned name
+//   selects its authentication;
+// - the write sends the keys without checking them (with RfidModelSelA 2 each acknowledgement is
+//   read and ignored); a key that does not go out ends it with "_ParaSet_Fail"; on success it
+//   pauses, restarts the printer and shows nothing;
+// - the developer tabs (gateway, STA authentication, password needed) show only in developer mode
+//   or with -SwitchProgrammer.
+// Passwords (123, 125) are secret: masked in the status lines and the debug log.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "comm/wifi_scan.h"
+#include "ui/common/key_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class TDevNewPrt;
+
+class TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671 : public TKeyParaFrame {
+    Q_OBJECT
+public:
+    explicit TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671(Context& ctx);
+
+    QLabel *lblWifiState, *lblWifiMode, *lblWifiSTA_WifiName, *lblWifiSTA_DHCP, *lblWifiSTA_Ip, *lblWifiSTA_Pwd,
+        *txtTip1_WifiSTA_DefGateway, *lblWifiStaWifiAuth, *lblWifiAP_WifiName, *lblWifiAP_Ip, *lblWifiApWifiAuth,
+        *lblWifiAP_Pwd, *lblWifiAP_PwdNeeded, *lblWifiMac, *txtlbl_WifiProgramVer;
+    QComboBox *cmbWifiState, *cmbWifiMode, *cmbWifiSTA_WifiName, *cmbWifiSTA_DHCP, *cmbWifiStaWifiAuth,
+        *cmbWifiApWifiAuth, *cmbWifiAP_PwdNeeded;
+    QLineEdit *edtWifiSTA_Ip, *edtWifiSTA_Pwd, *edtWifiSTA_DefGateway, *txtWifiAP_WifiName, *edtWifiAP_Ip,
+        *edtWifiAP_Pwd, *txtWifiMac, *txtWifiProgramVer;
+    QLineEdit *txtSpt_WifiStaWifiDhcp, *txtSpt_WifiStaWifiIpAddr, *txtTip_WifiSTA_DefGateway, *txtSpt_WifiStaWifiAuth,
+        *txtSpt_WifiApWifiNeedPwd, *txtSpt_WifiApWifiAuth, *txtSpt_WifiMac, *txtSpt_WifiProgramVer;
+    QCheckBox *chkShowPwd, *chkShowPwdAPAbout, *chkR_WifiStaWifiAuth, *chkW_WifiStaWifiAuth;
+    QTabWidget* PagecA;
+    QWidget *TabsSTA, *TabsAP, *tabsSTA_2, *tabsAP_2, *tabsOtherA, *pnlWifiRestoreFactorySettingOrOther;
+    QPushButton *btnWifiSTA_WifiName_Scan, *btnGetWifiProgramVer, *btnWifiRestoreFactorySetting, *btnRead, *btnWrite,
+        *btnOpenWifi, *btnCloseWifi;
+    QTimer* tmCloseForm;
+
+    // Handlers of the form.
+    void FormShow() override;
+    void btnReadClick();
+    void btnWriteClick();
+    void btnWifiRestoreFactorySettingClick();
+    void btnWifiSTA_WifiName_ScanClick();
+    void btnGetWifiProgramVerClick();
+    void tmCloseFormTimer();
+    void cmbWifiStateChange();
+    void cmbWifiModeChange();
+    void cmbWifiSTA_DHCPChange();
+    void cmbWifiAP_PwdNeededChange();
+    void cmbWifiSTA_WifiNameChange() { SelectScannedAuth(); }
+    void UpdateStaPwdVisibility();
+    void UpdateApPwdVisibility();
+    void chkShowPwdClick();
+    void chkShowPwdAPAboutClick();
+    bool ValidateWifiInput();
+
+    // The scanned access points.
+    const TObj_Ult_WifiAManage& ScannedAccessPoints() const { return scanned_; }
+    bool IsScannedSsid() const;
+    void SelectScannedAuth();
+    // The scanned Auth of the STA SSID, otherwise the name of the selected row ("" when none).
+    std::string GetStaAuthValue() const;
+    int StaCode() const { return swapped_ ? 2 : 1; }
+    int ApCode() const { return swapped_ ? 1 : 2; }
+
+private:
+    void BuildForm();
+    void LoadUiTexts();
+    void ApplyHints();
+    std::vector<KeyItem> KeyTable();
+    void ReadWifiSettings();
+    void WriteWifiSettings(const std::vector<KeyWriteStep>& steps);
+    std::string StaSsid() const;
+    bool StateOn() const;
+    bool StaMode() const;
+    bool DhcpOff() const;
+    bool ApPwdNeededYes() const;
+    // Opens the port (nothing more when it fails), runs the action busy and closes; an error closes
+    // the port and shows its message with the tag.
+    void OnOpenPort(const std::function<void(TDevNewPrt&)>& action, const char* tag);
+
+    bool swapped_ = false, ipPlain_ = false, gatewayPlain_ = false, test_ = false;
+    bool dhcpSettable_ = true, staIpSettable_ = true, staAuthSettable_ = false, apPwdNeededSettable_ = true,
+         apAuthSettable_ = false;
+    uint8_t area_ = 1;
+    std::vector<std::string> staAuth_, apAuth_;  // "number=caption" rows
+    TObj_Ult_WifiAManage scanned_;
+};
