@@ -108,4 +108,20 @@ TEST_F(SimTsplTest, KillOneOrAllOfAStorageAndRunIsLogged) {
     EXPECT_EQ(Entry(CmdKind::TsplLine, 3).note, "run: no such file");
 }
 
+// A printer serves one connection after another: what came on a connection the peer has closed
+// is handled before a newer connection's commands, however slow the older one's answer is.
+TEST_F(SimTsplTest, ClosedConnectionIsHandledBeforeANewerOne) {
+    sim->SetObject(kTsplFlashKind, "A", {1});
+    printer_sim::Fault slow = printer_sim::Fault::Delay(300);
+    slow.times = 1;
+    sim->SetFault("tspl_line:ZZZFILES", slow);
+    ASSERT_TRUE(client.Send(B("ZZZFILES F\r\nKILL F,\"A\"\r\n")));
+    ASSERT_TRUE(sim->WaitForLog([](const auto& log) { return !log.empty() && log.back().name == "ZZZFILES"; }, 2000));
+    client.Close();
+    TcpClient next;
+    ASSERT_EQ(next.Connect(sim->TcpPort()), 0);
+    ASSERT_TRUE(next.Send(B("ZZZFILES F\r\n")));
+    EXPECT_EQ(next.Read(2, 2000), B("\r\n"));  // the kill came first: the listing is empty
+}
+
 }  // namespace

@@ -20,6 +20,8 @@
 // address, never accepts or answers a non-loopback peer and never sends to one.
 // A command is logged before its reply goes out, so a client that got its reply finds the
 // command in Log() at once; a connection's end is logged before the client sees the close.
+// Connections open at once are served side by side, but what came on a connection the client
+// has closed is handled before anything on a newer one, as a printer serving one at a time does.
 //
 // What it answers (state in SimState): getval text values end with one 00 byte; "printer_status"
 // is the 20 raw bytes, "arabic_mode" one raw byte; unknown names and keys get no answer. getkey

@@ -588,6 +588,7 @@ struct PrinterSim::Impl {
                     all.insert(all.end(), tmp, tmp + n);
                 }
                 lastData = Clock::now();
+                FinishClosedOlderConnections(c->id);
                 Process(s, buf, raw, false);
             } else if (!buf.empty() &&
                        Clock::now() >= lastData + std::chrono::milliseconds(opt.idleFlushMs)) {
@@ -614,6 +615,26 @@ struct PrinterSim::Impl {
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
         c->done = true;
+    }
+
+    // A printer serves one connection after another: what a peer sent on a connection it has
+    // since closed is handled before anything that comes on a newer one. Connections still open
+    // are served side by side.
+    void FinishClosedOlderConnections(int id) {
+        const auto limit = Clock::now() + std::chrono::seconds(2);
+        while (!stopping && Clock::now() < limit) {
+            bool waiting = false;
+            {
+                std::lock_guard<std::mutex> l(connMu);
+                for (const auto& o : conns) {
+                    if (o->id >= id || o->done || o->fd < 0) continue;
+                    pollfd p{o->fd, POLLRDHUP, 0};
+                    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) waiting = true;
+                }
+            }
+            if (!waiting) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     void ReapConnections(bool all) {
