@@ -214,6 +214,9 @@ struct Cell {
         lastPump = now;
     }
 
+    // The exchange begins here: building and showing a window before it waits on nothing.
+    void ExchangeStarts() { lastPump = SteadyClock::now(); }
+
     Cell(const Row& r, Col c) : row(r), col(c) {}
 
     printer_sim::PrinterSim& sim() { return *h.sim; }
@@ -760,6 +763,7 @@ const std::vector<Row>& Rows() {
                          w.show();
                          w.cmbDownloadType->setCurrentIndex(1);  // three PEM files
                          w.txtClientCert->setText(QString::fromStdString(c.h.t.root.str() + "client.pem"));
+                         c.ExchangeStarts();
                          w.btnClientCert->click();
                          w.close();  // closes the port the window opened
                          const std::vector<std::string> boxes = c.h.BoxTexts();

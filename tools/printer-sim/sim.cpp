@@ -159,6 +159,20 @@ struct PrinterSim::Impl {
     std::list<std::shared_ptr<Conn>> conns;
     std::atomic<int> connCounter{0};
     std::atomic<int> openConns{0};
+    std::atomic<bool> accepting{false};
+
+    // No connection waits to be accepted, none is being accepted and none is open. Read in this
+    // order, a connection on its way in is seen at one of the three steps.
+    bool NoConnections() const {
+        {
+            std::lock_guard<std::mutex> l(mu);
+            if (listenFd >= 0) {
+                pollfd p{listenFd, POLLIN, 0};
+                if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) return false;
+            }
+        }
+        return !accepting && openConns == 0;
+    }
 
     // --- helpers -------------------------------------------------------------------------------
 
@@ -694,10 +708,16 @@ struct PrinterSim::Impl {
             if (nfds == 3 && (fds[2].revents & POLLIN)) {
                 sockaddr_in peer{};
                 socklen_t len = sizeof peer;
+                // Busy from before the connection leaves the backlog until it is counted open.
+                accepting = true;
                 int cfd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-                if (cfd < 0) continue;
+                if (cfd < 0) {
+                    accepting = false;
+                    continue;
+                }
                 if ((ntohl(peer.sin_addr.s_addr) >> 24) != 127) {  // only loopback peers
                     ::close(cfd);
+                    accepting = false;
                     continue;
                 }
                 int one = 1;
@@ -716,6 +736,7 @@ struct PrinterSim::Impl {
                     Append(std::move(e));  // logged once DropConnections() can reach it
                     c->thread = std::thread([this, c] { Serve(c); });
                 }
+                accepting = false;
             }
         }
     }
@@ -1184,17 +1205,26 @@ std::optional<LogEntry> PrinterSim::WaitForEntry(const std::function<bool(const 
 bool PrinterSim::WaitUntilQuiet(int settleMs, int timeoutMs) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> l(impl_->logMu);
+    // The connections are checked without the log's lock (the state lock comes first elsewhere).
+    const auto noConnections = [&] {
+        l.unlock();
+        const bool none = impl_->NoConnections();
+        l.lock();
+        return none;
+    };
     while (std::chrono::steady_clock::now() < deadline) {
-        // The live count, not the log's connect and disconnect entries: a log cleared while a
-        // connection was open holds its end without its start. The count changes before the
-        // entry is logged, so the entry's notification finds it up to date.
+        // The live connections, not the log's connect and disconnect entries: a log cleared while
+        // a connection was open holds its end without its start. A connection that came and went
+        // before the simulator accepted it still waits in the backlog and is seen there.
         const size_t size = impl_->log.size();
         const auto changed = [&] { return impl_->log.size() != size; };
-        if (impl_->openConns == 0) {
-            if (!impl_->logCv.wait_for(l, std::chrono::milliseconds(settleMs), changed)) return true;
-        } else if (!impl_->logCv.wait_until(l, deadline, changed)) {
-            return false;
+        if (!noConnections()) {
+            impl_->logCv.wait_for(l, std::chrono::milliseconds(10), changed);
+            continue;
         }
+        if (changed()) continue;
+        if (!impl_->logCv.wait_for(l, std::chrono::milliseconds(settleMs), changed) && noConnections() && !changed())
+            return true;
     }
     return false;
 }
