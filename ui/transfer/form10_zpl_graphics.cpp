@@ -1,6 +1,5 @@
 #include "ui/transfer/form10_zpl_graphics.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -34,9 +33,6 @@
 
 namespace {
 
-constexpr uint8_t kKeyArea = 1;
-constexpr uint16_t kKeyCmdSet = 312;  // 0 ZPL, 1 CPCL
-
 // The leading whole number of a capacity answer; 0 when there is none.
 long long NumberOf(const std::string& text) {
     const std::string t = TrimText(text);
@@ -48,7 +44,7 @@ long long NumberOf(const std::string& text) {
 
 }  // namespace
 
-TForm10::TForm10(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+TForm10::TForm10(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, parent) {
     setObjectName("TForm10");
     setWindowTitle("Download Images");
 
@@ -75,14 +71,10 @@ TForm10::TForm10(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     btnPrintImage = Make<QPushButton>(Panel1, "btnPrintImage", {});
     btnDelCurImage = Make<QPushButton>(Panel1, "btnDelCurImage", {});
     btnDelAllImage = Make<QPushButton>(Panel1, "btnDelAllImage", {});
-    timSend = new QTimer(this);
-    timSend->setObjectName("timSend");
-    timSend->setInterval(10);
+    InitDownloadControls();
+    busyExtras_ = {cmbImageTimes};
 
     // Built-in captions (the language file replaces them when the window is shown).
-    gpbDLFiles->setTitle("Download");
-    lblFN_File->setText("Select file:");
-    Button7->setText("...");
     lblImageTimes->setText("Scale:");
     for (const char* s : {"1.0", "1.5", "2.0", "2.5", "3.0"}) cmbImageTimes->addItem(s);
     lblFT_File->setText("File type:");
@@ -90,32 +82,15 @@ TForm10::TForm10(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     Label3->setText("Storage:");
     ComboBox1->addItems({"RAM", "Flash"});
     ComboBox1->setEnabled(false);
-    btnDLFile->setText("Download");
-    lblProgressInfo_F->setText("Progress:");
-    Label1->setText("0");
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2->setText(" KB / {1} KB");
-    ProgressBar2->setTextVisible(false);
-    ProgressBar2->setRange(0, 1);
-    txtFilePath->setReadOnly(true);
     lblImage_File->setText("Image");
     lvFonts->setColumnCount(2);
     lvFonts->setHeaderLabels({"Storage", "Name"});
     lvFonts->setRootIsDecorated(false);
     lvFonts->setSelectionMode(QAbstractItemView::SingleSelection);
-    btnGetAllImage->setText("Read list");
-    btnPrintImage->setText("Print");
-    btnDelCurImage->setText("Delete");
-    btnDelAllImage->setText("Delete all");
-    for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_File, lblProgressInfo_F, Label1, Label2, ProgressBar2})
-        w->setVisible(false);
 
     auto* grid = new QGridLayout(gpbDLFiles);
     grid->addWidget(lblFN_File, 0, 0);
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(txtFilePath, 1);
-    fileRow->addWidget(Button7);
-    grid->addLayout(fileRow, 0, 1, 1, 3);
+    grid->addLayout(MakeFileRow(), 0, 1, 1, 3);
     grid->addWidget(lblImageTimes, 1, 0);
     grid->addWidget(cmbImageTimes, 1, 1);
     grid->addWidget(lblFT_File, 1, 2);
@@ -124,12 +99,7 @@ TForm10::TForm10(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     grid->addWidget(ComboBox1, 2, 1);
     grid->addWidget(btnDLFile, 2, 3);
     grid->addWidget(lblSpace_File, 3, 0, 1, 4);
-    auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(lblProgressInfo_F);
-    progressRow->addWidget(Label1);
-    progressRow->addWidget(Label2);
-    progressRow->addWidget(ProgressBar2, 1);
-    grid->addLayout(progressRow, 4, 0, 1, 4);
+    grid->addLayout(MakeProgressRow(), 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -158,24 +128,6 @@ TForm10::TForm10(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
 
 TForm10::~TForm10() = default;
 
-void TForm10::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-}
-
-void TForm10::closeEvent(QCloseEvent* event) {
-    if (sending_) {
-        // The download runs in this window's own loop: the window closes when it has ended.
-        closeAfterSend_ = true;
-        event->ignore();
-        return;
-    }
-    FormClose();
-    QDialog::closeEvent(event);
-}
-
 void TForm10::FormShow() {
     ctx_.CmdFamily = CmdFamilyCpcl;
     LoadFormIcon(ctx_, this);
@@ -187,24 +139,17 @@ void TForm10::FormShow() {
     ComboBox1->setCurrentIndex(1);
 }
 
-void TForm10::FormClose() {
-    ctx_.LastResult = PrtPortClose(ctx_);
-    ctx_.PortOpenedOnce = false;
-}
+void TForm10::FormClose() { ClosePort(); }
 
 void TForm10::InitLanguage() {
     auto text = [this](const char* key) { return LangText(ctx_, key); };
     auto set = [](QWidget* control, const std::string& t) {
         if (!t.empty()) SetControlCaption(control, t);
     };
-    const std::string caption = text("FormDLFile_Caption");
-    if (!caption.empty()) setWindowTitle(Q(caption));
-    set(gpbDLFiles, text("FormDLFile_gpbDLFiles"));
+    LoadSharedTexts();
     set(lblImageTimes, text("FormDLFile_lblImageTimes"));
     set(lblFT_File, text("FormDLFile_lblDFUType"));
-    set(lblFN_File, text("FormDLFile_lblSelectFile"));
     set(Label3, text("FormDLFile_lblCarPosi"));
-    set(lblProgressInfo_F, text("FormDLF_ProgressInfo"));
     const std::string imageType = text("FormDLFile_cmbFileType_1");
     cmbFileType->clear();
     cmbFileType->addItem(Q(imageType));
@@ -212,47 +157,28 @@ void TForm10::InitLanguage() {
     ComboBox1->clear();
     ComboBox1->addItem(Q(text("FormDLFile_cmbLakeBoart1")));
     ComboBox1->addItem(Q(text("FormDLFile_cmbLakeBoart2")));
-    set(btnGetAllImage, text("FormDLFile_btnGetAllImage"));
-    set(btnPrintImage, text("FormDLFile_btnPrintImage"));
-    set(btnDelCurImage, text("FormDLFile_btnDelCurImage"));
-    set(btnDelAllImage, text("FormDLFile_btnDelAllImage"));
     lvFonts->setHeaderLabels({Q(text("FormDLF_lvFontsItem0")), Q(text("FormDLFile_lvImagesItem1"))});
-    msgDL_ = text("msgDL");
     set(btnDLFile, msgDL_);
     wrongModeTip_ = text("pplDownErrTip");
-    nameTooLong_ = ReplaceTextFirst(LangText(ctx_, LangKey("_Error_1102", "17")), "17", "30");
-    spaceInfo_ = LangText(ctx_, LangKey("FormDLF_SpaceInfo", "{0}", "{1}"));
-    progressTotal_ = LangText(ctx_, LangKey("FormDLF_DLI2", "{1}"));
-    errIo_ = text("FormGDL_ErrIO");
 }
 
 void TForm10::RefreshSpace() {
     if (!ctx_.PortOpenedOnce) {
-        const int r = PrtPortOpen(ctx_, ctx_.CurPortString);
-        ctx_.LastResult = r;
-        if (r != 0 && r != 5) {
-            ShowOpenPortError(ctx_, r);
-            return;
-        }
+        if (!PrtOpenCurrentPort(ctx_)) return;
         ctx_.PortOpenedOnce = true;
     }
-    uint8_t cmdSet = 0xFF;
-    if (CmdGetKeyU8Open(ctx_, kKeyArea, kKeyCmdSet, cmdSet) > 0) {
-        if (cmdSet == 0) mode_ = "zpl";
-        else if (cmdSet == 1) mode_ = "cpcl";
+    if (const std::optional<uint8_t> cmdSet = ReadCommandSet()) {  // 0 ZPL, 1 CPCL
+        if (*cmdSet == 0) mode_ = "zpl";
+        else if (*cmdSet == 1) mode_ = "cpcl";
     }
     std::string used, remaining;
     GetVal(ctx_, std::string(PCmdVal_use_capacity), used);
     if (used.empty()) return;
     GetVal(ctx_, std::string(PCmdVal_remain_capacity), remaining);
-    ctx_.LastResult = PrtPortClose(ctx_);
-    ctx_.PortOpenedOnce = false;
+    ClosePort();
     if (remaining.empty()) return;
     remaining_ = NumberOf(remaining);
-    std::string t = ReplaceTextFirst(spaceInfo_, "{0}", FormatNumberText(ctx_, std::to_string(remaining_)));
-    t = ReplaceTextFirst(t, "{1}", FormatNumberText(ctx_, std::to_string(NumberOf(used))));
-    lblSpace_File->setText(Q(t));
-    lblSpace_File->setVisible(true);
+    ShowSpace(FormatNumberText(ctx_, std::to_string(remaining_)), FormatNumberText(ctx_, std::to_string(NumberOf(used))));
 }
 
 bool TForm10::GraphicNameUsable(const std::string& name) {
@@ -260,12 +186,6 @@ bool TForm10::GraphicNameUsable(const std::string& name) {
     const bool encodable = DecodeText(EncodeText(name, ctx_.AnsiCodePage), ctx_.AnsiCodePage) == name;
     if (encodable && IsSafeZplGraphicName(name)) return true;
     ShowErrorBox(ctx_, UnsafeZplGraphicNameText(ctx_, name));
-    return false;
-}
-
-bool TForm10::PrinterUsable() {
-    if (!printerInsideCommand_) return true;
-    ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ZplRestart"));
     return false;
 }
 
@@ -283,11 +203,7 @@ void TForm10::btnDLFileClick() {
         return;
     }
     const std::string path = S(txtFilePath->text());
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-        ShowErrorBox(ctx_, path + ctx_.Lang_Err_FileNotExist);
-        return;
-    }
+    if (!PictureFileExists(path)) return;
     const std::string name = ZplGraphicNameOf(std::filesystem::path(path).filename().string());
     if (!GraphicNameUsable(name)) return;
     auto stop = [this] {
@@ -319,12 +235,7 @@ void TForm10::btnDLFileClick() {
         }
         pieces_ = ZplPieceCount(command_.size());
         piecesSent_ = 0;
-        Label2->setText(Q(ReplaceTextFirst(progressTotal_, "{1}", std::to_string(pieces_ * 4))));
-        Label1->setText("0");
-        ProgressBar2->setRange(0, static_cast<int>(pieces_));
-        ProgressBar2->setValue(0);
-        for (QWidget* w : std::initializer_list<QWidget*>{ProgressBar2, lblProgressInfo_F, Label1, Label2})
-            w->setVisible(true);
+        BeginProgress();
         SetBusy(true);  // from here until the download has ended
         timSend->start();
     } catch (const std::exception& e) {
@@ -333,41 +244,17 @@ void TForm10::btnDLFileClick() {
     }
 }
 
-void TForm10::SetBusy(bool busy) {
-    sending_ = busy;
-    for (QWidget* w : std::initializer_list<QWidget*>{btnDLFile, Button7, cmbImageTimes, btnGetAllImage,
-                                                      btnPrintImage, btnDelCurImage, btnDelAllImage})
-        w->setEnabled(!busy);
-}
-
 void TForm10::timSendTimer() {
     timSend->stop();
     if (command_.empty()) {
         SetBusy(false);
         return;
     }
-    for (size_t off = 0; off < command_.size(); off += ZplPieceSize) {
-        const int n = static_cast<int>(std::min(ZplPieceSize, command_.size() - off));
-        const int r = PrtWriteData(ctx_, command_.data() + off, n);
-        ctx_.LastResult = r;
-        if (r != 0) {
-            // The printer is still inside the ~DG command and would take whatever comes next as
-            // picture data: nothing more goes out from this window.
-            ctx_.LastResult = PrtPortClose(ctx_);
-            ctx_.PortOpenedOnce = false;
-            printerInsideCommand_ = true;
-            command_.clear();
-            btnDLFile->setText(Q(msgDL_));
-            SetBusy(false);
-            ShowErrorBox(ctx_, errIo_ + "\n" + LangText(ctx_, "FormDLF_ZplRestart"));
-            if (closeAfterSend_) close();
-            return;
-        }
-        ++piecesSent_;
-        Label1->setText(QString::number(piecesSent_ * 4));
-        Label1->repaint();
-        ProgressBar2->setValue(static_cast<int>(piecesSent_));
-        WaitTicksProcessing(ctx_, ctx_.Timing.ZplPiecePauseMs);
+    if (!SendPieces(command_, ZplPieceSize, ctx_.Timing.ZplPiecePauseMs)) {
+        // The printer is still inside the ~DG command.
+        command_.clear();
+        btnDLFile->setText(Q(msgDL_));
+        return StopInsideCommand();
     }
     command_.clear();
     WaitTicksProcessing(ctx_, ctx_.Timing.ZplDownloadEndMs);
@@ -394,10 +281,7 @@ void TForm10::ListGraphics() {
     PrtSessionClose(ctx_);
 }
 
-std::string TForm10::SelectedName() const {
-    const QTreeWidgetItem* item = lvFonts->currentItem();
-    return item && item->isSelected() ? S(item->text(1)) : std::string();
-}
+std::string TForm10::SelectedName() const { return SelectedText(lvFonts, 1); }
 
 void TForm10::DoActive_Bitmap(QPushButton* sender) {
     if (sending_ || !PrinterUsable()) return;

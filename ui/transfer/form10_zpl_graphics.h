@@ -12,31 +12,30 @@
 //
 // The printer takes no other command while a "~DG" command is incomplete: when a piece cannot be
 // written the port is closed, the user is told to restart the printer, and the window sends
-// nothing more until it is opened again.
-#include <QDialog>
+// nothing more until it is opened again (ui/transfer/stored_graphics_window.h).
+//
+// Mode() answers "zpl", "cpcl" or "" (no answer yet).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ui/transfer/stored_graphics_window.h"
+
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class QTimer;
 class QTreeWidget;
 struct Context;
 
-class TForm10 : public QDialog {
+class TForm10 : public StoredGraphicsWindow {
     Q_OBJECT
 public:
     explicit TForm10(Context& ctx, QWidget* parent = nullptr);
     ~TForm10() override;
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void InitLanguage();
     // Reads the command set (key 312), the used and the remaining capacity and shows them.
     void RefreshSpace();
@@ -46,61 +45,23 @@ public:
     // The four list buttons.
     void DoActive_Bitmap(QPushButton* sender);
 
-    // "zpl", "cpcl" or "" (no answer yet).
-    const std::string& Mode() const { return mode_; }
-    long long RemainingCapacity() const { return remaining_; }
-    bool Sending() const { return sending_; }
-
-    // Controls (objectNames as the fields).
-    QGroupBox* gpbDLFiles = nullptr;
-    QLabel* lblFN_File = nullptr;
-    QLineEdit* txtFilePath = nullptr;
-    QPushButton* Button7 = nullptr;
+    // Controls of this window (objectNames as the fields); the download group's in the base.
     QLabel* lblImageTimes = nullptr;
     QComboBox* cmbImageTimes = nullptr;
     QLabel* lblFT_File = nullptr;
     QComboBox* cmbFileType = nullptr;
     QLabel* Label3 = nullptr;
     QComboBox* ComboBox1 = nullptr;
-    QPushButton* btnDLFile = nullptr;
-    QLabel* lblSpace_File = nullptr;
-    QLabel* lblProgressInfo_F = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* lblImage_File = nullptr;
     QTreeWidget* lvFonts = nullptr;
-    QPushButton* btnGetAllImage = nullptr;
-    QPushButton* btnPrintImage = nullptr;
-    QPushButton* btnDelCurImage = nullptr;
-    QPushButton* btnDelAllImage = nullptr;
-    QTimer* timSend = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ListGraphics();
     // False after a message when the name cannot travel in a ZPL command.
     bool GraphicNameUsable(const std::string& name);
-    // False after the restart message once a download has stopped inside its command.
-    bool PrinterUsable();
     std::string SelectedName() const;
-    void SetBusy(bool busy);
 
-    Context& ctx_;
-    bool shown_ = false;
-    std::string mode_;
-    long long remaining_ = 0;
     // The download being sent.
     std::vector<uint8_t> command_;
-    size_t pieces_ = 0;
-    size_t piecesSent_ = 0;
-    bool sending_ = false;
-    bool closeAfterSend_ = false;
-    bool printerInsideCommand_ = false;
-    // Texts.
-    std::string msgDL_, wrongModeTip_, nameTooLong_, spaceInfo_, progressTotal_, errIo_;
 };

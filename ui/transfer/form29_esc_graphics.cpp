@@ -1,6 +1,5 @@
 #include "ui/transfer/form29_esc_graphics.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,13 +10,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <filesystem>
 
 #include "comm/esc_nv_graphics.h"
 #include "comm/lib_modules.h"
 #include "comm/mono_bitmap.h"
-#include "comm/piece_writer.h"
 #include "comm/printer_cmd.h"
 #include "core/codec.h"
 #include "core/config_reader.h"
@@ -31,14 +27,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/transfer/picture_convert.h"
 
-namespace {
-
-constexpr uint8_t kNvKeyArea = 1;
-constexpr uint16_t kNvKeyCmdSet = 312;  // 0 CPCL, 1 ESC/POS, 2 TSPL
-
-}  // namespace
-
-TForm29::TForm29(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+TForm29::TForm29(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, parent) {
     setObjectName("TForm29");
     setWindowTitle("Download Images");
 
@@ -58,47 +47,20 @@ TForm29::TForm29(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     btnPrintImage = Make<QPushButton>(GroupBox1, "btnPrintImage", {});
     btnDelCurImage = Make<QPushButton>(GroupBox1, "btnDelCurImage", {});
     btnDelAllImage = Make<QPushButton>(GroupBox1, "btnDelAllImage", {});
-    timSend = new QTimer(this);
-    timSend->setObjectName("timSend");
-    timSend->setInterval(10);
+    InitDownloadControls();
 
     // Built-in captions (the language file replaces them when the window is shown).
-    gpbDLFiles->setTitle("Download");
-    lblFN_File->setText("Select file:");
-    Button7->setText("...");
-    btnDLFile->setText("Download");
-    lblProgressInfo_F->setText("Progress:");
-    Label1->setText("0");
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2->setText(" KB / {1} KB");
-    ProgressBar2->setTextVisible(false);
-    ProgressBar2->setRange(0, 1);
-    txtFilePath->setReadOnly(true);
     itemList->setColumnCount(1);
     itemList->setHeaderLabels({"Key code"});
     itemList->setRootIsDecorated(false);
     itemList->setSelectionMode(QAbstractItemView::SingleSelection);
-    btnGetAllImage->setText("Read list");
-    btnPrintImage->setText("Print");
-    btnDelCurImage->setText("Delete");
-    btnDelAllImage->setText("Delete all");
-    lblSpace_File->setVisible(false);
-    ShowProgress(false);
 
     auto* grid = new QGridLayout(gpbDLFiles);
     grid->addWidget(lblFN_File, 0, 0);
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(txtFilePath, 1);
-    fileRow->addWidget(Button7);
-    grid->addLayout(fileRow, 0, 1);
+    grid->addLayout(MakeFileRow(), 0, 1);
     grid->addWidget(lblSpace_File, 1, 0);
     grid->addWidget(btnDLFile, 1, 1, Qt::AlignRight);
-    auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(lblProgressInfo_F);
-    progressRow->addWidget(Label1);
-    progressRow->addWidget(Label2);
-    progressRow->addWidget(ProgressBar2, 1);
-    grid->addLayout(progressRow, 2, 0, 1, 2);
+    grid->addLayout(MakeProgressRow(), 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
     auto* buttons = new QVBoxLayout(GroupBox1);
@@ -124,41 +86,19 @@ TForm29::TForm29(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
 
 TForm29::~TForm29() = default;
 
-void TForm29::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-}
-
-void TForm29::closeEvent(QCloseEvent* event) {
-    if (sending_) {
-        // The download runs in this window's own loop: the window closes when it has ended.
-        closeAfterSend_ = true;
-        event->ignore();
-        return;
-    }
-    PrtSessionClose(ctx_);
-    QDialog::closeEvent(event);
-}
+void TForm29::FormClose() { PrtSessionClose(ctx_); }
 
 void TForm29::FormShow() {
     LoadFormIcon(ctx_, this);
     InitLanguage();
     ApplyLangFont(ctx_, this);
-    const int r = PrtPortOpen(ctx_, ctx_.CurPortString);
-    ctx_.LastResult = r;
-    if (r != 0 && r != 5) {
-        ShowOpenPortError(ctx_, r);
-        return;
-    }
+    if (!PrtOpenCurrentPort(ctx_)) return;
     ctx_.PortOpenedOnce = true;
     DrainPrinterInput(ctx_);
-    uint8_t cmdSet = 0xFF;
-    if (CmdGetKeyU8Open(ctx_, kNvKeyArea, kNvKeyCmdSet, cmdSet) > 0) {
-        if (cmdSet == 0) mode_ = "cpcl";
-        else if (cmdSet == 1) mode_ = "esc";
-        else if (cmdSet == 2) mode_ = "tspl";
+    if (const std::optional<uint8_t> cmdSet = ReadCommandSet()) {  // 0 CPCL, 1 ESC/POS, 2 TSPL
+        if (*cmdSet == 0) mode_ = "cpcl";
+        else if (*cmdSet == 1) mode_ = "esc";
+        else if (*cmdSet == 2) mode_ = "tspl";
     }
     if (mode_ != "esc") {
         PrtSessionClose(ctx_);
@@ -175,27 +115,11 @@ void TForm29::FormShow() {
 
 void TForm29::InitLanguage() {
     auto text = [this](const char* key) { return LangText(ctx_, key); };
-    auto set = [](QWidget* control, const std::string& t) {
-        if (!t.empty()) SetControlCaption(control, t);
-    };
-    const std::string caption = text("FormDLFile_Caption");
-    if (!caption.empty()) setWindowTitle(Q(caption));
-    set(gpbDLFiles, text("FormDLFile_gpbDLFiles"));
-    set(lblFN_File, text("FormDLFile_lblSelectFile"));
-    set(lblProgressInfo_F, text("FormDLF_ProgressInfo"));
-    msgDL_ = text("msgDL");
+    LoadSharedTexts();
     msgCC_ = text("msgCC");
     SetButtonText(false);
-    set(btnGetAllImage, text("FormDLFile_btnGetAllImage"));
-    set(btnPrintImage, text("FormDLFile_btnPrintImage"));
-    set(btnDelCurImage, text("FormDLFile_btnDelCurImage"));
-    set(btnDelAllImage, text("FormDLFile_btnDelAllImage"));
     itemList->setHeaderLabels(QStringList{Q(text("FormDLFile_lvImagesItem1"))});
-    nameTooLong_ = ReplaceTextFirst(LangText(ctx_, LangKey("_Error_1102", "17")), "17", "30");
     wrongModeTip_ = text("downloadEscTip");
-    spaceInfo_ = LangText(ctx_, LangKey("FormDLF_SpaceInfo", "{0}", "{1}"));
-    progressTotal_ = LangText(ctx_, LangKey("FormDLF_DLI2", "{1}"));
-    errIo_ = text("FormGDL_ErrIO");
 }
 
 void TForm29::RefreshSpace() {
@@ -208,16 +132,7 @@ void TForm29::RefreshSpace() {
     const long long used = capacity ? *capacity - *remaining : 0;
     remaining_ = *remaining;
     remainingKnown_ = true;
-    std::string t = ReplaceTextFirst(spaceInfo_, "{0}", FormatNumberText(ctx_, std::to_string(remaining_)));
-    t = ReplaceTextFirst(t, "{1}", std::to_string(used));
-    lblSpace_File->setText(Q(t));
-    lblSpace_File->setVisible(true);
-}
-
-bool TForm29::PrinterUsable() {
-    if (!printerInsideCommand_) return true;
-    ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ZplRestart"));
-    return false;
+    ShowSpace(FormatNumberText(ctx_, std::to_string(remaining_)), std::to_string(used));
 }
 
 void TForm29::Button7Click() {
@@ -228,18 +143,6 @@ void TForm29::Button7Click() {
 void TForm29::SetButtonText(bool stop) {
     stopShown_ = stop;
     SetControlCaption(btnDLFile, stop ? msgCC_ : msgDL_);
-}
-
-void TForm29::ShowProgress(bool visible) {
-    for (QWidget* w : std::initializer_list<QWidget*>{lblProgressInfo_F, Label1, Label2, ProgressBar2})
-        w->setVisible(visible);
-}
-
-void TForm29::SetBusy(bool busy) {
-    sending_ = busy;
-    for (QWidget* w : std::initializer_list<QWidget*>{btnDLFile, Button7, btnGetAllImage, btnPrintImage,
-                                                      btnDelCurImage, btnDelAllImage})
-        w->setEnabled(!busy);
 }
 
 std::vector<std::string> TForm29::ReadKeyCodes() {
@@ -263,11 +166,7 @@ void TForm29::btnDLFileClick() {
     }
     SetButtonText(true);
     const std::string path = S(txtFilePath->text());
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-        ShowErrorBox(ctx_, path + ctx_.Lang_Err_FileNotExist);
-        return;
-    }
+    if (!PictureFileExists(path)) return;
     auto stop = [this] {
         PrtSessionClose(ctx_);
         SetButtonText(false);
@@ -303,11 +202,7 @@ void TForm29::btnDLFileClick() {
             return StopInsideCommand();
         }
         SetBusy(true);  // from here until the download has ended
-        Label2->setText(Q(ReplaceTextFirst(progressTotal_, "{1}", std::to_string(pieces_ * 4))));
-        Label1->setText("0");
-        ProgressBar2->setRange(0, static_cast<int>(std::max<size_t>(pieces_, 1)));
-        ProgressBar2->setValue(0);
-        ShowProgress(true);
+        BeginProgress();
         timSend->start();
     } catch (const std::exception& e) {
         stop();
@@ -317,18 +212,9 @@ void TForm29::btnDLFileClick() {
 
 void TForm29::timSendTimer() {
     timSend->stop();
-    const PieceWriteOutcome out = WriteInPieces(
-        rows_, EscNvPieceSize, [this](const uint8_t* data, int n) { return PrtWriteData(ctx_, data, n); },
-        [this] {
-            ++piecesSent_;
-            Label1->setText(QString::number(piecesSent_ * 4));
-            Label1->repaint();
-            ProgressBar2->setValue(static_cast<int>(piecesSent_));
-            WaitTicksProcessing(ctx_, ctx_.Timing.EscNvPiecePauseMs);
-        });
+    const bool sent = SendPieces(rows_, EscNvPieceSize, ctx_.Timing.EscNvPiecePauseMs);
     rows_.clear();
-    ctx_.LastResult = out.lastResult;
-    if (!out.ok) return StopInsideCommand();
+    if (!sent) return StopInsideCommand();
     WaitTicksProcessing(ctx_, ctx_.Timing.EscNvDownloadEndMs);
     try {
         ShowKeyCodes(ReadKeyCodes());
@@ -344,50 +230,25 @@ void TForm29::timSendTimer() {
     if (closeAfterSend_) close();
 }
 
-void TForm29::StopInsideCommand() {
-    // The printer is still inside the define command and would take whatever comes next as
-    // picture data: nothing more goes out from this window.
-    ctx_.LastResult = PrtPortClose(ctx_);
-    ctx_.PortOpenedOnce = false;
-    printerInsideCommand_ = true;
-    SetBusy(false);
-    ShowErrorBox(ctx_, errIo_ + "\n" + LangText(ctx_, "FormDLF_ZplRestart"));
-    if (closeAfterSend_) close();
-}
-
 bool TForm29::OpenForList() {
     if (sending_ || !PrinterUsable()) return false;
-    const int r = PrtPortOpen(ctx_, ctx_.CurPortString);
-    ctx_.LastResult = r;
-    if (r != 0 && r != 5) {
-        ShowOpenPortError(ctx_, r);
-        return false;
-    }
-    return true;
+    return PrtOpenCurrentPort(ctx_);
 }
 
-void TForm29::CloseForList() {
-    ctx_.LastResult = PrtPortClose(ctx_);
-    ctx_.PortOpenedOnce = false;
-}
-
-std::string TForm29::SelectedKeyCode() const {
-    const QTreeWidgetItem* item = itemList->currentItem();
-    return item && item->isSelected() ? S(item->text(0)) : std::string();
-}
+std::string TForm29::SelectedKeyCode() const { return SelectedText(itemList, 0); }
 
 void TForm29::btnGetAllImageClick() {
     if (!OpenForList()) return;
     itemList->clear();
     ShowKeyCodes(ReadKeyCodes());
-    CloseForList();
+    ClosePort();
 }
 
 void TForm29::btnPrintImageClick() {
     const std::string kc = SelectedKeyCode();
     if (kc.size() != 2 || !OpenForList()) return;
     ctx_.LastResult = PrtWriteData(ctx_, EscNvPrintJob(kc));
-    CloseForList();
+    ClosePort();
 }
 
 void TForm29::btnDelCurImageClick() {
@@ -400,7 +261,7 @@ void TForm29::btnDelCurImageClick() {
     } catch (const std::exception& e) {
         ShowErrorBox(ctx_, e.what());
     }
-    CloseForList();
+    ClosePort();
 }
 
 void TForm29::btnDelAllImageClick() {
@@ -412,5 +273,5 @@ void TForm29::btnDelAllImageClick() {
     } catch (const std::exception& e) {
         ShowErrorBox(ctx_, e.what());
     }
-    CloseForList();
+    ClosePort();
 }

@@ -10,28 +10,27 @@
 //
 // The printer takes no other command while a define command is incomplete: when a piece cannot
 // be written the port is closed, the user is told to restart the printer, and the window sends
-// nothing more until it is opened again.
-#include <QDialog>
+// nothing more until it is opened again (ui/transfer/stored_graphics_window.h).
+//
+// Mode() answers "esc", "cpcl", "tspl" or "" (no answer yet).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ui/transfer/stored_graphics_window.h"
+
 class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTimer;
 class QTreeWidget;
 struct Context;
 
-class TForm29 : public QDialog {
+class TForm29 : public StoredGraphicsWindow {
     Q_OBJECT
 public:
     explicit TForm29(Context& ctx, QWidget* parent = nullptr);
     ~TForm29() override;
 
-    void FormShow();
+    void FormShow() override;
+    void FormClose() override;
     void InitLanguage();
     // Reads the remaining and the total capacity on the open port and shows them.
     void RefreshSpace();
@@ -43,34 +42,12 @@ public:
     void btnDelCurImageClick();
     void btnDelAllImageClick();
 
-    // "esc", "cpcl", "tspl" or "" (no answer yet).
-    const std::string& Mode() const { return mode_; }
-    long long RemainingCapacity() const { return remaining_; }
-    bool Sending() const { return sending_; }
     // The key code of the last download ("" before the first).
     const std::string& LastKeyCode() const { return keyCode_; }
 
-    QGroupBox* gpbDLFiles = nullptr;
-    QLabel* lblFN_File = nullptr;
-    QLineEdit* txtFilePath = nullptr;
-    QPushButton* Button7 = nullptr;
-    QPushButton* btnDLFile = nullptr;
-    QLabel* lblSpace_File = nullptr;
-    QLabel* lblProgressInfo_F = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;
+    // Controls of this window (objectNames as the fields); the download group's in the base.
     QTreeWidget* itemList = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QPushButton* btnGetAllImage = nullptr;
-    QPushButton* btnPrintImage = nullptr;
-    QPushButton* btnDelCurImage = nullptr;
-    QPushButton* btnDelAllImage = nullptr;
-    QTimer* timSend = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The key codes of the printer's list, asked on the open port.
@@ -79,31 +56,15 @@ private:
     // Opens the port for a list button; false (after a message) when it does not open or the
     // printer still waits for the rest of a graphic; nothing while a download runs.
     bool OpenForList();
-    void CloseForList();
-    bool PrinterUsable();
-    // A write of the define command failed: the port closes and the window sends nothing more.
-    void StopInsideCommand();
     std::string SelectedKeyCode() const;
-    void SetBusy(bool busy);
-    void ShowProgress(bool visible);
     // The download button shows the stop text "msgCC" from the start of a download until it has
     // ended well, or until the next press after a refusal or a failure.
     void SetButtonText(bool stop);
 
-    Context& ctx_;
-    bool shown_ = false;
-    std::string mode_;
-    long long remaining_ = 0;
     bool remainingKnown_ = false;
     std::string keyCode_;
     // The download being sent.
     std::vector<uint8_t> rows_;
-    size_t pieces_ = 0;
-    size_t piecesSent_ = 0;
-    bool sending_ = false;
     bool stopShown_ = false;
-    bool closeAfterSend_ = false;
-    bool printerInsideCommand_ = false;
-    // Texts.
-    std::string msgDL_, msgCC_, wrongModeTip_, nameTooLong_, spaceInfo_, progressTotal_, errIo_;
+    std::string msgCC_;
 };

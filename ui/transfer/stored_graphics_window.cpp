@@ -1,0 +1,197 @@
+#include "ui/transfer/stored_graphics_window.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "comm/lib_modules.h"
+#include "comm/piece_writer.h"
+#include "comm/printer_cmd.h"
+#include "core/config_reader.h"
+#include "core/context.h"
+#include "core/general.h"
+#include "core/language.h"
+#include "core/msgbox_routines.h"
+#include "ui/common/form_utils.h"
+#include "ui/common/qt_text.h"
+
+namespace {
+
+constexpr uint8_t kCmdSetKeyArea = 1;
+constexpr uint16_t kCmdSetKey = 312;
+
+}  // namespace
+
+StoredGraphicsWindow::StoredGraphicsWindow(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {}
+
+StoredGraphicsWindow::~StoredGraphicsWindow() = default;
+
+void StoredGraphicsWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void StoredGraphicsWindow::closeEvent(QCloseEvent* event) {
+    if (sending_) {
+        // The download runs in this window's own loop: the window closes when it has ended.
+        closeAfterSend_ = true;
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void StoredGraphicsWindow::InitDownloadControls() {
+    timSend = new QTimer(this);
+    timSend->setObjectName("timSend");
+    timSend->setInterval(10);
+
+    gpbDLFiles->setTitle("Download");
+    lblFN_File->setText("Select file:");
+    Button7->setText("...");
+    btnDLFile->setText("Download");
+    lblProgressInfo_F->setText("Progress:");
+    Label1->setText("0");
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setText(" KB / {1} KB");
+    ProgressBar2->setTextVisible(false);
+    ProgressBar2->setRange(0, 1);
+    txtFilePath->setReadOnly(true);
+    btnGetAllImage->setText("Read list");
+    btnPrintImage->setText("Print");
+    btnDelCurImage->setText("Delete");
+    btnDelAllImage->setText("Delete all");
+    lblSpace_File->setVisible(false);
+    ShowProgress(false);
+}
+
+QHBoxLayout* StoredGraphicsWindow::MakeFileRow() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(txtFilePath, 1);
+    row->addWidget(Button7);
+    return row;
+}
+
+QHBoxLayout* StoredGraphicsWindow::MakeProgressRow() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(lblProgressInfo_F);
+    row->addWidget(Label1);
+    row->addWidget(Label2);
+    row->addWidget(ProgressBar2, 1);
+    return row;
+}
+
+void StoredGraphicsWindow::LoadSharedTexts() {
+    auto text = [this](const char* key) { return LangText(ctx_, key); };
+    auto set = [](QWidget* control, const std::string& t) {
+        if (!t.empty()) SetControlCaption(control, t);
+    };
+    const std::string caption = text("FormDLFile_Caption");
+    if (!caption.empty()) setWindowTitle(Q(caption));
+    set(gpbDLFiles, text("FormDLFile_gpbDLFiles"));
+    set(lblFN_File, text("FormDLFile_lblSelectFile"));
+    set(lblProgressInfo_F, text("FormDLF_ProgressInfo"));
+    set(btnGetAllImage, text("FormDLFile_btnGetAllImage"));
+    set(btnPrintImage, text("FormDLFile_btnPrintImage"));
+    set(btnDelCurImage, text("FormDLFile_btnDelCurImage"));
+    set(btnDelAllImage, text("FormDLFile_btnDelAllImage"));
+    msgDL_ = text("msgDL");
+    nameTooLong_ = ReplaceTextFirst(LangText(ctx_, LangKey("_Error_1102", "17")), "17", "30");
+    spaceInfo_ = LangText(ctx_, LangKey("FormDLF_SpaceInfo", "{0}", "{1}"));
+    progressTotal_ = LangText(ctx_, LangKey("FormDLF_DLI2", "{1}"));
+    errIo_ = text("FormGDL_ErrIO");
+}
+
+std::optional<uint8_t> StoredGraphicsWindow::ReadCommandSet() {
+    uint8_t cmdSet = 0xFF;
+    if (CmdGetKeyU8Open(ctx_, kCmdSetKeyArea, kCmdSetKey, cmdSet) > 0) return cmdSet;
+    return std::nullopt;
+}
+
+void StoredGraphicsWindow::ShowSpace(const std::string& remaining, const std::string& used) {
+    std::string t = ReplaceTextFirst(spaceInfo_, "{0}", remaining);
+    t = ReplaceTextFirst(t, "{1}", used);
+    lblSpace_File->setText(Q(t));
+    lblSpace_File->setVisible(true);
+}
+
+bool StoredGraphicsWindow::PictureFileExists(const std::string& path) {
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return true;
+    ShowErrorBox(ctx_, path + ctx_.Lang_Err_FileNotExist);
+    return false;
+}
+
+std::string StoredGraphicsWindow::SelectedText(const QTreeWidget* list, int column) {
+    const QTreeWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? S(item->text(column)) : std::string();
+}
+
+void StoredGraphicsWindow::ClosePort() {
+    ctx_.LastResult = PrtPortClose(ctx_);
+    ctx_.PortOpenedOnce = false;
+}
+
+void StoredGraphicsWindow::SetBusy(bool busy) {
+    sending_ = busy;
+    for (QWidget* w : std::initializer_list<QWidget*>{btnDLFile, Button7, btnGetAllImage, btnPrintImage,
+                                                      btnDelCurImage, btnDelAllImage})
+        w->setEnabled(!busy);
+    for (QWidget* w : busyExtras_) w->setEnabled(!busy);
+}
+
+bool StoredGraphicsWindow::PrinterUsable() {
+    if (!printerInsideCommand_) return true;
+    ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ZplRestart"));
+    return false;
+}
+
+void StoredGraphicsWindow::BeginProgress() {
+    Label2->setText(Q(ReplaceTextFirst(progressTotal_, "{1}", std::to_string(pieces_ * 4))));
+    Label1->setText("0");
+    ProgressBar2->setRange(0, static_cast<int>(std::max<size_t>(pieces_, 1)));
+    ProgressBar2->setValue(0);
+    ShowProgress(true);
+}
+
+void StoredGraphicsWindow::ShowProgress(bool visible) {
+    for (QWidget* w : std::initializer_list<QWidget*>{lblProgressInfo_F, Label1, Label2, ProgressBar2})
+        w->setVisible(visible);
+}
+
+bool StoredGraphicsWindow::SendPieces(const std::vector<uint8_t>& data, size_t pieceSize, int pauseMs) {
+    const PieceWriteOutcome out = WriteInPieces(
+        data, pieceSize,
+        [this](const uint8_t* piece, int n) { return ctx_.LastResult = PrtWriteData(ctx_, piece, n); },
+        [this, pauseMs] {
+            ++piecesSent_;
+            Label1->setText(QString::number(piecesSent_ * 4));
+            Label1->repaint();
+            ProgressBar2->setValue(static_cast<int>(piecesSent_));
+            WaitTicksProcessing(ctx_, pauseMs);
+        });
+    ctx_.LastResult = out.lastResult;
+    return out.ok;
+}
+
+void StoredGraphicsWindow::StopInsideCommand() {
+    // The printer is still inside the download command and would take whatever comes next as
+    // picture data: nothing more goes out from this window.
+    ClosePort();
+    printerInsideCommand_ = true;
+    SetBusy(false);
+    ShowErrorBox(ctx_, errIo_ + "\n" + LangText(ctx_, "FormDLF_ZplRestart"));
+    if (closeAfterSend_) close();
+}
