@@ -26,7 +26,7 @@
 #include "ui/transfer/transfer_signals.h"
 
 OtaTransferWindow::OtaTransferWindow(Context& ctx, const OtaWindowKind& kind, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), kind_(kind) {
+    : TransferWindow(parent), ctx_(ctx), kind_(kind) {
     setObjectName(kind.ClassName);
     setWindowTitle(kind.ClassName);
     auto make = [this](auto* w, const char* name) {
@@ -59,7 +59,6 @@ OtaTransferWindow::OtaTransferWindow(Context& ctx, const OtaWindowKind& kind, QW
     root->addLayout(buttons);
     resize(460, 160);
 
-    signals_ = new TransferSignals(this);
     connect(signals_, &TransferSignals::progress, this, &OtaTransferWindow::OnProgress);
     connect(signals_, &TransferSignals::finished, this, &OtaTransferWindow::OnFinished);
     connect(Button2, &QPushButton::clicked, this, &OtaTransferWindow::Button2Click);
@@ -72,17 +71,11 @@ OtaTransferWindow::~OtaTransferWindow() {
     if (engine_.Busy()) StopTransfer();
 }
 
-void OtaTransferWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-}
-
 void OtaTransferWindow::closeEvent(QCloseEvent* event) {
-    // The title bar closes as the close button does: the transfer stops and the port is closed.
-    if (engine_.Busy() || sending_) StopTransfer();
-    QDialog::closeEvent(event);
+    // The title bar closes as the close button does: the transfer stops and the port is closed,
+    // also after an end whose button still shows the stop caption (the base stops a running one).
+    if (sending_ && !engine_.Busy()) StopTransfer();
+    TransferWindow::closeEvent(event);
 }
 
 void OtaTransferWindow::FormShow() {
@@ -208,14 +201,11 @@ void OtaTransferWindow::StartTransfer() {
     txtFileName->setEnabled(false);
     proDLFont->setValue(0);
     lblProgressInfo->clear();
-    ++generation_;
-    engine_.Start(std::move(job), signals_->ProgressCallback(generation_), signals_->FinishedCallback(generation_));
+    StartJob(std::move(job));
 }
 
 void OtaTransferWindow::StopTransfer() {
-    ++generation_;  // what the stopped worker still reports is dropped
-    engine_.RequestStop();
-    engine_.Join();
+    HaltJob();
     ClosePort();
     SetIdle();
 }

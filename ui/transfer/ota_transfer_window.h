@@ -13,18 +13,17 @@
 //
 // After an end the button keeps the stop caption (the font window gives the download caption
 // back after a success); pressing it then returns the window to idle.
-#include <QDialog>
 #include <memory>
 #include <string>
 
 #include "comm/transfer_engine.h"
+#include "ui/transfer/transfer_window.h"
 
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class OtaPacketSource;
-class TransferSignals;
 struct Context;
 
 // What the two windows do differently.
@@ -41,22 +40,20 @@ struct OtaWindowKind {
     bool IdleAfterSuccess;
 };
 
-class OtaTransferWindow : public QDialog {
+class OtaTransferWindow : public TransferWindow {
     Q_OBJECT
 public:
     OtaTransferWindow(Context& ctx, const OtaWindowKind& kind, QWidget* parent = nullptr);
     ~OtaTransferWindow() override;
 
-    void FormShow();
+    void FormShow() override;
     void InitLanguage();
     void Button2Click();
     void btnDownloadClick();
     void btnCloseClick();
 
-    bool Transferring() const { return engine_.Busy(); }
     // The button shows the stop caption (a transfer runs or has ended and not been reset).
     bool Sending() const { return sending_; }
-    TransferSignals* Signals() const { return signals_; }
 
     QLabel* lblSelectFile = nullptr;
     QLineEdit* txtFileName = nullptr;
@@ -67,14 +64,13 @@ public:
     QProgressBar* proDLFont = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // OTA mode (the firmware window only).
     bool otaMode_ = false;
 
 private:
     void StartTransfer();
-    void StopTransfer();
+    void StopTransfer() override;
     void SetIdle();
     void ClosePort();
     void OnProgress(int generation, const TransferProgress& p);
@@ -82,11 +78,7 @@ private:
 
     Context& ctx_;
     const OtaWindowKind& kind_;
-    bool shown_ = false;
     bool sending_ = false;
     std::string idleCaption_, sendingCaption_, progressTemplate_, errAnswer_, errWrite_;
     std::shared_ptr<OtaPacketSource> source_;
-    int generation_ = 0;
-    TransferSignals* signals_ = nullptr;
-    TransferEngine engine_;
 };
