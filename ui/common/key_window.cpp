@@ -176,6 +176,17 @@ void TKeyParaFrame::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+bool TKeyParaFrame::event(QEvent* event) {
+    const bool done = QDialog::event(event);
+    // A list filled after the first showing widens its box; the window grows with it (never
+    // shrinks: a size the user chose stays). The window's layout has taken the request by now.
+    if (event->type() == QEvent::LayoutRequest && shown_) {
+        const QSize want = size().expandedTo(sizeHint());
+        if (want != size()) resize(want);
+    }
+    return done;
+}
+
 void TKeyParaFrame::FormShow() {
     tmA->setInterval(ctx_.DeveloperMode ? ctx_.Timing.KeyWindowFrontDevMs : ctx_.Timing.KeyWindowFrontMs);
     tmA->start();

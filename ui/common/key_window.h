@@ -90,6 +90,7 @@ protected:
     }
 
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Key filters of edits: a typed character is kept only when the filter passes it.
     void SetKeyFilter(QWidget* edit, bool (*passes)(char32_t));
