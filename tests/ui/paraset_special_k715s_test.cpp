@@ -21,7 +21,6 @@
 #include "support/qt/find_control.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
-#include "support/qt/wait_events.h"
 #include "support/qt/key_cmd_window_harness.h"
 #include "ui/common/qt_text.h"
 #include "ui/params/frm_paraset_special_k715s.h"
@@ -297,7 +296,7 @@ TEST(ParaSetSpecialK715S, NoClippedTextInEitherLanguage) {
         LoadCommonTexts(h.ctx);
         h.ctx.ZorvVar->RebuildValueTables(h.ctx);
         Window& w = h.Open();
-        WaitWithEvents([] { return false; }, 50);  // the layout settles after the lists are filled
+        QApplication::processEvents();
         ExpectNoClippedText(&w);
         for (QComboBox* c : w.findChildren<QComboBox*>()) {
             if (!c->isVisibleTo(&w)) continue;

@@ -8,7 +8,14 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "support/qt/wait_events.h"
+
+// Lets the window's layout settle first: a list filled after the first showing widens its box
+// only once the posted layout requests have been handled.
+inline void SettleLayout() { WaitWithEvents([] { return false; }, 30); }
+
 inline void ExpectNoClippedText(QWidget* window) {
+    SettleLayout();
     auto check = [](QWidget* w, const QString& text) {
         if (text.isEmpty() || !w->isVisibleTo(w->window())) return;
         const QString name = w->objectName();
@@ -23,6 +30,7 @@ inline void ExpectNoClippedText(QWidget* window) {
 
 // Every item of every visible combo box fits in the box's width.
 inline void ExpectComboItemsFit(QWidget* window) {
+    SettleLayout();
     for (QComboBox* c : window->findChildren<QComboBox*>()) {
         if (!c->isVisibleTo(window)) continue;
         for (int i = 0; i < c->count(); ++i)
