@@ -32,7 +32,6 @@
 #include "core/zorvvar.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
-#include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/wireless/frm_wifi_secret.h"
@@ -51,7 +50,7 @@ bool InTail(const char* list, const std::string& model) {
 
 }  // namespace
 
-TfrmWifiSetting_Mobile_2::TfrmWifiSetting_Mobile_2(Context& ctx) : TKeyParaFrame(ctx, "TfrmWifiSetting_Mobile_2") {
+TfrmWifiSetting_Mobile_2::TfrmWifiSetting_Mobile_2(Context& ctx) : TWifiKeyWindow(ctx, "TfrmWifiSetting_Mobile_2") {
     const std::string& model = ctx_.CurPrinterModel;
     const std::string& byCode = ctx_.CurModelByMachineCode;
     auto inList = [&](const std::string& list) {
@@ -76,7 +75,6 @@ TfrmWifiSetting_Mobile_2::TfrmWifiSetting_Mobile_2(Context& ctx) : TKeyParaFrame
     macRow_ = inList(ctx_.Wifi2BoardModelsA);
     versionRow_ = inList(ctx_.Wifi2BoardModelsB);
     net_ = ctx_.CurPortString.find("NET,") != std::string::npos;
-    area_ = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
     ctx_.WifiLimit1Value = ctx_.WifiLimit2Value = 31;
     ctx_.WifiLimit1Override = ctx_.WifiLimit2Override = 1;
 
@@ -84,113 +82,70 @@ TfrmWifiSetting_Mobile_2::TfrmWifiSetting_Mobile_2(Context& ctx) : TKeyParaFrame
     LoadUiTexts();
     ApplyHints();
     BindKeys(KeyTable());
-    SetActionButtons({btnRead, btnWrite, btnWifiRestoreFactorySetting});
-    connect(btnRead, &QPushButton::clicked, this, &TfrmWifiSetting_Mobile_2::btnReadClick);
-    connect(btnWrite, &QPushButton::clicked, this, &TfrmWifiSetting_Mobile_2::btnWriteClick);
-    connect(btnWifiRestoreFactorySetting, &QPushButton::clicked, this,
-            &TfrmWifiSetting_Mobile_2::btnWifiRestoreFactorySettingClick);
-    connect(cmbWifiState, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_2::cmbWifiStateChange);
-    connect(cmbWifiMode, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_2::cmbWifiModeChange);
-    for (QComboBox* c : {cmbWifiSTA_DHCP, cmbWifiSTA_RoamTrigger, cmbSTAStatus})
+    // The roaming and status lists follow the DHCP rule too.
+    for (QComboBox* c : {cmbWifiSTA_RoamTrigger, cmbSTAStatus})
         connect(c, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_2::cmbWifiSTA_DHCPChange);
-    connect(cmbWifiAP_PwdNeeded, &QComboBox::currentIndexChanged, this,
-            &TfrmWifiSetting_Mobile_2::cmbWifiAP_PwdNeededChange);
     connect(cmbWifiStaWifiAuth, &QComboBox::currentIndexChanged, this,
             &TfrmWifiSetting_Mobile_2::UpdateStaPwdVisibility);
     connect(cmbWifiApWifiAuth, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_2::UpdateApPwdVisibility);
-    connect(chkShowPwd, &QCheckBox::toggled, this, &TfrmWifiSetting_Mobile_2::chkShowPwdClick);
-    connect(chkShowPwdAPAbout, &QCheckBox::toggled, this, &TfrmWifiSetting_Mobile_2::chkShowPwdAPAboutClick);
     connect(editPort, &QLineEdit::editingFinished, this, &TfrmWifiSetting_Mobile_2::CheckValue);
-    cmbWifiStateChange();
-    cmbWifiSTA_DHCPChange();
-    cmbWifiAP_PwdNeededChange();
-    chkShowPwdClick();
-    chkShowPwdAPAboutClick();
-    LoadFormIcon(ctx_, this);
-    ApplyLangFont(ctx_, this);
+    WireWifiWindow();
 }
 
 void TfrmWifiSetting_Mobile_2::BuildForm() {
-    auto* top = new QVBoxLayout(this);
-    auto* head = new QGridLayout;
-    lblWifiState = Make<QLabel>(this, "lblWifiState", {});
-    cmbWifiState = Make<QComboBox>(this, "cmbWifiState", {});
-    lblMAC = Make<QLabel>(this, "lblMAC", {});
-    lblMacValue = Make<QLineEdit>(this, "lblMacValue", {});
-    lblWifiMode = Make<QLabel>(this, "lblWifiMode", {});
-    cmbWifiMode = Make<QComboBox>(this, "cmbWifiMode", {});
-    AddRow(head, lblWifiState, cmbWifiState);
-    AddRow(head, lblMAC, lblMacValue);
-    AddRow(head, lblWifiMode, cmbWifiMode);
-    top->addLayout(head);
+    QVBoxLayout* top = BuildWifiHead([this](QGridLayout* head) {
+        lblMAC = Make<QLabel>(this, "lblMAC", {});
+        lblMacValue = Make<QLineEdit>(this, "lblMacValue", {});
+        AddRow(head, lblMAC, lblMacValue);
+    });
 
-    PagecA = Make<QTabWidget>(this, "PagecA", {});
-    TabsSTA = Make<QWidget>(PagecA, "TabsSTA", {});
-    auto* s = new QGridLayout(TabsSTA);
-    auto hint = [](QWidget* parent, const char* name) { return Make<QLineEdit>(parent, name, {}); };
+    QGridLayout* s = OpenStaPage();
     txtWifiSTA_WifiName = MakeRow<QLineEdit>(s, lblWifiSTA_WifiName, "lblWifiSTA_WifiName", "txtWifiSTA_WifiName");
     editPort = MakeRow<QLineEdit>(s, lblPort, "lblPort", "editPort");
     cmbSTAStatus = MakeRow<QComboBox>(s, lblWifiStatus, "lblWifiStatus", "cmbSTAStatus");
     cmdType = MakeRow<QComboBox>(s, lblType, "lblType", "cmdType");
-    txtSpt_WifiStaWifiDhcp = hint(TabsSTA, "txtSpt_WifiStaWifiDhcp");
-    cmbWifiSTA_DHCP =
-        MakeRow<QComboBox>(s, lblWifiSTA_DHCP, "lblWifiSTA_DHCP", "cmbWifiSTA_DHCP", txtSpt_WifiStaWifiDhcp);
-    txtSpt_WifiStaWifiIpAddr = hint(TabsSTA, "txtSpt_WifiStaWifiIpAddr");
-    edtWifiSTA_Ip = MakeRow<QLineEdit>(s, lblWifiSTA_Ip, "lblWifiSTA_Ip", "edtWifiSTA_Ip", txtSpt_WifiStaWifiIpAddr);
+    AddStaDhcpRows(s, &txtSpt_WifiStaWifiDhcp, &txtSpt_WifiStaWifiIpAddr);
     edtDNS = MakeRow<QLineEdit>(s, lblDNS, "lblDNS", "edtDNS");
     edtWifiSTA_SubMask = MakeRow<QLineEdit>(s, lblWifiSTA_SubMask, "lblWifiSTA_SubMask", "edtWifiSTA_SubMask");
-    txtTip_WifiSTA_DefGateway = hint(TabsSTA, "txtTip_WifiSTA_DefGateway");
+    txtTip_WifiSTA_DefGateway = MakeHint(TabsSTA, "txtTip_WifiSTA_DefGateway");
     edtWifiSTA_DefGateway = MakeRow<QLineEdit>(s, txtTip1_WifiSTA_DefGateway, "txtTip1_WifiSTA_DefGateway",
                                                "edtWifiSTA_DefGateway", txtTip_WifiSTA_DefGateway);
-    txtSpt_WifiStaWifiAuth = hint(TabsSTA, "txtSpt_WifiStaWifiAuth");
+    txtSpt_WifiStaWifiAuth = MakeHint(TabsSTA, "txtSpt_WifiStaWifiAuth");
     cmbWifiStaWifiAuth = MakeRow<QComboBox>(s, lblWifiStaWifiAuth, "lblWifiStaWifiAuth", "cmbWifiStaWifiAuth",
                                             txtSpt_WifiStaWifiAuth);
-    edtWifiSTA_Pwd = MakeRow<QLineEdit>(s, lblWifiSTA_Pwd, "lblWifiSTA_Pwd", "edtWifiSTA_Pwd");
-    chkShowPwd = Make<QCheckBox>(TabsSTA, "chkShowPwd", {});
-    AddRow(s, nullptr, chkShowPwd);
+    AddStaPasswordRows(s);
     cmbWifiSTA_RoamTrigger =
         MakeRow<QComboBox>(s, lblWifiSTA_RoamTrigger, "lblWifiSTA_RoamTrigger", "cmbWifiSTA_RoamTrigger");
     btnWifiSTA_Test01 = Make<QPushButton>(TabsSTA, "btnWifiSTA_Test01", {});
     AddRow(s, nullptr, btnWifiSTA_Test01);
-    s->setRowStretch(s->rowCount(), 1);
-    PagecA->addTab(TabsSTA, "STA");
+    CloseTabPage(TabsSTA, "STA");
 
-    TabsAP = Make<QWidget>(PagecA, "TabsAP", {});
-    auto* a = new QGridLayout(TabsAP);
-    txtWifiAP_WifiName = MakeRow<QLineEdit>(a, lblWifiAP_WifiName, "lblWifiAP_WifiName", "txtWifiAP_WifiName");
-    edtWifiAP_Ip = MakeRow<QLineEdit>(a, lblWifiAP_Ip, "lblWifiAP_Ip", "edtWifiAP_Ip");
-    txtSpt_WifiApWifiNeedPwd = hint(TabsAP, "txtSpt_WifiApWifiNeedPwd");
-    cmbWifiAP_PwdNeeded = MakeRow<QComboBox>(a, lblWifiAP_PwdNeeded, "lblWifiAP_PwdNeeded", "cmbWifiAP_PwdNeeded",
-                                             txtSpt_WifiApWifiNeedPwd);
-    txtSpt_WifiApWifiAuth = hint(TabsAP, "txtSpt_WifiApWifiAuth");
+    QGridLayout* a = OpenApPage();
+    AddApNameRow(a);
+    AddApIpRow(a);
+    AddApPwdNeededRow(a, &txtSpt_WifiApWifiNeedPwd);
+    txtSpt_WifiApWifiAuth = MakeHint(TabsAP, "txtSpt_WifiApWifiAuth");
     cmbWifiApWifiAuth = MakeRow<QComboBox>(a, lblWifiApWifiAuth, "lblWifiApWifiAuth", "cmbWifiApWifiAuth",
                                            txtSpt_WifiApWifiAuth);
-    edtWifiAP_Pwd = MakeRow<QLineEdit>(a, lblWifiAP_Pwd, "lblWifiAP_Pwd", "edtWifiAP_Pwd");
-    chkShowPwdAPAbout = Make<QCheckBox>(TabsAP, "chkShowPwdAPAbout", {});
-    AddRow(a, nullptr, chkShowPwdAPAbout);
+    AddApPasswordRows(a);
     btnWifiAP_Test01 = Make<QPushButton>(TabsAP, "btnWifiAP_Test01", {});
     AddRow(a, nullptr, btnWifiAP_Test01);
-    a->setRowStretch(a->rowCount(), 1);
-    PagecA->addTab(TabsAP, "AP");
+    CloseTabPage(TabsAP, "AP");
     top->addWidget(PagecA);
 
     pnlWifiRestoreFactorySettingOrOther = Make<QWidget>(this, "pnlWifiRestoreFactorySettingOrOther", {});
     auto* b = new QGridLayout(pnlWifiRestoreFactorySettingOrOther);
-    txtSpt_WifiMac = hint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiMac");
+    txtSpt_WifiMac = MakeHint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiMac");
     txtWifiMac = MakeRow<QLineEdit>(b, lblWifiMac, "lblWifiMac", "txtWifiMac", txtSpt_WifiMac);
-    txtSpt_WifiProgramVer = hint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiProgramVer");
+    txtSpt_WifiProgramVer = MakeHint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiProgramVer");
     txtWifiProgramVer = MakeRow<QLineEdit>(b, txtlbl_WifiProgramVer, "txtlbl_WifiProgramVer", "txtWifiProgramVer",
                                            txtSpt_WifiProgramVer);
-    btnWifiRestoreFactorySetting =
-        Make<QPushButton>(pnlWifiRestoreFactorySettingOrOther, "btnWifiRestoreFactorySetting", {});
+    MakeRestoreButton(pnlWifiRestoreFactorySettingOrOther);
     b->addWidget(btnWifiRestoreFactorySetting, b->rowCount(), 1);
     top->addWidget(pnlWifiRestoreFactorySettingOrOther);
 
     auto* buttons = new QHBoxLayout;
-    btnOpenWifi = Make<QPushButton>(this, "btnOpenWifi", {});
-    btnCloseWifi = Make<QPushButton>(this, "btnCloseWifi", {});
-    btnRead = Make<QPushButton>(this, "btnRead", {});
-    btnWrite = Make<QPushButton>(this, "btnWrite", {});
+    MakeActionButtons(this);
     buttons->addWidget(btnOpenWifi);
     buttons->addWidget(btnCloseWifi);
     buttons->addStretch();
@@ -198,19 +153,11 @@ void TfrmWifiSetting_Mobile_2::BuildForm() {
     buttons->addWidget(btnWrite);
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
-    btnOpenWifi->hide();
-    btnCloseWifi->hide();
 
     txtWifiSTA_WifiName->setMaxLength(StaSsidMaxLength(ctx_, 31));
     txtWifiAP_WifiName->setMaxLength(ApSsidMaxLength(ctx_, 31));
-    edtWifiSTA_Pwd->setMaxLength(WifiPwdMaxLength);
-    edtWifiAP_Pwd->setMaxLength(WifiPwdMaxLength);
     edtWifiSTA_Pwd->setEchoMode(QLineEdit::Password);
     SetKeyFilter(txtWifiSTA_WifiName, IsSsidKey);
-    SetKeyFilter(txtWifiAP_WifiName, IsSsidKey);
-    SetKeyFilter(edtWifiSTA_Pwd, IsWifiPwdKey);
-    SetKeyFilter(edtWifiAP_Pwd, IsWifiPwdKey);
-    SetKeyFilter(edtWifiAP_Ip, IsDecimalKey);
     SetKeyFilter(edtWifiSTA_DefGateway, IsDecimalKey);
     for (QLineEdit* e : {edtWifiSTA_Ip, edtWifiSTA_SubMask, editPort, edtDNS, lblMacValue, txtSpt_WifiStaWifiDhcp,
                          txtSpt_WifiStaWifiIpAddr, txtTip_WifiSTA_DefGateway, txtSpt_WifiStaWifiAuth,
@@ -247,44 +194,27 @@ void TfrmWifiSetting_Mobile_2::BuildForm() {
 
 void TfrmWifiSetting_Mobile_2::LoadUiTexts() {
     TZorvVar& z = *ctx_.ZorvVar;
-    const std::string colon = LangText(ctx_, "Lang_Word_Colon");
     const std::string colon2 = LangText(ctx_, "Lang_All_00010002_11");
     auto set = [](QObject* w, const std::string& t) { SetControlCaption(w, t); };
-    setWindowTitle(Q(ctx_.Lang_ParaSet));
-    set(btnRead, LangText(ctx_, "Lang_Word_Read"));
-    set(btnWrite, LangText(ctx_, "Lang_Word_Set"));
-    set(lblWifiState, LangText(ctx_, "Lang_WifiState"));
-    set(lblWifiMode, LangText(ctx_, "Lang_WifiMode"));
+    LoadWifiTexts(StaCode(), ApCode());
     set(lblMAC, LangText(ctx_, "Lang_All_00210233_12") + colon2);
     set(lblType, LangText(ctx_, "lblType"));
     set(lblDNS, LangText(ctx_, "lblDNS"));
     set(lblWifiStatus, LangText(ctx_, "Lang_WifiStatus"));
     set(lblPort, LangText(ctx_, "Lang_Port") + "：");
-    PagecA->setTabText(0, Q(LangText(ctx_, "Lang_WifiModeCaptionSTA")));
-    PagecA->setTabText(1, Q(LangText(ctx_, "Lang_WifiModeCaptionAP")));
-    set(lblWifiSTA_WifiName, LangText(ctx_, "Lang_WifiName") + colon);
-    set(lblWifiAP_WifiName, LangText(ctx_, "Lang_WifiName") + colon);
-    set(lblWifiSTA_DHCP, LangText(ctx_, "Lang_WifiDHCP") + colon);
-    set(lblWifiSTA_Ip, LangText(ctx_, "FormWifiSetting_lblIP"));
-    set(lblWifiAP_Ip, LangText(ctx_, "FormWifiSetting_lblIP"));
     set(lblWifiSTA_SubMask, LangText(ctx_, "Lang_Pos_00010080_11"));
     set(txtTip1_WifiSTA_DefGateway, LangText(ctx_, "Lang_Pos_00010081_11"));
     set(lblWifiStaWifiAuth, LangText(ctx_, "Lang_All_00210187_11"));
     set(lblWifiApWifiAuth, LangText(ctx_, "Lang_All_00210187_11"));
-    set(lblWifiSTA_Pwd, LangText(ctx_, "FormWifiSetting_lblPWD"));
-    set(lblWifiAP_Pwd, LangText(ctx_, "FormWifiSetting_lblPWD"));
     set(chkShowPwd, LangText(ctx_, "lblIsPassword"));
-    set(chkShowPwdAPAbout, LangText(ctx_, "Lang_ShowPwd"));
     set(lblWifiSTA_RoamTrigger, LangText(ctx_, "FormWifiSetting_lblWifiSTA_RoamTrigger"));
     set(lblWifiAP_PwdNeeded, LangText(ctx_, "Lang_PwdNeeded") + "：");
     set(lblWifiMac, LangText(ctx_, "Lang_All_00210233_12") + colon2);
     set(txtlbl_WifiProgramVer, LangText(ctx_, "Lang_All_00210179_13") + colon2);
     set(btnWifiRestoreFactorySetting, LangText(ctx_, "Lang_Word_RestoreFactorySet"));
 
-    FillWifiKeyRecords(ctx_, StaCode(), ApCode(), cmbWifiState, cmbWifiMode, cmbWifiSTA_DHCP);
     z.WifiStaStatusRec = {"1", "0", LangText(ctx_, "Lang_WifiOnLine"), LangText(ctx_, "Lang_WifiOffLine")};
     FillCombo(cmbSTAStatus, {z.WifiStaStatusRec.Caption0, z.WifiStaStatusRec.Caption1});
-    FillCombo(cmbWifiAP_PwdNeeded, {ctx_.ConstLangV->NeededY, ctx_.ConstLangV->NeededN});
     FillCombo(cmdType, {"Personal", "EAP-TLS", "EAP-PEAP"});
     TextArray roam;
     for (int v = -30; v >= -90; v -= 5) roam.push_back(std::to_string(v));
@@ -293,10 +223,7 @@ void TfrmWifiSetting_Mobile_2::LoadUiTexts() {
     FillApAuthModeList(ctx_, &apAuth_);
     FillCombo(cmbWifiStaWifiAuth, ValuesOfNameValueList(staAuth_));
     FillCombo(cmbWifiApWifiAuth, ValuesOfNameValueList(apAuth_));
-    for (QComboBox* c : findChildren<QComboBox*>()) {
-        c->setCurrentIndex(-1);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    }
+    UnselectCombos();
     cmbSTAStatus->setEnabled(false);
     auto off = [](QComboBox* c) {
         c->clear();
@@ -337,10 +264,6 @@ void TfrmWifiSetting_Mobile_2::ApplyHints() {
     txtlbl_WifiProgramVer->setEnabled(versionRow_);
 }
 
-bool TfrmWifiSetting_Mobile_2::StateOn() const { return Str(cmbWifiState) == ctx_.ZorvVar->WifiStateRec.Caption0; }
-bool TfrmWifiSetting_Mobile_2::StaMode() const { return Str(cmbWifiMode) == ctx_.ZorvVar->WifiModeRec.Caption0; }
-bool TfrmWifiSetting_Mobile_2::DhcpOff() const { return Str(cmbWifiSTA_DHCP) == ctx_.Lang_Disable; }
-bool TfrmWifiSetting_Mobile_2::ApPwdNeededYes() const { return Str(cmbWifiAP_PwdNeeded) == ctx_.ConstLangV->NeededY; }
 // The STA password pair (121 and 125) goes out unless the security type is EAP-TLS.
 bool TfrmWifiSetting_Mobile_2::StaPasswordWritten() const { return !(enterprise_ && cmdType->currentIndex() == 1); }
 
@@ -512,11 +435,6 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     return t;
 }
 
-void TfrmWifiSetting_Mobile_2::FormShow() {
-    btnReadClick();
-    TKeyParaFrame::FormShow();
-}
-
 void TfrmWifiSetting_Mobile_2::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
@@ -659,23 +577,6 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
     }
 }
 
-void TfrmWifiSetting_Mobile_2::cmbWifiStateChange() {
-    if (!StateOn()) {
-        PagecA->hide();
-        lblWifiMode->hide();
-        cmbWifiMode->hide();
-        return;
-    }
-    lblWifiMode->show();
-    cmbWifiMode->show();
-    PagecA->setVisible(cmbWifiMode->currentIndex() >= 0);
-}
-
-void TfrmWifiSetting_Mobile_2::cmbWifiModeChange() {
-    if (cmbWifiMode->currentIndex() < 0) return;
-    ShowWifiModeTab(PagecA, TabsSTA, TabsAP, StaMode(), StateOn());
-}
-
 void TfrmWifiSetting_Mobile_2::cmbWifiSTA_DHCPChange() {
     const bool off = DhcpOff();
     const bool dev = ctx_.DeveloperMode;
@@ -690,13 +591,6 @@ void TfrmWifiSetting_Mobile_2::cmbWifiSTA_DHCPChange() {
     lblDNS->setVisible(off && dnsRow_);
     edtDNS->setVisible(off && dnsRow_);
     if (ctx_.CapWifiListE) edtWifiSTA_DefGateway->setReadOnly(!off);
-}
-
-void TfrmWifiSetting_Mobile_2::cmbWifiAP_PwdNeededChange() {
-    const bool yes = ApPwdNeededYes();
-    lblWifiAP_Pwd->setVisible(yes);
-    edtWifiAP_Pwd->setVisible(yes);
-    chkShowPwdAPAbout->setVisible(yes);
 }
 
 void TfrmWifiSetting_Mobile_2::UpdateStaPwdVisibility() {
@@ -717,10 +611,6 @@ void TfrmWifiSetting_Mobile_2::chkShowPwdClick() {
     const bool checked = chkShowPwd->isChecked();
     edtWifiSTA_Pwd->setEnabled(!checked);
     edtWifiSTA_Pwd->setReadOnly(checked);
-}
-
-void TfrmWifiSetting_Mobile_2::chkShowPwdAPAboutClick() {
-    edtWifiAP_Pwd->setEchoMode(chkShowPwdAPAbout->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 void TfrmWifiSetting_Mobile_2::CheckValue() {

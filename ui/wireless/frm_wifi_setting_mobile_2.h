@@ -26,14 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/common/key_window.h"
+#include "ui/wireless/wifi_key_window.h"
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QWidget;
 
 inline constexpr char WifiSwapModeNames[] = ",JX651,X6,JX547,JX528,KR637,WZ5,WZ5L,";
@@ -47,41 +45,30 @@ inline constexpr char WifiDnsModels[] = ",uKJAR R5Pro,,QV-R846PRO,QUORB,";
 inline constexpr char WifiSaveModels[] = ",JX651,X6,KR637,WZ5,WZ5L,";
 inline constexpr char WifiGtModels[] = ",WZ5L,WZ5,";
 
-class TfrmWifiSetting_Mobile_2 : public TKeyParaFrame {
+class TfrmWifiSetting_Mobile_2 : public TWifiKeyWindow {
     Q_OBJECT
 public:
     explicit TfrmWifiSetting_Mobile_2(Context& ctx);
 
-    QLabel *lblWifiState, *lblWifiMode, *lblMAC, *lblPort, *lblType, *lblDNS, *lblWifiStatus, *lblWifiSTA_WifiName,
-        *lblWifiAP_WifiName, *lblWifiSTA_DHCP, *lblWifiSTA_Ip, *lblWifiAP_Ip, *lblWifiSTA_SubMask,
-        *txtTip1_WifiSTA_DefGateway, *lblWifiStaWifiAuth, *lblWifiApWifiAuth, *lblWifiSTA_Pwd, *lblWifiAP_Pwd,
-        *lblWifiSTA_RoamTrigger, *lblWifiAP_PwdNeeded, *lblWifiMac, *txtlbl_WifiProgramVer;
-    QComboBox *cmbWifiState, *cmbWifiMode, *cmbSTAStatus, *cmdType, *cmbWifiSTA_DHCP, *cmbWifiStaWifiAuth,
-        *cmbWifiApWifiAuth, *cmbWifiSTA_RoamTrigger, *cmbWifiAP_PwdNeeded;
-    QLineEdit *lblMacValue, *txtWifiSTA_WifiName, *txtWifiAP_WifiName, *editPort, *edtWifiSTA_Ip, *edtDNS,
-        *edtWifiSTA_SubMask, *edtWifiSTA_DefGateway, *edtWifiSTA_Pwd, *edtWifiAP_Pwd, *edtWifiAP_Ip, *txtWifiMac,
-        *txtWifiProgramVer;
+    QLabel *lblMAC, *lblPort, *lblType, *lblDNS, *lblWifiStatus, *lblWifiSTA_SubMask, *txtTip1_WifiSTA_DefGateway,
+        *lblWifiStaWifiAuth, *lblWifiApWifiAuth, *lblWifiSTA_RoamTrigger, *lblWifiMac, *txtlbl_WifiProgramVer;
+    QComboBox *cmbSTAStatus, *cmdType, *cmbWifiStaWifiAuth, *cmbWifiApWifiAuth, *cmbWifiSTA_RoamTrigger;
+    QLineEdit *lblMacValue, *txtWifiSTA_WifiName, *editPort, *edtDNS, *edtWifiSTA_SubMask, *edtWifiSTA_DefGateway,
+        *txtWifiMac, *txtWifiProgramVer;
     QLineEdit *txtSpt_WifiStaWifiDhcp, *txtSpt_WifiStaWifiIpAddr, *txtTip_WifiSTA_DefGateway, *txtSpt_WifiStaWifiAuth,
         *txtSpt_WifiApWifiNeedPwd, *txtSpt_WifiApWifiAuth, *txtSpt_WifiMac, *txtSpt_WifiProgramVer;
-    QCheckBox *chkShowPwd, *chkShowPwdAPAbout;
-    QTabWidget* PagecA;
-    QWidget *TabsSTA, *TabsAP, *pnlWifiRestoreFactorySettingOrOther;
-    QPushButton *btnWifiRestoreFactorySetting, *btnRead, *btnWrite, *btnOpenWifi, *btnCloseWifi, *btnWifiSTA_Test01,
-        *btnWifiAP_Test01;
+    QWidget* pnlWifiRestoreFactorySettingOrOther;
+    QPushButton *btnWifiSTA_Test01, *btnWifiAP_Test01;
 
     // Handlers of the form.
-    void FormShow() override;
-    void btnReadClick();
-    void btnWriteClick();
-    void btnWifiRestoreFactorySettingClick();
-    void cmbWifiStateChange();
-    void cmbWifiModeChange();
-    void cmbWifiSTA_DHCPChange();
-    void cmbWifiAP_PwdNeededChange();
+    void btnReadClick() override;
+    void btnWriteClick() override;
+    void btnWifiRestoreFactorySettingClick() override;
+    void cmbWifiSTA_DHCPChange() override;
     void UpdateStaPwdVisibility();
     void UpdateApPwdVisibility();
-    void chkShowPwdClick();
-    void chkShowPwdAPAboutClick();
+    // Ticked, "no password": the STA password is not written and cannot be edited.
+    void chkShowPwdClick() override;
     void CheckValue();  // leaving editPort
     bool ValidateWifiInput();
 
@@ -96,10 +83,6 @@ private:
     std::vector<KeyItem> KeyTable();
     void ReadWifiSettings();
     void WriteWifiSettings(const std::vector<KeyWriteStep>& steps);
-    bool StateOn() const;
-    bool StaMode() const;
-    bool DhcpOff() const;
-    bool ApPwdNeededYes() const;
     bool StaPasswordWritten() const;
     std::string Joined(const char* first, const std::string& second) const;
 
@@ -109,6 +92,5 @@ private:
          apAuthSettable_ = false, roamingRow_ = false, macRow_ = false, versionRow_ = false;
     bool ipPlain_ = false, gatewayPlain_ = false, maskPlain_ = false;
     int storedMode_ = 0;  // the mode code last read from key 120
-    uint8_t area_ = 1;
     std::vector<std::string> staAuth_, apAuth_;  // "number=caption" rows
 };

@@ -1,6 +1,5 @@
 #include "ui/wireless/frm_wifi_setting_mobile_3.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,7 +25,6 @@
 #include "core/zorvvar.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
-#include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/wireless/wifi_key_rows.h"
 
@@ -38,73 +36,33 @@ constexpr size_t WifiPwdMinLength = 8;
 
 }  // namespace
 
-TfrmWifiSetting_Mobile_3::TfrmWifiSetting_Mobile_3(Context& ctx) : TKeyParaFrame(ctx, "TfrmWifiSetting_Mobile_3") {
-    area_ = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
+TfrmWifiSetting_Mobile_3::TfrmWifiSetting_Mobile_3(Context& ctx) : TWifiKeyWindow(ctx, "TfrmWifiSetting_Mobile_3") {
     BuildForm();
     LoadUiTexts();
     BindKeys(KeyTable());
-    SetActionButtons({btnRead, btnWrite, btnWifiRestoreFactorySetting});
-    connect(btnRead, &QPushButton::clicked, this, &TfrmWifiSetting_Mobile_3::btnReadClick);
-    connect(btnWrite, &QPushButton::clicked, this, &TfrmWifiSetting_Mobile_3::btnWriteClick);
-    connect(btnWifiRestoreFactorySetting, &QPushButton::clicked, this,
-            &TfrmWifiSetting_Mobile_3::btnWifiRestoreFactorySettingClick);
-    connect(cmbWifiState, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_3::cmbWifiStateChange);
-    connect(cmbWifiMode, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_3::cmbWifiModeChange);
-    connect(cmbWifiSTA_DHCP, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_3::cmbWifiSTA_DHCPChange);
-    connect(cmbWifiAP_PwdNeeded, &QComboBox::currentIndexChanged, this,
-            &TfrmWifiSetting_Mobile_3::cmbWifiAP_PwdNeededChange);
-    connect(chkShowPwd, &QCheckBox::toggled, this, &TfrmWifiSetting_Mobile_3::chkShowPwdClick);
-    connect(chkShowPwdAPAbout, &QCheckBox::toggled, this, &TfrmWifiSetting_Mobile_3::chkShowPwdAPAboutClick);
-    cmbWifiStateChange();
-    cmbWifiSTA_DHCPChange();
-    cmbWifiAP_PwdNeededChange();
-    chkShowPwdClick();
-    chkShowPwdAPAboutClick();
-    LoadFormIcon(ctx_, this);
-    ApplyLangFont(ctx_, this);
+    WireWifiWindow();
 }
 
 void TfrmWifiSetting_Mobile_3::BuildForm() {
-    auto* top = new QVBoxLayout(this);
-    auto* head = new QGridLayout;
-    lblWifiState = Make<QLabel>(this, "lblWifiState", {});
-    cmbWifiState = Make<QComboBox>(this, "cmbWifiState", {});
-    lblWifiMode = Make<QLabel>(this, "lblWifiMode", {});
-    cmbWifiMode = Make<QComboBox>(this, "cmbWifiMode", {});
-    AddRow(head, lblWifiState, cmbWifiState);
-    AddRow(head, lblWifiMode, cmbWifiMode);
-    top->addLayout(head);
+    QVBoxLayout* top = BuildWifiHead();
 
-    PagecA = Make<QTabWidget>(this, "PagecA", {});
-    TabsSTA = Make<QWidget>(PagecA, "TabsSTA", {});
-    auto* s = new QGridLayout(TabsSTA);
+    QGridLayout* s = OpenStaPage();
     txtWifiSTA_WifiName = MakeRow<QLineEdit>(s, lblWifiSTA_WifiName, "lblWifiSTA_WifiName", "txtWifiSTA_WifiName");
-    cmbWifiSTA_DHCP = MakeRow<QComboBox>(s, lblWifiSTA_DHCP, "lblWifiSTA_DHCP", "cmbWifiSTA_DHCP");
-    edtWifiSTA_Ip = MakeRow<QLineEdit>(s, lblWifiSTA_Ip, "lblWifiSTA_Ip", "edtWifiSTA_Ip");
-    edtWifiSTA_Pwd = MakeRow<QLineEdit>(s, lblWifiSTA_Pwd, "lblWifiSTA_Pwd", "edtWifiSTA_Pwd");
-    chkShowPwd = Make<QCheckBox>(TabsSTA, "chkShowPwd", {});
-    AddRow(s, nullptr, chkShowPwd);
-    s->setRowStretch(s->rowCount(), 1);
-    PagecA->addTab(TabsSTA, "STA");
-    TabsAP = Make<QWidget>(PagecA, "TabsAP", {});
-    auto* a = new QGridLayout(TabsAP);
-    txtWifiAP_WifiName = MakeRow<QLineEdit>(a, lblWifiAP_WifiName, "lblWifiAP_WifiName", "txtWifiAP_WifiName");
-    cmbWifiAP_PwdNeeded = MakeRow<QComboBox>(a, lblWifiAP_PwdNeeded, "lblWifiAP_PwdNeeded", "cmbWifiAP_PwdNeeded");
-    edtWifiAP_Ip = MakeRow<QLineEdit>(a, lblWifiAP_Ip, "lblWifiAP_Ip", "edtWifiAP_Ip");
-    edtWifiAP_Pwd = MakeRow<QLineEdit>(a, lblWifiAP_Pwd, "lblWifiAP_Pwd", "edtWifiAP_Pwd");
-    chkShowPwdAPAbout = Make<QCheckBox>(TabsAP, "chkShowPwdAPAbout", {});
-    AddRow(a, nullptr, chkShowPwdAPAbout);
-    a->setRowStretch(a->rowCount(), 1);
-    PagecA->addTab(TabsAP, "AP");
+    AddStaDhcpRows(s);
+    AddStaPasswordRows(s);
+    CloseTabPage(TabsSTA, "STA");
+    QGridLayout* a = OpenApPage();
+    AddApNameRow(a);
+    AddApPwdNeededRow(a);
+    AddApIpRow(a);
+    AddApPasswordRows(a);
+    CloseTabPage(TabsAP, "AP");
     top->addWidget(PagecA);
 
     pnlB = Make<QWidget>(this, "pnlB", {});
     auto* b = new QHBoxLayout(pnlB);
-    btnWifiRestoreFactorySetting = Make<QPushButton>(pnlB, "btnWifiRestoreFactorySetting", {});
-    btnOpenWifi = Make<QPushButton>(pnlB, "btnOpenWifi", {});
-    btnCloseWifi = Make<QPushButton>(pnlB, "btnCloseWifi", {});
-    btnRead = Make<QPushButton>(pnlB, "btnRead", {});
-    btnWrite = Make<QPushButton>(pnlB, "btnWrite", {});
+    MakeRestoreButton(pnlB);
+    MakeActionButtons(pnlB);
     b->addWidget(btnWifiRestoreFactorySetting);
     b->addWidget(btnOpenWifi);
     b->addWidget(btnCloseWifi);
@@ -113,56 +71,22 @@ void TfrmWifiSetting_Mobile_3::BuildForm() {
     b->addWidget(btnWrite);
     top->addWidget(pnlB);
     top->setSizeConstraint(QLayout::SetFixedSize);
-    btnOpenWifi->hide();
-    btnCloseWifi->hide();
 
     txtWifiSTA_WifiName->setMaxLength(WifiSsidMaxLength);
     txtWifiAP_WifiName->setMaxLength(WifiSsidMaxLength);
-    edtWifiSTA_Pwd->setMaxLength(WifiPwdMaxLength);
-    edtWifiAP_Pwd->setMaxLength(WifiPwdMaxLength);
     SetKeyFilter(txtWifiSTA_WifiName, IsSsidKey);
-    SetKeyFilter(txtWifiAP_WifiName, IsSsidKey);
-    SetKeyFilter(edtWifiSTA_Pwd, IsWifiPwdKey);
-    SetKeyFilter(edtWifiAP_Pwd, IsWifiPwdKey);
     SetKeyFilter(edtWifiSTA_Ip, IsDecimalKey);
-    SetKeyFilter(edtWifiAP_Ip, IsDecimalKey);
 }
 
 void TfrmWifiSetting_Mobile_3::LoadUiTexts() {
-    const std::string colon = LangText(ctx_, "Lang_Word_Colon");
     auto set = [](QObject* w, const std::string& t) { SetControlCaption(w, t); };
-    setWindowTitle(Q(ctx_.Lang_ParaSet));
-    set(btnRead, LangText(ctx_, "Lang_Word_Read"));
-    set(btnWrite, LangText(ctx_, "Lang_Word_Set"));
-    set(lblWifiState, LangText(ctx_, "Lang_WifiState"));
-    set(lblWifiMode, LangText(ctx_, "Lang_WifiMode"));
-    PagecA->setTabText(0, Q(LangText(ctx_, "Lang_WifiModeCaptionSTA")));
-    PagecA->setTabText(1, Q(LangText(ctx_, "Lang_WifiModeCaptionAP")));
-    set(lblWifiSTA_WifiName, LangText(ctx_, "Lang_WifiName") + colon);
-    set(lblWifiAP_WifiName, LangText(ctx_, "Lang_WifiName") + colon);
-    set(lblWifiSTA_DHCP, LangText(ctx_, "Lang_WifiDHCP") + colon);
-    set(lblWifiSTA_Ip, LangText(ctx_, "FormWifiSetting_lblIP"));
-    set(lblWifiAP_Ip, LangText(ctx_, "FormWifiSetting_lblIP"));
-    set(lblWifiSTA_Pwd, LangText(ctx_, "FormWifiSetting_lblPWD"));
-    set(lblWifiAP_Pwd, LangText(ctx_, "FormWifiSetting_lblPWD"));
+    LoadWifiTexts(ctx_.ConstVar->WifiModeSta, ctx_.ConstVar->WifiModeAp);
     set(chkShowPwd, LangText(ctx_, "Lang_ShowPwd"));
-    set(chkShowPwdAPAbout, LangText(ctx_, "Lang_ShowPwd"));
     set(lblWifiAP_PwdNeeded, LangText(ctx_, "Lang_PwdNeeded"));
     set(btnWifiRestoreFactorySetting, LangText(ctx_, "Lang_Word_WifiParamRestoreFactorySet"));
-
-    FillWifiKeyRecords(ctx_, ctx_.ConstVar->WifiModeSta, ctx_.ConstVar->WifiModeAp, cmbWifiState, cmbWifiMode,
-                       cmbWifiSTA_DHCP);
-    FillCombo(cmbWifiAP_PwdNeeded, {ctx_.ConstLangV->NeededY, ctx_.ConstLangV->NeededN});
-    for (QComboBox* c : findChildren<QComboBox*>()) {
-        c->setCurrentIndex(-1);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    }
+    UnselectCombos();
 }
 
-bool TfrmWifiSetting_Mobile_3::StateOn() const { return Str(cmbWifiState) == ctx_.ZorvVar->WifiStateRec.Caption0; }
-bool TfrmWifiSetting_Mobile_3::StaMode() const { return Str(cmbWifiMode) == ctx_.ZorvVar->WifiModeRec.Caption0; }
-bool TfrmWifiSetting_Mobile_3::DhcpOff() const { return Str(cmbWifiSTA_DHCP) == ctx_.Lang_Disable; }
-bool TfrmWifiSetting_Mobile_3::ApPwdNeededYes() const { return Str(cmbWifiAP_PwdNeeded) == ctx_.ConstLangV->NeededY; }
 
 std::vector<KeyItem> TfrmWifiSetting_Mobile_3::KeyTable() {
     std::vector<KeyItem> t;
@@ -203,11 +127,6 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_3::KeyTable() {
     return t;
 }
 
-void TfrmWifiSetting_Mobile_3::FormShow() {
-    btnReadClick();
-    TKeyParaFrame::FormShow();
-}
-
 void TfrmWifiSetting_Mobile_3::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
@@ -237,30 +156,9 @@ void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
     cmbWifiAP_PwdNeededChange();
 }
 
-void TfrmWifiSetting_Mobile_3::cmbWifiStateChange() { ShowWifiStateRows(lblWifiMode, cmbWifiMode, PagecA, StateOn()); }
-
-void TfrmWifiSetting_Mobile_3::cmbWifiModeChange() {
-    if (cmbWifiMode->currentIndex() < 0) return;
-    ShowWifiModeTab(PagecA, TabsSTA, TabsAP, StaMode(), StateOn());
-}
-
 void TfrmWifiSetting_Mobile_3::cmbWifiSTA_DHCPChange() {
     lblWifiSTA_Ip->setVisible(DhcpOff());
     edtWifiSTA_Ip->setVisible(DhcpOff());
-}
-
-void TfrmWifiSetting_Mobile_3::cmbWifiAP_PwdNeededChange() {
-    lblWifiAP_Pwd->setVisible(ApPwdNeededYes());
-    edtWifiAP_Pwd->setVisible(ApPwdNeededYes());
-    chkShowPwdAPAbout->setVisible(ApPwdNeededYes());
-}
-
-void TfrmWifiSetting_Mobile_3::chkShowPwdClick() {
-    edtWifiSTA_Pwd->setEchoMode(chkShowPwd->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
-}
-
-void TfrmWifiSetting_Mobile_3::chkShowPwdAPAboutClick() {
-    edtWifiAP_Pwd->setEchoMode(chkShowPwdAPAbout->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 bool TfrmWifiSetting_Mobile_3::ValidateWifiInput() {

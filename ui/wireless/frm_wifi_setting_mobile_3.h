@@ -13,41 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "ui/common/key_window.h"
+#include "ui/wireless/wifi_key_window.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class QWidget;
 
-class TfrmWifiSetting_Mobile_3 : public TKeyParaFrame {
+class TfrmWifiSetting_Mobile_3 : public TWifiKeyWindow {
     Q_OBJECT
 public:
     explicit TfrmWifiSetting_Mobile_3(Context& ctx);
 
-    QLabel *lblWifiState, *lblWifiMode, *lblWifiSTA_WifiName, *lblWifiSTA_DHCP, *lblWifiSTA_Ip, *lblWifiSTA_Pwd,
-        *lblWifiAP_WifiName, *lblWifiAP_PwdNeeded, *lblWifiAP_Ip, *lblWifiAP_Pwd;
-    QComboBox *cmbWifiState, *cmbWifiMode, *cmbWifiSTA_DHCP, *cmbWifiAP_PwdNeeded;
-    QLineEdit *txtWifiSTA_WifiName, *edtWifiSTA_Ip, *edtWifiSTA_Pwd, *txtWifiAP_WifiName, *edtWifiAP_Ip, *edtWifiAP_Pwd;
-    QCheckBox *chkShowPwd, *chkShowPwdAPAbout;
-    QTabWidget* PagecA;
-    QWidget *TabsSTA, *TabsAP, *pnlB;
-    QPushButton *btnRead, *btnWrite, *btnWifiRestoreFactorySetting, *btnOpenWifi, *btnCloseWifi;
+    QLineEdit* txtWifiSTA_WifiName;
+    QWidget* pnlB;
 
     // Handlers of the form.
-    void FormShow() override;
-    void btnReadClick();
-    void btnWriteClick();
-    void btnWifiRestoreFactorySettingClick();
-    void cmbWifiStateChange();
-    void cmbWifiModeChange();
-    void cmbWifiSTA_DHCPChange();
-    void cmbWifiAP_PwdNeededChange();
-    void chkShowPwdClick();
-    void chkShowPwdAPAboutClick();
+    void btnReadClick() override;
+    void btnWriteClick() override;
+    void btnWifiRestoreFactorySettingClick() override;
+    void cmbWifiSTA_DHCPChange() override;
     bool ValidateWifiInput();
 
 private:
@@ -55,9 +38,4 @@ private:
     void LoadUiTexts();
     std::vector<KeyItem> KeyTable();
     void ReadWifiSettings();
-    bool StateOn() const;
-    bool StaMode() const;
-    bool DhcpOff() const;
-    bool ApPwdNeededYes() const;
-    uint8_t area_ = 1;
 };

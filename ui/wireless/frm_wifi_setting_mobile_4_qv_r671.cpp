@@ -37,7 +37,6 @@
 #include "ui/common/combo_utils.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
-#include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/wireless/wifi_key_rows.h"
 
@@ -48,7 +47,7 @@ constexpr char ScanErrorTag[] = " (ERRNO:20210304_101700)";
 }  // namespace
 
 TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671(Context& ctx)
-    : TKeyParaFrame(ctx, "TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671") {
+    : TWifiKeyWindow(ctx, "TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671") {
     const std::string& model = ctx_.CurPrinterModel;
     swapped_ = IsModelInList(model, ctx_.WifiSwapModeModels);
     ipPlain_ = IsModelInList(model, ctx_.WifiAddrPlainModels);
@@ -59,7 +58,6 @@ TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::TfrmWifiSetting_Mobile_4_Alike2
     staAuthSettable_ = ctx_.ModelCap_0103160002 == 1;
     apPwdNeededSettable_ = ctx_.ModelCap_0103230002 != 4;
     apAuthSettable_ = ctx_.ModelCap_0103250002 == 1;
-    area_ = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
     ctx_.WifiLimit1Value = ctx_.WifiLimit2Value = 31;
     ctx_.WifiLimit1Override = ctx_.WifiLimit2Override = 1;
 
@@ -67,98 +65,53 @@ TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::TfrmWifiSetting_Mobile_4_Alike2
     LoadUiTexts();
     ApplyHints();
     BindKeys(KeyTable());
-    SetActionButtons({btnRead, btnWrite, btnWifiRestoreFactorySetting, btnWifiSTA_WifiName_Scan, btnGetWifiProgramVer});
     using W = TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671;
-    connect(btnRead, &QPushButton::clicked, this, &W::btnReadClick);
-    connect(btnWrite, &QPushButton::clicked, this, &W::btnWriteClick);
-    connect(btnWifiRestoreFactorySetting, &QPushButton::clicked, this, &W::btnWifiRestoreFactorySettingClick);
     connect(btnWifiSTA_WifiName_Scan, &QPushButton::clicked, this, &W::btnWifiSTA_WifiName_ScanClick);
     connect(btnGetWifiProgramVer, &QPushButton::clicked, this, &W::btnGetWifiProgramVerClick);
     connect(tmCloseForm, &QTimer::timeout, this, &W::tmCloseFormTimer);
-    connect(cmbWifiState, &QComboBox::currentIndexChanged, this, &W::cmbWifiStateChange);
-    connect(cmbWifiMode, &QComboBox::currentIndexChanged, this, &W::cmbWifiModeChange);
-    connect(cmbWifiSTA_DHCP, &QComboBox::currentIndexChanged, this, &W::cmbWifiSTA_DHCPChange);
-    connect(cmbWifiAP_PwdNeeded, &QComboBox::currentIndexChanged, this, &W::cmbWifiAP_PwdNeededChange);
     connect(cmbWifiSTA_WifiName, &QComboBox::currentTextChanged, this, &W::cmbWifiSTA_WifiNameChange);
     connect(cmbWifiStaWifiAuth, &QComboBox::currentIndexChanged, this, &W::UpdateStaPwdVisibility);
     connect(cmbWifiApWifiAuth, &QComboBox::currentIndexChanged, this, &W::UpdateApPwdVisibility);
-    connect(chkShowPwd, &QCheckBox::toggled, this, &W::chkShowPwdClick);
-    connect(chkShowPwdAPAbout, &QCheckBox::toggled, this, &W::chkShowPwdAPAboutClick);
-    cmbWifiStateChange();
-    cmbWifiSTA_DHCPChange();
-    cmbWifiAP_PwdNeededChange();
-    chkShowPwdClick();
-    chkShowPwdAPAboutClick();
-    LoadFormIcon(ctx_, this);
-    ApplyLangFont(ctx_, this);
+    WireWifiWindow({btnWifiSTA_WifiName_Scan, btnGetWifiProgramVer});
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::BuildForm() {
-    auto* top = new QVBoxLayout(this);
-    auto* head = new QGridLayout;
-    lblWifiState = Make<QLabel>(this, "lblWifiState", {});
-    cmbWifiState = Make<QComboBox>(this, "cmbWifiState", {});
-    lblWifiMode = Make<QLabel>(this, "lblWifiMode", {});
-    cmbWifiMode = Make<QComboBox>(this, "cmbWifiMode", {});
-    AddRow(head, lblWifiState, cmbWifiState);
-    AddRow(head, lblWifiMode, cmbWifiMode);
-    top->addLayout(head);
+    QVBoxLayout* top = BuildWifiHead();
 
-    auto hint = [](QWidget* parent, const char* name) { return Make<QLineEdit>(parent, name, {}); };
-    PagecA = Make<QTabWidget>(this, "PagecA", {});
-    TabsSTA = Make<QWidget>(PagecA, "TabsSTA", {});
-    auto* s = new QGridLayout(TabsSTA);
+    QGridLayout* s = OpenStaPage();
     lblWifiSTA_WifiName = Make<QLabel>(TabsSTA, "lblWifiSTA_WifiName", {});
     cmbWifiSTA_WifiName = Make<QComboBox>(TabsSTA, "cmbWifiSTA_WifiName", {});
     cmbWifiSTA_WifiName->setEditable(true);
     cmbWifiSTA_WifiName->setInsertPolicy(QComboBox::NoInsert);
     btnWifiSTA_WifiName_Scan = Make<QPushButton>(TabsSTA, "btnWifiSTA_WifiName_Scan", {});
     AddRow(s, lblWifiSTA_WifiName, cmbWifiSTA_WifiName, btnWifiSTA_WifiName_Scan);
-    txtSpt_WifiStaWifiDhcp = hint(TabsSTA, "txtSpt_WifiStaWifiDhcp");
-    cmbWifiSTA_DHCP =
-        MakeRow<QComboBox>(s, lblWifiSTA_DHCP, "lblWifiSTA_DHCP", "cmbWifiSTA_DHCP", txtSpt_WifiStaWifiDhcp);
-    txtSpt_WifiStaWifiIpAddr = hint(TabsSTA, "txtSpt_WifiStaWifiIpAddr");
-    edtWifiSTA_Ip = MakeRow<QLineEdit>(s, lblWifiSTA_Ip, "lblWifiSTA_Ip", "edtWifiSTA_Ip", txtSpt_WifiStaWifiIpAddr);
-    edtWifiSTA_Pwd = MakeRow<QLineEdit>(s, lblWifiSTA_Pwd, "lblWifiSTA_Pwd", "edtWifiSTA_Pwd");
-    chkShowPwd = Make<QCheckBox>(TabsSTA, "chkShowPwd", {});
-    AddRow(s, nullptr, chkShowPwd);
-    s->setRowStretch(s->rowCount(), 1);
-    PagecA->addTab(TabsSTA, "STA");
+    AddStaDhcpRows(s, &txtSpt_WifiStaWifiDhcp, &txtSpt_WifiStaWifiIpAddr);
+    AddStaPasswordRows(s);
+    CloseTabPage(TabsSTA, "STA");
 
-    TabsAP = Make<QWidget>(PagecA, "TabsAP", {});
-    auto* a = new QGridLayout(TabsAP);
-    txtWifiAP_WifiName = MakeRow<QLineEdit>(a, lblWifiAP_WifiName, "lblWifiAP_WifiName", "txtWifiAP_WifiName");
-    edtWifiAP_Ip = MakeRow<QLineEdit>(a, lblWifiAP_Ip, "lblWifiAP_Ip", "edtWifiAP_Ip");
-    txtSpt_WifiApWifiAuth = hint(TabsAP, "txtSpt_WifiApWifiAuth");
+    QGridLayout* a = OpenApPage();
+    AddApNameRow(a);
+    AddApIpRow(a);
+    txtSpt_WifiApWifiAuth = MakeHint(TabsAP, "txtSpt_WifiApWifiAuth");
     cmbWifiApWifiAuth = MakeRow<QComboBox>(a, lblWifiApWifiAuth, "lblWifiApWifiAuth", "cmbWifiApWifiAuth",
                                            txtSpt_WifiApWifiAuth);
-    edtWifiAP_Pwd = MakeRow<QLineEdit>(a, lblWifiAP_Pwd, "lblWifiAP_Pwd", "edtWifiAP_Pwd");
-    chkShowPwdAPAbout = Make<QCheckBox>(TabsAP, "chkShowPwdAPAbout", {});
-    AddRow(a, nullptr, chkShowPwdAPAbout);
-    a->setRowStretch(a->rowCount(), 1);
-    PagecA->addTab(TabsAP, "AP");
+    AddApPasswordRows(a);
+    CloseTabPage(TabsAP, "AP");
 
     // The developer tabs.
-    tabsSTA_2 = Make<QWidget>(PagecA, "tabsSTA_2", {});
-    auto* s2 = new QGridLayout(tabsSTA_2);
-    txtTip_WifiSTA_DefGateway = hint(tabsSTA_2, "txtTip_WifiSTA_DefGateway");
+    QGridLayout* s2 = OpenTabPage(tabsSTA_2, "tabsSTA_2");
+    txtTip_WifiSTA_DefGateway = MakeHint(tabsSTA_2, "txtTip_WifiSTA_DefGateway");
     edtWifiSTA_DefGateway = MakeRow<QLineEdit>(s2, txtTip1_WifiSTA_DefGateway, "txtTip1_WifiSTA_DefGateway",
                                                "edtWifiSTA_DefGateway", txtTip_WifiSTA_DefGateway);
-    txtSpt_WifiStaWifiAuth = hint(tabsSTA_2, "txtSpt_WifiStaWifiAuth");
+    txtSpt_WifiStaWifiAuth = MakeHint(tabsSTA_2, "txtSpt_WifiStaWifiAuth");
     cmbWifiStaWifiAuth = MakeRow<QComboBox>(s2, lblWifiStaWifiAuth, "lblWifiStaWifiAuth", "cmbWifiStaWifiAuth",
                                             txtSpt_WifiStaWifiAuth);
     chkR_WifiStaWifiAuth = Make<QCheckBox>(tabsSTA_2, "chkR_WifiStaWifiAuth", {});
     chkW_WifiStaWifiAuth = Make<QCheckBox>(tabsSTA_2, "chkW_WifiStaWifiAuth", {});
     AddRow(s2, chkR_WifiStaWifiAuth, chkW_WifiStaWifiAuth);
-    s2->setRowStretch(s2->rowCount(), 1);
-    PagecA->addTab(tabsSTA_2, "TEST-STA");
-    tabsAP_2 = Make<QWidget>(PagecA, "tabsAP_2", {});
-    auto* a2 = new QGridLayout(tabsAP_2);
-    txtSpt_WifiApWifiNeedPwd = hint(tabsAP_2, "txtSpt_WifiApWifiNeedPwd");
-    cmbWifiAP_PwdNeeded = MakeRow<QComboBox>(a2, lblWifiAP_PwdNeeded, "lblWifiAP_PwdNeeded", "cmbWifiAP_PwdNeeded",
-                                             txtSpt_WifiApWifiNeedPwd);
-    a2->setRowStretch(a2->rowCount(), 1);
-    PagecA->addTab(tabsAP_2, "TEST-AP");
+    CloseTabPage(tabsSTA_2, "TEST-STA");
+    AddApPwdNeededRow(OpenTabPage(tabsAP_2, "tabsAP_2"), &txtSpt_WifiApWifiNeedPwd);
+    CloseTabPage(tabsAP_2, "TEST-AP");
     tabsOtherA = Make<QWidget>(PagecA, "tabsOtherA", {});
     PagecA->addTab(tabsOtherA, "OtherA");
     for (QWidget* t : {tabsSTA_2, tabsAP_2, tabsOtherA}) PagecA->setTabVisible(PagecA->indexOf(t), test_);
@@ -166,31 +119,25 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::BuildForm() {
 
     pnlWifiRestoreFactorySettingOrOther = Make<QWidget>(this, "pnlWifiRestoreFactorySettingOrOther", {});
     auto* b = new QGridLayout(pnlWifiRestoreFactorySettingOrOther);
-    txtSpt_WifiMac = hint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiMac");
+    txtSpt_WifiMac = MakeHint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiMac");
     txtWifiMac = MakeRow<QLineEdit>(b, lblWifiMac, "lblWifiMac", "txtWifiMac", txtSpt_WifiMac);
-    txtSpt_WifiProgramVer = hint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiProgramVer");
+    txtSpt_WifiProgramVer = MakeHint(pnlWifiRestoreFactorySettingOrOther, "txtSpt_WifiProgramVer");
     txtWifiProgramVer = MakeRow<QLineEdit>(b, txtlbl_WifiProgramVer, "txtlbl_WifiProgramVer", "txtWifiProgramVer",
                                            txtSpt_WifiProgramVer);
     btnGetWifiProgramVer = Make<QPushButton>(pnlWifiRestoreFactorySettingOrOther, "btnGetWifiProgramVer", {});
     b->addWidget(btnGetWifiProgramVer, b->rowCount() - 1, 3);
-    btnWifiRestoreFactorySetting =
-        Make<QPushButton>(pnlWifiRestoreFactorySettingOrOther, "btnWifiRestoreFactorySetting", {});
+    MakeRestoreButton(pnlWifiRestoreFactorySettingOrOther);
     b->addWidget(btnWifiRestoreFactorySetting, b->rowCount(), 0, 1, 2);
     top->addWidget(pnlWifiRestoreFactorySettingOrOther);
 
     auto* buttons = new QHBoxLayout;
-    btnOpenWifi = Make<QPushButton>(this, "btnOpenWifi", {});
-    btnCloseWifi = Make<QPushButton>(this, "btnCloseWifi", {});
-    btnRead = Make<QPushButton>(this, "btnRead", {});
-    btnWrite = Make<QPushButton>(this, "btnWrite", {});
+    MakeActionButtons(this);
     buttons->addWidget(btnOpenWifi);
     buttons->addWidget(btnCloseWifi);
     buttons->addWidget(btnRead, 1);
     buttons->addWidget(btnWrite, 1);
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
-    btnOpenWifi->hide();
-    btnCloseWifi->hide();
 
     tmCloseForm = new QTimer(this);
     tmCloseForm->setObjectName("tmCloseForm");
@@ -199,12 +146,6 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::BuildForm() {
 
     cmbWifiSTA_WifiName->lineEdit()->setMaxLength(StaSsidMaxLength(ctx_, 31));
     txtWifiAP_WifiName->setMaxLength(ApSsidMaxLength(ctx_, 31));
-    edtWifiSTA_Pwd->setMaxLength(WifiPwdMaxLength);
-    edtWifiAP_Pwd->setMaxLength(WifiPwdMaxLength);
-    SetKeyFilter(txtWifiAP_WifiName, IsSsidKey);
-    SetKeyFilter(edtWifiSTA_Pwd, IsWifiPwdKey);
-    SetKeyFilter(edtWifiAP_Pwd, IsWifiPwdKey);
-    SetKeyFilter(edtWifiAP_Ip, IsDecimalKey);
     SetKeyFilter(edtWifiSTA_DefGateway, IsDecimalKey);
     for (QLineEdit* e : {edtWifiSTA_Ip, txtSpt_WifiStaWifiDhcp, txtSpt_WifiStaWifiIpAddr, txtTip_WifiSTA_DefGateway,
                          txtSpt_WifiStaWifiAuth, txtSpt_WifiApWifiNeedPwd, txtSpt_WifiApWifiAuth, txtSpt_WifiMac,
@@ -223,51 +164,31 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::BuildForm() {
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::LoadUiTexts() {
-    const std::string colon = LangText(ctx_, "Lang_Word_Colon");
     const std::string colon2 = LangText(ctx_, "Lang_All_00010002_11");
     auto set = [](QObject* w, const std::string& t) { SetControlCaption(w, t); };
     const std::string sta = LangText(ctx_, "Lang_WifiModeCaptionSTA"), ap = LangText(ctx_, "Lang_WifiModeCaptionAP");
-    setWindowTitle(Q(ctx_.Lang_ParaSet));
-    set(btnRead, LangText(ctx_, "Lang_Word_Read"));
-    set(btnWrite, LangText(ctx_, "Lang_Word_Set"));
-    set(lblWifiState, LangText(ctx_, "Lang_WifiState"));
-    set(lblWifiMode, LangText(ctx_, "Lang_WifiMode"));
-    PagecA->setTabText(PagecA->indexOf(TabsSTA), Q(sta));
-    PagecA->setTabText(PagecA->indexOf(TabsAP), Q(ap));
+    LoadWifiTexts(StaCode(), ApCode());
     PagecA->setTabText(PagecA->indexOf(tabsSTA_2), Q("TEST-" + sta));
     PagecA->setTabText(PagecA->indexOf(tabsAP_2), Q("TEST-" + ap));
-    set(lblWifiSTA_WifiName, LangText(ctx_, "Lang_WifiName") + colon);
-    set(lblWifiAP_WifiName, LangText(ctx_, "Lang_WifiName") + colon);
     set(btnWifiSTA_WifiName_Scan, LangText(ctx_, "Lang_All_00210128_99"));
-    set(lblWifiSTA_DHCP, LangText(ctx_, "Lang_WifiDHCP") + colon);
-    set(lblWifiSTA_Ip, LangText(ctx_, "FormWifiSetting_lblIP"));
-    set(lblWifiAP_Ip, LangText(ctx_, "FormWifiSetting_lblIP"));
     set(txtTip1_WifiSTA_DefGateway, LangText(ctx_, "Lang_Pos_00010081_11"));
     set(lblWifiStaWifiAuth, LangText(ctx_, "Lang_All_00210187_11"));
     set(lblWifiApWifiAuth, LangText(ctx_, "Lang_All_00210129_13") +
                                (ctx_.DeveloperMode ? " " + LangText(ctx_, "Lang_All_00210187_11") : std::string()));
     set(chkR_WifiStaWifiAuth, "R");
     set(chkW_WifiStaWifiAuth, "W");
-    set(lblWifiSTA_Pwd, LangText(ctx_, "FormWifiSetting_lblPWD"));
-    set(lblWifiAP_Pwd, LangText(ctx_, "FormWifiSetting_lblPWD"));
     set(chkShowPwd, LangText(ctx_, "Lang_ShowPwd"));
-    set(chkShowPwdAPAbout, LangText(ctx_, "Lang_ShowPwd"));
     set(lblWifiAP_PwdNeeded, LangText(ctx_, "Lang_PwdNeeded"));
     set(lblWifiMac, LangText(ctx_, "Lang_All_00210233_12") + colon2);
     set(txtlbl_WifiProgramVer, LangText(ctx_, "Lang_All_00210179_13") + colon2);
     set(btnGetWifiProgramVer, LangText(ctx_, "Lang_Word_Read"));
     set(btnWifiRestoreFactorySetting, LangText(ctx_, "Lang_Word_RestoreFactorySet"));
 
-    FillWifiKeyRecords(ctx_, StaCode(), ApCode(), cmbWifiState, cmbWifiMode, cmbWifiSTA_DHCP);
-    FillCombo(cmbWifiAP_PwdNeeded, {ctx_.ConstLangV->NeededY, ctx_.ConstLangV->NeededN});
     FillStaAuthModeList(ctx_, &staAuth_);
     FillApAuthModeList(ctx_, &apAuth_);
     FillComboValues(cmbWifiStaWifiAuth, &staAuth_);
     FillComboValues(cmbWifiApWifiAuth, &apAuth_);
-    for (QComboBox* c : findChildren<QComboBox*>()) {
-        c->setCurrentIndex(-1);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    }
+    UnselectCombos();
     auto off = [](QComboBox* c) {
         c->clear();
         c->setEnabled(false);
@@ -315,18 +236,6 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ApplyHints() {
     txtSpt_WifiApWifiAuth->setText(Q(auth(apAuthSettable_, GetApAuthMode0Caption(ctx_))));
 }
 
-bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StateOn() const {
-    return Str(cmbWifiState) == ctx_.ZorvVar->WifiStateRec.Caption0;
-}
-bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StaMode() const {
-    return Str(cmbWifiMode) == ctx_.ZorvVar->WifiModeRec.Caption0;
-}
-bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::DhcpOff() const {
-    return Str(cmbWifiSTA_DHCP) == ctx_.Lang_Disable;
-}
-bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ApPwdNeededYes() const {
-    return Str(cmbWifiAP_PwdNeeded) == ctx_.ConstLangV->NeededY;
-}
 // The STA SSID as it goes out: the field's text (UTF-8) without the blanks around it.
 std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StaSsid() const {
     return TrimText(cmbWifiSTA_WifiName->currentText().toStdString());
@@ -527,13 +436,6 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
     UpdateApPwdVisibility();
 }
 
-void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiStateChange() { ShowWifiStateRows(lblWifiMode, cmbWifiMode, PagecA, StateOn()); }
-
-void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiModeChange() {
-    if (cmbWifiMode->currentIndex() < 0) return;
-    ShowWifiModeTab(PagecA, TabsSTA, TabsAP, StaMode(), StateOn());
-}
-
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiSTA_DHCPChange() {
     const bool off = DhcpOff();
     if (staIpSettable_) edtWifiSTA_Ip->setReadOnly(!off);
@@ -541,13 +443,6 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiSTA_DHCPChange() {
     edtWifiSTA_DefGateway->setVisible(off);
     txtTip_WifiSTA_DefGateway->setVisible(off && test_);
     if (ctx_.CapWifiListE) edtWifiSTA_DefGateway->setReadOnly(!off);
-}
-
-void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::cmbWifiAP_PwdNeededChange() {
-    const bool yes = ApPwdNeededYes();
-    lblWifiAP_Pwd->setVisible(yes);
-    edtWifiAP_Pwd->setVisible(yes);
-    chkShowPwdAPAbout->setVisible(yes);
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::UpdateStaPwdVisibility() {
@@ -562,14 +457,6 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::UpdateApPwdVisibility() {
     lblWifiAP_Pwd->setVisible(shown);
     edtWifiAP_Pwd->setVisible(shown);
     chkShowPwdAPAbout->setVisible(shown);
-}
-
-void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::chkShowPwdClick() {
-    edtWifiSTA_Pwd->setEchoMode(chkShowPwd->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
-}
-
-void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::chkShowPwdAPAboutClick() {
-    edtWifiAP_Pwd->setEchoMode(chkShowPwdAPAbout->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ValidateWifiInput() {

@@ -22,56 +22,45 @@
 #include <vector>
 
 #include "comm/wifi_scan.h"
-#include "ui/common/key_window.h"
+#include "ui/wireless/wifi_key_window.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QTimer;
 class QWidget;
 class TDevNewPrt;
 
-class TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671 : public TKeyParaFrame {
+class TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671 : public TWifiKeyWindow {
     Q_OBJECT
 public:
     explicit TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671(Context& ctx);
 
-    QLabel *lblWifiState, *lblWifiMode, *lblWifiSTA_WifiName, *lblWifiSTA_DHCP, *lblWifiSTA_Ip, *lblWifiSTA_Pwd,
-        *txtTip1_WifiSTA_DefGateway, *lblWifiStaWifiAuth, *lblWifiAP_WifiName, *lblWifiAP_Ip, *lblWifiApWifiAuth,
-        *lblWifiAP_Pwd, *lblWifiAP_PwdNeeded, *lblWifiMac, *txtlbl_WifiProgramVer;
-    QComboBox *cmbWifiState, *cmbWifiMode, *cmbWifiSTA_WifiName, *cmbWifiSTA_DHCP, *cmbWifiStaWifiAuth,
-        *cmbWifiApWifiAuth, *cmbWifiAP_PwdNeeded;
-    QLineEdit *edtWifiSTA_Ip, *edtWifiSTA_Pwd, *edtWifiSTA_DefGateway, *txtWifiAP_WifiName, *edtWifiAP_Ip,
-        *edtWifiAP_Pwd, *txtWifiMac, *txtWifiProgramVer;
+    QLabel *txtTip1_WifiSTA_DefGateway, *lblWifiStaWifiAuth, *lblWifiApWifiAuth, *lblWifiMac, *txtlbl_WifiProgramVer;
+    QComboBox *cmbWifiSTA_WifiName, *cmbWifiStaWifiAuth, *cmbWifiApWifiAuth;
+    QLineEdit *edtWifiSTA_DefGateway, *txtWifiMac, *txtWifiProgramVer;
     QLineEdit *txtSpt_WifiStaWifiDhcp, *txtSpt_WifiStaWifiIpAddr, *txtTip_WifiSTA_DefGateway, *txtSpt_WifiStaWifiAuth,
         *txtSpt_WifiApWifiNeedPwd, *txtSpt_WifiApWifiAuth, *txtSpt_WifiMac, *txtSpt_WifiProgramVer;
-    QCheckBox *chkShowPwd, *chkShowPwdAPAbout, *chkR_WifiStaWifiAuth, *chkW_WifiStaWifiAuth;
-    QTabWidget* PagecA;
-    QWidget *TabsSTA, *TabsAP, *tabsSTA_2, *tabsAP_2, *tabsOtherA, *pnlWifiRestoreFactorySettingOrOther;
-    QPushButton *btnWifiSTA_WifiName_Scan, *btnGetWifiProgramVer, *btnWifiRestoreFactorySetting, *btnRead, *btnWrite,
-        *btnOpenWifi, *btnCloseWifi;
+    QCheckBox *chkR_WifiStaWifiAuth, *chkW_WifiStaWifiAuth;
+    QWidget *tabsSTA_2, *tabsAP_2, *tabsOtherA, *pnlWifiRestoreFactorySettingOrOther;
+    QPushButton *btnWifiSTA_WifiName_Scan, *btnGetWifiProgramVer;
     QTimer* tmCloseForm;
 
     // Handlers of the form.
+    // Refuses other models (its text, then the window closes); asks first in developer mode.
     void FormShow() override;
-    void btnReadClick();
-    void btnWriteClick();
-    void btnWifiRestoreFactorySettingClick();
+    void btnReadClick() override;
+    void btnWriteClick() override;
+    void btnWifiRestoreFactorySettingClick() override;
     void btnWifiSTA_WifiName_ScanClick();
     void btnGetWifiProgramVerClick();
     void tmCloseFormTimer();
-    void cmbWifiStateChange();
-    void cmbWifiModeChange();
-    void cmbWifiSTA_DHCPChange();
-    void cmbWifiAP_PwdNeededChange();
+    void cmbWifiSTA_DHCPChange() override;
     void cmbWifiSTA_WifiNameChange() { SelectScannedAuth(); }
     void UpdateStaPwdVisibility();
     void UpdateApPwdVisibility();
-    void chkShowPwdClick();
-    void chkShowPwdAPAboutClick();
     bool ValidateWifiInput();
 
     // The scanned access points.
@@ -91,10 +80,6 @@ private:
     void ReadWifiSettings();
     void WriteWifiSettings(const std::vector<KeyWriteStep>& steps);
     std::string StaSsid() const;
-    bool StateOn() const;
-    bool StaMode() const;
-    bool DhcpOff() const;
-    bool ApPwdNeededYes() const;
     // Opens the port (nothing more when it fails), runs the action busy and closes; an error closes
     // the port and shows its message with the tag.
     void OnOpenPort(const std::function<void(TDevNewPrt&)>& action, const char* tag);
@@ -102,7 +87,6 @@ private:
     bool swapped_ = false, ipPlain_ = false, gatewayPlain_ = false, test_ = false;
     bool dhcpSettable_ = true, staIpSettable_ = true, staAuthSettable_ = false, apPwdNeededSettable_ = true,
          apAuthSettable_ = false;
-    uint8_t area_ = 1;
     std::vector<std::string> staAuth_, apAuth_;  // "number=caption" rows
     TObj_Ult_WifiAManage scanned_;
 };
