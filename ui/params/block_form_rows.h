@@ -52,22 +52,23 @@ struct BlockFormRows {
     }
 };
 
-// The serial-port group gpbCOM: baud rate, flow control, data bits, parity and stop bits.
+// The serial-port group gpbCOM: baud rate, flow control, data bits, parity and stop bits. A form
+// with this group holds its controls by deriving from SerialPortRows.
 struct SerialPortRows {
-    QComboBox *baudrate, *flowControl, *dataBits, *parity, *stopBits;
-    int end;  // the top for the next group
+    QComboBox *cmbBaudrate = nullptr, *cmbFlowControl = nullptr, *cmbDataBits = nullptr, *cmbParity = nullptr,
+              *cmbStopBits = nullptr;
+
+    // Makes the group on the form at top; returns the top for the next group.
+    int AddSerialPortGroup(QWidget* form, int top, int width) {
+        BlockFormRows com(form, "gpbCOM", 8, top, width);
+        cmbBaudrate = com.Row<QComboBox>("lblBaudrate", "cmbBaudrate", 150);
+        cmbFlowControl = com.Row<QComboBox>("lblFlowControl", "cmbFlowControl", 150);
+        cmbDataBits = com.Row<QComboBox>("lblDataBits", "cmbDataBits", 150);
+        cmbParity = com.Row<QComboBox>("lblParity", "cmbParity", 150);
+        cmbStopBits = com.Row<QComboBox>("lblStopBits", "cmbStopBits", 150);
+        return com.End();
+    }
 };
-inline SerialPortRows AddSerialPortGroup(QWidget* form, int top, int width) {
-    BlockFormRows com(form, "gpbCOM", 8, top, width);
-    SerialPortRows r;
-    r.baudrate = com.Row<QComboBox>("lblBaudrate", "cmbBaudrate", 150);
-    r.flowControl = com.Row<QComboBox>("lblFlowControl", "cmbFlowControl", 150);
-    r.dataBits = com.Row<QComboBox>("lblDataBits", "cmbDataBits", 150);
-    r.parity = com.Row<QComboBox>("lblParity", "cmbParity", 150);
-    r.stopBits = com.Row<QComboBox>("lblStopBits", "cmbStopBits", 150);
-    r.end = com.End();
-    return r;
-}
 
 // Item lists several block windows share.
 // The serial-port lists: flow control, data bits, parity and stop bits.

@@ -25,7 +25,7 @@
 #include "ui/common/qt_text.h"
 
 TfrmParaSet_M_IK__Special_QV_K715Q::TfrmParaSet_M_IK__Special_QV_K715Q(Context& ctx)
-    : TKeyCmdParaFrame(ctx, "TfrmParaSet_M_IK__Special_QV_K715Q") {
+    : TSpecialK715ParaFrame(ctx, "TfrmParaSet_M_IK__Special_QV_K715Q") {
     BuildForm();
     KeyTable();
     WireButtons(btnSet, btnClose, btnGet);
@@ -46,15 +46,7 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::BuildForm() {
     AddRow(g, nullptr, chkSimplePairing);
     cmbDensity = MakeRow<QComboBox>(g, lblDensity, "lblDensity", "cmbDensity");
     cmbPaperType = MakeRow<QComboBox>(g, lblPaperType, "lblPaperType", "cmbPaperType");
-    Label10 = label("Label10");
-    cmbStandBy = MakeRow<QComboBox>(g, lblStandBy, "lblStandBy", "cmbStandBy", Label10);
-    Label16 = label("Label16");
-    ComboBox3 = MakeRow<QComboBox>(g, lblPowerDown, "lblPowerDown", "ComboBox3", Label16);
-    Label1 = label("Label1");
-    txtFirstPageFeed = MakeRow<QLineEdit>(g, lblFirstPageFeed, "lblFirstPageFeed", "txtFirstPageFeed", Label1);
-    Label18 = label("Label18");
-    txtFeedAfterLocation =
-        MakeRow<QLineEdit>(g, lblFeedAfterLocation, "lblFeedAfterLocation", "txtFeedAfterLocation", Label18);
+    AddStandbyAndFeedRows(g);
     ComboBox1 = MakeRow<QComboBox>(g, Label2, "Label2", "ComboBox1");
     g->setRowStretch(g->rowCount(), 1);
     pagecA->addTab(tabsUserParaA, {});
@@ -129,14 +121,7 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::InitLanguage() {
     FillKeyCmdItems(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
 
     const bool capAll = ctx_.ModelCap_0142020002 == 1;
-    codePageReadable_ = codePageWritable_ = capAll;
-    if (!codePageWritable_) {
-        cmbCodepage->setEnabled(false);
-        btnSetCodepage->setEnabled(false);
-        cmbCodepage->setCurrentIndex(-1);
-    }
-    btnGetCodepage->setEnabled(codePageReadable_);
-    set(txtSupport_Codepage, LangText(ctx_, capAll ? "Lang_Pos_00010004_11" : "Lang_Pos_00010003_11"));
+    SetCodePageRights(capAll, capAll);
     FillCodePageListByModel(ctx_, &codePageList_);
     FillKeyCmdItems(cmbCodepage, ValuesOfNameValueList(codePageList_));
 }

@@ -62,7 +62,7 @@ std::string SpecialK715SModels() {
 }
 
 TfrmParaSet_M_IK__Special_QV_K715S::TfrmParaSet_M_IK__Special_QV_K715S(Context& ctx)
-    : TKeyCmdParaFrame(ctx, "TfrmParaSet_M_IK__Special_QV_K715S") {
+    : TSpecialK715ParaFrame(ctx, "TfrmParaSet_M_IK__Special_QV_K715S") {
     const std::string& copy = ctx_.CurPrinterModelCopy;
     const std::string& model = ctx_.CurPrinterModel;
     fullPaper_ = FramedIn(copy, FullPaperModels);
@@ -99,15 +99,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
     cmbPaperType = MakeRow<QComboBox>(g, lblPaperType, "lblPaperType", "cmbPaperType");
     ComboBox2 = MakeRow<QComboBox>(g, Label3, "Label3", "ComboBox2");
     ComboBox1 = MakeRow<QComboBox>(g, Label2, "Label2", "ComboBox1");
-    Label10 = label("Label10");
-    cmbStandBy = MakeRow<QComboBox>(g, lblStandBy, "lblStandBy", "cmbStandBy", Label10);
-    Label16 = label("Label16");
-    ComboBox3 = MakeRow<QComboBox>(g, lblPowerDown, "lblPowerDown", "ComboBox3", Label16);
-    Label1 = label("Label1");
-    txtFirstPageFeed = MakeRow<QLineEdit>(g, lblFirstPageFeed, "lblFirstPageFeed", "txtFirstPageFeed", Label1);
-    Label18 = label("Label18");
-    txtFeedAfterLocation =
-        MakeRow<QLineEdit>(g, lblFeedAfterLocation, "lblFeedAfterLocation", "txtFeedAfterLocation", Label18);
+    AddStandbyAndFeedRows(g);
     cbbArabicDeformation = MakeRow<QComboBox>(g, lblArabicDeformation, "lblArabicDeformation", "cbbArabicDeformation");
     cmbCodepage = MakeRow<QComboBox>(g, edtlbl_Codepage, "edtlbl_Codepage", "cmbCodepage");
     cmdSpeed = MakeRow<QComboBox>(g, lblSpeed, "lblSpeed", "cmdSpeed");
@@ -217,14 +209,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::InitLanguage() {
     cmdSpeed->setVisible(speedRow_);
 
     const bool capAll = ctx_.ModelCap_0142020002 == 1;
-    codePageReadable_ = codePageWritable_ = capAll || FramedIn(ctx_.CurPrinterModelCopy, CodePageModels);
-    if (!codePageWritable_) {
-        cmbCodepage->setEnabled(false);
-        btnSetCodepage->setEnabled(false);
-        cmbCodepage->setCurrentIndex(-1);
-    }
-    btnGetCodepage->setEnabled(codePageReadable_);
-    set(txtSupport_Codepage, Text(capAll ? "Lang_Pos_00010004_11" : "Lang_Pos_00010003_11"));
+    SetCodePageRights(capAll || FramedIn(ctx_.CurPrinterModelCopy, CodePageModels), capAll);
     Label10->clear();
     Label16->clear();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // TfrmParaSet_M_IK__Special_QV_K715S: the key parameter window of the K715S family and its
-// relatives, over the key command module (ui/params/key_cmd_frame.h). It reads once 10 ms after
-// it is shown and again on btnGet (area byte 1), and writes with AreaFlag (the name with area 1).
-// Which rows exist is decided by model tests when the window is built, from the model of that
-// moment; whether the cover key is 215 or 241 is decided from the base model at each read and
-// write (nothing of it outlives the window).
+// relatives, over the key command module (TSpecialK715ParaFrame, ui/params/key_cmd_frame.h). It
+// reads once 10 ms after it is shown and again on btnGet (area byte 1), and writes with AreaFlag
+// (the name with area 1). Which rows exist is decided by model tests when the window is built,
+// from the model of that moment; whether the cover key is 215 or 241 is decided from the base
+// model at each read and write (nothing of it outlives the window).
 #include <string>
 #include <vector>
 
@@ -20,7 +20,7 @@ class QTabWidget;
 // The models this window serves (the empty name included), in the order its notice shows them.
 std::string SpecialK715SModels();
 
-class TfrmParaSet_M_IK__Special_QV_K715S : public TKeyCmdParaFrame {
+class TfrmParaSet_M_IK__Special_QV_K715S : public TSpecialK715ParaFrame {
     Q_OBJECT
 public:
     explicit TfrmParaSet_M_IK__Special_QV_K715S(Context& ctx);
@@ -28,14 +28,13 @@ public:
     QTabWidget* pagecA;
     QWidget *tabsUserParaA, *tabsUserParaB, *pnlTool;
     QLabel *lblBTName, *lblBTNameLen, *lblBTPWD, *lblBTPWDLen, *lblSimplePairing, *lblDensity, *lblPaperType, *Label3,
-        *Label2, *lblStandBy, *Label10, *lblPowerDown, *Label16, *lblFirstPageFeed, *Label1, *lblFeedAfterLocation,
-        *Label18, *lblArabicDeformation, *edtlbl_Codepage, *lblSpeed, *lblScreenLanguage, *lblLanguage,
-        *edtlbl_Codepage1, *txtSupport_Codepage;
-    QLineEdit *txtBTName, *txtBTPWD, *txtFirstPageFeed, *txtFeedAfterLocation;
+        *Label2, *lblArabicDeformation, *edtlbl_Codepage, *lblSpeed, *lblScreenLanguage, *lblLanguage,
+        *edtlbl_Codepage1;
+    QLineEdit *txtBTName, *txtBTPWD;
     QCheckBox* chkSimplePairing;
-    QComboBox *cmbDensity, *cmbPaperType, *ComboBox2, *ComboBox1, *cmbStandBy, *ComboBox3, *cbbArabicDeformation,
-        *cmbCodepage, *cmdSpeed, *cmbMenuLanague, *cmbLanague, *cmbCodepage1;
-    QPushButton *btnSet, *btnClose, *btnGet, *btnSetCodepage, *btnGetCodepage;
+    QComboBox *cmbDensity, *cmbPaperType, *ComboBox2, *ComboBox1, *cbbArabicDeformation, *cmdSpeed, *cmbMenuLanague,
+        *cmbLanague, *cmbCodepage1;
+    QPushButton *btnSet, *btnClose, *btnGet;
 
     void FormShow() override;
     ReadOutcome ReadParameters() override;
@@ -63,7 +62,7 @@ private:
         codePageList_;
     int firstMin_ = -10, firstMax_ = 10, locMin_ = -10, locMax_ = 10;
     std::string customerSensorText_, sensorItem8Text_, arabicModeValueText_;
-    bool sensorRowOn_ = false, codePageReadable_ = false, codePageWritable_ = false;
+    bool sensorRowOn_ = false;
     // Model tests, decided when the window is built.
     bool k861uBase_ = false, k715es_ = false, fullPaper_ = false, noCodePage_ = false, noArabic_ = false,
          speedRow_ = false, resetAfter_ = false, cmdSetModel_ = false, noSensor_ = false, minuteModel_ = false,

@@ -56,13 +56,7 @@ T_frmParaSet_ZNX56::T_frmParaSet_ZNX56(Context& ctx) : TBlockParaFrame(ctx, Znx5
     chkAlwaysVisible = bt.Whole<QCheckBox>("chkAlwaysVisible");
     int top = bt.End();
 
-    const SerialPortRows com = AddSerialPortGroup(this, top, w);
-    cmbBaudrate = com.baudrate;
-    cmbFlowControl = com.flowControl;
-    cmbDataBits = com.dataBits;
-    cmbParity = com.parity;
-    cmbStopBits = com.stopBits;
-    top = com.end;
+    top = AddSerialPortGroup(this, top, w);
 
     BlockFormRows ir(this, "gpbIR", 8, top, w);
     cmbIRBaudrate = ir.Row<QComboBox>("lblIRBaudrate", "cmbIRBaudrate", 150);

@@ -49,13 +49,7 @@ TParaSetZnx5Form::TParaSetZnx5Form(Context& ctx, BlockWindowSpec def, bool langu
     chkSimplePairing = bt.Whole<QCheckBox>("chkSimplePairing");
     int top = bt.End();
 
-    const SerialPortRows com = AddSerialPortGroup(this, top, w);
-    cmbBaudrate = com.baudrate;
-    cmbFlowControl = com.flowControl;
-    cmbDataBits = com.dataBits;
-    cmbParity = com.parity;
-    cmbStopBits = com.stopBits;
-    top = com.end;
+    top = AddSerialPortGroup(this, top, w);
 
     BlockFormRows lang(this, "gpbLanguage", 8, top, w);
     cmbCodepage = lang.Row<QComboBox>("lblCodepage", "cmbCodepage", 230);

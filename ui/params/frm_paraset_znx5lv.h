@@ -2,6 +2,7 @@
 // The twin block windows of the ZNX5 family over the 256-byte ESC/POS block: T_frmParaSet_ZNX5LV
 // here, T_frmParaSet_ZNX5BT4 (ui/params/frm_paraset_znx5bt4.h) on the same form. They share the
 // name, PIN, serial-port, standby, power-down, density, English-font and code-page bytes.
+#include "ui/params/block_form_rows.h"
 #include "ui/params/block_frame.h"
 
 class QCheckBox;
@@ -11,14 +12,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TParaSetZnx5Form : public TBlockParaFrame {
+class TParaSetZnx5Form : public TBlockParaFrame, public SerialPortRows {
     Q_OBJECT
 public:
     QGroupBox *gpbBT, *gpbCOM, *gpbLanguage, *gpbOther;
     QLineEdit *txtBTName, *txtBTPWD, *txtStandBy, *txtPowerDown;
     QCheckBox* chkSimplePairing;
-    QComboBox *cmbBaudrate, *cmbFlowControl, *cmbDataBits, *cmbParity, *cmbStopBits, *cmbCodepage, *cmbDensity,
-        *cmbEnglishFontMode;
+    QComboBox *cmbCodepage, *cmbDensity, *cmbEnglishFontMode;
     QComboBox* ComboBox1 = nullptr;  // the language mode (T_frmParaSet_ZNX5BT4 only)
 
 protected:

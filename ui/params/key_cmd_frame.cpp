@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdint>
@@ -392,4 +394,28 @@ void TKeyCmdParaFrame::AddFeedKeys(std::vector<KeyItem>& table, int locDotsPerMm
 void TKeyCmdParaFrame::ReadFinished() {
     ShowStatus(Text("Lang_All_00210099_53"));
     StatusClearTimer->start();
+}
+
+void TSpecialK715ParaFrame::AddStandbyAndFeedRows(QGridLayout* g) {
+    auto label = [g](const char* n) { return Make<QLabel>(g->parentWidget(), n, {}); };
+    Label10 = label("Label10");
+    cmbStandBy = MakeRow<QComboBox>(g, lblStandBy, "lblStandBy", "cmbStandBy", Label10);
+    Label16 = label("Label16");
+    ComboBox3 = MakeRow<QComboBox>(g, lblPowerDown, "lblPowerDown", "ComboBox3", Label16);
+    Label1 = label("Label1");
+    txtFirstPageFeed = MakeRow<QLineEdit>(g, lblFirstPageFeed, "lblFirstPageFeed", "txtFirstPageFeed", Label1);
+    Label18 = label("Label18");
+    txtFeedAfterLocation =
+        MakeRow<QLineEdit>(g, lblFeedAfterLocation, "lblFeedAfterLocation", "txtFeedAfterLocation", Label18);
+}
+
+void TSpecialK715ParaFrame::SetCodePageRights(bool allowed, bool capAll) {
+    codePageReadable_ = codePageWritable_ = allowed;
+    if (!codePageWritable_) {
+        cmbCodepage->setEnabled(false);
+        btnSetCodepage->setEnabled(false);
+        cmbCodepage->setCurrentIndex(-1);
+    }
+    btnGetCodepage->setEnabled(codePageReadable_);
+    SetControlCaption(txtSupport_Codepage, Text(capAll ? "Lang_Pos_00010004_11" : "Lang_Pos_00010003_11"));
 }

@@ -27,6 +27,8 @@
 
 class QBoxLayout;
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -192,4 +194,31 @@ private:
     std::set<std::string> noStop_;
     int requests_ = 0;
     bool stopped_ = false;
+};
+
+// The frame of the special K715Q and K715S windows: the rows they have alike, standby
+// (cmbStandBy with its unit label Label10), power-down (ComboBox3, Label16), first-page feed
+// (txtFirstPageFeed, Label1) and feed after location (txtFeedAfterLocation, Label18), and the
+// rights of the code-page row (cmbCodepage) with its get and set buttons and its support line.
+class TSpecialK715ParaFrame : public TKeyCmdParaFrame {
+    Q_OBJECT
+public:
+    TSpecialK715ParaFrame(Context& ctx, const char* className) : TKeyCmdParaFrame(ctx, className) {}
+
+    QLabel *lblStandBy, *Label10, *lblPowerDown, *Label16, *lblFirstPageFeed, *Label1, *lblFeedAfterLocation, *Label18,
+        *txtSupport_Codepage;
+    QLineEdit *txtFirstPageFeed, *txtFeedAfterLocation;
+    QComboBox *cmbStandBy, *ComboBox3, *cmbCodepage;
+    QPushButton *btnSetCodepage, *btnGetCodepage;
+
+protected:
+    // The four rows in the grid's next rows, each unit label made on the grid's widget before its
+    // row.
+    void AddStandbyAndFeedRows(QGridLayout* grid);
+    // The code page is read and written only when allowed: otherwise the row and btnSetCodepage
+    // are disabled and nothing is selected, and btnGetCodepage is disabled. The support line
+    // tells whether the capability grants every code page (capAll).
+    void SetCodePageRights(bool allowed, bool capAll);
+
+    bool codePageReadable_ = false, codePageWritable_ = false;
 };

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -64,7 +63,7 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 }  // namespace
 
-TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(ctx) {
+TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : StoreTransferWindow(ctx, parent) {
     setObjectName("TfrmDLF");
     setWindowTitle("Fonts");
     const QRect place;  // every control lives in the layouts below
@@ -129,12 +128,7 @@ TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(c
     fonts_ = std::make_unique<StoredObjectTable>(lvFonts);
     fonts_->SetColumns("Store", "Font");
     lvFonts->setMinimumHeight(140);
-    button_ = std::make_unique<TransferButton>(btnDLFont, texts_);
-    progress_ = std::make_unique<TransferProgressView>(proDLFont, lblProgressInfo_F, Label1, Label2);
-    texts_.Download = "Download";
-    texts_.Stop = "Cancel";
-    button_->ShowDownload();
-    progress_->Hide();
+    BindTransferControls(btnDLFont, proDLFont, lblProgressInfo_F, Label1, Label2);
 
     auto* store = new QHBoxLayout;
     store->addWidget(lblFontID);
@@ -188,7 +182,6 @@ TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(c
     root->addWidget(StatusBarA);
     resize(520, 560);
 
-    connect(signals_, &TransferSignals::progress, this, &TfrmDLF::OnProgress);
     connect(signals_, &TransferSignals::finished, this, &TfrmDLF::OnFinished);
     for (QPushButton* b : {btnReadFont, btnDeleteCurFont, btnDeleteAllFont})
         connect(b, &QPushButton::clicked, this, [this, b] { btnDeleteCurFontClick(b); });
@@ -205,19 +198,6 @@ TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(c
 TfrmDLF::~TfrmDLF() {
     // The worker must be gone before the controls and the signal object are.
     if (engine_.Busy()) StopTransfer();
-}
-
-bool TfrmDLF::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::KeyPress) {
-        const auto* ke = static_cast<QKeyEvent*>(event);
-        const std::u32string text = ke->text().toStdU32String();
-        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
-        if (!text.empty() && !navigation && !CheckImportNumber(text[0])) return true;  // discarded
-    } else if (edit && event->type() == QEvent::FocusOut) {
-        CheckValue(edit);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmDLF::FormShow() {
@@ -269,12 +249,6 @@ void TfrmDLF::LanguageIni() {
     texts_.Load(ctx_);
     set(lblProgressInfo_F, texts_.ProgressInfo);
     button_->ShowDownload();
-}
-
-bool TfrmDLF::OpenSession() {
-    if (PrtSessionOpen(ctx_)) return true;
-    PrtSessionClose(ctx_);
-    return false;
 }
 
 void TfrmDLF::GetAllFonts() { fonts_->Fill(ctx_, cmbFontID, ReadStoredObjects(ctx_, FontsKind())); }
@@ -387,14 +361,6 @@ void TfrmDLF::StartDownload() {
     StartJob(std::move(job));
 }
 
-void TfrmDLF::StopTransfer() {
-    HaltJob();
-    PrtCloseAndDestroy(ctx_);
-    ctx_.PortOpenedOnce = false;
-    button_->ShowDownload();
-    SetExchangesEnabled(true);
-}
-
 void TfrmDLF::SetExchangesEnabled(bool enabled) {
     if (!enabled) testFontEnabled_ = btnTestFont->isEnabled();
     for (QWidget* w : std::initializer_list<QWidget*>{btnReadFont, btnDeleteCurFont, btnDeleteAllFont, Button2})
@@ -402,19 +368,12 @@ void TfrmDLF::SetExchangesEnabled(bool enabled) {
     btnTestFont->setEnabled(enabled && testFontEnabled_);
 }
 
-void TfrmDLF::OnProgress(int generation, const TransferProgress& p) {
-    if (generation != generation_ || p.phase == TransferPhase::Starting) return;
-    if (!progress_->Begun()) progress_->Begin(texts_, p.packetCount, 1);
-    progress_->Update(p.packetsSent);
-}
-
 void TfrmDLF::OnFinished(int generation, const TransferOutcome& o) {
     if (generation != generation_) return;
     engine_.Join();
     ctx_.LastResult = o.lastResult;
     if (o.status == TransferStatus::Completed) {
-        if (!progress_->Begun()) progress_->Begin(texts_, o.packetCount, 1);
-        progress_->Update(o.packetsSent);
+        ShowPackets(o.packetCount, o.packetsSent);
         GetAllFonts();
         GetSpace();
         button_->ShowDownload();
@@ -469,10 +428,6 @@ void TfrmDLF::cbxLanguageClick() {
     if (cbxLanguage->isChecked() && cmbInternationalCharacter->currentIndex() < 0 &&
         cmbInternationalCharacter->count() > 0)
         cmbInternationalCharacter->setCurrentIndex(0);
-}
-
-bool TfrmDLF::CheckImportNumber(char32_t key) {
-    return (key >= U'0' && key <= U'9') || key == 8 || key == 13 || key == 127;
 }
 
 void TfrmDLF::CheckValue(QLineEdit* edit) {

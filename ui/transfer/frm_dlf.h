@@ -34,7 +34,7 @@ class QTextEdit;
 class TransferSignals;
 struct Context;
 
-class TfrmDLF : public TransferWindow {
+class TfrmDLF : public StoreTransferWindow {
     Q_OBJECT
 public:
     explicit TfrmDLF(Context& ctx, QWidget* parent = nullptr);
@@ -50,9 +50,8 @@ public:
     void lvFontsClick();
     void cmbFontIDChange();
     void cbxLanguageClick();
-    // Size edits: the key filter (true when the key is let through) and the bounds on leaving.
-    static bool CheckImportNumber(char32_t key);
-    void CheckValue(QLineEdit* edit);
+    // Size edits: the bounds on leaving (the key filter is the base's CheckImportNumber).
+    void CheckValue(QLineEdit* edit) override;
     void GetAllFonts();
     bool GetSpace();
 
@@ -91,28 +90,15 @@ public:
     QComboBox* cmbInternationalCharacter = nullptr;
     QStatusBar* StatusBarA = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    // PrtSessionOpen; a failed open also ends the bracket it may have begun.
-    bool OpenSession();
     void DeleteFonts(const std::vector<StoredObjectEntry>& fonts);
     void StartDownload();
-    // Stops and joins a running download (its late signals are dropped) and closes the port.
-    void StopTransfer() override;
-    void OnProgress(int generation, const TransferProgress& p);
     void OnFinished(int generation, const TransferOutcome& o);
-    // The controls that start an exchange, enabled only while no download runs.
-    void SetExchangesEnabled(bool enabled);
+    void SetExchangesEnabled(bool enabled) override;
     bool InFontPrintList() const;
     std::string TestPrintText(const StoredObjectEntry& font, bool& ok);
     void LimitTestText();
 
-    Context& ctx_;
-    TransferTexts texts_;
-    std::unique_ptr<TransferButton> button_;
-    std::unique_ptr<TransferProgressView> progress_;
     std::unique_ptr<StoredObjectTable> fonts_;
     bool testFontEnabled_ = false;  // btnTestFont's state while a download disables it
     std::string paperWidth_;

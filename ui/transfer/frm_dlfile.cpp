@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,7 +56,7 @@ std::vector<StoredObjectEntry> FlashEntries(const std::vector<std::string>& name
 
 }  // namespace
 
-TfrmDLFile::TfrmDLFile(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(ctx) {
+TfrmDLFile::TfrmDLFile(Context& ctx, QWidget* parent) : StoreTransferWindow(ctx, parent) {
     setObjectName("TfrmDLFile");
     setWindowTitle("Files");
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -133,12 +132,7 @@ TfrmDLFile::TfrmDLFile(Context& ctx, QWidget* parent) : TransferWindow(parent), 
 
     pictures_ = std::make_unique<StoredObjectTable>(lvFonts);
     templates_ = std::make_unique<StoredObjectTable>(ListView1);
-    button_ = std::make_unique<TransferButton>(btnDLFile, texts_);
-    progress_ = std::make_unique<TransferProgressView>(ProgressBar2, lblProgressInfo_F, Label1, Label2);
-    texts_.Download = "Download";
-    texts_.Stop = "Cancel";
-    button_->ShowDownload();
-    progress_->Hide();
+    BindTransferControls(btnDLFile, ProgressBar2, lblProgressInfo_F, Label1, Label2);
     lvFonts->setMinimumHeight(120);
     ListView1->setMinimumHeight(100);
     lsbAutoTmp->setMinimumHeight(60);
@@ -196,7 +190,6 @@ TfrmDLFile::TfrmDLFile(Context& ctx, QWidget* parent) : TransferWindow(parent), 
     resize(620, 720);
     SetUIStatus_Template(false);
 
-    connect(signals_, &TransferSignals::progress, this, &TfrmDLFile::OnProgress);
     connect(signals_, &TransferSignals::finished, this, &TfrmDLFile::OnFinished);
     for (QPushButton* b : {btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage})
         connect(b, &QPushButton::clicked, this, [this, b] { DoActive_Bitmap(b); });
@@ -214,23 +207,6 @@ TfrmDLFile::TfrmDLFile(Context& ctx, QWidget* parent) : TransferWindow(parent), 
 TfrmDLFile::~TfrmDLFile() {
     if (engine_.Busy()) StopTransfer();
     EscPortClose(ctx_);
-}
-
-bool TfrmDLFile::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::KeyPress) {
-        const auto* ke = static_cast<QKeyEvent*>(event);
-        const std::u32string text = ke->text().toStdU32String();
-        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
-        if (!text.empty() && !navigation && !CheckImportNumber(text[0])) return true;
-    } else if (edit && event->type() == QEvent::FocusOut) {
-        CheckValue(edit);
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-bool TfrmDLFile::CheckImportNumber(char32_t key) {
-    return (key >= U'0' && key <= U'9') || key == 8 || key == 13 || key == 127;
 }
 
 void TfrmDLFile::CheckValue(QLineEdit* edit) {
@@ -328,12 +304,6 @@ FileLanguage TfrmDLFile::TemplateLanguage() const { return TemplateLanguageOf(ct
 
 std::string TfrmDLFile::KindWord() const {
     return Str(fileType_ == 0 ? PCmdObj_bitmaps : fileType_ == 1 ? PCmdObj_labels : PCmdObj_autoform);
-}
-
-bool TfrmDLFile::OpenSession() {
-    if (PrtSessionOpen(ctx_)) return true;
-    PrtSessionClose(ctx_);
-    return false;
 }
 
 bool TfrmDLFile::SafeName(FileLanguage language, const std::string& name) {
@@ -821,14 +791,6 @@ void TfrmDLFile::StartV1Download(std::vector<uint8_t> image, const std::string& 
     StartJob(std::move(job));
 }
 
-void TfrmDLFile::StopTransfer() {
-    HaltJob();
-    PrtCloseAndDestroy(ctx_);
-    ctx_.PortOpenedOnce = false;
-    button_->ShowDownload();
-    SetExchangesEnabled(true);
-}
-
 void TfrmDLFile::SetExchangesEnabled(bool enabled) {
     for (QWidget* w : std::initializer_list<QWidget*>{btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage,
                                                       Button7, cmbFileType, ComboBox1})
@@ -837,19 +799,12 @@ void TfrmDLFile::SetExchangesEnabled(bool enabled) {
     if (enabled) SetTemplateStatus();
 }
 
-void TfrmDLFile::OnProgress(int generation, const TransferProgress& p) {
-    if (generation != generation_ || p.phase == TransferPhase::Starting) return;
-    if (!progress_->Begun()) progress_->Begin(texts_, p.packetCount, 1);
-    progress_->Update(p.packetsSent);
-}
-
 void TfrmDLFile::OnFinished(int generation, const TransferOutcome& o) {
     if (generation != generation_) return;
     engine_.Join();
     ctx_.LastResult = o.lastResult;
     if (o.status == TransferStatus::Completed) {
-        if (!progress_->Begun()) progress_->Begin(texts_, o.packetCount, 1);
-        progress_->Update(o.packetsSent);
+        ShowPackets(o.packetCount, o.packetsSent);
         // Every packet was acknowledged: an empty list read now is a valid empty list.
         ReadListOfType(downloadType_);
         EndDownload(true);

@@ -31,7 +31,7 @@ class QPushButton;
 class QTableWidget;
 struct Context;
 
-class TfrmDLFile : public TransferWindow {
+class TfrmDLFile : public StoreTransferWindow {
     Q_OBJECT
 public:
     explicit TfrmDLFile(Context& ctx, QWidget* parent = nullptr);
@@ -47,8 +47,7 @@ public:
     void ComboBox1Change();
     void Button7Click();
     void btnDLFileClick();
-    static bool CheckImportNumber(char32_t key);
-    void CheckValue(QLineEdit* edit);
+    void CheckValue(QLineEdit* edit) override;
     bool GetSpace();
     void SetTemplateStatus();
     void SetUIStatus_Template(bool enabled);
@@ -94,11 +93,7 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool OpenSession();
     FileLanguage PictureLanguage() const;
     FileLanguage TemplateLanguage() const;
     // The name checked for the language; false after an error box.
@@ -117,16 +112,10 @@ private:
     void DownloadTemplateTspl(const std::string& name, const std::vector<uint8_t>& file);
     void StartV1Download(std::vector<uint8_t> image, const std::string& name);
     void EndDownload(bool success, const std::string& error = {});
-    void StopTransfer() override;
-    void OnProgress(int generation, const TransferProgress& p);
     void OnFinished(int generation, const TransferOutcome& o);
-    void SetExchangesEnabled(bool enabled);
+    void SetExchangesEnabled(bool enabled) override;
     std::string KindWord() const;
 
-    Context& ctx_;
-    TransferTexts texts_;
-    std::unique_ptr<TransferButton> button_;
-    std::unique_ptr<TransferProgressView> progress_;
     std::unique_ptr<StoredObjectTable> pictures_;
     std::unique_ptr<StoredObjectTable> templates_;
     std::string ppl_;

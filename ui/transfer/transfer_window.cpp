@@ -1,8 +1,12 @@
 #include "ui/transfer/transfer_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QShowEvent>
 
+#include "comm/lib_modules.h"
+#include "core/context.h"
 #include "ui/transfer/transfer_signals.h"
 
 TransferWindow::TransferWindow(QWidget* parent) : QDialog(parent), signals_(new TransferSignals(this)) {}
@@ -28,4 +32,59 @@ void TransferWindow::HaltJob() {
     ++generation_;
     engine_.RequestStop();
     engine_.Join();
+}
+
+StoreTransferWindow::StoreTransferWindow(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(ctx) {
+    connect(signals_, &TransferSignals::progress, this, &StoreTransferWindow::OnProgress);
+}
+
+void StoreTransferWindow::BindTransferControls(QPushButton* button, QProgressBar* bar, QLabel* caption, QLabel* kb,
+                                               QLabel* total) {
+    button_ = std::make_unique<TransferButton>(button, texts_);
+    progress_ = std::make_unique<TransferProgressView>(bar, caption, kb, total);
+    texts_.Download = "Download";
+    texts_.Stop = "Cancel";
+    button_->ShowDownload();
+    progress_->Hide();
+}
+
+bool StoreTransferWindow::CheckImportNumber(char32_t key) {
+    return (key >= U'0' && key <= U'9') || key == 8 || key == 13 || key == 127;
+}
+
+bool StoreTransferWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const std::u32string text = ke->text().toStdU32String();
+        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
+        if (!text.empty() && !navigation && !CheckImportNumber(text[0])) return true;  // discarded
+    } else if (edit && event->type() == QEvent::FocusOut) {
+        CheckValue(edit);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool StoreTransferWindow::OpenSession() {
+    if (PrtSessionOpen(ctx_)) return true;
+    PrtSessionClose(ctx_);
+    return false;
+}
+
+void StoreTransferWindow::StopTransfer() {
+    HaltJob();
+    PrtCloseAndDestroy(ctx_);
+    ctx_.PortOpenedOnce = false;
+    button_->ShowDownload();
+    SetExchangesEnabled(true);
+}
+
+void StoreTransferWindow::ShowPackets(int packetCount, int packetsSent) {
+    if (!progress_->Begun()) progress_->Begin(texts_, packetCount, 1);
+    progress_->Update(packetsSent);
+}
+
+void StoreTransferWindow::OnProgress(int generation, const TransferProgress& p) {
+    if (generation != generation_ || p.phase == TransferPhase::Starting) return;
+    ShowPackets(p.packetCount, p.packetsSent);
 }

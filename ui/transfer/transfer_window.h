@@ -4,10 +4,17 @@
 // on the first showing, a running transfer stopped (and waited for) when the window is closed.
 // A derived window's destructor stops a running transfer itself (its controls go first).
 #include <QDialog>
+#include <memory>
 
 #include "comm/transfer_engine.h"
+#include "ui/transfer/transfer_controls.h"
 
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class TransferSignals;
+struct Context;
 
 class TransferWindow : public QDialog {
     Q_OBJECT
@@ -33,4 +40,42 @@ protected:
 
 private:
     bool shown_ = false;
+};
+
+// The base of the windows that download into the printer's stores through the dispatcher (font
+// list and file windows): the transfer texts, the download button that is also the stop button,
+// the progress view, the dispatcher's open-once bracket around their exchanges and the key filter
+// of their number edits (an edit that installs this window as its event filter lets through only
+// the keys CheckImportNumber allows and is checked by CheckValue when it loses the focus).
+class StoreTransferWindow : public TransferWindow {
+    Q_OBJECT
+public:
+    // The key filter of the number edits: true when the key is let through.
+    static bool CheckImportNumber(char32_t key);
+    // The bounds of a number edit, applied when it loses the focus.
+    virtual void CheckValue(QLineEdit* edit) = 0;
+
+protected:
+    StoreTransferWindow(Context& ctx, QWidget* parent);
+    // The button and the progress view of the download, shown idle ("Download" until the texts
+    // are loaded).
+    void BindTransferControls(QPushButton* button, QProgressBar* bar, QLabel* caption, QLabel* kb, QLabel* total);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // PrtSessionOpen; a failed open also ends the bracket it may have begun.
+    bool OpenSession();
+    // Stops and joins a running download (its late signals are dropped), closes the port and
+    // gives the button and the exchanges back.
+    void StopTransfer() override;
+    // The controls that start an exchange, enabled only while no download runs.
+    virtual void SetExchangesEnabled(bool enabled) = 0;
+    // The progress view after `packetsSent` of `packetCount` packets, begun at the first report.
+    void ShowPackets(int packetCount, int packetsSent);
+
+    Context& ctx_;
+    TransferTexts texts_;
+    std::unique_ptr<TransferButton> button_;
+    std::unique_ptr<TransferProgressView> progress_;
+
+private:
+    void OnProgress(int generation, const TransferProgress& p);
 };
