@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +14,6 @@ class QPushButton;
 class TParaSetZnx5Form : public TBlockParaFrame, public SerialPortRows {
     Q_OBJECT
 public:
-    QGroupBox *gpbBT, *gpbCOM, *gpbLanguage, *gpbOther;
     QLineEdit *txtBTName, *txtBTPWD, *txtStandBy, *txtPowerDown;
     QCheckBox* chkSimplePairing;
     QComboBox *cmbCodepage, *cmbDensity, *cmbEnglishFontMode;
