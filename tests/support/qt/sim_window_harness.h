@@ -5,6 +5,7 @@
 // the main window selects it (library printer object and port object included).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,4 +85,34 @@ struct SimWindowHarness {
         return sim->Commands();
     }
     std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
+    // A fresh log and no boxes, before the exchange a test looks at.
+    void ClearLogAndBoxes() {
+        sim->ClearLog();
+        t.boxes->boxes.clear();
+    }
+    // The same once the connections so far have ended (a read's end is logged a moment after the
+    // window closed its port).
+    void ClearLogAndBoxesWhenQuiet() {
+        sim->WaitUntilQuiet(10, 3000);
+        ClearLogAndBoxes();
+    }
+    // A key of area 1 as the printer keeps it, once it has taken everything the window sent.
+    printer_sim::Bytes Key(int id) const {
+        sim->WaitUntilQuiet(10, 3000);
+        return sim->Key(1, id).value_or(printer_sim::Bytes{});
+    }
+    // The file dialog answers the path.
+    void ChooseFile(const std::string& path) {
+        ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+    }
+    // The printer goes away (drops its connections and refuses new ones) when the window handles
+    // its messages while when() holds and a connection is open.
+    void PrinterGoesAwayWhen(std::function<bool()> when) {
+        ctx.ProcessMessages = [this, when = std::move(when)] {
+            if (when() && sim->OpenConnectionCount() > 0) {
+                sim->SetRefuseConnections(true);
+                sim->DropConnections();
+            }
+        };
+    }
 };
