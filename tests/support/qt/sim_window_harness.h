@@ -20,6 +20,7 @@
 #include "core/startup.h"
 #include "core/zorvvar.h"
 #include "support/qt/test_window_factory.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -68,12 +69,9 @@ struct SimWindowHarness {
 
     // Starts the simulator with the profile and selects a network entry of the model on it.
     void Start(const std::string& model, const std::string& profile = "esc") {
-        printer_sim::SimOptions opt;
-        opt.profile = profile;
-        opt.udpEnabled = false;
-        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        sim = MakeTcpOnlySim(profile);
         ASSERT_TRUE(sim->Start()) << sim->LastError();
-        PrinterListEntry entry{model, "NET", "NET,127.0.0.1," + std::to_string(sim->TcpPort()), ""};
+        PrinterListEntry entry{model, "NET", SimPortString(*sim), ""};
         ApplyPrinterSelection(ctx, entry);
         ASSERT_EQ(ctx.CurPortString, entry.PortSettings);
     }
