@@ -290,9 +290,7 @@ TEST(EscGraphicsWindowCaptions, EveryTextFitsInBothLanguages) {
     for (const char* lang : {"1033", "2052"}) {
         SCOPED_TRACE(lang);
         SimWindowHarness h;
-        h.ctx.LanguageId = lang;
-        ReadLangFontKeys(h.ctx);
-        LoadCommonTexts(h.ctx);
+        h.UseLanguage(lang);
         TForm29 w(h.ctx);
         w.InitLanguage();
         ApplyLangFont(h.ctx, &w);

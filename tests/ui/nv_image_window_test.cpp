@@ -202,9 +202,7 @@ TEST(NvImageWindowCaptions, EveryTextFitsInBothLanguages) {
     for (const char* lang : {"1033", "2052"}) {
         SCOPED_TRACE(lang);
         SimWindowHarness h;
-        h.ctx.LanguageId = lang;
-        ReadLangFontKeys(h.ctx);
-        LoadCommonTexts(h.ctx);
+        h.UseLanguage(lang);
         T_frmDownloadImages w(h.ctx);
         w.show();
         w.InitLanguage();

@@ -17,6 +17,7 @@
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/context.h"
+#include "core/language.h"
 #include "core/startup.h"
 #include "core/zorvvar.h"
 #include "support/qt/test_window_factory.h"
@@ -83,6 +84,13 @@ struct SimWindowHarness {
         return sim->Commands();
     }
     std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
+    // The texts and window fonts of the language (section "1033" or "2052"), for the windows made
+    // after it.
+    void UseLanguage(const char* lang) {
+        ctx.LanguageId = lang;
+        ReadLangFontKeys(ctx);
+        LoadCommonTexts(ctx);
+    }
     // A fresh log and no boxes, before the exchange a test looks at.
     void ClearLogAndBoxes() {
         sim->ClearLog();
