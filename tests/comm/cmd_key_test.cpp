@@ -5,16 +5,13 @@
 
 #include "comm/lib_modules.h"
 #include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/test_env.h"
 
 namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 using Names = std::vector<std::string>;
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-const std::string kGetHeader = "\x1B\x1C& V1 getkey\r\n";
-const std::string kSetHeader = "\x1B\x1C& V1 setkey\r\n";
 
 class CmdKeyTest : public ::testing::Test {
 protected:
@@ -53,23 +50,23 @@ TEST_F(CmdKeyTest, WriteFrames) {
         std::string frame;
     };
     const Case cases[] = {
-        {"8-bit", [&] { return SendKeyU8(ctx, 1, 202, 3); }, kSetHeader + std::string("\x01\xCA\x00\x01\x03", 5)},
+        {"8-bit", [&] { return SendKeyU8(ctx, 1, 202, 3); }, kSetKeyHeader + std::string("\x01\xCA\x00\x01\x03", 5)},
         {"16-bit", [&] { return SendKeyU16(ctx, 1, 207, 0x0123); },
-         kSetHeader + std::string("\x01\xCF\x00\x02\x23\x01", 6)},
+         kSetKeyHeader + std::string("\x01\xCF\x00\x02\x23\x01", 6)},
         {"16-bit above 32767", [&] { return SendKeyU16(ctx, 1, 207, 0xFFFE); },
-         kSetHeader + std::string("\x01\xCF\x00\x02\xFE\xFF", 6)},
+         kSetKeyHeader + std::string("\x01\xCF\x00\x02\xFE\xFF", 6)},
         {"32-bit negative", [&] { return SendKeyU32(ctx, 1, 400, -1); },
-         kSetHeader + std::string("\x01\x90\x01\x04\xFF\xFF\xFF\xFF", 8)},
+         kSetKeyHeader + std::string("\x01\x90\x01\x04\xFF\xFF\xFF\xFF", 8)},
         {"text of 32 lower-cased", [&] { return SendKeyText(ctx, 1, 104, "MyPrinter", true, 32); },
-         kSetHeader + std::string("\x01\x68\x00\x20", 4) + "myprinter" + std::string(23, '\0')},
+         kSetKeyHeader + std::string("\x01\x68\x00\x20", 4) + "myprinter" + std::string(23, '\0')},
         {"text cut to 4", [&] { return SendKeyText(ctx, 1, 105, "0123456789", false, 4); },
-         kSetHeader + std::string("\x01\x69\x00\x04", 4) + "0123"},
+         kSetKeyHeader + std::string("\x01\x69\x00\x04", 4) + "0123"},
     };
     for (const auto& c : cases) {
         lib->calls.clear();
         EXPECT_EQ(c.send(), 0) << c.what;
         EXPECT_EQ(lib->Names(), Names{"WriteData"}) << c.what;  // no port handling, no acknowledgement
-        EXPECT_EQ(lib->Written(), B(c.frame)) << c.what;
+        EXPECT_EQ(lib->Written(), TextToBytes(c.frame)) << c.what;
     }
     lib->calls.clear();
     ASSERT_TRUE(SendKeyText(ctx, 1, 104, "MyPrinter", true, 32) == 0);
@@ -104,7 +101,7 @@ TEST_F(CmdKeyTest, NumericReadsOpenAndCloseEachCall) {
     EXPECT_EQ(ReadKeyU16(ctx, 1, 207, u16), 1);
     EXPECT_EQ(u16, 7);
     EXPECT_EQ(lib->Names(), (Names{"PortOpen", "WriteData", "WaitInput", "ReadData", "PortClose", "PrinterDestroy"}));
-    EXPECT_EQ(lib->CallsOf("WriteData")[0].bytes, B(kGetHeader + std::string("\x01\xCF\x00\x02", 4)));
+    EXPECT_EQ(lib->CallsOf("WriteData")[0].bytes, TextToBytes(kGetKeyHeader + std::string("\x01\xCF\x00\x02", 4)));
     EXPECT_EQ(lib->CallsOf("WaitInput")[0].size, 50);
 
     uint32_t u32 = 0;
@@ -132,7 +129,7 @@ TEST_F(CmdKeyTest, NumericReadsOpenAndCloseEachCall) {
 }
 
 TEST_F(CmdKeyTest, TextReads) {
-    lib->QueueRead(B(std::string("Na\0me\0", 6)));
+    lib->QueueRead(TextToBytes(std::string("Na\0me\0", 6)));
     std::string text;
     ReadKeyText(ctx, 1, 104, 32, text);
     EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 128);
@@ -145,9 +142,9 @@ TEST_F(CmdKeyTest, TextReads) {
         std::string text;
     };
     const Case cases[] = {
-        {B("abcd"), prtcode::ReadTimeout, 1, "abcd"},  // a failed read of exactly the length still counts
-        {B("ab"), prtcode::ReadTimeout, 0, ""},
-        {B("ab"), 0, 1, "ab"},
+        {TextToBytes("abcd"), prtcode::ReadTimeout, 1, "abcd"},  // a failed read of exactly the length still counts
+        {TextToBytes("ab"), prtcode::ReadTimeout, 0, ""},
+        {TextToBytes("ab"), 0, 1, "ab"},
     };
     for (const auto& c : cases) {
         lib->calls.clear();
@@ -186,7 +183,7 @@ TEST_F(CmdKeyTest, ReadKeyTextFull) {
     EXPECT_EQ(out.Extra1, "");
     EXPECT_TRUE(lib->calls.empty());
 
-    lib->QueueRead(B(std::string("Printer-12345\0", 14)));
+    lib->QueueRead(TextToBytes(std::string("Printer-12345\0", 14)));
     ReadKeyTextFull(ctx, 1, 116, 32, true, true, 0, 10, out);
     EXPECT_EQ(lib->Names(), (Names{"WriteData", "WaitInput", "ReadDataEOF"}));  // the caller's port
     EXPECT_EQ(lib->CallsOf("WaitInput")[0].size, 50);
@@ -198,7 +195,7 @@ TEST_F(CmdKeyTest, ReadKeyTextFull) {
     EXPECT_EQ(out.ReadCode, 0);
 
     lib->calls.clear();
-    lib->QueueRead(B("abc"), prtcode::ReadTimeout);
+    lib->QueueRead(TextToBytes("abc"), prtcode::ReadTimeout);
     ReadKeyTextFull(ctx, 1, 116, 32, false, true, 20, 10, out);
     EXPECT_EQ(out.Text, "");  // failed and short
     EXPECT_EQ(out.TextCopy, "abc");
@@ -210,7 +207,7 @@ TEST_F(CmdKeyTest, ReadKeyTextFull) {
 TEST_F(CmdKeyTest, DoAction) {
     EXPECT_EQ(KeySendDoOnce(ctx, std::string(CmdKeyActions[12])), 0);
     EXPECT_EQ(lib->Names(), (Names{"PortOpen", "WriteData", "PortClose", "PrinterDestroy"}));
-    EXPECT_EQ(lib->Written(), B("\x1B\x1C& V1 do \"save_param_zone\"\r\n"));
+    EXPECT_EQ(lib->Written(), TextToBytes("\x1B\x1C& V1 do \"save_param_zone\"\r\n"));
 
     int ok = 9;
     lib->calls.clear();
@@ -323,7 +320,7 @@ TEST_F(CmdKeyTest, KeyIdTableIsTheContexts) {
     EXPECT_EQ(ConstKeyIActions.front(), "\"calibrate_sensor\"");
     Bytes bytes;
     CopyTextToBytes("ab", bytes);
-    EXPECT_EQ(bytes, B("ab"));
+    EXPECT_EQ(bytes, TextToBytes("ab"));
 }
 
 }  // namespace

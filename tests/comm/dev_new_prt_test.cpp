@@ -6,15 +6,12 @@
 #include "core/constlangv.h"
 #include "core/constvar.h"
 #include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/test_env.h"
 
 namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-const std::string kGetHeader = "\x1B\x1C& V1 getkey\r\n";
-const std::string kSetHeader = "\x1B\x1C& V1 setkey\r\n";
 
 class DevNewPrtTest : public ::testing::Test {
 protected:
@@ -108,11 +105,11 @@ TEST_F(DevNewPrtTest, OpenAnsweredWithFiveOrAnErrorFails) {
 
 TEST_F(DevNewPrtTest, GetValSkipsNulAndEmptiesOnReadError) {
     Open();
-    lib->QueueRead(B(std::string("abc\0\0", 5)));
+    lib->QueueRead(TextToBytes(std::string("abc\0\0", 5)));
     std::string text;
     dev.GetVal("\"printer\"", text);
     EXPECT_EQ(text, "abc");
-    EXPECT_EQ(lib->CallsOf("WriteData").at(0).bytes, B("\x1B\x1C& V1 getval \"printer\"\r\n"));
+    EXPECT_EQ(lib->CallsOf("WriteData").at(0).bytes, TextToBytes("\x1B\x1C& V1 getval \"printer\"\r\n"));
     auto eof = lib->CallsOf("ReadDataEOF");
     ASSERT_EQ(eof.size(), 1u);
     EXPECT_EQ(eof[0].size, 512);
@@ -120,13 +117,13 @@ TEST_F(DevNewPrtTest, GetValSkipsNulAndEmptiesOnReadError) {
 
     lib->calls.clear();
     lib->reads.clear();
-    lib->QueueRead(B("late"), prtcode::ReadError);
+    lib->QueueRead(TextToBytes("late"), prtcode::ReadError);
     dev.GetVal("\"printer\"", text);
     EXPECT_EQ(text, "");
 
     lib->calls.clear();
     lib->reads.clear();
-    lib->QueueRead(B(std::string("pending\0", 8)));
+    lib->QueueRead(TextToBytes(std::string("pending\0", 8)));
     dev.GetVal("", text);
     EXPECT_EQ(text, "pending");
     EXPECT_EQ(lib->Count("WriteData"), 0);
@@ -154,7 +151,7 @@ TEST_F(DevNewPrtTest, GetValPollsUntilItsDeadline) {
     ctx.DeveloperMode = false;
     lib->calls.clear();
     for (int i = 0; i < 5; ++i) lib->QueueRead({}, prtcode::ReadTimeout);
-    lib->QueueRead(B(std::string("V1.2\0", 5)));
+    lib->QueueRead(TextToBytes(std::string("V1.2\0", 5)));
     std::string text;
     dev.GetVal("\"printer_version\"", text);
     EXPECT_EQ(text, "V1.2");
@@ -204,7 +201,7 @@ TEST_F(DevNewPrtTest, DoActionsReportAFailedWrite) {
     for (const auto& c : cases) {
         lib->calls.clear();
         EXPECT_EQ(c.run(false), 0) << c.what;
-        EXPECT_EQ(lib->Written(), B(std::string("\x1B\x1C& V1 do ") + c.action + "\r\n")) << c.what;
+        EXPECT_EQ(lib->Written(), TextToBytes(std::string("\x1B\x1C& V1 do ") + c.action + "\r\n")) << c.what;
         lib->writeAnswers.push_back(prtcode::WriteFailed);
         EXPECT_EQ(c.run(false), -1) << c.what;
         EXPECT_EQ(dev.OpenFlag, -1);
@@ -243,13 +240,13 @@ TEST_F(DevNewPrtTest, ResetCommandChoice) {
         dev.Port->PrinterCmdSet = c.cmdSet;
         lib->calls.clear();
         EXPECT_TRUE(dev.ResetBluetooth(false));
-        EXPECT_EQ(lib->Written(), B(c.bt));
+        EXPECT_EQ(lib->Written(), TextToBytes(c.bt));
         lib->calls.clear();
         EXPECT_TRUE(dev.ResetWifi(false));
-        EXPECT_EQ(lib->Written(), B(c.wifi));
+        EXPECT_EQ(lib->Written(), TextToBytes(c.wifi));
         lib->calls.clear();
         EXPECT_TRUE(dev.ResetWifiDo(false));
-        EXPECT_EQ(lib->Written(), B(wifiDo));
+        EXPECT_EQ(lib->Written(), TextToBytes(wifiDo));
     }
 }
 
@@ -275,7 +272,7 @@ TEST_F(DevNewPrtTest, SelfTestBytesAndClose) {
         lib->calls.clear();
         dev.Port->PrinterCmdSet = cmdSet;
         EXPECT_TRUE(dev.PrintSelfTest(false));
-        EXPECT_EQ(lib->Written(), B("! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n"));
+        EXPECT_EQ(lib->Written(), TextToBytes("! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n"));
     }
 
     lib->calls.clear();
@@ -346,10 +343,10 @@ TEST_F(DevNewPrtTest, TextAndByteKeyReads) {
         std::string text;
     };
     const Case cases[] = {
-        {B(std::string("Printer\0\0", 9)), 0, 1, "Printer"},
-        {B(std::string("\0abc", 4)), 0, 1, ""},
+        {TextToBytes(std::string("Printer\0\0", 9)), 0, 1, "Printer"},
+        {TextToBytes(std::string("\0abc", 4)), 0, 1, ""},
         {{}, 0, 0, ""},
-        {B("abc"), prtcode::ReadError, -1, ""},
+        {TextToBytes("abc"), prtcode::ReadError, -1, ""},
         {{0xE9}, 0, 1, "é"},
     };
     for (const auto& c : cases) {
@@ -385,7 +382,7 @@ TEST_F(DevNewPrtTest, TextAndByteKeyReads) {
 TEST_F(DevNewPrtTest, KeyWrites) {
     Open();
     EXPECT_EQ(dev.SetKeyU16(1, 204, 0x0123), 0);
-    EXPECT_EQ(lib->Written(), B(kSetHeader + std::string("\x01\xCC\x00\x02\x23\x01", 6)));
+    EXPECT_EQ(lib->Written(), TextToBytes(kSetKeyHeader + std::string("\x01\xCC\x00\x02\x23\x01", 6)));
     lib->calls.clear();
     EXPECT_TRUE(dev.SetKeyText(1, 124, "abc", false, 8));
     Bytes w = lib->Written();
@@ -393,10 +390,10 @@ TEST_F(DevNewPrtTest, KeyWrites) {
     EXPECT_EQ(Bytes(w.begin() + 22, w.end()), Bytes(5, 0));
     lib->calls.clear();
     EXPECT_TRUE(dev.SetKeyText(1, 124, "abcdef", false, 4));
-    EXPECT_EQ(lib->Written(), B(kSetHeader + std::string("\x01\x7C\x00\x04", 4) + "abcd"));
+    EXPECT_EQ(lib->Written(), TextToBytes(kSetKeyHeader + std::string("\x01\x7C\x00\x04", 4) + "abcd"));
     lib->calls.clear();
     EXPECT_TRUE(dev.SetKeyBytes(1, 129, Bytes{192, 168, 0, 9}));
-    EXPECT_EQ(lib->Written(), B(kSetHeader + std::string("\x01\x81\x00\x04\xC0\xA8\x00\x09", 8)));
+    EXPECT_EQ(lib->Written(), TextToBytes(kSetKeyHeader + std::string("\x01\x81\x00\x04\xC0\xA8\x00\x09", 8)));
 
     // A value the length byte cannot say is refused before anything is written.
     lib->calls.clear();
@@ -454,10 +451,10 @@ TEST_F(DevNewPrtTest, AcknowledgedWrites) {
     EXPECT_TRUE(dev.SetKeyBytesAck(1, 204, Bytes{9}));
     auto writes = lib->CallsOf("WriteData");
     ASSERT_EQ(writes.size(), 4u);
-    EXPECT_EQ(writes[0].bytes, B(kSetHeader + std::string("\x01\xCC\x00\x02\x23\x01", 6)));
-    EXPECT_EQ(writes[1].bytes, B(kSetHeader + std::string("\x01\xCC\x00\x04\xFE\xFF\xFF\xFF", 8)));
-    EXPECT_EQ(writes[2].bytes, B(kSetHeader + std::string("\x01\xCC\x00\x03" "ab\x00", 7)));
-    EXPECT_EQ(writes[3].bytes, B(kSetHeader + std::string("\x01\xCC\x00\x01\x09", 5)));
+    EXPECT_EQ(writes[0].bytes, TextToBytes(kSetKeyHeader + std::string("\x01\xCC\x00\x02\x23\x01", 6)));
+    EXPECT_EQ(writes[1].bytes, TextToBytes(kSetKeyHeader + std::string("\x01\xCC\x00\x04\xFE\xFF\xFF\xFF", 8)));
+    EXPECT_EQ(writes[2].bytes, TextToBytes(kSetKeyHeader + std::string("\x01\xCC\x00\x03" "ab\x00", 7)));
+    EXPECT_EQ(writes[3].bytes, TextToBytes(kSetKeyHeader + std::string("\x01\xCC\x00\x01\x09", 5)));
 
     // A failed write gives false at once, without a read.
     lib->calls.clear();
@@ -532,11 +529,11 @@ TEST_F(DevNewPrtTest, KeyFrameBuildingBlocks) {
     dev.GetKeyHeaderText(get);
     dev.SetKeyHeaderText(set);
     ASSERT_EQ(get.size(), 19u);
-    EXPECT_EQ(get.substr(0, 15), kGetHeader);
-    EXPECT_EQ(set.substr(0, 15), kSetHeader);
+    EXPECT_EQ(get.substr(0, 15), kGetKeyHeader);
+    EXPECT_EQ(set.substr(0, 15), kSetKeyHeader);
     std::array<uint8_t, 19> frame{};
     dev.FillKeyFrame(get, frame, 1, 312, 0);
-    EXPECT_EQ(Bytes(frame.begin(), frame.end()), B(kGetHeader + std::string("\x00\x38\x01\x01", 4)));
+    EXPECT_EQ(Bytes(frame.begin(), frame.end()), TextToBytes(kGetKeyHeader + std::string("\x00\x38\x01\x01", 4)));
 }
 
 TEST(DevNewPrtHelpers, Routines) {

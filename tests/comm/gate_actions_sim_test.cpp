@@ -12,6 +12,7 @@
 #include "core/context.h"
 #include "core/logs.h"
 #include "core/zorvvar.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -44,7 +45,7 @@ protected:
         ctx.CurPrinterModel = ctx.CurPrinterModelCopy = ctx.CurBaseModel = model;
         ctx.CurModelByMachineCode = model;
         ctx.CmdFamily = family;
-        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim.TcpPort());
+        ctx.CurPortString = SimPortString(sim);
         ASSERT_EQ(PrtPrinterCreator(ctx, model), 0);
         TDevNewPrt* dev = DevPrtOf(ctx);
         ASSERT_NE(dev, nullptr);

@@ -4,6 +4,7 @@
 
 #include "comm/lib_modules.h"
 #include "core/context.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -96,7 +97,7 @@ protected:
     TestContext tc;
     void SetUp() override {
         ASSERT_TRUE(sim.Start()) << sim.LastError();
-        tc.ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim.TcpPort());
+        tc.ctx.CurPortString = SimPortString(sim);
         tc.ctx.CmdFamily = 1;  // the ESC/POS module is used whatever the family
         ASSERT_EQ(EscPrinterCreator(tc.ctx, "KG743"), 0);
     }

@@ -16,6 +16,7 @@
 #include "core/logs.h"
 #include "core/startup.h"
 #include "platform/dynlib.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -246,7 +247,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sim.Start()) << sim.LastError();
         ctx.CmdFamily = CmdFamilyEsc;
-        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim.TcpPort());
+        ctx.CurPortString = SimPortString(sim);
         ASSERT_EQ(EscPrinterCreator(ctx, "QV-K715"), 0);
         Install(FAKE_VELMORAQ_PATH, VelmoraqFileName);
         LoadCmdsDll(ctx);

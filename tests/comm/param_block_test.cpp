@@ -7,6 +7,7 @@
 #include "comm/lib_modules.h"
 #include "core/context.h"
 #include "support/fake_printer_library.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -39,14 +40,11 @@ protected:
     Context& ctx = tc.ctx;
 
     void Start(const std::string& profile, int cmdFamily) {
-        printer_sim::SimOptions opt;
-        opt.profile = profile;
-        opt.udpEnabled = false;
-        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        sim = MakeTcpOnlySim(profile);
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         SetTexts(ctx);
         ctx.CmdFamily = cmdFamily;
-        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim->TcpPort());
+        ctx.CurPortString = SimPortString(*sim);
         ASSERT_EQ(EscPrinterCreator(ctx, "M"), 0);
         ASSERT_EQ(CpclPrinterCreator(ctx, "M"), 0);
         ASSERT_EQ(TsplPrinterCreator(ctx, "M"), 0);

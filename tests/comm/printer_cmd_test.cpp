@@ -5,13 +5,12 @@
 
 #include "comm/lib_modules.h"
 #include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/test_env.h"
 
 namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 const std::string kPrefix = "\x1B\x1C& V1 ";
 
@@ -60,19 +59,19 @@ TEST_F(PrinterCmdTest, CommandForms) {
          kPrefix + "getval \"printer_version\"\r\n"},
         {"do on object", BuildDoObjectCommand(ctx, std::string(PCmdAct_delete), std::string(PCmdObj_fonts), "f1.ttf"),
          kPrefix + "do \"delete\" \"fonts\" \"f1.ttf\"\r\n"},
-        {"do text", B(doText), kPrefix + "do \"configguration_page\"\r\n"},
-        {"TSPL CLS", B(cls), "CLS\r\n"},
-        {"TSPL PRINT", B(print), "PRINT\r\n"},
+        {"do text", TextToBytes(doText), kPrefix + "do \"configguration_page\"\r\n"},
+        {"TSPL CLS", TextToBytes(cls), "CLS\r\n"},
+        {"TSPL PRINT", TextToBytes(print), "PRINT\r\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.bytes, B(c.expected)) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(c.bytes, TextToBytes(c.expected)) << c.what;
 }
 
 TEST_F(PrinterCmdTest, SetValSendsTheValueUnchangedOrLowerCased) {
     EXPECT_EQ(SendSetVal(ctx, "\"wifi_password\"", "ABCdef"), 0);
-    EXPECT_EQ(lib->Written(), B(kPrefix + "setval \"wifi_password\" \"ABCdef\"\r\n"));
+    EXPECT_EQ(lib->Written(), TextToBytes(kPrefix + "setval \"wifi_password\" \"ABCdef\"\r\n"));
     lib->calls.clear();
     EXPECT_EQ(SendSetValLower(ctx, "\"wifi_password\"", "ABCdef"), 0);
-    EXPECT_EQ(lib->Written(), B(kPrefix + "setval \"wifi_password\" \"abcdef\"\r\n"));
+    EXPECT_EQ(lib->Written(), TextToBytes(kPrefix + "setval \"wifi_password\" \"abcdef\"\r\n"));
 }
 
 // A quote, CR or LF in a name or value would end the quoted field or start a second command.
@@ -149,7 +148,7 @@ TEST_F(PrinterCmdTest, OnceOnlyCommandsCountFiveAsOpenAndCloseAndDestroy) {
 }
 
 TEST_F(PrinterCmdTest, GetValWithEmptyNameSendsNothingAndReadsOnce) {
-    lib->QueueRead(B(std::string("pending\0", 8)));
+    lib->QueueRead(TextToBytes(std::string("pending\0", 8)));
     std::string text;
     GetVal(ctx, "", text);
     EXPECT_EQ(text, "pending");
@@ -166,11 +165,11 @@ TEST_F(PrinterCmdTest, ReadersNulRules) {
         {"GetValWait", [&] { std::string s; GetValWait(ctx, "\"printer\"", 20, s); return s; }},
         {"GetValEOF", [&] { std::string s; GetValEOF(ctx, "\"printer\"", 20, s); return s; }},
         {"SendLineReadReply", [&] { std::string s; SendLineReadReply(ctx, "line", s); return s; }},
-        {"SendBytesReadText", [&] { std::string s; SendBytesReadText(ctx, B("x"), 20, s); return s; }},
+        {"SendBytesReadText", [&] { std::string s; SendBytesReadText(ctx, TextToBytes("x"), 20, s); return s; }},
     };
     for (const auto& [name, read] : readers) {
         lib->reads.clear();
-        lib->QueueRead(B(std::string("ok\0\0\0", 5)));
+        lib->QueueRead(TextToBytes(std::string("ok\0\0\0", 5)));
         EXPECT_EQ(read(), "ok") << name;
     }
     // A zero inside the reply: only GetValWait stops there. (GetValEOF's read ends at the end byte
@@ -178,7 +177,7 @@ TEST_F(PrinterCmdTest, ReadersNulRules) {
     for (const auto& [name, read] : readers) {
         if (std::string(name) == "GetValEOF") continue;
         lib->reads.clear();
-        lib->QueueRead(B(std::string("o\0k", 3)));
+        lib->QueueRead(TextToBytes(std::string("o\0k", 3)));
         EXPECT_EQ(read(), std::string(name) == "GetValWait" ? "o" : "ok") << name;
     }
 }
@@ -190,10 +189,10 @@ TEST_F(PrinterCmdTest, GetValWaitGathersUpToThreeReads) {
         int readsMade;
     };
     const Case cases[] = {
-        {{B("ab"), B(std::string("c\0", 2))}, "abc", 2},
-        {{B("a"), B("b"), B("c")}, "abc", 3},
-        {{B("ab")}, "", 3},                  // the third read brought nothing
-        {{B("a"), B("b"), B(""), }, "", 3},
+        {{TextToBytes("ab"), TextToBytes(std::string("c\0", 2))}, "abc", 2},
+        {{TextToBytes("a"), TextToBytes("b"), TextToBytes("c")}, "abc", 3},
+        {{TextToBytes("ab")}, "", 3},                  // the third read brought nothing
+        {{TextToBytes("a"), TextToBytes("b"), TextToBytes(""), }, "", 3},
         {{}, "", 3},
     };
     for (const auto& c : cases) {
@@ -208,7 +207,7 @@ TEST_F(PrinterCmdTest, GetValWaitGathersUpToThreeReads) {
 }
 
 TEST_F(PrinterCmdTest, GetValEofEmptyWhenTheReadFails) {
-    lib->QueueRead(B("ok"), prtcode::ReadError);
+    lib->QueueRead(TextToBytes("ok"), prtcode::ReadError);
     std::string text = "old";
     GetValEOF(ctx, "\"printer\"", 10, text);
     EXPECT_EQ(text, "");
@@ -248,7 +247,7 @@ TEST_F(PrinterCmdTest, TextKeyWriterOnlyForKindFour) {
 
     EXPECT_EQ(CmdSetKeyText(ctx, 4, ok, 1, 8, true, "ABC", 160), 0);
     EXPECT_TRUE(ok);
-    Bytes expected = B("\x1B\x1C& V1 setkey\r\n");
+    Bytes expected = TextToBytes("\x1B\x1C& V1 setkey\r\n");
     expected.insert(expected.end(), {0x01, 0xA0, 0x00, 0x08, 'a', 'b', 'c', 0, 0, 0, 0, 0});
     EXPECT_EQ(lib->Written(), expected);
 
@@ -265,10 +264,10 @@ TEST_F(PrinterCmdTest, TextKeyReaderCountRule) {
         std::string text;
     };
     const Case cases[] = {
-        {B("abcd"), 0, true, "abcd"},
-        {B("abcd"), prtcode::ReadTimeout, true, "abcd"},  // the length came: accepted despite the code
-        {B("ab"), prtcode::ReadTimeout, false, ""},
-        {B("ab"), 0, true, "ab"},
+        {TextToBytes("abcd"), 0, true, "abcd"},
+        {TextToBytes("abcd"), prtcode::ReadTimeout, true, "abcd"},  // the length came: accepted despite the code
+        {TextToBytes("ab"), prtcode::ReadTimeout, false, ""},
+        {TextToBytes("ab"), 0, true, "ab"},
     };
     for (const auto& c : cases) {
         lib->calls.clear();
@@ -301,7 +300,7 @@ TEST_F(PrinterCmdTest, ByteKeyReaders) {
     EXPECT_EQ(CmdGetKeyU8Open(ctx, 1, 312, value), 1);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(lib->Names(), (std::vector<std::string>{"PortOpen", "WriteData", "WaitInput", "ReadData"}));
-    EXPECT_EQ(lib->CallsOf("WriteData")[0].bytes, B("\x1B\x1C& V1 getkey\r\n\x01\x38\x01\x01"));
+    EXPECT_EQ(lib->CallsOf("WriteData")[0].bytes, TextToBytes("\x1B\x1C& V1 getkey\r\n\x01\x38\x01\x01"));
 }
 
 TEST(PrinterCmdVocabulary, OrderAndSpelling) {

@@ -8,6 +8,7 @@
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
 #include "core/constvar.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -23,7 +24,7 @@ protected:
         ASSERT_TRUE(sim.Start()) << sim.LastError();
         sim.SetAckPolicy(printer_sim::AckPolicy::Never);
         ctx.CmdFamily = CmdFamilyEsc;
-        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim.TcpPort());
+        ctx.CurPortString = SimPortString(sim);
         ASSERT_EQ(EscPrinterCreator(ctx, "QV-K715"), 0);
         dev.CreatePort(CmdFamilyEsc);
         dev.Port->SetHandle(EscGetHandle(ctx));

@@ -7,6 +7,7 @@
 #include "comm/download_block.h"
 #include "comm/lib_modules.h"
 #include "comm/transfer_engine.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -26,12 +27,10 @@ Bytes Image(size_t n) {
 class TransferSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        printer_sim::SimOptions opt;
-        opt.udpEnabled = false;
-        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        sim = MakeTcpOnlySim("esc");
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         ctx.CmdFamily = CmdFamilyEsc;
-        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim->TcpPort());
+        ctx.CurPortString = SimPortString(*sim);
         ASSERT_EQ(EscPrinterCreator(ctx, "QV-K715"), 0);
         ASSERT_EQ(EscPortOpen(ctx, ctx.CurPortString), 0);
     }

@@ -15,6 +15,10 @@ inline std::vector<uint8_t> ProtocolTextCommand(const std::string& text) {
     return b;
 }
 
+// The texts that start a getkey request and a setkey frame: ESC FS "& V1 getkey" (or "setkey") CR LF.
+inline const std::string kGetKeyHeader = "\x1B\x1C& V1 getkey\r\n";
+inline const std::string kSetKeyHeader = "\x1B\x1C& V1 setkey\r\n";
+
 // A setkey frame: the prefix, "setkey", CR LF, the key area byte, the key id low byte first, the
 // value length and the value.
 inline std::vector<uint8_t> ProtocolSetKeyFrame(uint8_t area, uint16_t keyId, const std::vector<uint8_t>& value) {

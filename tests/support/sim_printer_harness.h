@@ -16,6 +16,7 @@
 #include "core/common_texts.h"
 #include "core/config_reader.h"
 #include "core/context.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -39,14 +40,11 @@ struct SimPrinterHarness {
     // Starts the simulator with the profile ("esc", "cpcl", ...) and selects model of the command
     // family on it.
     void Start(const std::string& model, int family = CmdFamilyEsc, const std::string& profile = "esc") {
-        printer_sim::SimOptions opt;
-        opt.profile = profile;
-        opt.udpEnabled = false;
-        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        sim = MakeTcpOnlySim(profile);
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         ctx.CurPrinterModel = ctx.CurPrinterModelCopy = ctx.CurBaseModel = ctx.SdkModelName = model;
         ctx.CmdFamily = family;
-        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim->TcpPort());
+        ctx.CurPortString = SimPortString(*sim);
         ASSERT_EQ(PrtPrinterCreator(ctx, model), 0);
     }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "support/qt/find_control.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
 #include "ui/wireless/frm_set_bt_1.h"
 
 namespace ZORV_UNITY_ID {
@@ -52,12 +52,7 @@ struct BtWindow : SimWindowHarness {
         w->show();
         return *w;
     }
-    std::string Str(const char* name) {
-        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
-        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
-        ADD_FAILURE() << name;
-        return {};
-    }
+    std::string Str(const char* name) { return ControlText(w.get(), name); }
     std::string MultiCaption(const char* row) {
         std::vector<std::string> rows;
         FillOnOffList(ctx, &rows);
@@ -65,23 +60,10 @@ struct BtWindow : SimWindowHarness {
         FindValueByName(row, &rows, caption);
         return caption;
     }
-    std::vector<std::string> Writes() {
-        std::vector<std::string> out;
-        for (const auto& e : Commands()) {
-            if (e.kind == CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
-            if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
-        }
-        return out;
-    }
-    Bytes Value(int id) {
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::SetKey && e.keyId == id) return e.value;
-        ADD_FAILURE() << id;
-        return {};
-    }
+    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
+    Bytes Value(int id) { return SetKeyValueOf(Commands(), id); }
     void ClickSet() {
-        sim->ClearLog();
-        t.boxes->boxes.clear();
+        ClearLogAndBoxes();
         w->btnSet->click();
     }
 };
@@ -262,10 +244,8 @@ TEST(BtSettingsWindow, NoClippedTextInEitherLanguage) {
         LoadCommonTexts(h.ctx);
         h.ctx.ZorvVar->RebuildValueTables(h.ctx);
         TfrmSet_Bt_1& w = h.Open();
-        QApplication::processEvents();
         SCOPED_TRACE(lang);
-        ExpectNoClippedText(&w);
-        ExpectComboItemsFit(&w);
+        ExpectShownTextsFit(&w);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "core/msgbox_routines.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_on_loopback.h"
 #include "ui/main/frm_command_test.h"
 
 namespace ZORV_UNITY_ID {
@@ -47,7 +48,7 @@ struct Console : SimWindowHarness {
         sim = std::make_unique<printer_sim::PrinterSim>(opt);
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         ctx.CmdFamily = CmdFamilyTspl;
-        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim->TcpPort());
+        ctx.CurPortString = SimPortString(*sim);
     }
     // The scripted library in place of the ESC/POS instance.
     void UseFake() {

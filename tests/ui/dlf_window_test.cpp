@@ -21,6 +21,8 @@
 #include "core/general.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/transfer_wait.h"
+#include "support/sim_command_log.h"
 #include "ui/transfer/frm_dlf.h"
 #include "ui/transfer/transfer_signals.h"
 
@@ -58,14 +60,11 @@ struct DlfTest : ::testing::Test {
         font.resize(size);
         for (size_t i = 0; i < size; ++i) font[i] = static_cast<uint8_t>(i * 11 + (i >> 8));
         const std::string path = h.t.root.Write(name, std::string(font.begin(), font.end()));
-        h.ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+        h.ChooseFile(path);
         w->Button2->click();
     }
     void DownloadAndWait() {
-        QSignalSpy done(w->Signals(), &TransferSignals::finished);
-        w->btnDLFont->click();
-        ASSERT_TRUE(done.wait(20000));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ClickAndWaitForTransferEnd(w->btnDLFont, w->Signals()));
     }
     void Read() { w->btnReadFont->click(); }
     void Select(const std::string& name) {
@@ -84,12 +83,7 @@ struct DlfTest : ::testing::Test {
         WaitClosed();
         h.sim->ClearLog();
     }
-    std::vector<LogEntry> Logged(CmdKind kind) const {
-        std::vector<LogEntry> out;
-        for (const LogEntry& e : h.sim->Log())
-            if (e.kind == kind) out.push_back(e);
-        return out;
-    }
+    std::vector<LogEntry> Logged(CmdKind kind) const { return EntriesOf(h.sim->Log(), kind); }
     std::string Text(const char* key) { return LangText(h.ctx, key); }
     std::string Space(const std::string& remaining, const std::string& used) {
         return ReplaceTextFirst(ReplaceTextFirst(Text("FormDLF_SpaceInfo"), "{0}", remaining), "{1}", used);

@@ -11,6 +11,8 @@
 
 #include "core/general.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/transfer_wait.h"
+#include "support/sim_command_log.h"
 #include "ui/transfer/frm_download_font.h"
 #include "ui/transfer/transfer_signals.h"
 
@@ -36,18 +38,12 @@ struct DownloadFontTest : ::testing::Test {
     }
     // Presses download and waits for the transfer's end (its own deadlines bound it).
     void DownloadAndWait() {
-        QSignalSpy done(w->Signals(), &TransferSignals::finished);
-        w->btnDownload->click();
-        ASSERT_TRUE(done.wait(20000));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ClickAndWaitForTransferEnd(w->btnDownload, w->Signals()));
     }
     // The packets received, once the printer has seen the port close.
     std::vector<LogEntry> Packets() const {
         EXPECT_TRUE(h.sim->WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::Disconnect; }, 5000));
-        std::vector<LogEntry> out;
-        for (const LogEntry& e : h.sim->Log())
-            if (e.kind == CmdKind::DownloadBlock) out.push_back(e);
-        return out;
+        return EntriesOf(h.sim->Log(), CmdKind::DownloadBlock);
     }
     Bytes Stored() const {
         return h.sim->Object(printer_sim::kDc2FObjectKind, printer_sim::kDc2FObjectItem).value_or(Bytes{0xEE});

@@ -21,7 +21,9 @@
 #include "core/language.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
+#include "support/sim_command_log.h"
 #include "ui/common/lang_font.h"
 #include "ui/transfer/form29_esc_graphics.h"
 
@@ -31,7 +33,7 @@ using printer_sim::CmdKind;
 using printer_sim::LogEntry;
 using Bytes = std::vector<uint8_t>;
 
-const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/pictures/";
+const std::string kFixtures = PictureFixturesDir();
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -55,12 +57,10 @@ struct EscWorld {
         for (const std::string& c : codes) h.sim->SetObject(printer_sim::kNvGraphicKind, c, Bytes(bytesEach, 0));
     }
     std::string Copy(const std::string& fixture, const std::string& name) {
-        const std::string path = h.t.root.str() + name;
-        std::filesystem::copy_file(kFixtures + fixture, path, std::filesystem::copy_options::overwrite_existing);
-        return path;
+        return CopyPictureFixture(fixture, h.t.root.str(), name);
     }
     void Choose(const std::string& path) {
-        h.ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+        h.ChooseFile(path);
         w->Button7->click();
     }
     void Download() {
@@ -73,12 +73,7 @@ struct EscWorld {
         for (const LogEntry& e : h.Commands()) out.insert(out.end(), e.raw.begin(), e.raw.end());
         return out;
     }
-    std::vector<LogEntry> NvEntries() const {
-        std::vector<LogEntry> out;
-        for (const LogEntry& e : h.Commands())
-            if (e.kind == CmdKind::GsParenL) out.push_back(e);
-        return out;
-    }
+    std::vector<LogEntry> NvEntries() const { return EntriesOf(h.Commands(), CmdKind::GsParenL); }
     std::vector<std::string> Listed() const {
         std::vector<std::string> codes;
         for (int i = 0; i < w->itemList->topLevelItemCount(); ++i)
@@ -270,18 +265,11 @@ TEST_F(EscGraphicsWindowTest, ShowingInAnotherModeSaysSo) {
 
 TEST_F(EscGraphicsWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     Open();
-    QImage img(800, 200, QImage::Format_RGB32);
-    img.fill(Qt::black);
     const std::string path = h.t.root.str() + "big.png";
-    ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+    ASSERT_TRUE(SaveFilledPicture(path, 800, 200, Qt::black));
     Choose(path);
     // The printer goes away after the first piece.
-    h.ctx.ProcessMessages = [&] {
-        if (w->Label1->text() == "4" && h.sim->OpenConnectionCount() > 0) {
-            h.sim->SetRefuseConnections(true);
-            h.sim->DropConnections();
-        }
-    };
+    h.PrinterGoesAwayWhen([&] { return w->Label1->text() == "4"; });
     Download();
     h.ctx.ProcessMessages = nullptr;
     ASSERT_EQ(h.BoxTexts().size(), 1u);
@@ -302,9 +290,7 @@ TEST(EscGraphicsWindowCaptions, EveryTextFitsInBothLanguages) {
     for (const char* lang : {"1033", "2052"}) {
         SCOPED_TRACE(lang);
         SimWindowHarness h;
-        h.ctx.LanguageId = lang;
-        ReadLangFontKeys(h.ctx);
-        LoadCommonTexts(h.ctx);
+        h.UseLanguage(lang);
         TForm29 w(h.ctx);
         w.InitLanguage();
         ApplyLangFont(h.ctx, &w);

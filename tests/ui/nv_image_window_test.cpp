@@ -22,7 +22,9 @@
 #include "core/language.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
+#include "support/sim_command_log.h"
 #include "ui/common/lang_font.h"
 #include "ui/transfer/frm_download_images.h"
 
@@ -32,7 +34,7 @@ using printer_sim::CmdKind;
 using printer_sim::LogEntry;
 using Bytes = std::vector<uint8_t>;
 
-const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/pictures/";
+const std::string kFixtures = PictureFixturesDir();
 
 struct NvImageWorld {
     SimWindowHarness h;
@@ -44,26 +46,19 @@ struct NvImageWorld {
         w->show();
     }
     std::string Picture(const std::string& name, int width, int height, const char* format) {
-        QImage img(width, height, QImage::Format_RGB32);
-        img.fill(Qt::black);
         const std::string path = h.t.root.str() + name;
-        EXPECT_TRUE(img.save(QString::fromStdString(path), format));
+        EXPECT_TRUE(SaveFilledPicture(path, width, height, Qt::black, format));
         return path;
     }
     void Add(const std::string& path) {
-        h.ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+        h.ChooseFile(path);
         w->btnAdd->click();
     }
     void Download() {
         w->btnDownload->click();
         ASSERT_TRUE(WaitWithEvents([&] { return !w->Sending(); }));
     }
-    std::vector<LogEntry> Of(CmdKind kind) const {
-        std::vector<LogEntry> out;
-        for (const LogEntry& e : h.Commands())
-            if (e.kind == kind) out.push_back(e);
-        return out;
-    }
+    std::vector<LogEntry> Of(CmdKind kind) const { return EntriesOf(h.Commands(), kind); }
     Bytes Image(int n) const {
         return h.sim->Object(printer_sim::kNvBitImageKind, std::to_string(n)).value_or(Bytes{0xEE});
     }
@@ -207,9 +202,7 @@ TEST(NvImageWindowCaptions, EveryTextFitsInBothLanguages) {
     for (const char* lang : {"1033", "2052"}) {
         SCOPED_TRACE(lang);
         SimWindowHarness h;
-        h.ctx.LanguageId = lang;
-        ReadLangFontKeys(h.ctx);
-        LoadCommonTexts(h.ctx);
+        h.UseLanguage(lang);
         T_frmDownloadImages w(h.ctx);
         w.show();
         w.InitLanguage();

@@ -18,6 +18,8 @@
 #include "core/ftnvar.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/transfer_wait.h"
+#include "support/sim_command_log.h"
 #include "ui/main/tool_launch.h"
 #include "ui/transfer/frm_dfu_k715s.h"
 #include "ui/transfer/frm_download_font_k715s.h"
@@ -63,18 +65,10 @@ struct OtaWindowTest : ::testing::Test {
         });
     }
     void DownloadAndWait() {
-        QSignalSpy done(w->Signals(), &TransferSignals::finished);
-        w->btnDownload->click();
-        ASSERT_TRUE(done.wait(20000));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ClickAndWaitForTransferEnd(w->btnDownload, w->Signals()));
         h.sim->WaitUntilQuiet(30, 3000);
     }
-    std::vector<LogEntry> Logged(CmdKind kind) const {
-        std::vector<LogEntry> out;
-        for (const LogEntry& e : h.sim->Log())
-            if (e.kind == kind) out.push_back(e);
-        return out;
-    }
+    std::vector<LogEntry> Logged(CmdKind kind) const { return EntriesOf(h.sim->Log(), kind); }
     std::vector<LogEntry> Chunks() const { return Logged(CmdKind::OtaChunk); }
     Bytes Image(const char* action) const {
         return h.sim->Object(action, printer_sim::kOtaObjectItem).value_or(Bytes{0xEE});

@@ -4,7 +4,6 @@
 // writes reported, the checks that send nothing, the power-off clamp, and no clipped text.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -156,9 +155,7 @@ TEST(ParaSetJf615, NoClippedTextInEitherLanguage) {
         h.ctx.LanguageId = lang;
         LoadCommonTexts(h.ctx);
         T_frmParaSet_JF615& w = h.Open();
-        QApplication::processEvents();
-        ExpectNoClippedText(&w);
-        ExpectComboItemsFit(&w);
+        ExpectShownTextsFit(&w);
         EXPECT_FALSE(w.windowTitle().isEmpty()) << lang;
     }
 }

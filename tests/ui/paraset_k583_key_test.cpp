@@ -4,7 +4,6 @@
 // write reported, the checks that send nothing, and no clipped text.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -144,9 +143,7 @@ TEST(ParaSetK583Key, NoClippedTextInEitherLanguage) {
         h.ctx.LanguageId = lang;
         LoadCommonTexts(h.ctx);
         T_frmParaSet_K583& w = h.Open();
-        QApplication::processEvents();
-        ExpectNoClippedText(&w);
-        ExpectComboItemsFit(&w);
+        ExpectShownTextsFit(&w);
         EXPECT_FALSE(w.windowTitle().isEmpty()) << lang;
     }
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "support/qt/find_control.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
 #include "ui/params/frm_paraset_k583_2.h"
 
 namespace ZORV_UNITY_ID {
@@ -55,35 +55,12 @@ struct K583Window : SimWindowHarness {
         w->show();
         return *w;
     }
-    std::string Str(const char* name) {
-        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
-        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
-        ADD_FAILURE() << name;
-        return {};
-    }
-    std::vector<std::string> Writes() {
-        std::vector<std::string> out;
-        for (const auto& e : Commands()) {
-            if (e.kind == CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
-            if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
-        }
-        return out;
-    }
-    std::vector<int> Reads() {
-        std::vector<int> out;
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::GetKey) out.push_back(e.keyId);
-        return out;
-    }
-    Bytes Value(int id) {
-        for (const auto& e : Commands())
-            if (e.kind == CmdKind::SetKey && e.keyId == id) return e.value;
-        ADD_FAILURE() << id;
-        return {};
-    }
+    std::string Str(const char* name) { return ControlText(w.get(), name); }
+    std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
+    std::vector<int> Reads() { return KeyReadsOf(Commands()); }
+    Bytes Value(int id) { return SetKeyValueOf(Commands(), id); }
     void ClickWrite() {
-        sim->ClearLog();
-        t.boxes->boxes.clear();
+        ClearLogAndBoxes();
         w->btnWrite->click();
     }
 };
@@ -276,10 +253,8 @@ TEST(ParaSetK583, NoClippedTextInEitherLanguage) {
         LoadCommonTexts(h.ctx);
         h.ctx.ZorvVar->RebuildValueTables(h.ctx);
         TfrmParaSet_K583_2& w = h.Open();
-        QApplication::processEvents();
         SCOPED_TRACE(lang);
-        ExpectNoClippedText(&w);
-        ExpectComboItemsFit(&w);
+        ExpectShownTextsFit(&w);
     }
 }
 

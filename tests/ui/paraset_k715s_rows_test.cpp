@@ -5,7 +5,6 @@
 // button opening the key windows, and no clipped text.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -285,9 +284,7 @@ TEST(ParaSetK715SRows, NoClippedTextInEitherLanguage) {
             h.ctx.LanguageId = lang;
             LoadCommonTexts(h.ctx);
             T_frmParaSet_K715S& w = h.Open(false);
-            QApplication::processEvents();
-            ExpectNoClippedText(&w);
-            ExpectComboItemsFit(&w);
+            ExpectShownTextsFit(&w);
             EXPECT_FALSE(w.windowTitle().isEmpty()) << lang;
         }
 }

@@ -17,8 +17,8 @@
 
 #include "core/general.h"
 #include "support/qt/find_control.h"
-#include "support/qt/key_window_log.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
 #include "ui/common/key_window.h"
 #include "ui/params/frm_paraset_r846pro.h"
 
@@ -74,19 +74,13 @@ struct R846ProWindow : SimWindowHarness {
     T* C(const char* name) {
         return FindControl<T>(w.get(), name);
     }
-    std::string Str(const char* name) {
-        if (auto* e = w->findChild<QLineEdit*>(name)) return e->text().toStdString();
-        if (auto* c = w->findChild<QComboBox*>(name)) return c->currentText().toStdString();
-        ADD_FAILURE() << name;
-        return {};
-    }
+    std::string Str(const char* name) { return ControlText(w.get(), name); }
     std::string T(const char* key) { return LangText(ctx, key); }
     // The setkey frames and do actions since the log was cleared, as "id@area" and "do action".
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
     std::optional<printer_sim::LogEntry> SetKeyEntry(int id) { return SetKeyEntryOf(Commands(), id); }
     void ClickWrite() {
-        sim->ClearLog();
-        t.boxes->boxes.clear();
+        ClearLogAndBoxes();
         w->btnWrite->click();
     }
 };

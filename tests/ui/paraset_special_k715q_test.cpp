@@ -5,7 +5,6 @@
 // send nothing, a list without a selection, another model, and no clipped text.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -276,9 +275,7 @@ TEST(ParaSetSpecialK715Q, NoClippedTextInEitherLanguage) {
         LoadCommonTexts(h.ctx);
         h.ctx.ZorvVar->RebuildValueTables(h.ctx);
         Window& w = h.Open();
-        QApplication::processEvents();
-        ExpectNoClippedText(&w);
-        ExpectComboItemsFit(&w);
+        ExpectShownTextsFit(&w);
         EXPECT_FALSE(w.windowTitle().isEmpty()) << lang;
     }
 }

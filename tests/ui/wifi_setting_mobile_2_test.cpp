@@ -19,8 +19,8 @@
 #include "core/constlangv.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
-#include "support/qt/key_window_log.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
 #include "ui/wireless/frm_wifi_secret.h"
 #include "ui/wireless/frm_wifi_setting_mobile_2.h"
 
@@ -93,16 +93,10 @@ struct WifiKeysWindow : SimWindowHarness {
         sim->ClearLog();
     }
     void ClickWrite() {
-        ClearLog();
-        t.boxes->boxes.clear();
+        ClearLogAndBoxesWhenQuiet();
         w->btnWrite->click();
     }
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    // A key as the printer keeps it, once it has taken everything the window sent.
-    Bytes Key(int id) {
-        sim->WaitUntilQuiet(10, 3000);
-        return sim->Key(1, id).value_or(Bytes{});
-    }
     std::string OkText() { return ctx.Lang_ParaSet_OK + "\r\n" + T("msgSRP"); }
 };
 

@@ -14,8 +14,8 @@
 #include "core/constlangv.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
-#include "support/qt/key_window_log.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
 #include "ui/wireless/frm_wifi_setting_mobile_3.h"
 
 namespace ZORV_UNITY_ID {
@@ -55,17 +55,10 @@ struct PlainWifiWindow : SimWindowHarness {
         Type("edtWifiSTA_Pwd", "s3cret-pass");
     }
     void ClickWrite() {
-        sim->WaitUntilQuiet(10, 3000);
-        sim->ClearLog();
-        t.boxes->boxes.clear();
+        ClearLogAndBoxesWhenQuiet();
         w->btnWrite->click();
     }
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    // A key as the printer keeps it, once it has taken everything the window sent.
-    Bytes Key(int id) {
-        sim->WaitUntilQuiet(10, 3000);
-        return sim->Key(1, id).value_or(Bytes{});
-    }
 };
 
 TEST(PlainWifiWindow, TheStationWriteIsAcknowledgedKeyByKeyThenSavedAndReset) {

@@ -18,9 +18,9 @@
 #include "core/option_lists.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
-#include "support/qt/key_window_log.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/wait_events.h"
+#include "support/sim_command_log.h"
 #include "ui/wireless/frm_wifi_setting_mobile_4_qv_r671.h"
 
 namespace ZORV_UNITY_ID {
@@ -58,20 +58,11 @@ struct ScanWifiWindow : SimWindowHarness {
         Select(w->cmbWifiSTA_DHCP, ctx.Lang_Enable);
         w->edtWifiSTA_Pwd->setText("s3cret-pass");
     }
-    void ClearLog() {
-        sim->WaitUntilQuiet(10, 3000);
-        sim->ClearLog();
-        t.boxes->boxes.clear();
-    }
     void ClickWrite() {
-        ClearLog();
+        ClearLogAndBoxesWhenQuiet();
         w->btnWrite->click();
     }
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
-    Bytes Key(int id) {
-        sim->WaitUntilQuiet(10, 3000);
-        return sim->Key(1, id).value_or(Bytes{});
-    }
     std::vector<std::string> Items(QComboBox* c) {
         std::vector<std::string> out;
         for (int i = 0; i < c->count(); ++i) out.push_back(c->itemText(i).toStdString());
@@ -91,7 +82,7 @@ TEST(ScanWifiWindow, AnyOtherModelIsRefusedAndTheWindowClosesWithoutPrinterTraff
 TEST(ScanWifiWindow, TheScanListsTheValidLinesInOrderWithTheirDuplicates) {
     ScanWifiWindow h;
     h.Open();
-    h.ClearLog();
+    h.ClearLogAndBoxesWhenQuiet();
     h.w->btnWifiSTA_WifiName_Scan->click();
     const std::vector<std::string> sent = h.Writes();
     EXPECT_EQ(sent, std::vector<std::string>{"do wifi_scan"});
@@ -177,7 +168,7 @@ TEST(ScanWifiWindow, TheReadShowsKey121AsPasswordNeededAndAccessPointModeAndEnds
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
 
     h.sim->SetFault("getkey:129", printer_sim::Fault::NoReply());
-    h.ClearLog();
+    h.ClearLogAndBoxesWhenQuiet();
     h.Open();
     std::vector<int> asked;
     for (const auto& e : h.Commands())
@@ -197,7 +188,7 @@ TEST(ScanWifiWindow, WifiOffWritesOnlyTheStateThenRestartsAndRestoreResetsTheMod
     EXPECT_EQ(h.Key(120), Bytes{0});
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
 
-    h.ClearLog();
+    h.ClearLogAndBoxesWhenQuiet();
     h.w->btnWifiRestoreFactorySetting->click();
     const std::vector<std::string> sent = h.Writes();
     // The connection's Wi-Fi reset: the action, or the CPCL utility for a CPCL command set.

@@ -25,7 +25,9 @@
 #include "core/language.h"
 #include "ui/common/lang_font.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
+#include "support/sim_command_log.h"
 #include "ui/transfer/form10_zpl_graphics.h"
 
 namespace ZORV_UNITY_ID {
@@ -34,7 +36,7 @@ using printer_sim::CmdKind;
 using printer_sim::LogEntry;
 using Bytes = std::vector<uint8_t>;
 
-const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/pictures/";
+const std::string kFixtures = PictureFixturesDir();
 
 struct ZplWorld {
     SimWindowHarness h;
@@ -57,24 +59,17 @@ struct ZplWorld {
         w->show();
     }
     std::string Copy(const std::string& fixture, const std::string& name) {
-        const std::string path = h.t.root.str() + name;
-        std::filesystem::copy_file(kFixtures + fixture, path, std::filesystem::copy_options::overwrite_existing);
-        return path;
+        return CopyPictureFixture(fixture, h.t.root.str(), name);
     }
     void Choose(const std::string& path) {
-        h.ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+        h.ChooseFile(path);
         w->Button7->click();
     }
     void Download() {
         w->btnDLFile->click();
         ASSERT_TRUE(WaitWithEvents([&] { return !w->Sending(); }));
     }
-    std::vector<LogEntry> Of(CmdKind kind) const {
-        std::vector<LogEntry> out;
-        for (const LogEntry& e : h.Commands())
-            if (e.kind == kind) out.push_back(e);
-        return out;
-    }
+    std::vector<LogEntry> Of(CmdKind kind) const { return EntriesOf(h.Commands(), kind); }
     // The bytes of the first ZPL block the simulator took and the raw bytes (line ends) after it.
     Bytes BlockSent() const {
         Bytes out;
@@ -186,10 +181,8 @@ TEST(ZplWindow, DownloadsThatAreRefused) {
         SCOPED_TRACE(c.what);
         ZplWorld z;
         z.Open(c.commandSet, c.capacity);
-        QImage img(c.width, 2, QImage::Format_RGB32);
-        img.fill(Qt::black);
         const std::string path = z.h.t.root.str() + "p.png";
-        ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+        ASSERT_TRUE(SaveFilledPicture(path, c.width, 2, Qt::black));
         z.Choose(path);
         z.Download();
         const std::string expect = *c.box ? z.Text(c.box) : z.h.ctx.Lang_E_ITW;
@@ -202,10 +195,8 @@ TEST(ZplWindow, DownloadsThatAreRefused) {
 TEST_F(ZplWindowTest, ThePrintHeadOf12DotsTakes1248) {
     Open();
     h.sim->SetValue("dpi", "300");
-    QImage img(1248, 1, QImage::Format_RGB32);
-    img.fill(Qt::white);
     const std::string path = h.t.root.str() + "wide.png";
-    ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+    ASSERT_TRUE(SaveFilledPicture(path, 1248, 1, Qt::white));
     Choose(path);
     Download();
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
@@ -286,18 +277,11 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
 
 TEST_F(ZplWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     Open();
-    QImage img(800, 100, QImage::Format_RGB32);
-    img.fill(Qt::black);
     const std::string path = h.t.root.str() + "big.png";
-    ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+    ASSERT_TRUE(SaveFilledPicture(path, 800, 100, Qt::black));
     Choose(path);
     // The printer goes away after the first piece.
-    h.ctx.ProcessMessages = [&] {
-        if (w->Label1->text() == "4" && h.sim->OpenConnectionCount() > 0) {
-            h.sim->SetRefuseConnections(true);
-            h.sim->DropConnections();
-        }
-    };
+    h.PrinterGoesAwayWhen([&] { return w->Label1->text() == "4"; });
     Download();
     h.ctx.ProcessMessages = nullptr;
     ASSERT_EQ(h.BoxTexts().size(), 1u);
@@ -317,9 +301,7 @@ TEST(ZplWindowCaptions, EveryTextFitsInBothLanguages) {
     for (const char* lang : {"1033", "2052"}) {
         SCOPED_TRACE(lang);
         SimWindowHarness h;
-        h.ctx.LanguageId = lang;
-        ReadLangFontKeys(h.ctx);
-        LoadCommonTexts(h.ctx);
+        h.UseLanguage(lang);
         TForm10 w(h.ctx);
         w.InitLanguage();
         ApplyLangFont(h.ctx, &w);

@@ -14,8 +14,9 @@
 
 #include "core/config_reader.h"
 #include "support/fake_printer_library.h"
-#include "support/qt/key_window_log.h"
+#include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
 
 template <class W>
 struct KeyCmdWindowHarness : SimWindowHarness {
@@ -32,19 +33,9 @@ struct KeyCmdWindowHarness : SimWindowHarness {
         return *w;
     }
     // The text of an edit or the selected text of a list box.
-    std::string Str(const char* name) {
-        if (auto* e = w->template findChild<QLineEdit*>(name)) return e->text().toStdString();
-        if (auto* c = w->template findChild<QComboBox*>(name)) return c->currentText().toStdString();
-        ADD_FAILURE() << name;
-        return {};
-    }
+    std::string Str(const char* name) { return ControlText(w.get(), name); }
     std::string T(const char* key) { return LangText(ctx, key); }
-    std::vector<printer_sim::LogEntry> GetKeys() {
-        std::vector<printer_sim::LogEntry> out;
-        for (const auto& e : Commands())
-            if (e.kind == printer_sim::CmdKind::GetKey) out.push_back(e);
-        return out;
-    }
+    std::vector<printer_sim::LogEntry> GetKeys() { return EntriesOf(Commands(), printer_sim::CmdKind::GetKey); }
     // The key ids asked for, each with the key area byte 1.
     std::vector<int> AskedWithAreaOne() {
         std::vector<int> out;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QWidget>
@@ -37,4 +38,12 @@ inline void ExpectComboItemsFit(QWidget* window) {
             EXPECT_LE(c->fontMetrics().horizontalAdvance(c->itemText(i)), c->width())
                 << c->objectName().toStdString() << ": " << c->itemText(i).toStdString();
     }
+}
+
+// Once the shown window has handled its pending events (its layout settled): no clipped text and
+// every combo box item fits.
+inline void ExpectShownTextsFit(QWidget* window) {
+    QApplication::processEvents();
+    ExpectNoClippedText(window);
+    ExpectComboItemsFit(window);
 }

@@ -18,6 +18,7 @@
 #include "support/param_block_seed.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/test_window_factory.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -43,17 +44,14 @@ struct ParaSetHarness {
     // CmdFamilyTspl or CmdFamilyCpcl) the window creates its module's object itself.
     void Start(const std::string& model, const Bytes& block, const std::string& profile = "esc",
                int family = CmdFamilyEsc) {
-        printer_sim::SimOptions opt;
-        opt.profile = profile == "esc" && block.size() == 512 ? "esc512" : profile;
-        opt.udpEnabled = false;
-        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        sim = MakeTcpOnlySim(profile == "esc" && block.size() == 512 ? "esc512" : profile);
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         sim->SetParamBlock(block, true);
         ctx.CurPrinterModel = ctx.CurPrinterModelCopy = ctx.SdkModelName = model;
         ctx.CurBaseModel = model;
         ctx.CmdFamily = family;
         ctx.ParaBlockLength = block.size() == 512 ? 512 : 256;
-        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim->TcpPort());
+        ctx.CurPortString = SimPortString(*sim);
         if (family == CmdFamilyEsc) {
             ASSERT_EQ(EscPrinterCreator(ctx, model), 0);
         }

@@ -5,6 +5,7 @@
 // the main window selects it (library printer object and port object included).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,11 @@
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/context.h"
+#include "core/language.h"
 #include "core/startup.h"
 #include "core/zorvvar.h"
 #include "support/qt/test_window_factory.h"
+#include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -67,12 +70,9 @@ struct SimWindowHarness {
 
     // Starts the simulator with the profile and selects a network entry of the model on it.
     void Start(const std::string& model, const std::string& profile = "esc") {
-        printer_sim::SimOptions opt;
-        opt.profile = profile;
-        opt.udpEnabled = false;
-        sim = std::make_unique<printer_sim::PrinterSim>(opt);
+        sim = MakeTcpOnlySim(profile);
         ASSERT_TRUE(sim->Start()) << sim->LastError();
-        PrinterListEntry entry{model, "NET", "NET,127.0.0.1," + std::to_string(sim->TcpPort()), ""};
+        PrinterListEntry entry{model, "NET", SimPortString(*sim), ""};
         ApplyPrinterSelection(ctx, entry);
         ASSERT_EQ(ctx.CurPortString, entry.PortSettings);
     }
@@ -84,4 +84,41 @@ struct SimWindowHarness {
         return sim->Commands();
     }
     std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
+    // The texts and window fonts of the language (section "1033" or "2052"), for the windows made
+    // after it.
+    void UseLanguage(const char* lang) {
+        ctx.LanguageId = lang;
+        ReadLangFontKeys(ctx);
+        LoadCommonTexts(ctx);
+    }
+    // A fresh log and no boxes, before the exchange a test looks at.
+    void ClearLogAndBoxes() {
+        sim->ClearLog();
+        t.boxes->boxes.clear();
+    }
+    // The same once the connections so far have ended (a read's end is logged a moment after the
+    // window closed its port).
+    void ClearLogAndBoxesWhenQuiet() {
+        sim->WaitUntilQuiet(10, 3000);
+        ClearLogAndBoxes();
+    }
+    // A key of area 1 as the printer keeps it, once it has taken everything the window sent.
+    printer_sim::Bytes Key(int id) const {
+        sim->WaitUntilQuiet(10, 3000);
+        return sim->Key(1, id).value_or(printer_sim::Bytes{});
+    }
+    // The file dialog answers the path.
+    void ChooseFile(const std::string& path) {
+        ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+    }
+    // The printer goes away (drops its connections and refuses new ones) when the window handles
+    // its messages while when() holds and a connection is open.
+    void PrinterGoesAwayWhen(std::function<bool()> when) {
+        ctx.ProcessMessages = [this, when = std::move(when)] {
+            if (when() && sim->OpenConnectionCount() > 0) {
+                sim->SetRefuseConnections(true);
+                sim->DropConnections();
+            }
+        };
+    }
 };
