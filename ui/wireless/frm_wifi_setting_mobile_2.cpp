@@ -438,18 +438,15 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
 void TfrmWifiSetting_Mobile_2::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
-    TDevNewPrt* dev = DevPrtOf(ctx_);
-    if (!dev) return;
-    TDevData* read = nullptr;
-    if (dev->Port) {
-        if (!dev->Port->ReadValues) dev->Port->ReadValues = std::make_unique<TDevData>();
-        read = dev->Port->ReadValues.get();
-    }
-    auto ip4 = [](const KeyReadResult& r, std::array<uint8_t, 4>& out) {
-        for (size_t i = 0; i < 4 && i < r.Value.Raw.size(); ++i) out[i] = r.Value.Raw[i];
-    };
-    try {
-        DevNewPrtKeyPort port(ctx_, *dev, area_);
+    OnKeyPort(ReadErrorTag, [&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
+        TDevData* read = nullptr;
+        if (dev.Port) {
+            if (!dev.Port->ReadValues) dev.Port->ReadValues = std::make_unique<TDevData>();
+            read = dev.Port->ReadValues.get();
+        }
+        auto ip4 = [](const KeyReadResult& r, std::array<uint8_t, 4>& out) {
+            for (size_t i = 0; i < 4 && i < r.Value.Raw.size(); ++i) out[i] = r.Value.Raw[i];
+        };
         const std::vector<const KeyItem*> items = Order({{"cmbWifiState", 120}, {"txtWifiSTA_WifiName", 124},
                                                          {"cmdType", 159}, {"lblMacValue", 113},
                                                          {"cmbWifiSTA_DHCP", 130}, {"edtDNS", 158},
@@ -467,7 +464,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                     if (!got) break;
                     storedMode_ = static_cast<int>(r.Value.Number);
                     if (read) read->WifiState = static_cast<uint8_t>(r.Value.Number);
-                    if (dev->Port) dev->Port->WifiCacheState = r.Value.Number != 0 ? 1 : 0;
+                    if (dev.Port) dev.Port->WifiCacheState = r.Value.Number != 0 ? 1 : 0;
                     cmbWifiStateChange();
                     if (storedMode_ == StaCode() || storedMode_ == ApCode()) {
                         SelectComboTextIfFound(cmbWifiMode, storedMode_ == StaCode()
@@ -475,7 +472,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                                                                 : ctx_.ZorvVar->WifiModeRec.Caption1);
                         cmbWifiModeChange();
                     }
-                    if (dev->Port) dev->Port->WifiCacheMode = storedMode_;
+                    if (dev.Port) dev.Port->WifiCacheMode = storedMode_;
                     break;
                 case 124: {
                     if (got && read) read->StaSsid = r.Value.Text;
@@ -501,7 +498,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                         std::snprintf(tail, sizeof tail, "%02X", last);
                         lblMacValue->setText(Q(WifiMacText(b, 5) + ":" + tail));
                     }
-                    if (k.Control == "txtWifiMac" && got && dev->Port) dev->Port->WifiCacheMac = WifiMacText(r.Value.Raw, 6);
+                    if (k.Control == "txtWifiMac" && got && dev.Port) dev.Port->WifiCacheMac = WifiMacText(r.Value.Raw, 6);
                     break;
                 case 130:
                     if (got && read) read->StaDhcp = r.Value.Number == 1 ? 1 : 0;
@@ -562,8 +559,8 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                 case 136:
                     if (versionRow_) {
                         std::string version;
-                        dev->GetVal(std::string(PCmdVal_wifi_version), version);
-                        if (dev->Port) dev->Port->WifiCacheVersion = version;
+                        dev.GetVal(std::string(PCmdVal_wifi_version), version);
+                        if (dev.Port) dev.Port->WifiCacheVersion = version;
                         txtWifiProgramVer->setText(Q(version));
                     }
                     break;
@@ -571,10 +568,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
             }
             return true;
         });
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + ReadErrorTag);
-    }
+    });
 }
 
 void TfrmWifiSetting_Mobile_2::cmbWifiSTA_DHCPChange() {
@@ -701,17 +695,9 @@ void TfrmWifiSetting_Mobile_2::btnWriteClick() {
 }
 
 void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
-    TDevNewPrt* dev = DevPrtOf(ctx_);
-    if (!dev) return;
-    KeepWifiEditValues(*dev, steps);
-    try {
-        DevNewPrtKeyPort port(ctx_, *dev, area_);
-        KeyWriteRules rules;
-        rules.Unlock = ctx_.CapRfidFactoryOnly && ctx_.ZorvVar->IsFactoryMode();
-        rules.Save = ctx_.CapRfidExtra || saveModel_;
-        rules.StatusAfterSave = ctx_.CapRfidExtra && ctx_.RfidModelSelB == 2;
-        rules.PauseMs = 0;
-        rules.StopOnWriteFailure = true;
+    OnKeyPort(WriteErrorTag, [&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
+        KeepWifiEditValues(dev, steps);
+        KeyWriteRules rules = SavingWriteRules(ctx_.CapRfidExtra || saveModel_, 0);
         // The enterprise types take their certificates right after the security type, on the
         // port this write holds.
         rules.AfterStep = [this](const KeyWriteStep& step, bool ok) {
@@ -725,10 +711,7 @@ void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>
         if (r.What == KeyWriteResult::Kind::NotOpened) return;
         ctx_.MsgBoxes->Show(MsgIcon::Information, ctx_.Lang_MSG_Title_Warn,
                             r.ok() ? ctx_.Lang_ParaSet_OK + "\r\n" + LangText(ctx_, "msgSRP") : FailText(r));
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + WriteErrorTag);
-    }
+    });
 }
 
 void TfrmWifiSetting_Mobile_2::btnWifiRestoreFactorySettingClick() {

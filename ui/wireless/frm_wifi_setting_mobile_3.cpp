@@ -130,10 +130,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_3::KeyTable() {
 void TfrmWifiSetting_Mobile_3::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
-    TDevNewPrt* dev = DevPrtOf(ctx_);
-    if (!dev) return;
-    try {
-        DevNewPrtKeyPort port(ctx_, *dev, area_);
+    const bool ran = OnKeyPort(ReadErrorTag, [this](TDevNewPrt&, DevNewPrtKeyPort& port) {
         const KeyReadReport r = ReadKeys(port, Order({{"cmbWifiState", 120}, {"txtWifiSTA_WifiName", 124},
                                                       {"cmbWifiSTA_DHCP", 130}, {"edtWifiSTA_Ip", 129},
                                                       {"edtWifiSTA_Pwd", 125}, {"txtWifiAP_WifiName", 122},
@@ -146,10 +143,8 @@ void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
                                              return true;
                                          });
         if (r.Ended) ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + ReadErrorTag);
-    }
+    });
+    if (!ran) return;
     cmbWifiStateChange();
     cmbWifiModeChange();
     cmbWifiSTA_DHCPChange();
@@ -202,10 +197,7 @@ void TfrmWifiSetting_Mobile_3::btnWriteClick() {
                           {"cmbWifiSTA_DHCP", 130}, {"edtWifiSTA_Ip", 129}, {"edtWifiSTA_Pwd", 125}}),
                    steps))
         return;
-    TDevNewPrt* dev = DevPrtOf(ctx_);
-    if (!dev) return;
-    try {
-        DevNewPrtKeyPort port(ctx_, *dev, area_);
+    OnKeyPort(WriteErrorTag, [&](TDevNewPrt&, DevNewPrtKeyPort& port) {
         KeyWriteRules rules;
         rules.PauseMs = 0;
         rules.StopOnWriteFailure = true;
@@ -213,10 +205,7 @@ void TfrmWifiSetting_Mobile_3::btnWriteClick() {
         if (r.What == KeyWriteResult::Kind::NotOpened) return;
         ctx_.MsgBoxes->Show(MsgIcon::Information, ctx_.Lang_MSG_Title_Message,
                             r.ok() ? ctx_.Lang_ParaSet_OK : FailText(r));
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + WriteErrorTag);
-    }
+    });
 }
 
 void TfrmWifiSetting_Mobile_3::btnWifiRestoreFactorySettingClick() {

@@ -395,39 +395,34 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::tmCloseFormTimer() {
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
-    TDevNewPrt* dev = DevPrtOf(ctx_);
-    if (!dev) return;
-    try {
-        DevNewPrtKeyPort port(ctx_, *dev, area_);
+    const bool ran = OnKeyPort(ReadErrorTag, [this](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
         const KeyReadReport r = ReadKeys(
             port,
             Order({{"txtWifiMac", 113}, {"cmbWifiState", 120}, {"cmbWifiSTA_WifiName", 124}, {"cmbWifiSTA_DHCP", 130},
                    {"edtWifiSTA_Ip", 129}, {"edtWifiSTA_DefGateway", 133}, {"cmbWifiStaWifiAuth", 121},
                    {"edtWifiSTA_Pwd", 125}, {"txtWifiAP_WifiName", 122}, {"cmbWifiAP_PwdNeeded", 121},
                    {"edtWifiAP_Ip", 128}, {"cmbWifiApWifiAuth", 121}, {"edtWifiAP_Pwd", 123}}),
-            [this, dev](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& v) {
+            [this, &dev](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& v) {
                 if (outcome != KeyItemOutcome::Shown) return true;
                 if (k.Id == 113) {
-                    if (dev->Port) dev->Port->WifiCacheMac = txtWifiMac->text().toStdString();
+                    if (dev.Port) dev.Port->WifiCacheMac = txtWifiMac->text().toStdString();
                     std::string version;
-                    dev->GetVal(std::string(PCmdVal_wifi_version), version);
-                    if (dev->Port) dev->Port->WifiCacheVersion = version;
+                    dev.GetVal(std::string(PCmdVal_wifi_version), version);
+                    if (dev.Port) dev.Port->WifiCacheVersion = version;
                     txtWifiProgramVer->setText(Q(version));
                 }
                 if (k.Id == 120) {
                     SelectWifiModeOfCode(ctx_, cmbWifiMode, v.Value.Number, StaCode(), ApCode());
-                    if (dev->Port) {
-                        dev->Port->WifiCacheState = v.Value.Number != 0 ? 1 : 0;
-                        dev->Port->WifiCacheMode = static_cast<int32_t>(v.Value.Number);
+                    if (dev.Port) {
+                        dev.Port->WifiCacheState = v.Value.Number != 0 ? 1 : 0;
+                        dev.Port->WifiCacheMode = static_cast<int32_t>(v.Value.Number);
                     }
                 }
                 return true;
             });
         if (r.Ended) ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + ReadErrorTag);
-    }
+    });
+    if (!ran) return;
     cmbWifiStateChange();
     cmbWifiModeChange();
     cmbWifiSTA_DHCPChange();
@@ -520,24 +515,13 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWriteClick() {
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
-    TDevNewPrt* dev = DevPrtOf(ctx_);
-    if (!dev) return;
-    KeepWifiEditValues(*dev, steps);
-    try {
-        DevNewPrtKeyPort port(ctx_, *dev, area_);
-        KeyWriteRules rules;
-        rules.Unlock = ctx_.CapRfidFactoryOnly && ctx_.ZorvVar->IsFactoryMode();
-        rules.Save = ctx_.CapRfidExtra;
-        rules.StatusAfterSave = ctx_.CapRfidExtra && ctx_.RfidModelSelB == 2;
-        rules.PauseMs = ctx_.Timing.WifiWriteResetSettleMs;
-        rules.StopOnWriteFailure = true;
-        const KeyWriteResult r = WriteKeys(port, steps, rules, false);
+    OnKeyPort(WriteErrorTag, [&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
+        KeepWifiEditValues(dev, steps);
+        const KeyWriteResult r =
+            WriteKeys(port, steps, SavingWriteRules(ctx_.CapRfidExtra, ctx_.Timing.WifiWriteResetSettleMs), false);
         // A written set is not reported; only a key that did not go out is.
         if (r.What == KeyWriteResult::Kind::KeyFailed) ShowInfoBox(ctx_, FailText(r));
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + WriteErrorTag);
-    }
+    });
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiRestoreFactorySettingClick() {
@@ -550,17 +534,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::OnOpenPort(const std::func
                                                                  const char* tag) {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    try {
-        if (!dev->OpenPort()) return;
-        SetBusy(true);
-        action(*dev);
-        dev->ClosePort();
-        SetBusy(false);
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        SetBusy(false);
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + tag);
-    }
+    RunOnOpenPort(ctx_, *dev, [this](bool busy) { SetBusy(busy); }, tag, [&] { action(*dev); });
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnGetWifiProgramVerClick() {

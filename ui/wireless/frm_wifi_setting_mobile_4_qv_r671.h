@@ -80,8 +80,7 @@ private:
     void ReadWifiSettings();
     void WriteWifiSettings(const std::vector<KeyWriteStep>& steps);
     std::string StaSsid() const;
-    // Opens the port (nothing more when it fails), runs the action busy and closes; an error closes
-    // the port and shows its message with the tag.
+    // RunOnOpenPort on the connection, with the window busy.
     void OnOpenPort(const std::function<void(TDevNewPrt&)>& action, const char* tag);
 
     bool swapped_ = false, ipPlain_ = false, gatewayPlain_ = false, test_ = false;

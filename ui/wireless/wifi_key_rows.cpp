@@ -95,10 +95,23 @@ bool WifiRestoreIsOnThePrinter(Context& ctx, TDevNewPrt& dev) {
     return true;
 }
 
-void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, const std::function<void(bool)>& busy) {
+void RunOnOpenPort(Context& ctx, TDevNewPrt& dev, const std::function<void(bool)>& busy, const char* errorTag,
+                   const std::function<void()>& action) {
     try {
         if (!dev.OpenPort()) return;
         busy(true);
+        action();
+        dev.ClosePort();
+        busy(false);
+    } catch (const std::exception& e) {
+        dev.ClosePort();
+        busy(false);
+        ctx.GlobalVar->ShowInfo(ctx.ConstLangV->WordBreakDown + " " + e.what() + errorTag);
+    }
+}
+
+void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, const std::function<void(bool)>& busy) {
+    RunOnOpenPort(ctx, dev, busy, WriteErrorTag, [&] {
         switch (action) {
             case WifiRestoreAction::FactoryDefault: dev.SendDoW(std::string(PCmdAct_factory_default), false); break;
             case WifiRestoreAction::ResetWifiDo: dev.ResetWifiDo(false); break;
@@ -106,13 +119,7 @@ void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, 
         }
         WaitTicksProcessing(ctx, ctx.Timing.WifiFactoryResetSettleMs);
         dev.ResetPrinter(false);
-        dev.ClosePort();
-        busy(false);
-    } catch (const std::exception& e) {
-        dev.ClosePort();
-        busy(false);
-        ctx.GlobalVar->ShowInfo(ctx.ConstLangV->WordBreakDown + " " + e.what() + WriteErrorTag);
-    }
+    });
 }
 
 bool FailWifiInput(Context& ctx, QWidget* focus, const std::string& message) {

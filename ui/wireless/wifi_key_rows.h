@@ -46,6 +46,10 @@ enum class WifiRestoreAction { FactoryDefault, ResetWifiDo, ResetWifi };
 // On an ESC/POS printer with the feature FTNNo_WifiSet_0_RestoreFEsc the module is reset from
 // the printer's menu: shows "Lang_RestoreFNEsc" and answers true (nothing is sent).
 bool WifiRestoreIsOnThePrinter(Context& ctx, TDevNewPrt& dev);
+// Opens the connection's port (nothing more when it fails), runs the action with busy(true) and
+// busy(false) around it and closes. An error closes the port and shows its message with the tag.
+void RunOnOpenPort(Context& ctx, TDevNewPrt& dev, const std::function<void(bool)>& busy, const char* errorTag,
+                   const std::function<void()>& action);
 // The module's reset: opens the port (nothing more when it fails), sends the action, pauses,
 // sends "reset_printer" and closes; busy(true) and busy(false) around it. An error closes the
 // port and shows its message with the write tag.

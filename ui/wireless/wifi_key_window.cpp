@@ -8,10 +8,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "comm/dev_new_prt.h"
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/context.h"
+#include "core/globalvar.h"
 #include "core/value_tables.h"
 #include "core/zorvvar.h"
 #include "ui/common/edit_utils.h"
@@ -22,6 +25,30 @@
 
 TWifiKeyWindow::TWifiKeyWindow(Context& ctx, const char* className) : TKeyParaFrame(ctx, className) {
     area_ = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
+}
+
+bool TWifiKeyWindow::OnKeyPort(const char* errorTag,
+                               const std::function<void(TDevNewPrt&, DevNewPrtKeyPort&)>& exchange) {
+    TDevNewPrt* dev = DevPrtOf(ctx_);
+    if (!dev) return false;
+    try {
+        DevNewPrtKeyPort port(ctx_, *dev, area_);
+        exchange(*dev, port);
+    } catch (const std::exception& e) {
+        dev->ClosePort();
+        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + errorTag);
+    }
+    return true;
+}
+
+KeyWriteRules TWifiKeyWindow::SavingWriteRules(bool save, int pauseMs) const {
+    KeyWriteRules rules;
+    rules.Unlock = ctx_.CapRfidFactoryOnly && ctx_.ZorvVar->IsFactoryMode();
+    rules.Save = save;
+    rules.StatusAfterSave = ctx_.CapRfidExtra && ctx_.RfidModelSelB == 2;
+    rules.PauseMs = pauseMs;
+    rules.StopOnWriteFailure = true;
+    return rules;
 }
 
 QVBoxLayout* TWifiKeyWindow::BuildWifiHead(const std::function<void(QGridLayout*)>& between) {

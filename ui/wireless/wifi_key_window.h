@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+#include "comm/key_engine.h"
+#include "comm/key_ports.h"
 #include "ui/common/key_window.h"
 
 class QCheckBox;
@@ -95,6 +97,14 @@ protected:
     // After the form, the texts and the keys: the action buttons (these and more), the wiring of
     // the shared controls, their first state, the icon and the font.
     void WireWifiWindow(std::vector<QWidget*> moreActions = {});
+
+    // Runs an exchange on the connection's key port in the window's area. An exception closes the
+    // port and shows its text with the tag. Answers false, and runs nothing, without a connection.
+    bool OnKeyPort(const char* errorTag, const std::function<void(TDevNewPrt&, DevNewPrtKeyPort&)>& exchange);
+    // The write rules of the windows that save: unlocked in factory mode where the model needs it,
+    // the status read after the save where the model answers one, the first key that does not go
+    // out ends the write.
+    KeyWriteRules SavingWriteRules(bool save, int pauseMs) const;
 
     bool StateOn() const;
     bool StaMode() const;
