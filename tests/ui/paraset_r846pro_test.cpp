@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/general.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
@@ -299,6 +300,8 @@ TEST(ParaSetR846Pro, TheBluetoothResetSendsItsActionsAndTheFactoryKnowsTheWindow
     h.sim->ClearLog();
     w.btnBTRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do bt_para_reset", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"bt_para_reset\""), ProtocolTextCommand("do \"reset_printer\"")}));
     // The factory opens the window by its class name.
     std::unique_ptr<QWidget> made(h.factory->Create(h.ctx, "TfrmParaSet_R846PRO"));
     ASSERT_NE(made, nullptr);

@@ -16,7 +16,9 @@
 
 #include "comm/tool_launch_rules.h"
 #include "core/common_texts.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
 #include "ui/wireless/frm_rfid_set.h"
 #include "ui/wireless/frm_rfid_set_r671.h"
 #include "ui/wireless/rfid_window_common.h"
@@ -214,6 +216,8 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     const std::vector<std::string> expected = {"setval rfid_power_level 120", "setval rfid_rssi_level 80",
                                                "setkey 438", "do save_param_zone", "do reset_printer"};
     EXPECT_EQ(order, expected);
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("setval \"rfid_power_level\" \"120\""), ProtocolTextCommand("setval \"rfid_rssi_level\" \"80\""), ProtocolTextCommand("do \"save_param_zone\""), ProtocolTextCommand("do \"reset_printer\"")}));
     EXPECT_EQ(h.sim->Key(h.ctx.AreaFlag, 438), (Bytes{24, 0, 0, 0}));
     ASSERT_EQ(h.BoxTexts().size(), 2u);
     EXPECT_EQ(h.BoxTexts()[1], h.Text(144));
@@ -223,6 +227,19 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     w.btnWriteParaClick();
     ASSERT_EQ(h.BoxTexts().size(), 3u);
     EXPECT_NE(h.BoxTexts()[2], h.Text(144));
+
+    // In factory mode a model that needs it is unlocked first, in the key area 0.
+    h.sim->SetAckPolicy(AckPolicy::Always);
+    h.ctx.CapRfidFactoryOnly = true;
+    h.ctx.AreaFlag = 0;
+    h.sim->WaitUntilQuiet(30, 3000);
+    h.sim->ClearLog();
+    w.btnWriteParaClick();
+    const std::vector<printer_sim::Bytes> texts = TextCommandBytesOf(h.Commands());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), ProtocolTextCommand("do \"unlock_para\""));
+    EXPECT_EQ(h.sim->Key(0, 438), (Bytes{24, 0, 0, 0}));
+    EXPECT_EQ(h.BoxTexts().back(), h.Text(144));
 }
 
 }  // namespace

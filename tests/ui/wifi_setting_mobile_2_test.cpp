@@ -17,6 +17,7 @@
 #include "core/catalog.h"
 #include "core/config_reader.h"
 #include "core/constlangv.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
@@ -380,6 +381,8 @@ TEST(WifiKeysWindow, RestoreSendsTheFactoryDefaultThenTheReset) {
     h.ClearLog();
     h.w->btnWifiRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do factory_default", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"factory_default\""), ProtocolTextCommand("do \"reset_printer\"")}));
     EXPECT_TRUE(h.t.boxes->boxes.empty());
 }
 

@@ -16,6 +16,7 @@
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/option_lists.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
@@ -86,6 +87,7 @@ TEST(ScanWifiWindow, TheScanListsTheValidLinesInOrderWithTheirDuplicates) {
     h.w->btnWifiSTA_WifiName_Scan->click();
     const std::vector<std::string> sent = h.Writes();
     EXPECT_EQ(sent, std::vector<std::string>{"do wifi_scan"});
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()), std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"wifi_scan\"")});
     const std::vector<std::string> expected = {"office-net", "guest", "office-net", "咖啡 店", "guest"};
     EXPECT_EQ(h.Items(h.w->cmbWifiSTA_WifiName), expected);
     ASSERT_EQ(h.w->ScannedAccessPoints().Items.size(), expected.size());
