@@ -68,11 +68,13 @@ std::string ZplPictureDownload(const std::string& name, const MonoRows& rows);
 std::vector<uint8_t> DplPictureDownload(const DplControlBytes& dpl, const std::string& name,
                                         const std::vector<uint8_t>& bmpFile);
 
-// The names a download sends: fileType 0 picture, 1 template, 2 auto template; language is the
-// operation's (PictureLanguageOf / TemplateLanguageOf); commandSet the chosen command set of a
-// template ("ZPL" gives "a.prn" -> "a.zpl.prn").
-std::string DownloadTargetName(int fileType, FileLanguage language, const std::string& fileName,
-                               const std::string& commandSet);
+// The names a download sends: fileType 0 picture, 1 template, 2 auto template; the names follow
+// the picture languages (PictureLanguageOf) for every file type: a template for a model of
+// PplModels with "tsc" is named "....BAS" also where it goes out in V1 (a model outside
+// PplTemplateModels); commandSet the chosen command set of a template ("ZPL" gives "a.prn" ->
+// "a.zpl.prn").
+std::string DownloadTargetName(int fileType, const std::string& model, const std::string& ppl,
+                               const std::string& fileName, const std::string& commandSet);
 
 // The listings. TSPL: the answer less its last 2 characters, split at CR, the entries holding
 // `marker` (".bmp" compared in lower case for pictures, ".BAS" as it stands for templates).

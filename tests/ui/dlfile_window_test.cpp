@@ -43,11 +43,12 @@ struct DlFileTest : ::testing::Test {
     SimWindowHarness h;
     std::unique_ptr<TfrmDLFile> w;
 
-    void Open(const std::string& profile, const std::string& controlCodes = "standard") {
-        h.Start("QZ677", profile);
+    void Open(const std::string& profile, const std::string& controlCodes = "standard",
+              const std::string& model = "QZ677") {
+        h.Start(model, profile);
         h.ctx.CmdFamily = CmdFamilyTspl;
-        h.ctx.CurBaseModel = "QZ677";
-        ASSERT_EQ(PrtPrinterCreator(h.ctx, "QZ677"), 0);
+        h.ctx.CurBaseModel = model;
+        ASSERT_EQ(PrtPrinterCreator(h.ctx, model), 0);
         h.sim->SetValue("control_codes", controlCodes);
         w = std::make_unique<TfrmDLFile>(h.ctx);
         w->show();
@@ -166,6 +167,19 @@ TEST_F(DlFileTest, TemplateGoesToAV1PrinterUnderItsCommandSetName) {
     const std::string body = "^XA^FDx^FS^XZ";
     EXPECT_EQ(Object("labels", "E_a.zpl.prn"), Bytes(body.begin(), body.end()));
     EXPECT_EQ(Names(w->ListView1), std::vector<std::string>{"a.zpl.prn"});
+}
+
+// QZ577 speaks TSPL but takes its templates in V1: the template keeps the TSPL name.
+TEST_F(DlFileTest, TemplateOfATsplModelOutsideTheTemplateModelsGoesInV1UnderItsTsplName) {
+    Open("ppl-tsc", "standard", "QZ577");
+    w->cmbFileType->setCurrentIndex(1);
+    w->cmbFileTypeChange();
+    w->cmbPPL->setCurrentIndex(w->cmbPPL->findText("TSPL"));
+    ChooseFile("form.prn", "FORM");
+    Download();
+    EXPECT_EQ(Object("labels", "E_form.BAS"), Bytes({'F', 'O', 'R', 'M'}));
+    EXPECT_FALSE(Object("labels", "E_form.tspl.prn").has_value());
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
 }
 
 TEST_F(DlFileTest, EmptyV1ListAfterADownloadStillEndsTheDownload) {

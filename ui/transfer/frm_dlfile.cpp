@@ -678,7 +678,8 @@ void TfrmDLFile::btnDLFileClick() {
     downloadType_ = fileType_;
     const bool picture = fileType_ == kFileTypePicture;
     const FileLanguage language = picture ? PictureLanguage() : TemplateLanguage();
-    const std::string name = DownloadTargetName(fileType_, language, downloadFileNameA_, S(cmbPPL->currentText()));
+    const std::string name =
+        DownloadTargetName(fileType_, ctx_.CurBaseModel, ppl_, downloadFileNameA_, S(cmbPPL->currentText()));
     if (!SafeName(language, name)) return;
     if (!OpenSession()) return;
     button_->ShowStop();
