@@ -187,6 +187,10 @@ TEST(ParaSetR846Pro, FactoryModeWritesInAreaZeroWithTheFactoryKeysAfterTheUnlock
                                                     "234@0", "208@0", "204@0", "207@0", "202@0", "400@0", "401@0",
                                                     "312@0", "403@0", "404@0", "do save_param_zone",
                                                     "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"unlock_para\""),
+                                               ProtocolTextCommand("do \"save_param_zone\""),
+                                               ProtocolTextCommand("do \"reset_printer\"")}));
     ASSERT_TRUE(h.SetKeyEntry(119));
     EXPECT_EQ(h.SetKeyEntry(119)->value, Padded("000F", 8));
     EXPECT_EQ(h.Str("edtSvcmask"), "000F");
