@@ -16,6 +16,7 @@
 
 #include "comm/tool_launch_rules.h"
 #include "core/common_texts.h"
+#include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
@@ -240,6 +241,34 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     EXPECT_EQ(texts.front(), ProtocolTextCommand("do \"unlock_para\""));
     EXPECT_EQ(h.sim->Key(0, 438), (Bytes{24, 0, 0, 0}));
     EXPECT_EQ(h.BoxTexts().back(), h.Text(144));
+}
+
+// A save that does not go out is a failed write: the window says so instead of "sent".
+TEST(RfidWindowsTest, AParameterWriteWhoseSaveDoesNotGoOutIsReportedAsFailed) {
+    for (const bool saveFails : {false, true}) {
+        SCOPED_TRACE(saveFails ? "save fails" : "save goes out");
+        RfidWindows h;
+        h.StartModel("QV-R671");
+        ASSERT_TRUE(h.ctx.CapRfidExtra);
+        h.ctx.RfidModelSelA = 0;  // the detect offset is not acknowledged
+        TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
+        w.edtTranPower->setText("120");
+        w.edtRssiStrength->setText("80");
+        w.edtDetectOffset->setText("24");
+        // No answers: the two values count as sent, not as taken. The writes in turn: the two
+        // values, the detect offset, the save, the reset.
+        auto lib = std::make_shared<FakePrinterLibrary>();
+        if (saveFails) lib->writeAnswers = {0, 0, 0, prtcode::WriteFailed};
+        (h.ctx.CmdFamily == CmdFamilyCpcl  ? h.ctx.CpclLib
+         : h.ctx.CmdFamily == CmdFamilyEsc ? h.ctx.EscLib
+                                           : h.ctx.TsplLib) = lib;
+        w.btnWriteParaClick();
+        const auto writes = lib->CallsOf("WriteData");
+        ASSERT_GE(writes.size(), 4u);
+        EXPECT_EQ(writes[3].bytes, ProtocolTextCommand("do \"save_param_zone\""));
+        ASSERT_EQ(h.BoxTexts().size(), 1u);
+        EXPECT_EQ(h.BoxTexts()[0], h.Text(saveFails ? 143 : 148));
+    }
 }
 
 }  // namespace
