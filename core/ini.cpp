@@ -95,24 +95,17 @@ const IniEntry* IniDoc::Find(const std::string& section, const std::string& key)
     return it == s->firstByKey.end() ? nullptr : &s->entries[it->second];
 }
 
-// The stored bytes of a line's text; false when the ANSI code page cannot hold the text (the
-// bytes then have "?" in place of what it lacks).
-bool EncodeLine(const std::string& text, IniEncoding enc, const std::string& cp, std::string& raw) {
+std::string EncodeLine(const std::string& text, IniEncoding enc, const std::string& cp) {
     switch (enc) {
         case IniEncoding::Utf16Le: {
             auto b = Utf8ToUtf16Le(text);
-            raw.assign(b.begin(), b.end());
-            return true;
+            return {b.begin(), b.end()};
         }
         case IniEncoding::Ansi: {
-            std::vector<uint8_t> b;
-            std::string bad;
-            const bool exact = EncodeTextExact(text, cp, b, bad);
-            if (!exact) b = EncodeText(text, cp);
-            raw.assign(b.begin(), b.end());
-            return exact;
+            auto b = EncodeText(text, cp);
+            return {b.begin(), b.end()};
         }
-        default: raw = text; return true;
+        default: return text;
     }
 }
 
@@ -149,7 +142,7 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
     // An odd byte at the end of a UTF-16 file is half a character: it is no text and a rewrite
     // leaves it out (kept, it would shift every character written after it).
     if (start < usable) doc.lines.push_back({"", std::string(body.substr(start, usable - start)), ""});
-    if (!eolSeen) EncodeLine("\r\n", doc.encoding, cp, doc.defaultEol);
+    if (!eolSeen) doc.defaultEol = EncodeLine("\r\n", doc.encoding, cp);
 
     IniSection* cur = nullptr;
     for (size_t n = 0; n < doc.lines.size(); ++n) {
@@ -307,10 +300,10 @@ bool IniStore::WriteMany(const std::string& path, const std::string& section,
     }
     IniDoc doc = Parse(bytes, cp);
     const std::string eol = doc.defaultEol;  // the same bytes in ANSI and in UTF-8
-    bool lost = false;  // a new line's text that the ANSI code page cannot hold
+    bool lost = false;  // a new line whose ANSI bytes do not read back as its text
     auto line = [&](const std::string& text) {
-        IniLine l{text, "", eol};
-        if (!EncodeLine(text, doc.encoding, cp, l.raw)) lost = true;
+        IniLine l{text, EncodeLine(text, doc.encoding, cp), eol};
+        if (doc.encoding == IniEncoding::Ansi && DecodeFileTextAs(l.raw, doc.encoding, cp) != text) lost = true;
         return l;
     };
     auto serialise = [&]() {

@@ -23,8 +23,8 @@ Values AllValues(IniStore& ini, const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
-    static const char* const kCodePages[] = {"CP1252", "CP1251", "CP936", "CP1258"};
-    std::string cp = kCodePages[in.Byte() % 4];
+    static const char* const kCodePages[] = {"CP1252", "CP1251", "CP936", "CP1258", "CP932"};
+    std::string cp = kCodePages[in.Byte() % std::size(kCodePages)];
     const uint8_t action = in.Byte();
     const uint8_t pick = in.Byte();
     const std::string file = in.Rest();

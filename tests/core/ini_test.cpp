@@ -285,6 +285,12 @@ TEST_F(IniFixture, TextTheAnsiCodePageLacksIsKeptAsUtf8) {
     std::string p = File("[S]\r\nn=\xC0\r\n", "cp1251.ini");
     ASSERT_TRUE(ini.Write(p, "S", "m", "ключ"));
     EXPECT_EQ(ReadFileText(p), "[S]\r\nn=\xC0\r\nm=\xEA\xEB\xFE\xF7\r\n");
+    // A double-byte code page without "è": its bytes must not pair with the next character.
+    cp = "CP932";
+    p = File("[S]\r\nn=\x93\xFA\r\n", "cp932.ini");
+    ASSERT_TRUE(ini.Write(p, "S", "m", "Crème"));
+    EXPECT_EQ(ini.Read(p, "S", "m"), "Crème");
+    EXPECT_EQ(ReadFileText(p), "[S]\r\nn=日\r\nm=Crème\r\n");
 }
 
 TEST_F(IniFixture, AnsiCodePageFollowsTheSetting) {
