@@ -353,7 +353,8 @@ TEST(WifiKeysWindow, RoamingMinus65IsTheByteBFAndAnUnknownValueBlocksTheWrite) {
     h.FillSta(h.ctx.Lang_Disable);
     h.ClickWrite();
     EXPECT_EQ(h.Writes(), std::vector<std::string>{});
-    EXPECT_EQ(h.t.boxes->boxes.size(), 1u);
+    // The message names the row without the label's colon.
+    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{"Please select a valid Roaming threshold (dBm)."});
 }
 
 TEST(WifiKeysWindow, TheHeaderMacAddsOneInAccessPointModeAndThePortIsClamped) {

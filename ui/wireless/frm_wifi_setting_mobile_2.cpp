@@ -674,8 +674,10 @@ bool TfrmWifiSetting_Mobile_2::ValidateWifiInput() {
         const bool needed = !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
         if (needed && !CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
     }
-    if (roamingRow_ && cmbWifiSTA_RoamTrigger->currentIndex() < 0)
-        return FailWifiInput(ctx_, cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", lblWifiSTA_RoamTrigger->text().toStdString()));
+    if (roamingRow_ && cmbWifiSTA_RoamTrigger->currentIndex() < 0) {
+        const std::string row = CaptionAsName(lblWifiSTA_RoamTrigger->text().toStdString());
+        return FailWifiInput(ctx_, cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", row));
+    }
     return true;
 }
 
