@@ -247,4 +247,17 @@ TEST(MainLayoutScreen, AWindowThatGrowsOrIsMovedStaysOnTheScreen) {
     }
 }
 
+// A window nobody has placed keeps the place its showing gives it (a dialog over its parent); one
+// placed off the screen is brought back, its title bar inside.
+TEST(ScreenFit, OnlyAPlacedWindowIsMoved) {
+    QWidget fresh;
+    fresh.resize(300, 200);
+    KeepInsideScreen(&fresh);
+    EXPECT_FALSE(fresh.testAttribute(Qt::WA_Moved));
+    QWidget placed;
+    placed.setGeometry(-50, -30, 300, 200);
+    KeepInsideScreen(&placed);
+    EXPECT_EQ(placed.geometry(), QRect(8, 40, 300, 200));
+}
+
 }  // namespace

@@ -55,6 +55,9 @@ int AvailableClientHeight(const QWidget* window) {
 void KeepInsideScreen(QWidget* window) {
     QScreen* s = ScreenOf(window);
     if (!s || !window || !window->isWindow()) return;
+    // A window nobody has placed yet is placed on the screen when it is shown (a dialog over its
+    // parent); giving it a place here would take that away.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved)) return;
     PlaceClient(window, InsideTopLeft(window->geometry(), ClientArea(window, s)));
 }
 
