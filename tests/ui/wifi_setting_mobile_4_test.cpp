@@ -196,6 +196,10 @@ TEST(ScanWifiWindow, WifiOffWritesOnlyTheStateThenRestartsAndRestoreResetsTheMod
     // The connection's Wi-Fi reset: the action, or the CPCL utility for a CPCL command set.
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), "do reset_printer");
+    const std::vector<printer_sim::Bytes> texts = TextCommandBytesOf(h.Commands());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), ProtocolTextCommand("do \"reset_printer\""));
+    for (const auto& e : h.Commands()) EXPECT_NE(e.kind, CmdKind::Refused) << e.note;
 }
 
 TEST(ScanWifiWindow, NoCaptionIsClippedInEitherLanguage) {
