@@ -250,6 +250,32 @@ TEST_F(DlFileTest, TsplAndZplListPrintAndDelete) {
     EXPECT_FALSE(Object(printer_sim::kZplGraphicKind, "E:X.GRF"));
 }
 
+// A listed name is shown in the ANSI code page and printed and deleted as the printer's bytes.
+TEST_F(DlFileTest, ListedNamesKeepTheirBytes) {
+    h.ctx.AnsiCodePage = "CP1252";
+    Open("ppl-tsc");
+    h.sim->SetObject(printer_sim::kTsplCardKind, "R_\x92.BMP", Bytes{1});
+    w->btnGetAllImage->click();
+    EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"R_’.BMP"});
+    w->lvFonts->selectRow(0);
+    h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->ClearLog();
+    w->btnPrintImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    bool put = false;
+    for (const LogEntry& e : h.sim->Log()) put = put || (e.name == "PUTBMP" && e.item == "R_\x92.BMP");
+    EXPECT_TRUE(put);
+    w->lvFonts->selectRow(0);
+    h.sim->ClearLog();
+    w->btnDelCurImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    const Bytes kill = {'K', 'I', 'L', 'L', ' ', 'E', ',', '"', 'R', '_', 0x92, '.', 'B', 'M', 'P', '"', 0x0D, 0x0A};
+    bool killed = false;
+    for (const LogEntry& e : h.sim->Log()) killed = killed || e.raw == kill;
+    EXPECT_TRUE(killed);
+    EXPECT_FALSE(Object(printer_sim::kTsplCardKind, "R_\x92.BMP"));
+}
+
 TEST_F(DlFileTest, CaptionsInBothLanguagesFitTheirControls) {
     for (const char* language : {"1033", "2052"}) {
         SCOPED_TRACE(language);
