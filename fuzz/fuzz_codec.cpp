@@ -34,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kSingleByte[] = {"CP874", "CP1250", "CP1251", "CP1252", "CP1253", "CP1254",
                                               "CP1256", "CP1257", "CP437", "CP850", "CP866"};
     static const char* const kComposing[] = {"CP1255", "CP1258"};
-    static const char* const kDoubleByte[] = {"CP932", "CP936", "CP949", "CP950", "UTF-8"};
+    static const char* const kMultiByte[] = {"CP932", "CP936", "CP949", "CP950", "UTF-8"};
     FuzzInput in(data, size);
     const uint8_t pick = in.Byte();
     const std::string bytes = in.Rest();
     const std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     const size_t nSingle = std::size(kSingleByte), nComposing = std::size(kComposing);
-    const size_t idx = pick % (nSingle + nComposing + std::size(kDoubleByte));
+    const size_t idx = pick % (nSingle + nComposing + std::size(kMultiByte));
     const bool singleByte = idx < nSingle;
     const bool composing = !singleByte && idx < nSingle + nComposing;
     const std::string cp = singleByte  ? kSingleByte[idx]
                            : composing ? kComposing[idx - nSingle]
-                                       : kDoubleByte[idx - nSingle - nComposing];
+                                       : kMultiByte[idx - nSingle - nComposing];
 
     const std::string text = DecodeText(span, cp);
     FUZZ_CHECK(IsValidUtf8(text));
