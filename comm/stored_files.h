@@ -12,8 +12,11 @@
 //         "^IDE:"
 //
 // The commands have no quoting: every name embedded in one passes IsSafeFileCommandName first
-// (IsSafeCommandName, and for ZPL no "^", "~" or ","; for DPL none of the three control bytes).
-// The builders here only build bytes and texts; the window sends them.
+// (IsSafeCommandName, and for ZPL no "^", "~" or ","; for DPL none of the three control bytes),
+// judged on the bytes that are sent. Names are bytes: a listed name as the printer listed it
+// (shown decoded in the ANSI code page), a chosen name in the ANSI code page. The builders here
+// only build the commands' bytes (the caller gives typed fields in the ANSI code page); the
+// window sends them as they are.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -178,6 +178,11 @@ TEST(StoredFilesTest, UnsafeNamesPerLanguage) {
         {FileLanguage::Zpl, "a b.GRF", true},  {FileLanguage::Dpl, "a|b", false},
         {FileLanguage::Dpl, "a~b", false},     {FileLanguage::Dpl, "a^b", false},
         {FileLanguage::Dpl, "a,b", true},      {FileLanguage::V1, "a\\b", false},
+        // The bytes that are sent: CP932 "E_表.ttf", "¥100" and CP950 "功能" carry a 5C, CP932
+        // "a×b.GRF" a 7E (a tilde) in the second byte of ×.
+        {FileLanguage::V1, "E_\x95\x5C.ttf", false},  {FileLanguage::Tspl, "\x5C" "100", false},
+        {FileLanguage::Tspl, "\xA5\x5C\xAF\xE0", false}, {FileLanguage::Zpl, "a\x81\x7E" "b.GRF", false},
+        {FileLanguage::Zpl, "\xD6\xD0.GRF", true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsSafeFileCommandName(c.language, dpl, c.name), c.safe) << c.name;
 }

@@ -3,6 +3,9 @@
 // V1 name, the DPL listing, and list, print and delete of pictures and templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -84,6 +87,17 @@ struct DlFileTest : ::testing::Test {
         return out;
     }
     std::optional<Bytes> Object(const char* kind, const std::string& item) const { return h.sim->Object(kind, item); }
+    // Selects the first listed picture, clicks the button once the printer is quiet and waits
+    // until it is quiet again; true when the printer then logged an entry that `sent` accepts.
+    bool ClickOnFirstPicture(QPushButton* button, const std::function<bool(const LogEntry&)>& sent) {
+        w->lvFonts->selectRow(0);
+        h.sim->WaitUntilQuiet(30, 5000);
+        h.sim->ClearLog();
+        button->click();
+        h.sim->WaitUntilQuiet(30, 5000);
+        const std::vector<LogEntry> log = h.sim->Log();
+        return std::any_of(log.begin(), log.end(), sent);
+    }
 };
 
 TEST_F(DlFileTest, PictureDownloadInEachLanguageStoresTheExpectedBytes) {
@@ -232,14 +246,9 @@ TEST_F(DlFileTest, TsplAndZplListPrintAndDelete) {
     h.sim->SetObject(printer_sim::kTsplCardKind, "F.BAS", Bytes{1});
     w->btnGetAllImage->click();
     EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"A.BMP"});
-    w->lvFonts->selectRow(0);
-    h.sim->WaitUntilQuiet(30, 5000);
-    h.sim->ClearLog();
-    w->btnPrintImage->click();
-    h.sim->WaitUntilQuiet(30, 5000);
-    bool put = false;
-    for (const LogEntry& e : h.sim->Log()) put = put || (e.name == "PUTBMP" && e.note == "putbmp" && e.item == "A.BMP");
-    EXPECT_TRUE(put);
+    EXPECT_TRUE(ClickOnFirstPicture(w->btnPrintImage, [](const LogEntry& e) {
+        return e.name == "PUTBMP" && e.note == "putbmp" && e.item == "A.BMP";
+    }));
     w->lvFonts->selectRow(0);
     w->btnDelCurImage->click();
     h.sim->WaitUntilQuiet(30, 5000);
@@ -251,17 +260,26 @@ TEST_F(DlFileTest, TsplAndZplListPrintAndDelete) {
     h.sim->SetObject(printer_sim::kZplGraphicKind, "E:X.GRF", Bytes{1});
     w->btnGetAllImage->click();
     EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"X.GRF"});
-    w->lvFonts->selectRow(0);
-    h.sim->WaitUntilQuiet(30, 5000);
-    h.sim->ClearLog();
-    w->btnPrintImage->click();
-    h.sim->WaitUntilQuiet(30, 5000);
-    bool xg = false;
-    for (const LogEntry& e : h.sim->Log()) xg = xg || (e.kind == CmdKind::ZplFormat && e.name == "XG" && e.item == "E:X.GRF");
-    EXPECT_TRUE(xg);
+    EXPECT_TRUE(ClickOnFirstPicture(w->btnPrintImage, [](const LogEntry& e) {
+        return e.kind == CmdKind::ZplFormat && e.name == "XG" && e.item == "E:X.GRF";
+    }));
     w->btnDelAllImage->click();
     h.sim->WaitUntilQuiet(30, 5000);
     EXPECT_FALSE(Object(printer_sim::kZplGraphicKind, "E:X.GRF"));
+}
+
+// A listed name is shown in the ANSI code page and printed and deleted as the printer's bytes.
+TEST_F(DlFileTest, ListedNamesKeepTheirBytes) {
+    h.ctx.AnsiCodePage = "CP1252";
+    Open("ppl-tsc");
+    h.sim->SetObject(printer_sim::kTsplCardKind, "R_\x92.BMP", Bytes{1});
+    w->btnGetAllImage->click();
+    EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"R_’.BMP"});
+    EXPECT_TRUE(
+        ClickOnFirstPicture(w->btnPrintImage, [](const LogEntry& e) { return e.name == "PUTBMP" && e.item == "R_\x92.BMP"; }));
+    const Bytes kill = {'K', 'I', 'L', 'L', ' ', 'E', ',', '"', 'R', '_', 0x92, '.', 'B', 'M', 'P', '"', 0x0D, 0x0A};
+    EXPECT_TRUE(ClickOnFirstPicture(w->btnDelCurImage, [&](const LogEntry& e) { return e.raw == kill; }));
+    EXPECT_FALSE(Object(printer_sim::kTsplCardKind, "R_\x92.BMP"));
 }
 
 TEST_F(DlFileTest, CaptionsInBothLanguagesFitTheirControls) {

@@ -154,6 +154,28 @@ TEST(ScanWifiWindow, TheStationSsidGoesOutAsUtf8AndANameOver32BytesIsRefused) {
     EXPECT_EQ(h.w->cmbWifiSTA_WifiName->currentText().toStdString(), fits);
 }
 
+// A scanned name that is not UTF-8 shows in the ANSI code page and goes back as its own bytes.
+TEST(ScanWifiWindow, AScannedGbkNameIsShownInTheCodePageAndWrittenAsItsBytes) {
+    ScanWifiWindow h;
+    h.ctx.AnsiCodePage = "CP936";
+    const Bytes gbk = {0xD6, 0xD0, 0xCE, 0xC4, 0xCD, 0xF8, 0xC2, 0xE7};
+    Bytes reply = {'[', 'S', 'S', 'I', 'D', ']', ':'};
+    reply.insert(reply.end(), gbk.begin(), gbk.end());
+    for (char c : std::string(" [AUTH]:3 [RSSI]:-40\n[SSID]:" + std::string(33, 'x') + " [AUTH]:1 [RSSI]:-40\n")) reply.push_back(static_cast<uint8_t>(c));
+    reply.push_back(0);
+    h.sim->SetDoReply("wifi_scan", reply);
+    h.Open();
+    h.w->btnWifiSTA_WifiName_Scan->click();
+    EXPECT_EQ(h.Items(h.w->cmbWifiSTA_WifiName), std::vector<std::string>{"中文网络"});  // the 33-byte name is none
+    h.FillSta("");
+    h.Select(h.w->cmbWifiSTA_WifiName, "中文网络");
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
+    Bytes key = gbk;
+    key.resize(32, 0);
+    EXPECT_EQ(h.Key(124), key);
+}
+
 TEST(ScanWifiWindow, TheReadShowsKey121AsPasswordNeededAndAccessPointModeAndEndsAtAFailedKey) {
     ScanWifiWindow h;
     h.sim->SetKey(1, 113, {0x02, 0xAB, 0x00, 0x10, 0x20, 0x3F, 0, 0});
