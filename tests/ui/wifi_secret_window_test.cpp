@@ -124,7 +124,9 @@ struct SecretWindow : SimWindowHarness {
         std::vector<std::string> out;
         for (const auto& e : Commands()) {
             // Each action as the protocol writes it.
-            if (e.kind == CmdKind::Do) EXPECT_EQ(e.raw, ProtocolTextCommand("do \"" + e.name + "\""));
+            if (e.kind == CmdKind::Do) {
+                EXPECT_EQ(e.raw, ProtocolTextCommand("do \"" + e.name + "\""));
+            }
             if (e.kind == CmdKind::Refused) out.push_back("refused " + e.note);
             if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
             if (e.kind == CmdKind::WifiCert) out.push_back("pem " + e.name);
