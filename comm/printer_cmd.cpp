@@ -37,7 +37,7 @@ void ReadReplyText(Context& ctx, std::string& text) {
     int got = 0;
     ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
     got = std::clamp(got, 0, kReplySize);
-    text = BytesToTextSkipNul(buf, 0, got);
+    text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
 }
 
 void SendGetVal(Context& ctx, const std::string& name) {
@@ -206,11 +206,11 @@ void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string&
         auto nul = std::find(buf.begin(), end, uint8_t{0});
         gathered.insert(gathered.end(), buf.begin(), nul);
         if (nul != end) {
-            text = Latin1ToUtf8(gathered);  // the first zero byte ends the reply
+            text = DecodeText(gathered, ctx.AnsiCodePage);  // the first zero byte ends the reply
             return;
         }
     }
-    if (got > 0) text = Latin1ToUtf8(gathered);
+    if (got > 0) text = DecodeText(gathered, ctx.AnsiCodePage);
 }
 
 void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
@@ -221,7 +221,7 @@ void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& 
     int got = 0;
     ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kReplySize, 0, 0, got);
     got = std::clamp(got, 0, kReplySize);
-    if (ctx.LastResult == 0) text = BytesToTextSkipNul(buf, 0, got);
+    if (ctx.LastResult == 0) text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
 }
 
 int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size) {
@@ -295,7 +295,7 @@ void CmdGetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, std::
     int got = 0;
     ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
     got = std::clamp(got, 0, 128);
-    text = BytesToTextSkipNul(buf, 0, got);
+    text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
     if (ctx.LastResult != 0 && got != n) {
         text.clear();
         return;

@@ -16,6 +16,7 @@
 #include "support/fake_printer_library.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/paraset_harness.h"
+#include "ui/common/edit_utils.h"
 #include "ui/params/frm_paraset_k715.h"
 #include "ui/params/frm_paraset_r846.h"
 
@@ -185,7 +186,7 @@ TEST(ParaSetR846, RoundTripsOverCpcl) {
     EXPECT_TRUE(h.BoxTexts().empty());
     EXPECT_EQ(h.Logged(printer_sim::CmdKind::BlockRead), std::vector<std::string>{"DC2 b"});
     EXPECT_EQ(h.C<QLineEdit>("txtBTPWD")->text(), "1234");
-    EXPECT_EQ(h.C<QLineEdit>("txtBTPWD")->maxLength(), 4);
+    EXPECT_EQ(TypedLengthLimit(h.C<QLineEdit>("txtBTPWD")), 4);
     ASSERT_EQ(h.C<QComboBox>("cmbDensity")->count(), 5);  // QV-R846 is in IPS4
     EXPECT_EQ(h.C<QComboBox>("cmbDensity")->itemText(4), QString::fromUtf8("指定"));
     EXPECT_EQ(h.C<QLineEdit>("txtLabelPWM")->text(), "50");
@@ -227,12 +228,12 @@ TEST(ParaSetR846, ThePinRuleDependsOnTheModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.pin);
         R846 h;
-        const Bytes seed = R846Seed("123456");
+        const Bytes seed = R846Seed("987654");
         h.Start(c.model, seed, "cpcl", CmdFamilyCpcl);
         h.Open();
         const bool wide = std::string(c.model) == "QV-R5";
         auto* pin = h.C<QLineEdit>("txtBTPWD");
-        EXPECT_EQ(pin->text(), wide ? "123456" : "1234");
+        EXPECT_EQ(pin->text(), wide ? "987654" : "9876");
         pin->setMaxLength(32767);
         pin->setText(c.pin);
         h.ClickSet();

@@ -116,15 +116,29 @@ KeyReadReport TKeyParaFrame::ReadKeys(
         TKeyParaFrame* f;
         ~Idle() { f->SetBusy(false); }
     } idle{this};
+    // Every text key asked for is unread until its value is shown (or its condition leaves it out).
+    for (const KeyItem* k : items)
+        if (k->Read && k->Wire == KeyWire::Text) unreadTexts_[k->Control] = FieldOf(*k).Text;
+    auto track = [this, &after](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
+        if (k.Wire == KeyWire::Text && (outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Skipped))
+            unreadTexts_.erase(k.Control);
+        return after ? after(k, outcome, r) : true;
+    };
     KeyReadReport r =
-        RunKeyRead(port, items, [this](const KeyItem& k, const KeyField& f) { Show(k, f); }, after, drainFirst);
+        RunKeyRead(port, items, [this](const KeyItem& k, const KeyField& f) { Show(k, f); }, track, drainFirst);
     status_ = r.StatusLines;
     for (const std::string& line : status_) WriteDebugLog(ctx_, line);
     return r;
 }
 
 bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps) {
-    KeyEncodeResult e = EncodeKeyItems(items, [this](const KeyItem& k) { return FieldOf(k); });
+    std::vector<const KeyItem*> written;
+    for (const KeyItem* k : items) {
+        auto unread = k->Wire == KeyWire::Text ? unreadTexts_.find(k->Control) : unreadTexts_.end();
+        if (unread != unreadTexts_.end() && unread->second == FieldOf(*k).Text) continue;
+        written.push_back(k);
+    }
+    KeyEncodeResult e = EncodeKeyItems(written, [this](const KeyItem& k) { return FieldOf(k); });
     if (!e.Ok) {
         steps.clear();
         ShowInfoBox(ctx_, e.Message);
