@@ -146,8 +146,7 @@ std::vector<uint8_t> EncodeTextField(const std::string& text, int width, const s
 
 std::string DecodeTextField(std::span<const uint8_t> bytes, const std::string& codePage) {
     size_t n = 0;
-    while (n < bytes.size() && bytes[n] >= 32) ++n;
-    while (n > 0 && bytes[n - 1] == 32) --n;  // blanks that pad the field
+    while (n < bytes.size() && bytes[n] > 32) ++n;
     return DecodeText(bytes.first(n), codePage);
 }
 

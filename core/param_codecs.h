@@ -16,8 +16,7 @@
 #include <vector>
 
 enum class FieldCodec {
-    Text,         // the text in the ANSI code page, zero-filled; read stops before the first byte
-                  // below 32 (NUL or another control byte), blanks at its end dropped
+    Text,         // low bytes of the text, zero-filled; read stops before the first byte <= 32
     U16,          // number of WriteWidth bytes (1 or 2, low byte first) read from ReadWidth bytes,
                   // shown as decimal text (stored value / Scale), bounded Min..Max
     List,         // WriteWidth bytes (1 or 2): the item index (or ItemCodes[index]) times Scale
@@ -109,8 +108,7 @@ void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const Cod
 bool BlockFieldInside(size_t blockSize, int offset, int width);
 
 // The text field: the text in the single-byte code page, cut (at a character boundary) to width,
-// the rest zero. And the reading side: at most width bytes up to the first byte below 32, without
-// the blanks that end them (a name may hold blanks: "My Printer").
+// the rest zero. And the reading side: at most width bytes up to the first byte <= 32.
 std::vector<uint8_t> EncodeTextField(const std::string& text, int width, const std::string& codePage);
 std::string DecodeTextField(std::span<const uint8_t> bytes, const std::string& codePage);
 

@@ -172,7 +172,7 @@ TEST(G784Layout, ListsOutsideTheirItemsAndWithoutSelection) {
     EXPECT_TRUE(std::equal(out.begin() + 28, out.begin() + 32, b.begin() + 28));
 }
 
-TEST(FieldCodecs, TextFieldsAreCutToTheirWidthAndStopAtControlBytes) {
+TEST(FieldCodecs, TextFieldsAreCutToTheirWidthAndStopAtBlanks) {
     EXPECT_EQ(EncodeTextField("ABCDEFGHIJKLMNOPQRS", 16, "CP1252"), Bytes({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
                                                                           'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'}));
     EXPECT_EQ(EncodeTextField("\xC3\xA9t\xC3\xA9", 4, "CP1252"), Bytes({0xE9, 't', 0xE9, 0}));
@@ -181,13 +181,10 @@ TEST(FieldCodecs, TextFieldsAreCutToTheirWidthAndStopAtControlBytes) {
     EXPECT_EQ(gbk.size(), 5u);
     EXPECT_EQ(gbk[4], 0);
     EXPECT_NE(gbk[3], 0);
-    // A name may hold blanks; NUL or another control byte ends it, blanks padding it are dropped.
-    const Bytes name = {'M', 'y', ' ', 'P', 'r', 'i', 'n', 't', 'e', 'r', 0, 'x'};
-    EXPECT_EQ(DecodeTextField(name, "CP1252"), "My Printer");
-    const Bytes padded = {'A', 'B', ' ', 'C', ' ', ' ', 0x0D, 'D'};
-    EXPECT_EQ(DecodeTextField(padded, "CP1252"), "AB C");
+    const Bytes ab = {'A', 'B', ' ', 'C'};
+    EXPECT_EQ(DecodeTextField(ab, "CP1252"), "AB");
     const Bytes blankFirst = {0x20, 'A'};
-    EXPECT_EQ(DecodeTextField(blankFirst, "CP1252"), " A");
+    EXPECT_EQ(DecodeTextField(blankFirst, "CP1252"), "");
     const Bytes e = {0xE9, 0};
     EXPECT_EQ(DecodeTextField(e, "CP1252"), "\xC3\xA9");
     // A read width narrower than the write width.

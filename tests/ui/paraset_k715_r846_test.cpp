@@ -13,6 +13,7 @@
 #include <map>
 
 #include "support/block_seed.h"
+#include "support/window_block_seeds.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/paraset_harness.h"
@@ -25,39 +26,6 @@ namespace ZORV_UNITY_ID {
 using Bytes = std::vector<uint8_t>;
 
 std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) { return BlockDifferences(a, b, true); }
-
-Bytes K715Seed(uint8_t nameLock = 1) {
-    Bytes b = SeedBlock256({{10, "K715", 16},
-                            {28, "1234", 6},
-                            {34, {30}},
-                            {36, {120, 0}},
-                            {42, {3}},
-                            {45, {0}},
-                            {64, {4}},
-                            {78, {2}},
-                            {88, {1}},
-                            {138, {240, 0, 48, 0}},
-                            {147, {nameLock}},
-                            {161, {3}},
-                            {238, {1}}});
-    printer_sim::FixBlockChecksum(b);
-    return b;
-}
-
-Bytes R846Seed(const std::string& pin = "1234", uint8_t arabic = 2) {
-    Bytes b = SeedBlock256({{10, "R846-PRINTER", 16},
-                            {28, pin, 6},
-                            {34, {0x2C, 0x01, 20, 0}},
-                            {42, {3}},
-                            {45, {0}},
-                            {64, {15}},
-                            {78, {5}},
-                            {88, {0}},
-                            {212, {50}},
-                            {246, {arabic}}});
-    printer_sim::FixBlockChecksum(b);
-    return b;
-}
 
 template <class W>
 struct Window : ParaSetHarness {

@@ -1,0 +1,240 @@
+// What the printer holds goes back unchanged: every window that reads and writes the printer is
+// opened on a simulator seeded with boundary values (texts at the full width of their field or
+// key, text outside ASCII in the ANSI code page, numbers outside the edits' ranges, bytes under
+// disabled or hidden controls), left to read, and written without a touch. The printer's store
+// is then byte for byte what it was, except what the window's write rules change (named per
+// window). A second case changes one value and checks that only its bytes changed.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/block_seed.h"
+#include "support/qt/paraset_harness.h"
+#include "support/qt/sim_window_harness.h"
+#include "support/protocol_bytes.h"
+#include "support/window_block_seeds.h"
+
+namespace ZORV_UNITY_ID {
+
+using Bytes = std::vector<uint8_t>;
+using Names = std::set<std::string>;
+
+// The parts of the printer's store that differ: "block[i]" per byte of the parameter block (the
+// checksum left out: it follows the rest), "key a:id" per key, "value name" per named value.
+Names StoreDifferences(const printer_sim::SimState& a, const printer_sim::SimState& b) {
+    Names out;
+    const size_t n = std::min(a.paramBlock.size(), b.paramBlock.size());
+    for (size_t i = 0; i + 2 < n; ++i)
+        if (a.paramBlock[i] != b.paramBlock[i]) out.insert("block[" + std::to_string(i) + "]");
+    auto keys = [&](const printer_sim::SimState& x, const printer_sim::SimState& y) {
+        for (const auto& [area, ids] : x.keys)
+            for (const auto& [id, value] : ids) {
+                auto ia = y.keys.find(area);
+                const bool same = ia != y.keys.end() && ia->second.count(id) && ia->second.at(id) == value;
+                if (!same) out.insert("key " + std::to_string(area) + ":" + std::to_string(id));
+            }
+    };
+    keys(a, b);
+    keys(b, a);
+    auto values = [&](const printer_sim::SimState& x, const printer_sim::SimState& y) {
+        for (const auto& [name, text] : x.values) {
+            auto it = y.values.find(name);
+            if (it == y.values.end() || it->second != text) out.insert("value " + name);
+        }
+    };
+    values(a, b);
+    values(b, a);
+    return out;
+}
+
+std::string Joined(const Names& names) {
+    std::ostringstream s;
+    for (const std::string& n : names) s << n << " ";
+    return s.str();
+}
+
+// The bytes of a text at a block offset, zero-filled to width.
+SeedBytes Text(int offset, const Bytes& bytes, size_t width) {
+    Bytes b = bytes;
+    b.resize(width, 0);
+    return SeedBytes(offset, b);
+}
+
+enum class Store { Block, Keys };
+
+struct RoundTrip {
+    const char* window;
+    const char* model;
+    const char* profile;
+    int family;
+    const char* lang;  // "1033" (ANSI code page 1252) or "2052" (936)
+    Store store;
+    Bytes block;                                  // Store::Block: the seeded parameter block
+    std::function<void(printer_sim::PrinterSim&)> seed;  // further state (keys, values)
+    Names untouchedWrites;  // what a write without a touch changes by the window's rules
+    std::function<void(QWidget*)> change;  // changes one value
+    Names changed;                         // the parts that change then (with untouchedWrites)
+    std::string writeButton = "btnSet";
+    // After the read: control name and the text it must show (a value shown whole).
+    std::vector<std::pair<std::string, std::string>> shown = {};
+};
+
+// A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
+// fields, the checksum fixed.
+Bytes BlockOf(const std::vector<SeedBytes>& fields) {
+    Bytes b = SeedBlock256(fields);
+    printer_sim::FixBlockChecksum(b);
+    return b;
+}
+
+// Bytes in CP1252: "Café™ Ñ" and in CP936: "打印机".
+const Bytes Cafe1252 = {'C', 'a', 'f', 0xE9, 0x99, ' ', 0xD1};
+const Bytes Printer936 = {0xB4, 0xF2, 0xD3, 0xA1, 0xBB, 0xFA};
+
+template <class T>
+T* Find(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+void SetEdit(QWidget* w, const char* name, const char* text) {
+    if (auto* e = Find<QLineEdit>(w, name)) e->setText(QString::fromUtf8(text));
+}
+
+// A window's seeded block with boundary values laid over it, checksum fixed.
+Bytes With(Bytes base, const std::vector<SeedBytes>& fields) {
+    for (const SeedBytes& f : fields) std::copy(f.bytes.begin(), f.bytes.end(), base.begin() + f.offset);
+    printer_sim::FixBlockChecksum(base);
+    return base;
+}
+
+// The names of n block bytes from offset.
+Names BlockBytes(int offset, int n) {
+    Names out;
+    for (int i = offset; i < offset + n; ++i) out.insert("block[" + std::to_string(i) + "]");
+    return out;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+std::vector<RoundTrip> Rows() {
+    std::vector<RoundTrip> rows;
+    // ---- the block windows ----
+    // A full-width name with a blank (shown up to it), text outside ASCII, numbers beyond the
+    // edits' bounds; a list byte that is no item goes back as the first item.
+    const Bytes name1252 = Cat({Ascii("My "), Cafe1252, Ascii(" Prn!!")});  // 16 bytes
+    const Bytes name936 = Cat({Printer936, Ascii("My Printer")});         // 16 bytes
+    rows.push_back({"T_frmParaSet_G784", "QV-G651X", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(SeedG784Block(256), {{10, name1252}, {34, {0, 0}}, {36, {0xFF, 0xFF}}, {42, {9}}}),
+                    {}, {"block[42]"}, [](QWidget* w) { SetEdit(w, "txtBTPWD", "4321"); }, BlockBytes(28, 4), "btnSet",
+                    {{"txtStandBy", "0"}, {"txtPowerDown", "65535"}}});
+    rows.push_back({"T_frmParaSet_G651", "QV-G651X", "esc", CmdFamilyEsc, "2052", Store::Block,
+                    With(SeedG784Block(256), {{10, name936}, {36, {0x10, 0x27}}}), {}, {},
+                    [](QWidget* w) { SetEdit(w, "txtStandBy", "600"); }, BlockBytes(34, 2)});
+    rows.push_back({"T_frmParaSet_K715", "QV-K715", "tspl", CmdFamilyTspl, "1033", Store::Block,
+                    With(K715Seed(), {{10, Ascii("My Printer 12345")}, {138, {0x92, 0x08}}, {140, {0xFF, 0xFF}}}),
+                    {}, {}, [](QWidget* w) { Find<QComboBox>(w, "cmbDensity")->setCurrentIndex(2); },
+                    {"block[42]"}});
+    rows.push_back({"T_frmParaSet_R846", "QV-R846", "cpcl", CmdFamilyCpcl, "1033", Store::Block,
+                    With(R846Seed(), {{10, name1252}, {34, {0xEE, 0xF5}}, {212, {204}}}), {}, {},
+                    [](QWidget* w) { SetEdit(w, "txtPowerDown", "30"); }, {"block[36]"}, "btnSet",
+                    {{"txtStandBy", "62958"}, {"txtLabelPWM", "204"}}});
+    rows.push_back({"T_frmParaSet_ZNX5LV", "ND-KT631", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Znx5Seed(), {{10, Cat({name1252, Ascii("AB")})}, {34, {0xFF, 0xFF}}}), {}, {},
+                    [](QWidget* w) { Find<QComboBox>(w, "cmbParity")->setCurrentIndex(2); }, {"block[67]"}});
+    rows.push_back({"T_frmParaSet_ZNX5BT4", "uKJAR 3(OLD)", "esc", CmdFamilyEsc, "2052", Store::Block,
+                    With(Znx5Seed(), {{10, Cat({name936, Ascii("AB")})}}),
+                    [](printer_sim::PrinterSim& sim) { sim.SetValue("font_language", "0"); }, {},
+                    [](QWidget* w) { Find<QComboBox>(w, "cmbFlowControl")->setCurrentIndex(1); }, {"block[5]"}});
+    rows.push_back({"T_frmParaSet_DRG7", "DRG7-X", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Drg7Seed(), {{10, Cat({name1252, Ascii("AB")})}, {88, Ascii("ABCD")}}), {}, {},
+                    [](QWidget* w) { Find<QCheckBox>(w, "chkAlwaysVisible")->setChecked(false); }, {"block[63]"}});
+    rows.push_back({"T_frmParaSet_ZNX56", "RKZ47", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Znx56Seed(), {{10, Ascii("My Prn 10")}, {39, Ascii("HOST NAME 15 CH")}}), {}, {},
+                    [](QWidget* w) { Find<QComboBox>(w, "cmbBaudrate")->setCurrentIndex(0); }, {"block[4]"}});
+    rows.push_back({"T_frmParaSet_XWB9", "DROVANTEK 07S", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Xwb9Seed(), {{10, Cat({Cafe1252, Ascii("XY")})}, {26, {0x10, 0x27}}}), {}, {},
+                    [](QWidget* w) { SetEdit(w, "txtPowerDown", "7"); }, {"block[28]"}});
+    rows.push_back({"T_frmParaSet_ZNX4", "QV-J6", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Znx4Seed(), {{44, Ascii("My Printer ZNX4!")}, {6, {0xFF, 0x7F}}}), {}, {},
+                    [](QWidget* w) { SetEdit(w, "txtIP4", "255"); }, BlockBytes(86, 3)});
+    return rows;
+}
+
+template <class Harness>
+void RunRow(const RoundTrip& row, bool change) {
+    Harness h;
+    if (std::string(row.lang) == "2052") {
+        h.ctx.LanguageId = "2052";
+        LoadCommonTexts(h.ctx);
+        if (h.ctx.ZorvVar) h.ctx.ZorvVar->RebuildValueTables(h.ctx);
+    }
+    if constexpr (std::is_same_v<Harness, ParaSetHarness>) {
+        h.Start(row.model, row.block, row.profile, row.family);
+    } else {
+        h.Start(row.model, row.profile);
+    }
+    h.ctx.AnsiCodePage = std::string(row.lang) == "2052" ? "CP936" : "CP1252";
+    if (row.seed) row.seed(*h.sim);
+    const printer_sim::SimState before = h.sim->State();
+
+    std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, row.window)));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    // A window that reads on a timer: bounded wait until its read has run.
+    QElapsedTimer clock;
+    clock.start();
+    for (QTimer* t : w->findChildren<QTimer*>())
+        while (t->objectName() == "ReadTimer" && t->isActive() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    h.sim->WaitUntilQuiet(10, 3000);
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << "the read changed the printer";
+    for (const auto& [control, text] : row.shown) {
+        if (auto* e = Find<QLineEdit>(w.get(), control.c_str())) {
+            EXPECT_EQ(e->text().toStdString(), text) << control;
+        }
+    }
+
+    if (change) row.change(w.get());
+    h.t.boxes->boxes.clear();
+    auto* set = Find<QPushButton>(w.get(), row.writeButton.c_str());
+    ASSERT_NE(set, nullptr);
+    set->click();
+    h.sim->WaitUntilQuiet(10, 3000);
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    Names expected = row.untouchedWrites;
+    if (change) expected.insert(row.changed.begin(), row.changed.end());
+    const Names got = StoreDifferences(before, h.sim->State());
+    EXPECT_EQ(got, expected) << "got: " << Joined(got);
+}
+
+TEST(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsBytes) {
+    for (const RoundTrip& row : Rows()) {
+        for (bool change : {false, true}) {
+            SCOPED_TRACE(std::string(row.window) + " " + row.model + (change ? " changed" : " untouched"));
+            if (row.store == Store::Block) RunRow<ParaSetHarness>(row, change);
+            else RunRow<SimWindowHarness>(row, change);
+        }
+    }
+}
+
+}  // namespace
