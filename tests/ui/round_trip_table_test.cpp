@@ -23,6 +23,8 @@
 #include "support/block_seed.h"
 #include "support/qt/paraset_harness.h"
 #include "support/qt/sim_window_harness.h"
+#include "core/language.h"
+#include "core/zorvvar.h"
 #include "support/protocol_bytes.h"
 #include "support/window_block_seeds.h"
 
@@ -59,6 +61,25 @@ Names StoreDifferences(const printer_sim::SimState& a, const printer_sim::SimSta
     return out;
 }
 
+// The keys that differ, as "id: before -> after" in hex.
+std::string KeyChanges(const printer_sim::SimState& a, const printer_sim::SimState& b) {
+    auto hex = [](const std::map<int, std::map<int, Bytes>>& keys, int id) {
+        std::ostringstream s;
+        auto area = keys.find(1);
+        if (area == keys.end() || !area->second.count(id)) return std::string("(none)");
+        for (uint8_t x : area->second.at(id)) s << std::hex << int(x) << " ";
+        return s.str();
+    };
+    std::ostringstream s;
+    std::set<int> ids;
+    for (const auto* st : {&a, &b})
+        if (st->keys.count(1))
+            for (const auto& [id, v] : st->keys.at(1)) ids.insert(id);
+    for (int id : ids)
+        if (hex(a.keys, id) != hex(b.keys, id)) s << id << ": " << hex(a.keys, id) << "-> " << hex(b.keys, id) << "\n";
+    return s.str();
+}
+
 std::string Joined(const Names& names) {
     std::ostringstream s;
     for (const std::string& n : names) s << n << " ";
@@ -82,13 +103,14 @@ struct RoundTrip {
     const char* lang;  // "1033" (ANSI code page 1252) or "2052" (936)
     Store store;
     Bytes block;                                  // Store::Block: the seeded parameter block
-    std::function<void(printer_sim::PrinterSim&)> seed;  // further state (keys, values)
+    std::function<void(Context&, printer_sim::PrinterSim&)> seed;  // further state (keys, values)
     Names untouchedWrites;  // what a write without a touch changes by the window's rules
     std::function<void(QWidget*)> change;  // changes one value
     Names changed;                         // the parts that change then (with untouchedWrites)
     std::string writeButton = "btnSet";
     // After the read: control name and the text it must show (a value shown whole).
     std::vector<std::pair<std::string, std::string>> shown = {};
+    bool successBox = true;  // the write ends with the success box (false: the window shows none)
 };
 
 // A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
@@ -162,7 +184,7 @@ std::vector<RoundTrip> Rows() {
                     [](QWidget* w) { Find<QComboBox>(w, "cmbParity")->setCurrentIndex(2); }, {"block[67]"}});
     rows.push_back({"T_frmParaSet_ZNX5BT4", "uKJAR 3(OLD)", "esc", CmdFamilyEsc, "2052", Store::Block,
                     With(Znx5Seed(), {{10, Cat({name936, Ascii("AB")})}}),
-                    [](printer_sim::PrinterSim& sim) { sim.SetValue("font_language", "0"); }, {},
+                    [](Context&, printer_sim::PrinterSim& sim) { sim.SetValue("font_language", "0"); }, {},
                     [](QWidget* w) { Find<QComboBox>(w, "cmbFlowControl")->setCurrentIndex(1); }, {"block[5]"}});
     rows.push_back({"T_frmParaSet_DRG7", "DRG7-X", "esc", CmdFamilyEsc, "1033", Store::Block,
                     With(Drg7Seed(), {{10, Cat({name1252, Ascii("AB")})}, {88, Ascii("ABCD")}}), {}, {},
@@ -176,6 +198,135 @@ std::vector<RoundTrip> Rows() {
     rows.push_back({"T_frmParaSet_ZNX4", "QV-J6", "esc", CmdFamilyEsc, "1033", Store::Block,
                     With(Znx4Seed(), {{44, Ascii("My Printer ZNX4!")}, {6, {0xFF, 0x7F}}}), {}, {},
                     [](QWidget* w) { SetEdit(w, "txtIP4", "255"); }, BlockBytes(86, 3)});
+
+    // ---- the key windows ----
+    using Sim = printer_sim::PrinterSim;
+    auto keys = [](std::vector<std::pair<int, Bytes>> list) {
+        return [list](Context& ctx, Sim& sim) {
+            LoadLanguageStrings(ctx);
+            sim.SetAckPolicy(printer_sim::AckPolicy::Never);
+            for (const auto& [id, value] : list) sim.SetKey(1, id, value);
+        };
+    };
+    auto padded = [](Bytes b, size_t n) {
+        b.resize(n, 0);
+        return b;
+    };
+    rows.push_back({"T_frmParaSet_K583", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    keys({{105, Ascii("5678")}, {106, {1}}, {206, {0}}, {203, {2}}, {400, {20, 0, 0, 0}},
+                          {401, {0xB4, 0, 0, 0}}, {208, {0x00, 0x80}}, {207, {0xFF, 0x7F}}, {312, {1}}, {215, {0}}}),
+                    {}, [](QWidget* w) { Find<QCheckBox>(w, "chkSimplePairing")->setChecked(false); }, {"key 1:106"}});
+    rows.push_back({"T_frmParaSet_JF615", "QV-JF615", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                    keys({{104, padded(name1252, 32)}, {105, Ascii("0000")}, {106, {1}}, {401, {30, 0, 0, 0}},
+                          {203, {2}}}),
+                    {"key 1:203"},  // the density is read in one byte and written in four
+                    [](QWidget* w) { SetEdit(w, "txtBTPWD", "4321"); }, {"key 1:105"}});
+    rows.push_back({"T_frmParaSet_K715S", "QV-R589", "esc", CmdFamilyEsc, "2052", Store::Keys, {},
+                    [keys, padded, name936](Context& ctx, Sim& sim) {
+                        keys({{104, padded(name936, 32)}, {105, Ascii("1234")}, {106, {1}}, {206, {1}}, {203, {2}},
+                              {400, {120, 0, 0, 0}}, {401, {120, 0, 0, 0}}, {208, {0xFF, 0x7F}}, {207, {24, 0}},
+                              {405, {4}}, {215, {1}}})(ctx, sim);
+                        ctx.ModelCap_0128000050 = ctx.ModelCap_0122000050 = ctx.ModelCap_0121000002 = 0;
+                    },
+                    {}, [](QWidget* w) { Find<QComboBox>(w, "cmbPrintDensity")->setCurrentIndex(0); }, {"key 1:203"}});
+    rows.push_back({"TfrmParaSet_M_IK__Special_QV_K715S", "QV-K715S", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                    keys({{105, Ascii("1234")}, {312, {0}}, {106, {1}}, {104, padded(name1252, 32)}, {206, {2}},
+                          {402, {1}}, {300, {0}}, {400, {45, 0, 0, 0}}, {401, {120, 0, 0, 0}}, {208, {0xB0, 0xFF}},
+                          {207, {0x10, 0x00}}, {405, {2}}, {203, {1}}, {215, {1}}, {241, {8}}, {304, {0}},
+                          {301, {0}}}),
+                    {}, [](QWidget* w) { SetEdit(w, "txtBTPWD", "4321"); }, {"key 1:105"}});
+    rows.push_back({"TfrmParaSet_M_IK__Special_QV_K715Q", "QV-K715Q", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                    keys({{105, Ascii("1234")}, {106, {1}}, {206, {2}}, {203, {3}}, {400, {30, 0, 0, 0}},
+                          {401, {120, 0, 0, 0}}, {208, {0x18, 0x00}}, {207, {0x10, 0x00}}, {405, {3}}, {215, {1}},
+                          {301, {0}}}),
+                    {"key 1:203"}, [](QWidget* w) { Find<QComboBox>(w, "ComboBox1")->setCurrentIndex(0); },
+                    {"key 1:215"}});
+    rows.push_back({"TfrmParaSet_K583_2", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    [](Context& ctx, Sim& sim) {
+                        ctx.ModelCap_0142020002 = 1;
+                        ctx.ModelCap_0127000051 = 0;
+                        ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+                        ctx.CapRfidFactoryOnly = false;
+                        sim.SetAckPolicy(printer_sim::AckPolicy::PerKey, {304});
+                        TZorvValueTables& z = *ctx.ZorvVar;
+                        sim.SetKey(1, 206, {2});
+                        sim.SetKey(1, 203, {static_cast<uint8_t>(std::stoi(z.DensityValues.at(1)))});
+                        sim.SetKey(1, 215, {1});
+                        const int seconds = std::stoi(z.SuspendValues.at(1)) * 60;
+                        sim.SetKey(1, 400, {static_cast<uint8_t>(seconds), static_cast<uint8_t>(seconds >> 8), 0, 0});
+                        sim.SetKey(1, 401, {static_cast<uint8_t>(std::stoi(z.PowerOffValues.at(0))), 0, 0, 0});
+                        sim.SetKey(1, 208, {0x17, 0});  // 23 dots: 2 mm and 7 dots
+                        sim.SetKey(1, 207, {0x2F, 0});  // 47 dots: 5 mm and 7 dots
+                        sim.SetKey(1, 312, {1});
+                        sim.SetKey(1, 301, {3});
+                        sim.SetKey(1, 304, {2});
+                    },
+                    {}, [](QWidget* w) { Find<QComboBox>(w, "cmbFeed_after_cover_in")->setCurrentIndex(0); }, {"key 1:215"},
+                    "btnWrite"});
+    rows.push_back({"TfrmParaSet_R846PRO", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    [padded, name1252](Context&, Sim& sim) {
+                        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+                        for (const auto& [id, value] : std::vector<std::pair<int, Bytes>>{
+                                 {138, {1}}, {104, padded(name1252, 31)}, {119, Ascii("1A2B")}, {106, {0}},
+                                 {105, padded(Ascii("4321"), 31)}, {118, {1}}, {115, {0}}, {403, {1}}, {404, {2}}, {230, {5}},
+                                 {301, {15}}, {206, {1}}, {203, {1}}, {215, {1}}, {234, {0}}, {208, {0xD7, 0xFF}},
+                                 {204, {0x41, 0x02}}, {207, {0x11, 0x00}}, {202, {3}}, {400, {0xEE, 0xF5, 0, 0}},
+                                 {401, {10, 0, 0, 0}}})
+                            sim.SetKey(1, id, value);
+                        sim.SetCommandSet(1);
+                    },
+                    {}, [](QWidget* w) { SetEdit(w, "txtBTPWD", "9876"); }, {"key 1:105"}, "btnWrite"});
+    rows.push_back({"TfrmSet_Bt_1", "QV-K583", "cpcl", CmdFamilyCpcl, "2052", Store::Keys, {},
+                    [padded, name936](Context& ctx, Sim& sim) {
+                        ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+                        ctx.CapRfidFactoryOnly = false;
+                        std::string codeA;
+                        ctx.ZorvVar->SimplePairingCodeA(ctx, codeA);
+                        sim.SetKey(1, 138, {1});
+                        // The full 32 bytes of the key: 3 + 26 characters.
+                        sim.SetKey(1, 116, Cat({Printer936, Ascii("-a-name-of-thirty-one-chrs")}));
+                        sim.SetKey(1, 105, Ascii("4321"));
+                        sim.SetKey(1, 106, {static_cast<uint8_t>(std::stoi(codeA))});
+                        sim.SetKey(1, 115, {0});
+                        sim.SetKey(1, 118, {5});
+                    },
+                    {"key 1:118"},  // multi-link: any non-zero byte shows on and is written 1
+                    [](QWidget* w) { SetEdit(w, "edtBtPwd", "1111"); }, {"key 1:105"}, "btnSet", {}, false});
+    // Wi-Fi over numbered keys: the module's keys at their widths, a full-width SSID outside
+    // ASCII and a password of the most characters the window takes.
+    auto wifiKeys = [padded, name1252](Context& ctx, Sim& sim) {
+        sim.SetWifiKeys(1);
+        sim.SetKey(1, 120, {1});  // on, station
+        sim.SetKey(1, 121, {8});  // with a password
+        sim.SetKey(1, 124, padded(Cat({name1252, name1252}), 32));
+        sim.SetKey(1, 125, padded(Ascii("pass-word-of-20-char"), 32));
+        sim.SetValue("wifi_status", "1");
+        sim.SetValue("wifi_version", "V2.1");
+        sim.SetValue("wifi_ip", "192.168.1.50");
+        sim.SetDoReply("save_param_zone", {0});
+        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+        ctx.CapWifiListD = ctx.CapWifiListE = true;
+    };
+    rows.push_back({"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    wifiKeys, {}, [](QWidget* w) { SetEdit(w, "edtWifiSTA_Pwd", "another-password"); },
+                    {"key 1:125"}, "btnWrite"});
+    rows.push_back({"TfrmWifiSetting_Mobile_3", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    wifiKeys, {}, [](QWidget* w) { SetEdit(w, "edtWifiSTA_Pwd", "another-password"); },
+                    {"key 1:125"}, "btnWrite"});
+    rows.push_back({"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "QV-R671", "cpcl", CmdFamilyCpcl, "1033",
+                    Store::Keys, {},
+                    [wifiKeys, padded](Context& ctx, Sim& sim) {
+                        wifiKeys(ctx, sim);
+                        sim.SetKey(1, 120, {2});  // on, station in this model's coding
+                        // This model's station SSID is UTF-8: "Café™ Ñ" twice and a bit.
+                        sim.SetKey(1, 124, padded(Ascii("Caf\xC3\xA9\xE2\x84\xA2 \xC3\x91 Caf\xC3\xA9\xE2\x84\xA2 \xC3\x91 Wi-Fi!"), 32));
+                        sim.SetValue("wifi_version", "V3.0");
+                        sim.SetDoReply("wifi_scan", printer_sim::WifiScanFixtureReply());
+                        ctx.ModelCap_0103160002 = 1;
+                        ctx.ModelCap_0103250002 = 1;
+                    },
+                    {}, [](QWidget* w) { SetEdit(w, "edtWifiSTA_Pwd", "another-password"); }, {"key 1:125"},
+                    "btnWrite", {}, false});
     return rows;
 }
 
@@ -193,7 +344,7 @@ void RunRow(const RoundTrip& row, bool change) {
         h.Start(row.model, row.profile);
     }
     h.ctx.AnsiCodePage = std::string(row.lang) == "2052" ? "CP936" : "CP1252";
-    if (row.seed) row.seed(*h.sim);
+    if (row.seed) row.seed(h.ctx, *h.sim);
     const printer_sim::SimState before = h.sim->State();
 
     std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, row.window)));
@@ -220,11 +371,18 @@ void RunRow(const RoundTrip& row, bool change) {
     ASSERT_NE(set, nullptr);
     set->click();
     h.sim->WaitUntilQuiet(10, 3000);
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    // One box, the success text (some windows add advice after it), or none where the window
+    // shows none.
+    if (row.successBox) {
+        ASSERT_EQ(h.BoxTexts().size(), 1u) << Joined(Names(h.BoxTexts().begin(), h.BoxTexts().end()));
+        EXPECT_EQ(h.BoxTexts()[0].rfind(h.ctx.Lang_ParaSet_OK, 0), 0u) << h.BoxTexts()[0];
+    } else {
+        EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    }
     Names expected = row.untouchedWrites;
     if (change) expected.insert(row.changed.begin(), row.changed.end());
     const Names got = StoreDifferences(before, h.sim->State());
-    EXPECT_EQ(got, expected) << "got: " << Joined(got);
+    EXPECT_EQ(got, expected) << "got: " << Joined(got) << "\n" << KeyChanges(before, h.sim->State());
 }
 
 TEST(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsBytes) {
