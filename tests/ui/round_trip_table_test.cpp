@@ -95,7 +95,7 @@ SeedBytes Text(int offset, const Bytes& bytes, size_t width) {
 
 enum class Store { Block, Keys };
 
-struct RoundTrip {
+struct RoundTripRow {
     const char* window;
     const char* model;
     const char* profile;
@@ -111,6 +111,7 @@ struct RoundTrip {
     // After the read: control name and the text it must show (a value shown whole).
     std::vector<std::pair<std::string, std::string>> shown = {};
     bool successBox = true;  // the write ends with the success box (false: the window shows none)
+    std::string readButton = {};  // a window that reads on this button, not by itself
 };
 
 // A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
@@ -157,8 +158,8 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-std::vector<RoundTrip> Rows() {
-    std::vector<RoundTrip> rows;
+std::vector<RoundTripRow> Rows() {
+    std::vector<RoundTripRow> rows;
     // ---- the block windows ----
     // A full-width name with a blank (shown up to it), text outside ASCII, numbers beyond the
     // edits' bounds; a list byte that is no item goes back as the first item.
@@ -327,11 +328,33 @@ std::vector<RoundTrip> Rows() {
                     },
                     {}, [](QWidget* w) { SetEdit(w, "edtWifiSTA_Pwd", "another-password"); }, {"key 1:125"},
                     "btnWrite", {}, false});
+    // Wi-Fi over named values: a full-width SSID outside ASCII, a password longer than the edit
+    // lets anyone type.
+    auto wifiValues = [](Context&, Sim& sim) {
+        sim.SetWifiModule(true);
+        const std::pair<const char*, std::string> values[] = {
+            {"wifi_version", "WM-2.3"}, {"wifi_mac", "AA:BB:CC:DD:EE:01"}, {"wifi_mode", "1"},
+            {"wifi_name", "Caf\xE9\x99 \xD1 -a-thirty-one-char-SSID"},
+            {"wifi_password", "a-password-of-thirty-nine-characters-!!"}, {"wifi_dhcp", "1"},
+            {"wifi_ip", "10.0.0.7"}, {"wifi_ap_channel", "11"}};
+        for (const auto& [n, v] : values) sim.SetValue(n, v);
+    };
+    RoundTripRow plainValues{"T_frmWifiSetting_Mobile", "QV-G651", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                          wifiValues, {}, [](QWidget* w) { SetEdit(w, "Edit3", "10.0.0.8"); }, {"value wifi_ip"},
+                          "btnClose"};
+    plainValues.readButton = "btnSet";
+    plainValues.shown = {{"txtBTPWD", "a-password-of-thirty-nine-characters-!!"}};
+    rows.push_back(plainValues);
+    RoundTripRow g784Values = plainValues;
+    g784Values.window = "TfrmWifiSetting_Mobile_QV_G784";
+    g784Values.writeButton = "btnSet";
+    g784Values.readButton = "btnRead";
+    rows.push_back(g784Values);
     return rows;
 }
 
 template <class Harness>
-void RunRow(const RoundTrip& row, bool change) {
+void RunRow(const RoundTripRow& row, bool change) {
     Harness h;
     if (std::string(row.lang) == "2052") {
         h.ctx.LanguageId = "2052";
@@ -356,6 +379,10 @@ void RunRow(const RoundTrip& row, bool change) {
     for (QTimer* t : w->findChildren<QTimer*>())
         while (t->objectName() == "ReadTimer" && t->isActive() && clock.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!row.readButton.empty()) {
+        h.sim->WaitUntilQuiet(10, 3000);
+        if (auto* read = Find<QPushButton>(w.get(), row.readButton.c_str())) read->click();
+    }
     h.sim->WaitUntilQuiet(10, 3000);
     EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
     EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << "the read changed the printer";
@@ -385,14 +412,25 @@ void RunRow(const RoundTrip& row, bool change) {
     EXPECT_EQ(got, expected) << "got: " << Joined(got) << "\n" << KeyChanges(before, h.sim->State());
 }
 
-TEST(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsBytes) {
-    for (const RoundTrip& row : Rows()) {
-        for (bool change : {false, true}) {
-            SCOPED_TRACE(std::string(row.window) + " " + row.model + (change ? " changed" : " untouched"));
-            if (row.store == Store::Block) RunRow<ParaSetHarness>(row, change);
-            else RunRow<SimWindowHarness>(row, change);
-        }
+// One table: each row is a window; the cases run as parameters so that the rows run apart.
+class RoundTrip : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsBytes) {
+    const std::vector<RoundTripRow> rows = Rows();
+    const RoundTripRow& row = rows.at(GetParam());
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(std::string(row.window) + " " + row.model + (change ? " changed" : " untouched"));
+        if (row.store == Store::Block) RunRow<ParaSetHarness>(row, change);
+        else RunRow<SimWindowHarness>(row, change);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, RoundTrip, ::testing::Range<size_t>(0, Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = Rows().at(info.param).window;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_" + std::to_string(info.param);
+                         });
 
 }  // namespace
