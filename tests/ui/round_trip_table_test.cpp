@@ -26,6 +26,7 @@
 #include "core/language.h"
 #include "core/zorvvar.h"
 #include "support/protocol_bytes.h"
+#include "support/sim_command_log.h"
 #include "support/window_block_seeds.h"
 
 namespace ZORV_UNITY_ID {
@@ -112,6 +113,9 @@ struct RoundTripRow {
     std::vector<std::pair<std::string, std::string>> shown = {};
     bool successBox = true;  // the write ends with the success box (false: the window shows none)
     std::string readButton = {};  // a window that reads on this button, not by itself
+    // The seeded value is one the window's own checks refuse (longer than it takes): Set shows
+    // the check's message and sends nothing; no change case.
+    bool refused = false;
 };
 
 // A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
@@ -350,6 +354,49 @@ std::vector<RoundTripRow> Rows() {
     g784Values.writeButton = "btnSet";
     g784Values.readButton = "btnRead";
     rows.push_back(g784Values);
+    // Values longer than the typing limits: shown whole; written back whole where the window's
+    // checks take them (this model's authentication needs no password check), refused by the
+    // check where it applies (the access-point scan window's password, the Bluetooth PIN).
+    RoundTripRow longPassword{"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033",
+                              Store::Keys, {},
+                              [wifiKeys, padded](Context& ctx, Sim& sim) {
+                                  wifiKeys(ctx, sim);
+                                  sim.SetKey(1, 124, padded(Ascii("an-SSID-of-thirty-two-characters"), 32));
+                                  sim.SetKey(1, 125, padded(Ascii("a-password-of-25-chars-!!"), 32));
+                              },
+                              {}, [](QWidget* w) { SetEdit(w, "txtWifiSTA_WifiName", "another-SSID"); },
+                              {"key 1:124"}, "btnWrite"};
+    longPassword.shown = {{"txtWifiSTA_WifiName", "an-SSID-of-thirty-two-characters"},
+                          {"edtWifiSTA_Pwd", "a-password-of-25-chars-!!"}};
+    rows.push_back(longPassword);
+    RoundTripRow scanPassword = longPassword;
+    scanPassword.refused = true;
+    scanPassword.window = "TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671";
+    scanPassword.model = "QV-R671";
+    scanPassword.seed = [wifiKeys, padded](Context& ctx, Sim& sim) {
+        wifiKeys(ctx, sim);
+        sim.SetKey(1, 120, {2});
+        sim.SetKey(1, 125, padded(Ascii("a-password-of-25-chars-!!"), 32));
+        sim.SetValue("wifi_version", "V3.0");
+        ctx.ModelCap_0103160002 = ctx.ModelCap_0103250002 = 1;
+    };
+    scanPassword.shown = {{"edtWifiSTA_Pwd", "a-password-of-25-chars-!!"}};
+    rows.push_back(scanPassword);
+    RoundTripRow longPin{"TfrmSet_Bt_1", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                         [](Context& ctx, Sim& sim) {
+                             ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+                             ctx.CapRfidFactoryOnly = false;
+                             sim.SetKey(1, 138, {1});
+                             sim.SetKey(1, 116, Ascii("a-Bluetooth-name-of-31-chars-!!"));
+                             sim.SetKey(1, 105, Ascii("123456"));
+                             sim.SetKey(1, 106, {0});
+                             sim.SetKey(1, 115, {0});
+                             sim.SetKey(1, 118, {1});
+                         },
+                         {}, {}, {}};
+    longPin.shown = {{"edtBtName", "a-Bluetooth-name-of-31-chars-!!"}, {"edtBtPwd", "123456"}};
+    longPin.refused = true;
+    rows.push_back(longPin);
     return rows;
 }
 
@@ -394,6 +441,16 @@ void RunRow(const RoundTripRow& row, bool change) {
 
     if (change) row.change(w.get());
     h.t.boxes->boxes.clear();
+    if (row.refused) {
+        h.sim->ClearLog();
+        Find<QPushButton>(w.get(), row.writeButton.c_str())->click();
+        ASSERT_EQ(h.BoxTexts().size(), 1u);
+        EXPECT_NE(h.BoxTexts()[0].rfind(h.ctx.Lang_ParaSet_OK, 0), 0u) << h.BoxTexts()[0];
+        h.sim->WaitUntilQuiet(10, 3000);
+        EXPECT_TRUE(EntriesOf(h.sim->Commands(), printer_sim::CmdKind::SetKey).empty());
+        EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{});
+        return;
+    }
     auto* set = Find<QPushButton>(w.get(), row.writeButton.c_str());
     ASSERT_NE(set, nullptr);
     set->click();
@@ -419,6 +476,7 @@ TEST_P(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsByt
     const std::vector<RoundTripRow> rows = Rows();
     const RoundTripRow& row = rows.at(GetParam());
     for (bool change : {false, true}) {
+        if (change && row.refused) continue;
         SCOPED_TRACE(std::string(row.window) + " " + row.model + (change ? " changed" : " untouched"));
         if (row.store == Store::Block) RunRow<ParaSetHarness>(row, change);
         else RunRow<SimWindowHarness>(row, change);
