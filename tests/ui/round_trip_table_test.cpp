@@ -28,6 +28,7 @@
 #include "support/protocol_bytes.h"
 #include "support/sim_command_log.h"
 #include "support/window_block_seeds.h"
+#include "ui/wireless/rfid_window_common.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -116,6 +117,8 @@ struct RoundTripRow {
     // The seeded value is one the window's own checks refuse (longer than it takes): Set shows
     // the check's message and sends nothing; no change case.
     bool refused = false;
+    // The success box's text where the window has its own (empty: the common success text).
+    std::function<std::string(Context&)> successText = {};
 };
 
 // A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
@@ -397,6 +400,35 @@ std::vector<RoundTripRow> Rows() {
     longPin.shown = {{"edtBtName", "a-Bluetooth-name-of-31-chars-!!"}, {"edtBtPwd", "123456"}};
     longPin.refused = true;
     rows.push_back(longPin);
+    // The RFID windows' parameter rows: power and RSSI level as named values, the R671's detect
+    // offset as a key beyond 16 bits.
+    auto rfidValues = [](Context& ctx, Sim& sim) {
+        LoadLanguageStrings(ctx);
+        CopyRfidTexts(ctx);
+        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+        sim.SetValue("rfid_power_level", "120");
+        sim.SetValue("rfid_rssi_level", "80");
+    };
+    RoundTripRow rfid671{"TfrmRfidSet_M_SK__Special_QV_R671", "QV-R671", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                         [rfidValues](Context& ctx, Sim& sim) {
+                             rfidValues(ctx, sim);
+                             sim.SetKey(ctx.AreaFlag, 438, {0x70, 0x11, 0x01, 0x00});  // 70000
+                         },
+                         {}, [](QWidget* w) { SetEdit(w, "edtRssiStrength", "70"); }, {"value rfid_rssi_level"},
+                         "btnWritePara"};
+    rfid671.readButton = "btnReadPara";
+    rfid671.shown = {{"edtTranPower", "120"}, {"edtDetectOffset", "70000"}};
+    rfid671.successText = [](Context& ctx) { return RfidText(ctx, 144); };
+    rows.push_back(rfid671);
+    RoundTripRow rfid715 = rfid671;
+    rfid715.window = "TfrmRfidSet";
+    rfid715.model = "QV-K715";
+    rfid715.seed = rfidValues;
+    rfid715.change = [](QWidget* w) { SetEdit(w, "edtTranPower", "110"); };
+    rfid715.changed = {"value rfid_power_level"};
+    rfid715.writeButton = "btnWTranPower";
+    rfid715.shown = {{"edtTranPower", "120"}};
+    rows.push_back(rfid715);
     return rows;
 }
 
@@ -459,7 +491,8 @@ void RunRow(const RoundTripRow& row, bool change) {
     // shows none.
     if (row.successBox) {
         ASSERT_EQ(h.BoxTexts().size(), 1u) << Joined(Names(h.BoxTexts().begin(), h.BoxTexts().end()));
-        EXPECT_EQ(h.BoxTexts()[0].rfind(h.ctx.Lang_ParaSet_OK, 0), 0u) << h.BoxTexts()[0];
+        const std::string success = row.successText ? row.successText(h.ctx) : h.ctx.Lang_ParaSet_OK;
+        EXPECT_EQ(h.BoxTexts()[0].rfind(success, 0), 0u) << h.BoxTexts()[0];
     } else {
         EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
     }
