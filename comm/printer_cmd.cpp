@@ -48,10 +48,11 @@ std::string ReadReplyBytes(Context& ctx) {
     return bytes;
 }
 
-// One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
+// One read of up to 512 bytes; the non-zero bytes as text in the ANSI code page (the code page
+// setval writes in). The code goes to LastResult.
 void ReadReplyText(Context& ctx, std::string& text) {
     const std::string bytes = ReadReplyBytes(ctx);
-    text = Latin1ToUtf8(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    text = AnsiTextSkipNul(ctx, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Writes the line's bytes and CR LF unless the line is empty and waits for the answer to begin.
@@ -270,11 +271,11 @@ void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string&
         auto nul = std::find(buf.begin(), end, uint8_t{0});
         gathered.insert(gathered.end(), buf.begin(), nul);
         if (nul != end) {
-            text = Latin1ToUtf8(gathered);  // the first zero byte ends the reply
+            text = DecodeText(gathered, ctx.AnsiCodePage);  // the first zero byte ends the reply
             return;
         }
     }
-    if (got > 0) text = Latin1ToUtf8(gathered);
+    if (got > 0) text = DecodeText(gathered, ctx.AnsiCodePage);
 }
 
 void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
@@ -285,7 +286,7 @@ void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& 
     int got = 0;
     ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kReplySize, 0, 0, got);
     got = std::clamp(got, 0, kReplySize);
-    if (ctx.LastResult == 0) text = BytesToTextSkipNul(buf, 0, got);
+    if (ctx.LastResult == 0) text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
 }
 
 int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size) {
@@ -371,7 +372,7 @@ void CmdGetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, std::
     int got = 0;
     ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
     got = std::clamp(got, 0, 128);
-    text = BytesToTextSkipNul(buf, 0, got);
+    text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
     if (ctx.LastResult != 0 && got != n) {
         text.clear();
         return;
