@@ -281,7 +281,9 @@ TEST_F(PrinterCmdTest, TextKeyReaderCountRule) {
         // The read ends at the key's length; only bytes still waiting then are read on (up to 128).
         const auto reads = lib->CallsOf("ReadDataEOF");
         EXPECT_EQ(reads.at(0).size, 4);
-        if (c.reply.size() > 4) EXPECT_EQ(reads.at(1).size, 124);
+        if (c.reply.size() > 4) {
+            EXPECT_EQ(reads.at(1).size, 124);
+        }
         EXPECT_TRUE(lib->reads.empty());
     }
     bool ok = true;
