@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,7 @@ void QuitOnSignals(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto mainBegan = std::chrono::steady_clock::now();
     ZorvApplication app(argc, argv);
     std::vector<std::string> args(argv, argv + argc);
     Context ctx;
@@ -83,9 +85,18 @@ int main(int argc, char** argv) {
     // The result logs of a printer selection are written beside the window thread.
     ctx.ResultLogWriter = std::make_unique<BackgroundWriter>();
     app.OnUnhandledException = [&ctx](const std::string& what) { ShowErrorBox(ctx, what); };
-    // Diagnostics: ZORV_STARTUP_TRACE=1 lists the start-up and shutdown steps on standard error.
-    if (const char* trace = std::getenv("ZORV_STARTUP_TRACE"); trace && *trace && std::string(trace) != "0")
-        ctx.StartupTrace = [](const std::string& step) { std::fprintf(stderr, "startup: %s\n", step.c_str()); };
+    // Diagnostics: ZORV_STARTUP_TRACE=1 lists the start-up and shutdown steps on standard error,
+    // each with the milliseconds since main() began and since the step before ("startup: step",
+    // a tab, "at 12.3 ms +0.4 ms").
+    if (const char* trace = std::getenv("ZORV_STARTUP_TRACE"); trace && *trace && std::string(trace) != "0") {
+        ctx.StartupTrace = [mainBegan, last = mainBegan](const std::string& step) mutable {
+            const auto now = std::chrono::steady_clock::now();
+            using Ms = std::chrono::duration<double, std::milli>;
+            std::fprintf(stderr, "startup: %s\tat %.2f ms +%.2f ms\n", step.c_str(), Ms(now - mainBegan).count(),
+                         Ms(now - last).count());
+            last = now;
+        };
+    }
     QuitOnSignals(app);
 
     // Unit initialisation.
@@ -114,11 +125,14 @@ int main(int argc, char** argv) {
     auto factory = std::make_shared<WindowFactory>();
     RegisterAllWindows(*factory);
     ctx.Windows = factory;
+    TraceStartupStep(ctx, "CreatePrinterDialog");
     std::unique_ptr<QWidget> printerDialog(factory->Create(ctx, "T_frmPrinterManage"));
+    TraceStartupStep(ctx, "CreateMainWindow");
     std::unique_ptr<QWidget> mainWindow(factory->Create(ctx, "T_frmMain_Mobile"));
 
     int rc = 0;
     if (mainWindow) {
+        TraceStartupStep(ctx, "ShowMainWindow");
         mainWindow->show();
         TraceStartupStep(ctx, "MessageLoop");
         rc = app.exec();

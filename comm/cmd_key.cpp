@@ -141,7 +141,7 @@ int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::str
         WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
         std::vector<uint8_t> buf(256, 0);
         int got = 0;
-        ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
+        ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), length, 128, got);
         got = std::clamp(got, 0, 128);
         if (ctx.LastResult != 0 && got != length) return 0;
         text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
@@ -183,7 +183,7 @@ void ReadKeyTextFull(Context& ctx, uint8_t area, uint16_t keyId, int length, boo
         WaitDispatcherReply(ctx, waitMs > 0 ? waitMs : ctx.Timing.KeyReadWaitMs);
         std::vector<uint8_t> buf(256, 0);
         int got = 0;
-        ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 256, 0, 0, got);
+        ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), length, 256, got);
         out.LastCode = out.ReadCode = ctx.LastResult;
         got = std::clamp(got, 0, 256);
         if (got > 0) {

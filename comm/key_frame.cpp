@@ -132,6 +132,21 @@ bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timi
     return true;
 }
 
+int ReadKeyTextReply(const std::function<int(uint8_t* buffer, int size, int& count)>& read,
+                     const std::function<bool()>& pending, uint8_t* buffer, int length, int max, int& count) {
+    count = 0;
+    if (max <= 0) return prtcode::Ok;
+    const int first = length > 0 ? std::min(length, max) : max;
+    const int code = read(buffer, first, count);
+    count = std::clamp(count, 0, first);
+    if (count == first && first < max && pending()) {
+        int more = 0;
+        read(buffer + count, max - count, more);
+        count += std::clamp(more, 0, max - count);
+    }
+    return code;
+}
+
 int KeyReadCount(int code, int count) {
     if (code == 0) return std::max(count, 0);
     return code == prtcode::ReadTimeout && count <= 0 ? 0 : -1;
@@ -214,6 +229,11 @@ int TDevNewPrt::GetKeyU32(uint8_t area, uint16_t keyId, uint32_t& value, int32_t
     return GetKeyNumber(area, keyId, 4, value, false);
 }
 
+int TDevNewPrt::ReadKeyReply(uint8_t* buffer, int length, int& count) {
+    return ReadKeyTextReply([this](uint8_t* b, int size, int& got) { return ReadEOF(b, size, got); },
+                            [this] { return InputPending(); }, buffer, length, 256, count);
+}
+
 void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& status, int waitMs, std::string& text) {
     text.clear();
     status = -1;
@@ -221,7 +241,7 @@ void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& statu
     WaitReply(waitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
-    const int code = ReadEOF(buf.data(), 256, got);
+    const int code = ReadKeyReply(buf.data(), length, got);
     status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
     text = AnsiTextUntilNul(ctx_, std::span(buf).first(static_cast<size_t>(got)));
@@ -234,7 +254,7 @@ void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& s
     WaitReply(ctx_.Timing.KeyUtf8ReadWaitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
-    const int code = ReadEOF(buf.data(), 256, got);
+    const int code = ReadKeyReply(buf.data(), length, got);
     status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
     // A NUL ends the text (it never occurs inside a UTF-8 sequence).

@@ -86,6 +86,16 @@ inline constexpr int CollectTries = 5;
 // false, so a longer answer never reaches the next exchange.
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes);
 
+// The read of a text getkey's answer, whose size the frame's length byte names: it ends as soon
+// as `length` bytes are in instead of waiting for the line to fall idle. Only an answer that is
+// still coming then (more bytes already waiting) is read on, to its idle gap, up to `max` bytes in
+// all, so a longer answer is read whole as before and leaves nothing for the next exchange. A
+// length of 0 names no size: the read takes up to max bytes to the idle gap. read is one
+// read-to-end of at most size bytes (code, count); pending tells whether input waits now. The
+// result is the first read's code; count: the bytes stored.
+int ReadKeyTextReply(const std::function<int(uint8_t* buffer, int size, int& count)>& read,
+                     const std::function<bool()>& pending, uint8_t* buffer, int length, int max, int& count);
+
 // The largest value a key frame can carry (its length byte).
 inline constexpr size_t KeyValueMaxSize = 255;
 // The result of a key read from the read's code and byte count: the count when the read

@@ -105,6 +105,12 @@ bool WaitDispatcherReply(Context& ctx, int ms) {
     return ModuleWaitReply(ctx, ModuleOfFamily(ctx.CmdFamily), std::max(ms, 0));
 }
 
+int ReadDispatcherKeyText(Context& ctx, uint8_t* buffer, int length, int max, int& count) {
+    return ReadKeyTextReply(
+        [&ctx](uint8_t* b, int size, int& got) { return PrtReadDataEOF(ctx, b, 0, size, 0, 0, got); },
+        [&ctx] { return ModuleInputPending(ctx, ModuleOfFamily(ctx.CmdFamily)); }, buffer, length, max, count);
+}
+
 // ---------------- building ----------------
 
 bool IsQuotedCommandName(std::string_view name) {
@@ -370,7 +376,7 @@ void CmdGetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, std::
     WaitDispatcherReply(ctx, ctx.Timing.KeyTextReadWaitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
-    ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
+    ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), n, 128, got);
     got = std::clamp(got, 0, 128);
     text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
     if (ctx.LastResult != 0 && got != n) {

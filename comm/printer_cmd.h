@@ -145,6 +145,9 @@ inline constexpr std::string_view PCmdTsplFileList = PrinterCmdName("~!F");
 // Waits up to ms for the answer of the printer behind the dispatcher to begin (the pauses before
 // the reads below end as soon as it has); true when a byte is pending.
 bool WaitDispatcherReply(Context& ctx, int ms);
+// The answer of a text getkey of the given length through the dispatcher (ReadKeyTextReply of
+// comm/key_frame.h with PrtReadDataEOF), up to max bytes.
+int ReadDispatcherKeyText(Context& ctx, uint8_t* buffer, int length, int max, int& count);
 
 // ---- building ----
 // Every action, object and value name goes out with its double quotes, as the constants above

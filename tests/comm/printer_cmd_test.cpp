@@ -313,6 +313,7 @@ TEST_F(PrinterCmdTest, TextKeyReaderCountRule) {
         {TextToBytes("abcd"), prtcode::ReadTimeout, true, "abcd"},  // the length came: accepted despite the code
         {TextToBytes("ab"), prtcode::ReadTimeout, false, ""},
         {TextToBytes("ab"), 0, true, "ab"},
+        {TextToBytes("abcdef"), 0, true, "abcdef"},  // longer than the key: read whole
     };
     for (const auto& c : cases) {
         lib->calls.clear();
@@ -322,7 +323,13 @@ TEST_F(PrinterCmdTest, TextKeyReaderCountRule) {
         CmdGetKeyText(ctx, 4, ok, 1, text, 4, 125);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(text, c.text);
-        EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 128);
+        // The read ends at the key's length; only bytes still waiting then are read on (up to 128).
+        const auto reads = lib->CallsOf("ReadDataEOF");
+        EXPECT_EQ(reads.at(0).size, 4);
+        if (c.reply.size() > 4) {
+            EXPECT_EQ(reads.at(1).size, 124);
+        }
+        EXPECT_TRUE(lib->reads.empty());
     }
     bool ok = true;
     std::string text = "old";
