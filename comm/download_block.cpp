@@ -62,7 +62,8 @@ TransferStatus ReadDownloadStartAnswer(const TransferIo& io, const TimingProfile
     if (io.WaitReply) io.WaitReply(timing.DownloadStartWaitMs);
     uint8_t answer[2] = {0, 0};
     int count = 0;
-    lastResult = io.ReadRetry(answer, 2, count, timing.DownloadStartRetryPauseMs, DownloadStartTries);
+    lastResult = ReadAnswerTries(io, answer, 2, count, timing.ReadFirstByteMs, timing.DownloadStartRetryPauseMs,
+                                 DownloadStartTries);
     return count == 2 && answer[0] == 'O' && answer[1] == 'K' ? TransferStatus::Completed
                                                                : TransferStatus::StartRefused;
 }

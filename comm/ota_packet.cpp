@@ -89,13 +89,7 @@ int OtaPacketSource::SentKilobytes(int packets) const {
 
 TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, OtaPacketSource& source,
                                 int& lastResult) {
-    if (plan.Drain && io.WaitReply) {
-        while (io.WaitReply(plan.DrainMs)) {
-            uint8_t b = 0;
-            int got = 0;
-            if (io.ReadRetry(&b, 1, got, 0, 1) != 0 || got <= 0) break;
-        }
-    }
+    if (plan.Drain) DrainTransferInput(io, plan.DrainLimits, plan.Log);
     if (!plan.EnterCommand.empty()) {
         lastResult = io.Write(plan.EnterCommand.data(), static_cast<int>(plan.EnterCommand.size()));
         // The module switches over and gives no sign when it is ready.
@@ -107,7 +101,7 @@ TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, 
         if (io.WaitReply) io.WaitReply(plan.PackLengthWaitMs);
         uint8_t reply[4] = {0, 0, 0, 0};
         int got = 0;
-        lastResult = io.ReadRetry(reply, 4, got, 0, 1);
+        lastResult = io.ReadWithin(reply, 4, got, plan.ReadWaitMs);
         if (lastResult == 0) size = OtaPacketSizeFromReply(reply, got);
     }
     if (plan.FixedDefaultSize) size = OtaDefaultPacketSize;

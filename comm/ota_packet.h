@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/input_drain.h"
 #include "comm/transfer_engine.h"
 
 inline constexpr char OtaActionFirmware[] = "\"ota\"";
@@ -81,13 +82,15 @@ private:
 // What the handshake sends before the chunks (the commands are built by the owner, in the ANSI
 // code page, before the worker starts).
 struct OtaStartPlan {
-    bool Drain = true;                  // read and drop what the printer still has queued
-    int DrainMs = 30;                   // ... until nothing comes for this long
+    bool Drain = true;                  // read and drop what the printer still has queued ...
+    InputDrainLimits DrainLimits;       // ... within these limits
+    DrainLog Log;                       // told of a drain that its limits cut short
     std::vector<uint8_t> EnterCommand;  // do "wifi_enter_ota" (OTA mode), empty: none
     int EnterPauseMs = 100;             // real pause after it
     std::function<void(int ms)> Pause;  // the pause (ends early on a stop where the owner can)
     std::vector<uint8_t> PackLengthCommand;  // getval "pack_length"
-    int PackLengthWaitMs = 50;          // deadline for its answer
+    int PackLengthWaitMs = 50;          // deadline for its answer ...
+    int ReadWaitMs = 1000;              // ... then the read's wait for the first byte
     bool FixedDefaultSize = false;      // network model on a network port: always 4096
 };
 

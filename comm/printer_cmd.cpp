@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/input_drain.h"
 #include "comm/key_frame.h"
 #include "comm/lib_modules.h"
 #include "comm/safe_command_name.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kReplySize = 512;
+constexpr int kTextReplySize = 512;
 
 std::vector<uint8_t> Ansi(const Context& ctx, const std::string& text) { return EncodeText(text, ctx.AnsiCodePage); }
 
@@ -33,10 +34,10 @@ int WriteDo(Context& ctx, const std::string& action) {
 
 // One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
 void ReadReplyText(Context& ctx, std::string& text) {
-    std::vector<uint8_t> buf(kReplySize, 0);
+    std::vector<uint8_t> buf(kTextReplySize, 0);
     int got = 0;
-    ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
-    got = std::clamp(got, 0, kReplySize);
+    ctx.LastResult = PrtReadData(ctx, buf.data(), kTextReplySize, got);
+    got = std::clamp(got, 0, kTextReplySize);
     text = BytesToTextSkipNul(buf, 0, got);
 }
 
@@ -162,8 +163,12 @@ int WriteSetValThenRead(Context& ctx, const std::string& name, const std::string
     if (RefuseSetVal(ctx, name, value)) return -1;  // nothing sent, no reply to collect
     int r = WriteSetVal(ctx, name, value, lowerCase);
     WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
-    std::string dropped;
-    GetVal(ctx, "", dropped);
+    // The reply is read as a getval without a name reads it: its pause, then one read of what came
+    // (never the transport's first-byte deadline: most printers answer a setval with nothing).
+    std::vector<uint8_t> buf(kTextReplySize, 0);
+    int got = 0;
+    ctx.LastResult = ModuleReadWithin(ctx, ModuleOfFamily(ctx.CmdFamily), buf.data(), kTextReplySize, got,
+                                      ctx.Timing.GetValPauseMs);
     return r;
 }
 }  // namespace
@@ -196,12 +201,12 @@ void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string&
     text.clear();
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, pauseMs);
-    std::vector<uint8_t> buf(kReplySize, 0), gathered;
+    std::vector<uint8_t> buf(kTextReplySize, 0), gathered;
     int got = 0;
     for (int i = 0; i < 3; ++i) {
         got = 0;
-        ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
-        got = std::clamp(got, 0, kReplySize);
+        ctx.LastResult = PrtReadData(ctx, buf.data(), kTextReplySize, got);
+        got = std::clamp(got, 0, kTextReplySize);
         auto end = buf.begin() + got;
         auto nul = std::find(buf.begin(), end, uint8_t{0});
         gathered.insert(gathered.end(), buf.begin(), nul);
@@ -217,10 +222,10 @@ void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& 
     text.clear();
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, pauseMs);
-    std::vector<uint8_t> buf(kReplySize, 0);
+    std::vector<uint8_t> buf(kTextReplySize, 0);
     int got = 0;
-    ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kReplySize, 0, 0, got);
-    got = std::clamp(got, 0, kReplySize);
+    ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kTextReplySize, 0, 0, got);
+    got = std::clamp(got, 0, kTextReplySize);
     if (ctx.LastResult == 0) text = BytesToTextSkipNul(buf, 0, got);
 }
 
@@ -260,11 +265,10 @@ int SendLineReadReply(Context& ctx, const std::string& line, std::string& text) 
 }
 
 void DrainPrinterInput(Context& ctx) {
-    while (WaitDispatcherReply(ctx, ctx.Timing.DrainMs)) {
-        uint8_t b = 0;
-        int got = 0;
-        if (PrtReadData(ctx, &b, 1, got) != 0 || got <= 0) return;
-    }
+    DrainInput(
+        ctx, [&ctx](int ms) { return WaitDispatcherReply(ctx, ms); },
+        [&ctx](uint8_t* buffer, int size, int& count) { return PrtReadData(ctx, buffer, size, count); },
+        "printer commands");
 }
 
 int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,

@@ -182,8 +182,10 @@ bool IsSafeSetValText(const std::string& text);
 // LastResult 108 (BadArgument) and nothing sent.
 int SendSetVal(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLower(Context& ctx, const std::string& name, const std::string& value);
-// As the two above, then a pause and GetVal with no name (reply dropped; LastResult then holds
-// the read code). The result is the write's.
+// As the two above, then the pause Timing.SetValReadPauseMs and the reply read as GetVal with no
+// name reads it, dropped: a wait of Timing.GetValPauseMs and one read of what came, so the read
+// ends within that wait and one idle gap (LastResult then holds the read code, 106 when nothing
+// came). The result is the write's.
 int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value);
 
@@ -209,8 +211,9 @@ int SendBytesReadText(Context& ctx, std::span<const uint8_t> bytes, int pauseMs,
 // as text.
 int SendLineReadText(Context& ctx, const std::string& line, int pauseMs, std::string& text);
 int SendLineReadReply(Context& ctx, const std::string& line, std::string& text);
-// Reads one byte at a time until a read fails or brings nothing; LastResult unchanged. It ends as
-// soon as no byte is pending within the short drain deadline (Timing.DrainMs).
+// Reads and drops what is pending (DrainInput of comm/input_drain.h: it ends when no byte is
+// pending within Timing.DrainMs, and at the latest at the drain's time or byte limit); LastResult
+// unchanged.
 void DrainPrinterInput(Context& ctx);
 // PrtReadDataEOF (the RFID windows read through it).
 int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,

@@ -151,7 +151,7 @@ struct ScriptedPort {
             writes.emplace_back(d, d + n);
             return 0;
         };
-        io.ReadRetry = [this](uint8_t* buf, int size, int& count, int, int) {
+        io.ReadWithin = [this](uint8_t* buf, int size, int& count, int) {
             std::lock_guard<std::mutex> l(mu);
             Read r;
             if (!reads.empty()) {

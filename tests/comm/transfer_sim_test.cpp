@@ -48,6 +48,7 @@ protected:
         job.Start = [io = job.Io, timing = ctx.Timing](int& r) { return Dc2FDownloadStart(io, timing, r); };
         job.FirstPacketSettleMs = ctx.Timing.Dc2FFirstPacketSettleMs;
         job.AckWaitMs = ctx.Timing.DownloadAckWaitDc2FMs;
+        job.AckTryWaitMs = ctx.Timing.ReadFirstByteMs;
         job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
         job.AckTries = DownloadAckTries;
         return job;
@@ -136,6 +137,7 @@ TEST_F(TransferSimTest, ObjectRequestStartsAFontListDownload) {
     job.Io = DispatcherTransferIo(ctx);
     job.Start = [this, io = job.Io](int& r) { return ObjectDownloadStart(ctx, io, "\"fonts\"", "E_", "sans 1.ttf", r); };
     job.AckWaitMs = ctx.Timing.DownloadAckWaitMs;
+    job.AckTryWaitMs = ctx.Timing.ReadFirstByteMs;
     job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
     job.AckTries = DownloadAckTries;
     job.EndPauseMs = ctx.Timing.DownloadEndPauseMs;

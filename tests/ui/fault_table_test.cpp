@@ -688,6 +688,7 @@ const std::vector<Row>& Rows() {
                          };
                          job.FirstPacketSettleMs = c.ctx.Timing.Dc2FFirstPacketSettleMs;
                          job.AckWaitMs = c.ctx.Timing.DownloadAckWaitDc2FMs;
+                         job.AckTryWaitMs = c.ctx.Timing.ReadFirstByteMs;
                          job.AckRetryPauseMs = c.ctx.Timing.DownloadAckRetryPauseMs;
                          job.AckTries = DownloadAckTries;
                          const TransferOutcome o = RunJob(std::move(job));
@@ -720,15 +721,16 @@ const std::vector<Row>& Rows() {
                          const Bytes file = Image(10000);
                          auto source = std::make_shared<OtaPacketSource>(OtaActionFirmware, file);
                          OtaStartPlan plan;
-                         plan.DrainMs = c.ctx.Timing.DrainMs;
+                         plan.DrainLimits = DrainLimitsOf(c.ctx.Timing);
                          plan.PackLengthCommand = ProtocolTextCommand("getval \"pack_length\"");
                          plan.PackLengthWaitMs = c.ctx.Timing.OtaAnswerWaitMs;
+                         plan.ReadWaitMs = c.ctx.Timing.ReadFirstByteMs;
                          TransferJob job;
                          job.Source = source;
                          job.Io = DispatcherTransferIo(c.ctx);
                          job.Start = [io = job.Io, plan, source](int& res) { return OtaTransferStart(io, plan, *source, res); };
                          job.AckWaitMs = c.ctx.Timing.OtaAnswerWaitMs;
-                         job.AckRetryPauseMs = c.ctx.Timing.CollectRetryPauseMs;
+                         job.AckTryWaitMs = c.ctx.Timing.OtaAnswerTryWaitMs;
                          job.AckTries = OtaAnswerTries;
                          job.AckRounds = c.ctx.Timing.OtaAnswerRounds;
                          job.AckRoundWaitMs = c.ctx.Timing.OtaAnswerRoundWaitMs;

@@ -160,6 +160,7 @@ void T_frmDownloadFont::StartTransfer() {
     job.Start = [io = job.Io, timing](int& lastResult) { return Dc2FDownloadStart(io, timing, lastResult); };
     job.FirstPacketSettleMs = timing.Dc2FFirstPacketSettleMs;
     job.AckWaitMs = timing.DownloadAckWaitDc2FMs;
+    job.AckTryWaitMs = timing.ReadFirstByteMs;
     job.AckRetryPauseMs = timing.DownloadAckRetryPauseMs;
     job.AckTries = DownloadAckTries;
     if (!chkPrintAfterDL->isHidden() && chkPrintAfterDL->isChecked()) {

@@ -18,6 +18,7 @@
 #include "core/feature_lists.h"
 #include "core/general.h"
 #include "core/language.h"
+#include "core/logs.h"
 #include "core/msgbox_routines.h"
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
@@ -158,7 +159,9 @@ void OtaTransferWindow::StartTransfer() {
     source_ = std::make_shared<OtaPacketSource>(kind_.Action, std::move(file));
     OtaStartPlan plan;
     plan.Drain = !IsInCommaList(ctx_.SdkModelName, kind_.NoDrainSdkModels);
-    plan.DrainMs = ctx_.Timing.DrainMs;
+    plan.DrainLimits = DrainLimitsOf(ctx_.Timing);
+    Context* logCtx = &ctx_;
+    plan.Log = [logCtx](const std::string& text) { WriteDebugLog(*logCtx, text); };
     if (kind_.CanOtaMode && otaMode_) {
         std::string enter;  // plain ASCII
         BuildDoCommandText(std::string(PCmdAct_wifi_enter_ota), enter);
@@ -169,6 +172,7 @@ void OtaTransferWindow::StartTransfer() {
         plan.Pause = [sleeper](int ms) { sleeper->SleepMs(ms); };
     plan.PackLengthCommand = BuildGetValCommand(ctx_, std::string(PCmdVal_pack_length));
     plan.PackLengthWaitMs = ctx_.Timing.GetValBytesPauseMs;
+    plan.ReadWaitMs = ctx_.Timing.ReadFirstByteMs;
     plan.FixedDefaultSize = network;
 
     TransferJob job;
@@ -178,7 +182,8 @@ void OtaTransferWindow::StartTransfer() {
         return OtaTransferStart(io, plan, *source, lastResult);
     };
     job.AckWaitMs = network ? ctx_.Timing.OtaAnswerWaitNetMs : ctx_.Timing.OtaAnswerWaitMs;
-    job.AckRetryPauseMs = ctx_.Timing.DownloadAckRetryPauseMs;
+    // Each of the answer's reads waits its own short time, never the transport's first-byte deadline.
+    job.AckTryWaitMs = ctx_.Timing.OtaAnswerTryWaitMs;
     job.AckTries = OtaAnswerTries;
     job.AckRounds = ctx_.Timing.OtaAnswerRounds;
     job.AckRoundWaitMs = ctx_.Timing.OtaAnswerRoundWaitMs;
