@@ -1,14 +1,13 @@
 #include "ui/transfer/transfer_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShowEvent>
 
 #include "comm/lib_modules.h"
 #include "core/context.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/transfer_signals.h"
 
 namespace {
@@ -39,7 +38,7 @@ void TransferWindow::HaltJob() {
     engine_.RequestStop();
     // The stop ends the worker's running wait; until it has made its last call the window keeps
     // painting (no user input is taken), so the join below never waits on a read.
-    while (!engine_.WaitFinished(kHaltStepMs)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (!engine_.WaitFinished(kHaltStepMs)) ProcessMessagesHoldingInput();
     engine_.Join();
 }
 
