@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "comm/lib_modules.h"
+#include "core/context.h"
 #include "core/feature_lists.h"
 #include "core/general.h"
 
@@ -107,4 +109,33 @@ TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, 
     if (plan.FixedDefaultSize) size = OtaDefaultPacketSize;
     source.SetPacketSize(size);
     return TransferStatus::Completed;
+}
+
+TransferJob OtaTransferJob(Context& ctx, std::shared_ptr<OtaPacketSource> source, OtaStartPlan plan, bool network) {
+    const TimingProfile& t = ctx.Timing;
+    TransferJob job;
+    job.Source = source;
+    job.Io = DispatcherTransferIo(ctx);
+    job.Start = [io = job.Io, plan = std::move(plan), source](int& lastResult) {
+        return OtaTransferStart(io, plan, *source, lastResult);
+    };
+    job.AckWaitMs = network ? t.OtaAnswerWaitNetMs : t.OtaAnswerWaitMs;
+    // Each of the answer's reads waits its own short time, never the transport's first-byte deadline.
+    job.AckTryWaitMs = t.OtaAnswerTryWaitMs;
+    job.AckTries = OtaAnswerTries;
+    job.AckRounds = t.OtaAnswerRounds;
+    job.AckRoundWaitMs = t.OtaAnswerRoundWaitMs;
+    if (network) {
+        Context* c = &ctx;
+        const std::string port = ctx.CurPortString;
+        // A port whose connection broke is closed first: an open port would only answer "open".
+        job.Recovery.Reopen = [c, port] {
+            PrtPortClose(*c);
+            const int r = PrtPortOpen(*c, port);
+            return r == prtcode::AlreadyOpen ? prtcode::Ok : r;
+        };
+        job.Recovery.PauseMs = t.OtaRecoveryPauseMs;
+        job.Recovery.AnswerWaitMs = t.OtaRecoveryAnswerWaitMs;
+    }
+    return job;
 }

@@ -99,3 +99,11 @@ struct OtaStartPlan {
 // gives the default size); lastResult is the last port call's.
 TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, OtaPacketSource& source,
                                 int& lastResult);
+
+// The CRC-chunk job through the dispatcher: the handshake of the plan, then each chunk's answer
+// waited for Timing.OtaAnswerWaitMs (OtaAnswerWaitNetMs for a network transfer) and read in up to
+// Timing.OtaAnswerRounds rounds of OtaAnswerTries reads, each waiting at most
+// Timing.OtaAnswerTryWaitMs for its bytes, Timing.OtaAnswerRoundWaitMs between the rounds. A
+// network transfer recovers (the port closed, opened again and the chunk resent; pauses of
+// Timing.OtaRecoveryPauseMs). The job keeps a reference to the context.
+TransferJob OtaTransferJob(Context& ctx, std::shared_ptr<OtaPacketSource> source, OtaStartPlan plan, bool network);

@@ -175,30 +175,7 @@ void OtaTransferWindow::StartTransfer() {
     plan.ReadWaitMs = ctx_.Timing.ReadFirstByteMs;
     plan.FixedDefaultSize = network;
 
-    TransferJob job;
-    job.Source = source_;
-    job.Io = DispatcherTransferIo(ctx_);
-    job.Start = [io = job.Io, plan, source = source_](int& lastResult) {
-        return OtaTransferStart(io, plan, *source, lastResult);
-    };
-    job.AckWaitMs = network ? ctx_.Timing.OtaAnswerWaitNetMs : ctx_.Timing.OtaAnswerWaitMs;
-    // Each of the answer's reads waits its own short time, never the transport's first-byte deadline.
-    job.AckTryWaitMs = ctx_.Timing.OtaAnswerTryWaitMs;
-    job.AckTries = OtaAnswerTries;
-    job.AckRounds = ctx_.Timing.OtaAnswerRounds;
-    job.AckRoundWaitMs = ctx_.Timing.OtaAnswerRoundWaitMs;
-    if (network) {
-        Context* ctx = &ctx_;
-        const std::string port = ctx_.CurPortString;
-        // A port whose connection broke is closed first: an open port would only answer "open".
-        job.Recovery.Reopen = [ctx, port] {
-            PrtPortClose(*ctx);
-            const int r = PrtPortOpen(*ctx, port);
-            return r == prtcode::AlreadyOpen ? prtcode::Ok : r;
-        };
-        job.Recovery.PauseMs = ctx_.Timing.OtaRecoveryPauseMs;
-        job.Recovery.AnswerWaitMs = ctx_.Timing.OtaRecoveryAnswerWaitMs;
-    }
+    TransferJob job = OtaTransferJob(ctx_, source_, std::move(plan), network);
 
     sending_ = true;
     btnDownload->setText(Q(sendingCaption_));
