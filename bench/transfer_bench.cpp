@@ -65,13 +65,7 @@ bool RunOne(Context& ctx, printer_sim::PrinterSim& sim, const Sender& s, const s
     }
     TransferJob job;
     if (s.dc2f) {
-        job.Source = std::make_shared<DownloadBlockSource>(font, s.payload, DownloadFillFont);
-        job.Io = EscTransferIo(ctx);
-        job.Start = [io = job.Io, t = ctx.Timing](int& r) { return Dc2FDownloadStart(io, t, r); };
-        job.AckWaitMs = ctx.Timing.DownloadAckWaitDc2FMs;
-        job.AckTryWaitMs = ctx.Timing.ReadFirstByteMs;
-        job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
-        job.AckTries = DownloadAckTries;
+        job = Dc2FDownloadJob(ctx, font, s.payload);
     } else {
         job = FontListDownloadJob(ctx, font, "E_", "bench.ttf");  // the font list window's job
     }
@@ -106,15 +100,7 @@ bool RunOta(Context& ctx, printer_sim::PrinterSim& sim, const std::vector<uint8_
     plan.PackLengthCommand.assign(getval.begin(), getval.end());
     plan.PackLengthWaitMs = ctx.Timing.GetValBytesPauseMs;
     plan.ReadWaitMs = ctx.Timing.ReadFirstByteMs;
-    TransferJob job;
-    job.Source = source;
-    job.Io = DispatcherTransferIo(ctx);
-    job.Start = [io = job.Io, plan, source](int& r) { return OtaTransferStart(io, plan, *source, r); };
-    job.AckWaitMs = ctx.Timing.OtaAnswerWaitMs;
-    job.AckTryWaitMs = ctx.Timing.OtaAnswerTryWaitMs;
-    job.AckTries = OtaAnswerTries;
-    job.AckRounds = ctx.Timing.OtaAnswerRounds;
-    job.AckRoundWaitMs = ctx.Timing.OtaAnswerRoundWaitMs;
+    TransferJob job = OtaTransferJob(ctx, source, plan, false);
 
     double ms = 0;
     const TransferOutcome o = TimedRun(std::move(job), ms);

@@ -84,3 +84,17 @@ TransferStatus ObjectDownloadStart(Context& ctx, const TransferIo& io, const std
     if (lastResult != 0) return TransferStatus::StartWriteFailed;
     return ReadDownloadStartAnswer(io, ctx.Timing, lastResult);
 }
+
+TransferJob Dc2FDownloadJob(Context& ctx, std::vector<uint8_t> font, int payloadSize) {
+    const TimingProfile& t = ctx.Timing;
+    TransferJob job;
+    job.Source = std::make_shared<DownloadBlockSource>(std::move(font), payloadSize, DownloadFillFont);
+    job.Io = EscTransferIo(ctx);
+    job.Start = [io = job.Io, t](int& lastResult) { return Dc2FDownloadStart(io, t, lastResult); };
+    job.FirstPacketSettleMs = t.Dc2FFirstPacketSettleMs;
+    job.AckWaitMs = t.DownloadAckWaitDc2FMs;
+    job.AckTryWaitMs = t.ReadFirstByteMs;
+    job.AckRetryPauseMs = t.DownloadAckRetryPauseMs;
+    job.AckTries = DownloadAckTries;
+    return job;
+}

@@ -702,17 +702,7 @@ const std::vector<Row>& Rows() {
                      .run = [](Cell& c) -> CellResult {
                          if (EscPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
                          const Bytes font = Image(5000);
-                         TransferJob job;
-                         job.Source = std::make_shared<DownloadBlockSource>(font, 2048, DownloadFillFont);
-                         job.Io = EscTransferIo(c.ctx);
-                         job.Start = [io = job.Io, timing = c.ctx.Timing](int& res) {
-                             return Dc2FDownloadStart(io, timing, res);
-                         };
-                         job.FirstPacketSettleMs = c.ctx.Timing.Dc2FFirstPacketSettleMs;
-                         job.AckWaitMs = c.ctx.Timing.DownloadAckWaitDc2FMs;
-                         job.AckTryWaitMs = c.ctx.Timing.ReadFirstByteMs;
-                         job.AckRetryPauseMs = c.ctx.Timing.DownloadAckRetryPauseMs;
-                         job.AckTries = DownloadAckTries;
+                         TransferJob job = Dc2FDownloadJob(c.ctx, font, 2048);
                          const TransferOutcome o = RunJob(std::move(job));
                          EscPortClose(c.ctx);
                          if (o.status != TransferStatus::Completed) return Err(StatusName(o.status));
