@@ -79,7 +79,8 @@ TransferStatus ObjectDownloadStart(Context& ctx, const TransferIo& io, const std
                                    const std::string& storePrefix, const std::string& fileName, int& lastResult) {
     const std::string target = storePrefix + fileName;
     if (!IsSafeCommandName(target)) return TransferStatus::UnsafeName;
-    std::vector<uint8_t> cmd = BuildDoObjectCommand(ctx, "\"download\"", kind, target);
+    std::vector<uint8_t> cmd = BuildDoObjectCommand(ctx, std::string(PCmdAct_download), kind, target);
+    if (cmd.empty()) return TransferStatus::UnsafeName;  // a kind that is not a quoted name
     lastResult = io.Write(cmd.data(), static_cast<int>(cmd.size()));
     if (lastResult != 0) return TransferStatus::StartWriteFailed;
     return ReadDownloadStartAnswer(io, ctx.Timing, lastResult);

@@ -40,6 +40,7 @@ inline std::vector<std::string> KeyWritesOf(const std::vector<printer_sim::LogEn
     for (const auto& e : commands) {
         if (e.kind == printer_sim::CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
         if (e.kind == printer_sim::CmdKind::Do) out.push_back("do " + e.name);
+        if (e.kind == printer_sim::CmdKind::Refused) out.push_back("refused " + e.note);
     }
     return out;
 }

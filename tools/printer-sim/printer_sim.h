@@ -59,6 +59,8 @@ using Bytes = std::vector<uint8_t>;
 // What a received piece of the stream was recognised as.
 enum class CmdKind {
     Raw,            // bytes no recogniser took
+    Refused,        // a private text command not in the protocol's form; name = its word, note =
+                    // why; carried out and answered never
     Do,             // private text command: do "action" [object "item"]
     SetVal,         // setval "name" "value"
     GetVal,         // getval "name"
