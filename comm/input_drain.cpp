@@ -23,8 +23,8 @@ InputDrainOutcome DrainInputBytes(const DrainWait& wait, const DrainRead& read, 
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || out.bytes >= limits.MaxBytes) {
-            // A limit ends the drain; it was cut short only when the printer is still sending.
-            out.cut = wait(0);
+            // The last read brought bytes: the printer was still sending when the limit came.
+            out.cut = true;
             return out;
         }
         if (!wait(static_cast<int>(std::min<long long>(left, std::max(limits.QuietMs, 0))))) return out;
