@@ -118,10 +118,12 @@ std::string ZplPictureDownload(const std::string& name, const MonoRows& rows) {
 
 std::vector<uint8_t> DplPictureDownload(const DplControlBytes& dpl, const std::string& name,
                                         const std::vector<uint8_t>& bmpFile) {
-    std::vector<uint8_t> out = {dpl.start, 'D', dpl.prefix, 'I', 'E', 'B'};
-    out.insert(out.end(), name.begin(), name.end());
-    out.push_back(dpl.terminator);
-    out.insert(out.end(), bmpFile.begin(), bmpFile.end());
+    const uint8_t lead[] = {dpl.start, 'D', dpl.prefix, 'I', 'E', 'B'};
+    std::vector<uint8_t> out(sizeof lead + name.size() + 1 + bmpFile.size());
+    uint8_t* at = std::copy(std::begin(lead), std::end(lead), out.data());
+    at = std::copy(name.begin(), name.end(), at);
+    *at++ = dpl.terminator;
+    std::copy(bmpFile.begin(), bmpFile.end(), at);
     return out;
 }
 
