@@ -76,11 +76,8 @@ bool TransferEngine::Start(TransferJob job, ProgressFn onProgress, FinishedFn on
     {
         std::lock_guard<std::mutex> l(mu_);
         stop_ = false;
-        ioStop_ = job.Io.Stop;
-    }
-    {
-        std::lock_guard<std::mutex> l(mu_);
         finished_ = false;
+        ioStop_ = job.Io.Stop;
     }
     worker_ = std::thread([this, job = std::move(job), onProgress = std::move(onProgress),
                            onFinished = std::move(onFinished)]() mutable {
