@@ -316,9 +316,12 @@ size_t BomLength(TextEncoding encoding) {
 }
 
 std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePage) {
-    TextEncoding enc = DetectTextEncoding(bytes);
-    std::string_view body = bytes.substr(BomLength(enc));
-    switch (enc) {
+    const TextEncoding enc = DetectTextEncoding(bytes);
+    return DecodeFileTextAs(bytes.substr(BomLength(enc)), enc, ansiCodePage);
+}
+
+std::string DecodeFileTextAs(std::string_view body, TextEncoding encoding, const std::string& ansiCodePage) {
+    switch (encoding) {
         case TextEncoding::Utf16Le:
             return Utf16LeToUtf8({reinterpret_cast<const uint8_t*>(body.data()), body.size()});
         case TextEncoding::Ansi: return DecodeText(body, ansiCodePage);
@@ -327,4 +330,17 @@ std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePa
         case TextEncoding::Utf8Bom: return DecodeText(body, "UTF-8");
         default: return std::string(body);
     }
+}
+
+std::string EncodeFileText(std::string_view text, const std::string& ansiCodePage) {
+    const std::vector<uint8_t> ansi = EncodeText(text, ansiCodePage);
+    std::string bytes(ansi.begin(), ansi.end());
+    if (DecodeFileText(bytes, ansiCodePage) == text) return bytes;
+    if (DecodeFileText(text, ansiCodePage) == text) return std::string(text);
+    return "\xEF\xBB\xBF" + std::string(text);
+}
+
+std::string KeepFileTextReadable(std::string bytes, std::string_view text, const std::string& ansiCodePage) {
+    if (DecodeFileText(bytes, ansiCodePage) == text) return bytes;
+    return EncodeFileText(text, ansiCodePage);
 }

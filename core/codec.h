@@ -57,3 +57,14 @@ size_t BomLength(TextEncoding encoding);
 // The text of a file's bytes by DetectTextEncoding (byte-order mark dropped); always well-formed
 // UTF-8 (a malformed byte behind a UTF-8 byte-order mark becomes the character of its code).
 std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePage);
+// The text of bytes stored in that encoding (without the byte-order mark), as DecodeFileText
+// reads them once it has told the encoding.
+std::string DecodeFileTextAs(std::string_view body, TextEncoding encoding, const std::string& ansiCodePage);
+// The bytes of a file that DecodeFileText reads back as this (well-formed UTF-8) text: the ANSI
+// code page when that holds every character and its bytes are not taken for UTF-8 or a byte-order
+// mark; else UTF-8, behind a byte-order mark of its own when the text begins with U+FEFF.
+std::string EncodeFileText(std::string_view text, const std::string& ansiCodePage);
+// The bytes, when DecodeFileText reads them as the text; else EncodeFileText of the text. For a
+// file whose bytes were edited in place: an edit that made the readers take the remaining bytes
+// for another encoding (ANSI bytes that now happen to be UTF-8, ...) gives the text new bytes.
+std::string KeepFileTextReadable(std::string bytes, std::string_view text, const std::string& ansiCodePage);

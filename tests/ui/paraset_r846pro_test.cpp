@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/common_texts.h"
 #include "core/general.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
@@ -40,6 +41,7 @@ struct R846ProWindow : SimWindowHarness {
 
     void StartFamily(const std::string& model = "QV-R846PRO") {
         Start(model, "cpcl");
+        LoadLanguageStrings(ctx);  // as the main window's first showing leaves them
         sim->SetAckPolicy(AckPolicy::Always);
         // Seeded keys of area 1, each in the byte form the printer keeps.
         sim->SetKey(1, 138, {1});
@@ -119,6 +121,23 @@ TEST(ParaSetR846Pro, TheReadFillsBothTabsFromTheSeededKeys) {
         }
     // The PIN is never in the status lines.
     for (const std::string& line : w.StatusLines()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
+}
+
+// The command-set list names the set its row writes: 0 is CPCL, 1 ESC/POS, in both languages.
+TEST(ParaSetR846Pro, TheCommandSetReadsAsTheSetItsValueSelects) {
+    for (const char* lang : {"1033", "2052"})
+        for (uint8_t value : {0, 1}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(value));
+            R846ProWindow h;
+            h.UseLanguage(lang);
+            h.StartFamily();
+            h.sim->SetKey(1, 312, {value});
+            h.Open();
+            EXPECT_TRUE(h.BoxTexts().empty());
+            ASSERT_EQ(h.C<QComboBox>("cmbProtocolType")->count(), 2);
+            EXPECT_EQ(h.Str("cmbProtocolType"), value == 0 ? h.T("Lang_Word_ProtocolT_CPCL") : h.T("Lang_Word_ProtocolT_ESC"));
+            EXPECT_EQ(h.Str("cmbProtocolType"), value == 0 ? "CPCL" : "ESC/POS");
+        }
 }
 
 TEST(ParaSetR846Pro, APaperTypeOutsideThePairEndsTheReadAndClosesThePort) {

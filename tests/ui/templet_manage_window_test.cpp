@@ -76,6 +76,27 @@ struct TempletManageTest : ::testing::Test {
     }
 };
 
+// A printer may send its used space first ("8192 KB of 0 KB" read wrong): the line puts B in
+// "{0}" and A in "{1}" and words them so that either meaning reads right.
+TEST_F(TempletManageTest, TheSpaceLineClaimsNoMeaningForTheTwoNumbers) {
+    for (const auto& [lang, text] : {std::pair{"1033", "Storage space reported by the printer: 8192 KB, 0 KB"},
+                                     std::pair{"2052", "打印机报告的存储空间：8192 KB，0 KB"}}) {
+        SCOPED_TRACE(lang);
+        h.UseLanguage(lang);
+        if (!h.sim) StartSim();
+        printer_sim::Fault answer;
+        // Flash: A = 0 (the used bytes), B = 8 MiB; RAM: A = 1 MiB, B = 512 KiB.
+        answer.replaceReply = {0, 0, 0, 0, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x08, 0x00};
+        h.sim->SetFault("tspl_line:ZZZFILESSIZE", answer);
+        Open();
+        EXPECT_EQ(w->lblSpaceInfo->text().toStdString(), text);
+        w->cmbTempletSavePosition->setCurrentIndex(1);
+        EXPECT_NE(w->lblSpaceInfo->text().toStdString().find("512 KB"), std::string::npos);
+        EXPECT_NE(w->lblSpaceInfo->text().toStdString().find("1024 KB"), std::string::npos);
+        w.reset();
+    }
+}
+
 TEST_F(TempletManageTest, ListsEachStorageWithItsSpace) {
     StartSim();
     h.sim->SetObject(kTsplFlashKind, "A.BAS", Bytes(10 * 1024, 1));

@@ -298,6 +298,27 @@ TEST(WifiKeysWindow, DhcpOnChecksNoAddressAndWritesNoneButThePasswordPair) {
     EXPECT_EQ(h.Key(121), Bytes{0});  // no password: no key 125
 }
 
+// DHCP off with "no password" ticked: the disabled password field is not checked (a short or an
+// empty one would block the write), and the write sends no password.
+TEST(WifiKeysWindow, DhcpOffWithNoPasswordChecksNoPassword) {
+    for (const char* pwd : {"", "abc"}) {
+        SCOPED_TRACE(pwd);
+        WifiKeysWindow h;
+        h.StartModel("QV-R846PRO");
+        h.Open();
+        h.FillSta(h.ctx.Lang_Disable);
+        h.Type("edtWifiSTA_Pwd", pwd);
+        h.C<QCheckBox>("chkShowPwd")->setChecked(true);
+        ASSERT_FALSE(h.C<QLineEdit>("edtWifiSTA_Pwd")->isEnabled());
+        h.ClickWrite();
+        EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+        const std::vector<std::string> writes = h.Writes();
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), "125@1"), 0);
+        EXPECT_EQ(h.Key(121), Bytes{0});
+        EXPECT_EQ(h.Key(129), (Bytes{10, 1, 168, 192}));  // the address went out, last octet first
+    }
+}
+
 TEST(WifiKeysWindow, TheEnterpriseTypesOpenTheCertificateWindowAfterTheSecurityType) {
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
@@ -353,7 +374,8 @@ TEST(WifiKeysWindow, RoamingMinus65IsTheByteBFAndAnUnknownValueBlocksTheWrite) {
     h.FillSta(h.ctx.Lang_Disable);
     h.ClickWrite();
     EXPECT_EQ(h.Writes(), std::vector<std::string>{});
-    EXPECT_EQ(h.t.boxes->boxes.size(), 1u);
+    // The message names the row without the label's colon.
+    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{"Please select a valid Roaming threshold (dBm)."});
 }
 
 TEST(WifiKeysWindow, TheHeaderMacAddsOneInAccessPointModeAndThePortIsClamped) {
