@@ -19,7 +19,6 @@ InputDrainOutcome DrainInputBytes(const DrainWait& wait, const DrainRead& read, 
     using Clock = std::chrono::steady_clock;
     InputDrainOutcome out;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(limits.MaxMs, 0));
-    uint8_t scratch[256];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || out.bytes >= limits.MaxBytes) {
@@ -28,10 +27,12 @@ InputDrainOutcome DrainInputBytes(const DrainWait& wait, const DrainRead& read, 
             return out;
         }
         if (!wait(static_cast<int>(std::min<long long>(left, std::max(limits.QuietMs, 0))))) return out;
-        const int ask = static_cast<int>(std::min<size_t>(sizeof scratch, limits.MaxBytes - out.bytes));
+        // A byte a read: a read that asks for more gathers while bytes keep coming, and a printer
+        // that sends slowly would hold it past the time limit.
+        uint8_t byte = 0;
         int got = 0;
-        if (read(scratch, ask, got) != 0 || got <= 0) return out;
-        out.bytes += static_cast<size_t>(std::min(got, ask));
+        if (read(&byte, 1, got) != 0 || got <= 0) return out;
+        ++out.bytes;
     }
 }
 

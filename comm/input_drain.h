@@ -25,8 +25,8 @@ struct InputDrainOutcome {
     bool cut = false;  // the printer was still sending when a limit ended the drain
 };
 
-// wait(ms): true as soon as input is pending within ms; read: one read of what is pending (a
-// library code, 0 = success). The drain ends at a failed or empty read too.
+// wait(ms): true as soon as input is pending within ms; read: one read (a library code, 0 =
+// success), asked for one byte at a time. The drain ends at a failed or empty read too.
 using DrainWait = std::function<bool(int ms)>;
 using DrainRead = std::function<int(uint8_t* buffer, int size, int& count)>;
 InputDrainOutcome DrainInputBytes(const DrainWait& wait, const DrainRead& read, const InputDrainLimits& limits);

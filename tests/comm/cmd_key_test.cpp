@@ -235,7 +235,7 @@ TEST_F(CmdKeyTest, DrainAcknowledgementAndStatus) {
     lib->QueueRead({1, 2});
     KeyDrainInput(ctx, 2, ok, true);
     EXPECT_EQ(ok, 1);
-    EXPECT_EQ(lib->Count("ReadData"), 1);
+    EXPECT_EQ(lib->Count("ReadData"), 2);
     EXPECT_EQ(lib->Count("PortClose"), 1);
 
     struct Case {

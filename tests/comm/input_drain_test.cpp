@@ -19,7 +19,7 @@
 
 namespace ZORV_UNITY_ID {
 
-// A stream that holds `queued` bytes, then keeps sending `chunk` bytes a read when endless.
+// A stream that holds `queued` bytes, then keeps sending when endless (`chunk` bytes a read at most).
 struct ScriptedStream {
     size_t queued = 0;
     bool endless = false;
@@ -61,7 +61,7 @@ TEST(InputDrainTest, DropsWhatIsQueuedAndEndsAtItsLimits) {
     const Case cases[] = {
         {"quiet printer", {}, shipped, 0, false},
         {"a reply left over", {.queued = 700}, shipped, 700, false},
-        {"a read error ends it", {.queued = 700, .failAfterReads = 1}, shipped, 256, false, 444},
+        {"a read error ends it", {.queued = 700, .failAfterReads = 3}, shipped, 3, false, 697},
         {"keeps sending: byte limit", {.endless = true}, {30, 60000, 5000}, 5000, true},
         // Limited by time only: a byte a read and no byte limit in reach.
         {"keeps sending: time limit", {.endless = true, .chunk = 1}, {30, 20, size_t{1} << 40}, 0, true},

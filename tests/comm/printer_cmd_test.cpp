@@ -288,7 +288,7 @@ TEST_F(PrinterCmdTest, DrainLeavesLastResult) {
     lib->QueueRead({1, 2, 3});
     ctx.LastResult = 77;
     DrainPrinterInput(ctx);
-    EXPECT_EQ(lib->Count("ReadData"), 1);  // then nothing is pending within the drain deadline
+    EXPECT_EQ(lib->Count("ReadData"), 3);  // then nothing is pending within the drain deadline
     EXPECT_EQ(lib->CallsOf("WaitInput").back().size, ctx.Timing.DrainMs);
     EXPECT_EQ(ctx.LastResult, 77);
     EXPECT_TRUE(lib->reads.empty());
