@@ -350,6 +350,10 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         port.Do(std::string(PCmdAct_save_param_zone));
         if (rules.StatusAfterSave) port.ReadStatusByte();
     }
+    if (rules.SaveThenDrain) {
+        port.Do(std::string(PCmdAct_save_param_zone));
+        port.Drain();
+    }
     if (rules.PauseMs > 0) port.Pause(rules.PauseMs);
     if (rules.Reset) {
         port.Drain();

@@ -37,13 +37,39 @@ std::vector<uint8_t> DoBytes(const Context& ctx, const std::string& action) {
 
 int WriteDo(Context& ctx, const std::string& action) { return WriteBuilt(ctx, DoBytes(ctx, action)); }
 
-// One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
-void ReadReplyText(Context& ctx, std::string& text) {
+// One read of up to 512 bytes; the non-zero bytes as they came. The code goes to LastResult.
+std::string ReadReplyBytes(Context& ctx) {
     std::vector<uint8_t> buf(kTextReplySize, 0);
     int got = 0;
     ctx.LastResult = PrtReadData(ctx, buf.data(), kTextReplySize, got);
     got = std::clamp(got, 0, kTextReplySize);
-    text = BytesToTextSkipNul(buf, 0, got);
+    std::string bytes;
+    for (int i = 0; i < got; ++i)
+        if (buf[static_cast<size_t>(i)] != 0) bytes += static_cast<char>(buf[static_cast<size_t>(i)]);
+    return bytes;
+}
+
+// One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
+void ReadReplyText(Context& ctx, std::string& text) {
+    const std::string bytes = ReadReplyBytes(ctx);
+    text = Latin1ToUtf8(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Writes the line's bytes and CR LF unless the line is empty and waits for the answer to begin.
+int WriteLineBytes(Context& ctx, const std::string& lineBytes, int pauseMs) {
+    int r = 0;
+    if (!lineBytes.empty()) {
+        std::vector<uint8_t> bytes(lineBytes.begin(), lineBytes.end());
+        bytes.insert(bytes.end(), PCmdCrLf.begin(), PCmdCrLf.end());
+        r = WriteCmd(ctx, bytes);
+    }
+    WaitDispatcherReply(ctx, pauseMs);
+    return r;
+}
+
+std::string AnsiBytes(const Context& ctx, const std::string& text) {
+    const std::vector<uint8_t> b = Ansi(ctx, text);
+    return {b.begin(), b.end()};
 }
 
 void SendGetVal(Context& ctx, const std::string& name) {
@@ -120,7 +146,11 @@ std::vector<uint8_t> BuildGetValCommand(const Context& ctx, const std::string& n
 std::vector<uint8_t> BuildDoObjectCommand(const Context& ctx, const std::string& action, const std::string& object,
                                           const std::string& item) {
     if (!IsQuotedCommandName(action) || !IsQuotedCommandName(object) || !IsSafeCommandName(item)) return {};
-    return Ansi(ctx, Prefix() + "do " + action + " " + object + " \"" + item + "\"" + CrLf());
+    std::vector<uint8_t> bytes = Ansi(ctx, Prefix() + "do " + action + " " + object + " \"");
+    bytes.insert(bytes.end(), item.begin(), item.end());
+    const std::string end = "\"" + CrLf();
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    return bytes;
 }
 
 void GetTsplClsCmd(std::string& text) { text = "CLS\r\n"; }
@@ -225,6 +255,12 @@ void GetVal(Context& ctx, const std::string& name, std::string& text) {
     ReadReplyText(ctx, text);
 }
 
+void GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes) {
+    SendGetVal(ctx, name);
+    WaitDispatcherReply(ctx, ctx.Timing.GetValPauseMs);
+    bytes = ReadReplyBytes(ctx);
+}
+
 void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
     text.clear();
     SendGetVal(ctx, name);
@@ -282,15 +318,26 @@ int SendBytesReadText(Context& ctx, std::span<const uint8_t> bytes, int pauseMs,
 
 int SendLineReadText(Context& ctx, const std::string& line, int pauseMs, std::string& text) {
     text.clear();
-    int r = 0;
-    if (!line.empty()) r = WriteCmd(ctx, Ansi(ctx, line + CrLf()));
-    WaitDispatcherReply(ctx, pauseMs);
+    const int r = WriteLineBytes(ctx, AnsiBytes(ctx, line), pauseMs);
     ReadReplyText(ctx, text);
     return r;
 }
 
 int SendLineReadReply(Context& ctx, const std::string& line, std::string& text) {
     return SendLineReadText(ctx, line, ctx.Timing.GetValPauseMs, text);
+}
+
+int SendLineReadBytes(Context& ctx, const std::string& line, int pauseMs, std::string& bytes) {
+    const int r = WriteLineBytes(ctx, AnsiBytes(ctx, line), pauseMs);
+    bytes = ReadReplyBytes(ctx);
+    return r;
+}
+
+int SendByteLineReadReply(Context& ctx, const std::string& lineBytes, std::string& text) {
+    text.clear();
+    const int r = WriteLineBytes(ctx, lineBytes, ctx.Timing.GetValPauseMs);
+    ReadReplyText(ctx, text);
+    return r;
 }
 
 void DrainPrinterInput(Context& ctx) {

@@ -9,7 +9,8 @@
 //
 // Action, object and value names carry their enclosing double quotes, as the vocabulary below
 // holds them; values and item names get theirs from the command form. Everything travels as
-// single-byte text in the ANSI code page (Context::AnsiCodePage).
+// text in the ANSI code page (Context::AnsiCodePage); item names are bytes already and go in as
+// they are, so a name the printer listed comes back byte for byte.
 //
 // The senders write through the command-family dispatcher (comm/lib_modules.h) and store every
 // write and read code in LastResult unless noted; they return 0 when written and -1 when the
@@ -163,8 +164,9 @@ void BuildSetValCommandEx(const Context& ctx, const std::string& name, const std
                           std::vector<uint8_t>& bytes);
 // The read-a-value command; empty when the name is not a quoted name.
 std::vector<uint8_t> BuildGetValCommand(const Context& ctx, const std::string& name);
-// The action-on-object command; empty when the action or the object is not a quoted name or
-// IsSafeCommandName refuses the item.
+// The action-on-object command; the item is bytes (a name as the printer listed it, or a chosen
+// name in the ANSI code page, CommandNameBytes) and goes in as it is. Empty when the action or the
+// object is not a quoted name or IsSafeCommandName refuses the item.
 std::vector<uint8_t> BuildDoObjectCommand(const Context& ctx, const std::string& action, const std::string& object,
                                           const std::string& item);
 // A-Z to a-z, other characters unchanged.
@@ -185,7 +187,8 @@ int SendDoCommand(Context& ctx, const std::string& action, bool openClose);
 int SendDoCmd(Context& ctx, const std::string& action);
 int SendDoCmdEx(Context& ctx, const std::string& action, int ignored1, int ignored2);
 // Opens (-1 when it does not open; its box is shown), writes the action on the object, leaves the
-// port open. An item name that IsSafeCommandName refuses gives -1 with nothing opened or sent.
+// port open. The item is bytes, as in BuildDoObjectCommand; an item that IsSafeCommandName refuses
+// gives -1 with nothing opened or sent.
 int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& object, const std::string& item);
 // True when the text holds no double quote, CR or LF (a setval name or value travels between
 // double quotes without escaping).
@@ -206,6 +209,8 @@ int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::st
 // A reader given a name that is neither empty nor a quoted name sends nothing (it still reads).
 // The command unless name is empty; pause; one read of 512 bytes; the non-zero bytes as text.
 void GetVal(Context& ctx, const std::string& name, std::string& text);
+// As GetVal, the non-zero bytes as they came (a listing whose names go back to the printer).
+void GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes);
 // The command unless name is empty; pause pauseMs; up to three reads of 512 bytes appended as
 // text, ending at once at the first zero byte; empty when the third read brought nothing.
 void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text);
@@ -224,6 +229,11 @@ int SendBytesReadText(Context& ctx, std::span<const uint8_t> bytes, int pauseMs,
 // as text.
 int SendLineReadText(Context& ctx, const std::string& line, int pauseMs, std::string& text);
 int SendLineReadReply(Context& ctx, const std::string& line, std::string& text);
+// As SendLineReadText, the non-zero bytes of the answer as they came (a listing).
+int SendLineReadBytes(Context& ctx, const std::string& line, int pauseMs, std::string& bytes);
+// As SendLineReadReply with a line that is bytes already (a command naming a listed file): the
+// bytes go out as they are, then CR LF.
+int SendByteLineReadReply(Context& ctx, const std::string& lineBytes, std::string& text);
 // Reads and drops what is pending (DrainInput of comm/input_drain.h: it ends when no byte is
 // pending within Timing.DrainMs, and at the latest at the drain's time or byte limit); LastResult
 // unchanged.

@@ -118,17 +118,18 @@ std::string ZplPictureDownload(const std::string& name, const MonoRows& rows) {
 
 std::vector<uint8_t> DplPictureDownload(const DplControlBytes& dpl, const std::string& name,
                                         const std::vector<uint8_t>& bmpFile) {
-    const uint8_t lead[] = {dpl.start, 'D', dpl.prefix, 'I', 'E', 'B'};
-    std::vector<uint8_t> out(sizeof lead + name.size() + 1 + bmpFile.size());
-    uint8_t* at = std::copy(std::begin(lead), std::end(lead), out.data());
-    at = std::copy(name.begin(), name.end(), at);
-    *at++ = dpl.terminator;
-    std::copy(bmpFile.begin(), bmpFile.end(), at);
+    std::vector<uint8_t> out;
+    out.reserve(7 + name.size() + bmpFile.size());
+    for (uint8_t b : {dpl.start, uint8_t('D'), dpl.prefix, uint8_t('I'), uint8_t('E'), uint8_t('B')}) out.push_back(b);
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(dpl.terminator);
+    out.insert(out.end(), bmpFile.begin(), bmpFile.end());
     return out;
 }
 
-std::string DownloadTargetName(int fileType, FileLanguage language, const std::string& fileName,
-                               const std::string& commandSet) {
+std::string DownloadTargetName(int fileType, const std::string& model, const std::string& ppl,
+                               const std::string& fileName, const std::string& commandSet) {
+    const FileLanguage language = PictureLanguageOf(model, ppl);
     if (fileType != 0) {
         if (language == FileLanguage::Tspl) return DropLast(fileName, 3) + "BAS";
         return DropLast(fileName, 3) + Lower(commandSet) + ".prn";

@@ -14,18 +14,27 @@ std::string CodePageName(int codePage);
 // True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
-// UTF-8 text to bytes of the code page. A character the code page cannot represent becomes "?",
-// as the Windows conversion does with its default character; malformed UTF-8 bytes likewise.
+// A code page holds a character when it has a whole character for it: bytes that decode, on
+// their own, back to that very character. Not held: a character iconv maps one way only (CP932
+// takes "¥" to 5C, which reads back as a backslash), a character iconv drops (the tag characters
+// U+E0000..U+E007F), and a Latin-1 letter whose byte is a lead byte of a double-byte code page
+// (è is E8 in CP1252, but E8 starts a two-byte character in CP932). In a single-byte code page a
+// character U+0080..U+00FF is held as the byte of the same value when the code page leaves that
+// byte undefined, so that text decoded from such a byte encodes back to it.
+//
+// UTF-8 text to bytes of the code page. A character the code page does not hold becomes "?", as
+// the Windows conversion does with its default character; malformed UTF-8 bytes likewise.
 // An unknown code page gives the UTF-8 bytes unchanged.
 std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePage);
 // The same without any replacement, for text that must reach the printer as typed: false when
-// a character has no form in the code page, the UTF-8 is malformed or iconv does not know the
+// the code page does not hold a character, the UTF-8 is malformed or iconv does not know the
 // code page; `bad` is then the first such character (empty for an unknown code page) and `out`
-// is left empty.
+// is left empty. What it gives decodes back to the text (in CP1255 and CP1258 a base letter and
+// a combining mark may read back composed).
 bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::vector<uint8_t>& out,
                      std::string& bad);
-// True when EncodeText gives every character of the text its own form in the code page (no "?"
-// put in); false for malformed UTF-8 too. An unknown code page: true (the bytes pass unchanged).
+// True when the code page holds every character of the text (EncodeText puts no "?" in); false
+// for malformed UTF-8 too. An unknown code page: true (the bytes pass unchanged).
 bool TextFitsCodePage(std::string_view utf8, const std::string& codePage);
 // True when iconv knows the code page (or it is UTF-8).
 bool IsKnownCodePage(const std::string& codePage);

@@ -229,6 +229,11 @@ TEST(KeyWriteSession, OrderOfFramesForEachRuleCombination) {
     KeyWriteRules bare;
     bare.Save = bare.Reset = false;
     bare.PauseMs = 0;
+    KeyWriteRules ownSave = bare;
+    ownSave.SaveThenDrain = ownSave.Reset = true;
+    KeyWriteRules twoSaves = all;
+    twoSaves.Unlock = twoSaves.SecondAck = false;
+    twoSaves.SaveThenDrain = true;
     const std::vector<Case> cases = {
         {"default",
          plain,
@@ -240,6 +245,14 @@ TEST(KeyWriteSession, OrderOfFramesForEachRuleCombination) {
           "set 301=1 ack", "drain", "do \"save_param_zone\"", "status", "pause 1000", "drain", "do \"reset_printer\"",
           "close"}},
         {"no save, no reset", bare, {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "close"}},
+        {"the model's own save alone",
+         ownSave,
+         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "do \"save_param_zone\"", "drain",
+          "drain", "do \"reset_printer\"", "close"}},
+        {"both saves",
+         twoSaves,
+         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "drain", "do \"save_param_zone\"",
+          "status", "do \"save_param_zone\"", "drain", "pause 1000", "drain", "do \"reset_printer\"", "close"}},
     };
     for (const Case& tc : cases) {
         FakePort port;

@@ -45,6 +45,17 @@ inline std::vector<std::string> KeyWritesOf(const std::vector<printer_sim::LogEn
     return out;
 }
 
+// The bytes of the text commands (do, setval, getval, and any refused one), in order: for the
+// tests that compare them with the protocol's bytes.
+inline std::vector<printer_sim::Bytes> TextCommandBytesOf(const std::vector<printer_sim::LogEntry>& commands) {
+    std::vector<printer_sim::Bytes> out;
+    for (const auto& e : commands)
+        if (e.kind == printer_sim::CmdKind::Do || e.kind == printer_sim::CmdKind::SetVal ||
+            e.kind == printer_sim::CmdKind::GetVal || e.kind == printer_sim::CmdKind::Refused)
+            out.push_back(e.raw);
+    return out;
+}
+
 // A text key's value as the printer keeps it: the text's bytes, zero-padded to n.
 inline printer_sim::Bytes PaddedKeyText(const std::string& s, size_t n = 32) {
     printer_sim::Bytes b(s.begin(), s.end());

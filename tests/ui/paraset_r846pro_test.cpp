@@ -17,6 +17,7 @@
 
 #include "core/common_texts.h"
 #include "core/general.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
@@ -205,6 +206,10 @@ TEST(ParaSetR846Pro, FactoryModeWritesInAreaZeroWithTheFactoryKeysAfterTheUnlock
                                                     "234@0", "208@0", "204@0", "207@0", "202@0", "400@0", "401@0",
                                                     "312@0", "403@0", "404@0", "do save_param_zone",
                                                     "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"unlock_para\""),
+                                               ProtocolTextCommand("do \"save_param_zone\""),
+                                               ProtocolTextCommand("do \"reset_printer\"")}));
     ASSERT_TRUE(h.SetKeyEntry(119));
     EXPECT_EQ(h.SetKeyEntry(119)->value, Padded("000F", 8));
     EXPECT_EQ(h.Str("edtSvcmask"), "000F");
@@ -318,6 +323,8 @@ TEST(ParaSetR846Pro, TheBluetoothResetSendsItsActionsAndTheFactoryKnowsTheWindow
     h.sim->ClearLog();
     w.btnBTRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do bt_para_reset", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"bt_para_reset\""), ProtocolTextCommand("do \"reset_printer\"")}));
     // The factory opens the window by its class name.
     std::unique_ptr<QWidget> made(h.factory->Create(h.ctx, "TfrmParaSet_R846PRO"));
     ASSERT_NE(made, nullptr);

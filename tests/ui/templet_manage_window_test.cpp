@@ -222,6 +222,22 @@ TEST_F(TempletManageTest, UnsafeListedNamesAreShownInvalidAndNeverSent) {
     EXPECT_EQ(Store(kTsplFlashKind).size(), 2u);
 }
 
+// A listed name is shown in the ANSI code page and deleted with the bytes the printer listed.
+TEST_F(TempletManageTest, ListedNamesKeepTheirBytes) {
+    StartSim();
+    h.ctx.AnsiCodePage = "CP1252";
+    h.sim->SetObject(kTsplFlashKind, "\x4C\xC4\x42\x2E\x42\x41\x53", {1});
+    Open();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"LÄB.BAS"}));
+    Select(0);
+    h.t.boxes->okCancelAnswers.push_back(true);
+    h.sim->ClearLog();
+    w->btnDelCurrent->click();
+    const Bytes kill = {'K', 'I', 'L', 'L', ' ', 'F', ',', '"', 0x4C, 0xC4, 0x42, 0x2E, 0x42, 0x41, 0x53, '"', 0x0D, 0x0A};
+    ASSERT_TRUE(h.sim->WaitForLog([&](const auto& log) { return SentIn(log) == kill; }, 2000));
+    EXPECT_TRUE(Store(kTsplFlashKind).empty());
+}
+
 TEST_F(TempletManageTest, ShortSpaceAnswerIsAReadError) {
     StartSim();
     h.sim->SetFault("tspl_line:ZZZFILESSIZE", printer_sim::Fault::Short(1));

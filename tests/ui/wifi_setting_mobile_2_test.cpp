@@ -17,6 +17,7 @@
 #include "core/catalog.h"
 #include "core/config_reader.h"
 #include "core/constlangv.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
@@ -285,6 +286,36 @@ TEST(WifiKeysWindow, ARefusedAcknowledgementFailsTheWriteAndStopsIt) {
     EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
 }
 
+// A save model saves once more after the write; a save model that also takes the RFID save sends
+// both, each as the protocol writes it.
+TEST(WifiKeysWindow, SaveModelsSaveOnceMoreAfterTheRfidSave) {
+    const Bytes save = ProtocolTextCommand("do \"save_param_zone\"");
+    const Bytes reset = ProtocolTextCommand("do \"reset_printer\"");
+    const struct {
+        const char* model;
+        bool rfidExtra;
+        std::vector<Bytes> texts;
+    } cases[] = {
+        {"JX651", false, {save, reset}},
+        {"JX651", true, {save, save, reset}},
+        {"QV-R846PRO", true, {save, reset}},
+        {"QV-R846PRO", false, {reset}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.rfidExtra ? " with the RFID save" : ""));
+        WifiKeysWindow h;
+        h.StartModel(c.model);
+        h.ctx.CapRfidExtra = c.rfidExtra;
+        h.Open();
+        h.Select("cmbWifiState", h.ctx.Lang_Disable);
+        h.ClearLog();
+        h.ClickWrite();
+        EXPECT_EQ(TextCommandBytesOf(h.Commands()), c.texts);
+        EXPECT_EQ(h.Key(120), Bytes{0});
+        EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+    }
+}
+
 TEST(WifiKeysWindow, DhcpOnChecksNoAddressAndWritesNoneButThePasswordPair) {
     WifiKeysWindow h;
     h.StartModel("QV-R846PRO");
@@ -402,6 +433,8 @@ TEST(WifiKeysWindow, RestoreSendsTheFactoryDefaultThenTheReset) {
     h.ClearLog();
     h.w->btnWifiRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do factory_default", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"factory_default\""), ProtocolTextCommand("do \"reset_printer\"")}));
     EXPECT_TRUE(h.t.boxes->boxes.empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/config_reader.h"
 #include "core/constlangv.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
@@ -146,6 +147,8 @@ TEST(PlainWifiWindow, RestoreResetsTheWifiModuleThenThePrinter) {
     h.sim->ClearLog();
     h.w->btnWifiRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do reset_wifi", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"reset_wifi\""), ProtocolTextCommand("do \"reset_printer\"")}));
 }
 
 TEST(PlainWifiWindow, NoCaptionIsClippedInEitherLanguage) {

@@ -701,7 +701,8 @@ void TfrmWifiSetting_Mobile_2::btnWriteClick() {
 void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
     OnKeyPort(WriteErrorTag, [&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
         KeepWifiEditValues(dev, steps);
-        KeyWriteRules rules = SavingWriteRules(ctx_.CapRfidExtra || saveModel_, 0);
+        KeyWriteRules rules = SavingWriteRules(ctx_.CapRfidExtra, 0);
+        rules.SaveThenDrain = saveModel_;  // a model in both saves twice
         // The enterprise types take their certificates right after the security type, on the
         // port this write holds.
         rules.AfterStep = [this](const KeyWriteStep& step, bool ok) {
