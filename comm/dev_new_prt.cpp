@@ -198,7 +198,7 @@ void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
             code = ReadEOF(buf.data(), 512, got);
         }
     }
-    text = BytesToTextSkipNul(buf, 0, static_cast<int>(buf.size()));
+    text = AnsiTextSkipNul(ctx_, buf);
     if (code != prtcode::Ok) text.clear();
 }
 

@@ -79,6 +79,19 @@ std::vector<uint8_t> KeyValueAnsiText(const Context& ctx, const std::string& tex
     return KeyValueFixed(bytes, n);
 }
 
+std::string AnsiTextUntilNul(const Context& ctx, std::span<const uint8_t> bytes) {
+    auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+    return DecodeText(bytes.first(static_cast<size_t>(end - bytes.begin())), ctx.AnsiCodePage);
+}
+
+std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> kept;
+    kept.reserve(bytes.size());
+    for (uint8_t b : bytes)
+        if (b != 0) kept.push_back(b);
+    return DecodeText(kept, ctx.AnsiCodePage);
+}
+
 std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n) {
     std::string t = lowerCase ? LowerCaseText(text) : text;
     return KeyValueFixed(std::span(reinterpret_cast<const uint8_t*>(t.data()), t.size()), n);
@@ -137,16 +150,6 @@ void GetKeyCmdHexStr(uint8_t area, uint16_t keyId, std::string& text) {
 }
 
 // ---------------- key operations of the printer connection ----------------
-
-namespace {
-
-// Bytes up to the first NUL, each the character of the same code.
-std::string TextUntilNul(std::span<const uint8_t> bytes) {
-    auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-    return Latin1ToUtf8(bytes.subspan(0, static_cast<size_t>(end - bytes.begin())));
-}
-
-}  // namespace
 
 void TDevNewPrt::ShowKeyTrace() {
     if (ctx_.DeveloperMode && ctx_.LogKeyPackets)
@@ -221,7 +224,7 @@ void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& statu
     const int code = ReadEOF(buf.data(), 256, got);
     status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
-    text = TextUntilNul(std::span(buf).first(static_cast<size_t>(got)));
+    text = AnsiTextUntilNul(ctx_, std::span(buf).first(static_cast<size_t>(got)));
 }
 
 void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& status, std::string& text) {

@@ -54,6 +54,11 @@ std::vector<uint8_t> KeyValueFixed(std::span<const uint8_t> bytes, size_t n);
 // (as Unicode text) first, cut or zero-padded to n bytes.
 std::vector<uint8_t> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase, size_t n);
 std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n);
+// The reading side of KeyValueAnsiText: a text read from the printer is in the ANSI code page
+// its write uses. AnsiTextUntilNul takes the bytes up to the first NUL (a text key's value),
+// AnsiTextSkipNul every byte but the NULs (the replies of getval and of the key command module).
+std::string AnsiTextUntilNul(const Context& ctx, std::span<const uint8_t> bytes);
+std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes);
 // Unicode lower case of a UTF-8 text.
 std::string LowerCaseText(const std::string& text);
 

@@ -344,9 +344,6 @@ void PrtGetValRetry(Context& ctx, const std::string& valueName, int& count, std:
     int r = PrtReadDataEOF(ctx, buffer.data(), 0, 128, 0, 0, got);
     ctx.TsplLastResult = r;
     count = got;
-    std::vector<uint8_t> nonZero;
-    for (int i = 0; i < got && i < static_cast<int>(buffer.size()); ++i)
-        if (buffer[static_cast<size_t>(i)] != 0) nonZero.push_back(buffer[static_cast<size_t>(i)]);
-    text = Latin1ToUtf8(nonZero);
+    text = AnsiTextSkipNul(ctx, std::span(buffer).first(static_cast<size_t>(std::clamp(got, 0, 256))));
     if (r != prtcode::Ok) text.clear();
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kTextReplySize = 512;
+constexpr int kReplySize = 512;
 
 std::vector<uint8_t> Ansi(const Context& ctx, const std::string& text) { return EncodeText(text, ctx.AnsiCodePage); }
 
@@ -39,20 +39,21 @@ int WriteDo(Context& ctx, const std::string& action) { return WriteBuilt(ctx, Do
 
 // One read of up to 512 bytes; the non-zero bytes as they came. The code goes to LastResult.
 std::string ReadReplyBytes(Context& ctx) {
-    std::vector<uint8_t> buf(kTextReplySize, 0);
+    std::vector<uint8_t> buf(kReplySize, 0);
     int got = 0;
-    ctx.LastResult = PrtReadData(ctx, buf.data(), kTextReplySize, got);
-    got = std::clamp(got, 0, kTextReplySize);
+    ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
+    got = std::clamp(got, 0, kReplySize);
     std::string bytes;
     for (int i = 0; i < got; ++i)
         if (buf[static_cast<size_t>(i)] != 0) bytes += static_cast<char>(buf[static_cast<size_t>(i)]);
     return bytes;
 }
 
-// One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
+// One read of up to 512 bytes; the non-zero bytes as text in the ANSI code page (the code page
+// setval writes in). The code goes to LastResult.
 void ReadReplyText(Context& ctx, std::string& text) {
     const std::string bytes = ReadReplyBytes(ctx);
-    text = Latin1ToUtf8(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    text = AnsiTextSkipNul(ctx, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Writes the line's bytes and CR LF unless the line is empty and waits for the answer to begin.
@@ -223,9 +224,9 @@ int WriteSetValThenRead(Context& ctx, const std::string& name, const std::string
     WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
     // The reply is read as a getval without a name reads it: its pause, then one read of what came
     // (never the transport's first-byte deadline: most printers answer a setval with nothing).
-    std::vector<uint8_t> buf(kTextReplySize, 0);
+    std::vector<uint8_t> buf(kReplySize, 0);
     int got = 0;
-    ctx.LastResult = ModuleReadWithin(ctx, ModuleOfFamily(ctx.CmdFamily), buf.data(), kTextReplySize, got,
+    ctx.LastResult = ModuleReadWithin(ctx, ModuleOfFamily(ctx.CmdFamily), buf.data(), kReplySize, got,
                                       ctx.Timing.GetValPauseMs);
     return r;
 }
@@ -265,32 +266,32 @@ void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string&
     text.clear();
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, pauseMs);
-    std::vector<uint8_t> buf(kTextReplySize, 0), gathered;
+    std::vector<uint8_t> buf(kReplySize, 0), gathered;
     int got = 0;
     for (int i = 0; i < 3; ++i) {
         got = 0;
-        ctx.LastResult = PrtReadData(ctx, buf.data(), kTextReplySize, got);
-        got = std::clamp(got, 0, kTextReplySize);
+        ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
+        got = std::clamp(got, 0, kReplySize);
         auto end = buf.begin() + got;
         auto nul = std::find(buf.begin(), end, uint8_t{0});
         gathered.insert(gathered.end(), buf.begin(), nul);
         if (nul != end) {
-            text = Latin1ToUtf8(gathered);  // the first zero byte ends the reply
+            text = DecodeText(gathered, ctx.AnsiCodePage);  // the first zero byte ends the reply
             return;
         }
     }
-    if (got > 0) text = Latin1ToUtf8(gathered);
+    if (got > 0) text = DecodeText(gathered, ctx.AnsiCodePage);
 }
 
 void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
     text.clear();
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, pauseMs);
-    std::vector<uint8_t> buf(kTextReplySize, 0);
+    std::vector<uint8_t> buf(kReplySize, 0);
     int got = 0;
-    ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kTextReplySize, 0, 0, got);
-    got = std::clamp(got, 0, kTextReplySize);
-    if (ctx.LastResult == 0) text = BytesToTextSkipNul(buf, 0, got);
+    ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kReplySize, 0, 0, got);
+    got = std::clamp(got, 0, kReplySize);
+    if (ctx.LastResult == 0) text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
 }
 
 int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size) {
@@ -375,7 +376,7 @@ void CmdGetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, std::
     int got = 0;
     ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
     got = std::clamp(got, 0, 128);
-    text = BytesToTextSkipNul(buf, 0, got);
+    text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
     if (ctx.LastResult != 0 && got != n) {
         text.clear();
         return;

@@ -147,9 +147,9 @@ void TfrmParaSet_R846PRO::BuildForm() {
 
     for (QLineEdit* tip : {txtTip_BTState, txtTip_BTPWD, txtTip_BtMulticonn, txtTip_BtApplet, txtTip_BtSvcmask})
         tip->setMinimumWidth(260);
-    txtBTName->setMaxLength(11);
-    txtBTPWD->setMaxLength(4);
-    edtSvcmask->setMaxLength(4);
+    LimitTypedLength(txtBTName, 11);
+    LimitTypedLength(txtBTPWD, 4);
+    LimitTypedLength(edtSvcmask, 4);
     SetKeyFilter(txtBTName, IsAsciiKey);
     SetKeyFilter(txtBTPWD, IsDigitKey);
     SetKeyFilter(edtSvcmask, IsHexKey);
