@@ -466,6 +466,41 @@ TEST_F(DlfTest, TestPrintByCommandFamily) {
     }
 }
 
+// A font the printer lists in the ANSI code page is named in the test print by the bytes it was
+// listed with (CP936 "字体" is D7 D6 CC E5), and the typed text goes out in the code page too.
+TEST_F(DlfTest, TestPrintNamesAListedFontByItsBytes) {
+    struct Case {
+        const char* model;
+        const char* profile;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {"Y57", "tspl",
+         "SIZE 40 mm,30 mm\r\nCLS\r\nTEXT 10,10,\"\xD7\xD6\xCC\xE5.ttf\",0,48,48,\"\xC4\xE3\xBA\xC3\"\r\nPRINT 1,1\r\n"},
+        {"QZ577", "zpl", "^XA\r\n^A@N,50,50,E_\xD7\xD6\xCC\xE5.ttf\r\n^FO100,100\r\n^FD\xC4\xE3\xBA\xC3^FS\r\n^XZ\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        Open(c.model, {{"E_\xD7\xD6\xCC\xE5.ttf", 10}}, c.profile);
+        h.ctx.AnsiCodePage = "CP936";
+        w->txtPrintableWidth->setText("40");
+        w->rtTestText->setPlainText(QString::fromUtf8("\xE4\xBD\xA0\xE5\xA5\xBD"));  // 你好: C4 E3 BA C3
+        Read();
+        Select("\xE5\xAD\x97\xE4\xBD\x93.ttf");  // shown decoded: 字体.ttf
+        WaitClosed();
+        ClearLog();
+        w->btnTestFontClick();
+        WaitClosed();
+        Bytes sent;
+        for (const LogEntry& e : h.sim->Log())
+            if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) sent.insert(sent.end(), e.raw.begin(), e.raw.end());
+        EXPECT_EQ(std::string(sent.begin(), sent.end()), c.sent);
+        EXPECT_TRUE(Boxes().empty());
+        w.reset();
+        h.sim->Stop();
+    }
+}
+
 // Models of "R846PRO_FontPrint" ask the printer for its command set (key 312) first.
 TEST_F(DlfTest, TestPrintByTheCommandSetThePrinterReports) {
     ASSERT_TRUE(WriteIniString(h.ctx, h.t.FilesDir() + "PrinterTypeList_Mobile.ini", "ParameterSet",
