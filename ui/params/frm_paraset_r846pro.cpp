@@ -144,8 +144,10 @@ void TfrmParaSet_R846PRO::BuildForm() {
     buttons->addWidget(btnWrite);
     top->addLayout(buttons);
 
-    for (QLineEdit* tip : {txtTip_BTState, txtTip_BTPWD, txtTip_BtMulticonn, txtTip_BtApplet, txtTip_BtSvcmask})
+    for (QLineEdit* tip : {txtTip_BTState, txtTip_BTPWD, txtTip_BtMulticonn, txtTip_BtApplet, txtTip_BtSvcmask}) {
         tip->setMinimumWidth(260);
+        GrowWithCaption(tip);
+    }
     txtBTName->setMaxLength(11);
     txtBTPWD->setMaxLength(4);
     edtSvcmask->setMaxLength(4);
