@@ -24,9 +24,10 @@ int WriteSetKey(Context& ctx, uint8_t area, uint16_t keyId, const std::vector<ui
     return Write(ctx, BuildSetKeyFrame(area, keyId, value));
 }
 
+// -1 with nothing written when BuildDoCommandText refuses the action.
 int WriteAction(Context& ctx, const std::string& action) {
     std::string text;
-    BuildDoCommandText(action, text);
+    if (!BuildDoCommandText(action, text)) return -1;
     return Write(ctx, EncodeText(text, ctx.AnsiCodePage));
 }
 
@@ -194,12 +195,14 @@ void ReadKeyTextFull(Context& ctx, uint8_t area, uint16_t keyId, int length, boo
 // ---------------- kind 2 ----------------
 
 int KeySendDoOnce(Context& ctx, const std::string& action) {
+    if (!IsQuotedCommandName(action)) return -1;
     return WithOpenPort(ctx, [&] { return WriteAction(ctx, action); });
 }
 
 int KeySendDo(Context& ctx, int protocolKind, int& ok, bool openClose, const std::string& action) {
     ok = 0;
     if (protocolKind != KeyProtoDo) return 0;
+    if (!IsQuotedCommandName(action)) return -1;
     int r = 0;
     WithOpenCloseFlag(ctx, openClose, [&] {
         r = WriteAction(ctx, action);

@@ -114,10 +114,11 @@ void ReadKeyTextFull(Context& ctx, uint8_t area, uint16_t keyId, int length, boo
                      int maxChars, KeyTextFull& out);
 
 // ---- kind 2 ----
+// An action that is not a quoted name (IsQuotedCommandName) gives -1 with nothing opened or sent.
 // Opens, writes the action, closes; 0 written, -1 failed, 0 when the port did not open.
 int KeySendDoOnce(Context& ctx, const std::string& action);
-// Kind 2 only: ok := 1 and 0 when written, -1 when the write failed; a failed open or another kind
-// gives 0 with ok 0.
+// Kind 2 only: ok := 1 and 0 when written, -1 when the write failed or the action is refused; a
+// failed open or another kind gives 0 with ok 0.
 int KeySendDo(Context& ctx, int protocolKind, int& ok, bool openClose, const std::string& action);
 // Kind 2 only: reads one byte at a time until a read fails or brings nothing; then ok := 1. A
 // failed open leaves ok 0.

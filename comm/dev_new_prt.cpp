@@ -143,17 +143,18 @@ bool TDevNewPrt::ReadStatusByte(int& value) {
 
 // ---------------- text commands ----------------
 
-void TDevNewPrt::BuildDoCommand(const std::string& action, std::string& command) const {
-    BuildDoCommandText(action, command);
+bool TDevNewPrt::BuildDoCommand(const std::string& action, std::string& command) const {
+    return BuildDoCommandText(action, command);
 }
 
 int TDevNewPrt::SendDo(const std::string& action) {
     std::string cmd;
-    BuildDoCommand(action, cmd);
+    if (!BuildDoCommand(action, cmd)) return -1;
     return Write(EncodeText(cmd, ctx_.AnsiCodePage)) == prtcode::Ok ? 0 : -1;
 }
 
 int TDevNewPrt::SendDoResult(bool openClose, const std::string& action) {
+    if (!IsQuotedCommandName(action)) return -1;
     if (openClose) OpenPort();
     int r = SendDo(action);
     if (openClose) ClosePort();
@@ -167,18 +168,18 @@ void TDevNewPrt::SendDoW(const std::string& action, bool openClose) { SendDoA(op
 int TDevNewPrt::ResetPrinter(bool openClose) { return SendDoResult(openClose, std::string(PCmdAct_reset_printer)); }
 
 int TDevNewPrt::UnlockParams(bool openClose) {
-    return SendDoResult(openClose, Port ? Port->ActUnlockPara : "\"unlock_para\"");
+    return SendDoResult(openClose, Port ? Port->ActUnlockPara : std::string(PCmdAct_unlock_para));
 }
 
 int TDevNewPrt::SaveParamZone(bool openClose) {
-    return SendDoResult(openClose, Port ? Port->ActSaveParamZone : "\"save_param_zone\"");
+    return SendDoResult(openClose, Port ? Port->ActSaveParamZone : std::string(PCmdAct_save_param_zone));
 }
 
 void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
     text.clear();
     if (!name.empty()) {
         std::vector<uint8_t> cmd = BuildGetValCommand(ctx_, name);
-        Write(cmd);
+        if (!cmd.empty()) Write(cmd);  // a refused name sends nothing
         if (ctx_.GlobalVar && ctx_.GlobalVar->DeveloperFlag)
             ctx_.GlobalVar->WriteLog(ctx_.GlobalVar->BytesToIndexedText(cmd, 0, static_cast<int>(cmd.size())));
     }
@@ -203,9 +204,9 @@ void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
 }
 
 bool TDevNewPrt::SendReset(bool openClose, bool byDo, const std::string& action, const std::string& cpclCmd) {
-    if (openClose) OpenPort();
     std::string cmd = cpclCmd;
-    if (byDo) BuildDoCommand(action, cmd);
+    if (byDo && !BuildDoCommand(action, cmd)) return false;
+    if (openClose) OpenPort();
     if (Write(EncodeText(cmd, ctx_.AnsiCodePage)) != prtcode::Ok) return false;
     if (openClose) ClosePort();
     return true;
@@ -221,12 +222,12 @@ bool TDevNewPrt::ResetBluetooth(bool openClose) {
 bool TDevNewPrt::ResetWifi(bool openClose) {
     const TConstVar codes;
     const bool byDo = ctx_.WifiResetByDo || (Port && Port->PrinterCmdSet == codes.ProtocolTypeEsc);
-    return SendReset(openClose, byDo, Port ? Port->ActResetWifi : "\"reset_wifi\"",
+    return SendReset(openClose, byDo, Port ? Port->ActResetWifi : std::string(PCmdAct_reset_wifi),
                      Port ? Port->GetCpclResetWifiCmd() : std::string());
 }
 
 bool TDevNewPrt::ResetWifiDo(bool openClose) {
-    return SendReset(openClose, true, Port ? Port->ActResetWifi : "\"reset_wifi\"", std::string());
+    return SendReset(openClose, true, Port ? Port->ActResetWifi : std::string(PCmdAct_reset_wifi), std::string());
 }
 
 bool TDevNewPrt::PrintSelfTest(bool openClose) {

@@ -59,8 +59,9 @@ public:
     void EndSetKeys() { DrainInput(); }
 
     // ---- text commands ----
-    void BuildDoCommand(const std::string& action, std::string& command) const;
-    // 0 written, -1 failed.
+    // False and an empty command when the action is not a quoted name (BuildDoCommandText).
+    bool BuildDoCommand(const std::string& action, std::string& command) const;
+    // 0 written, -1 failed or refused (nothing opened or sent for a refused action).
     int SendDo(const std::string& action);
     void SendDoA(bool openClose, const std::string& action);
     void SendDoW(const std::string& action, bool openClose);
@@ -155,7 +156,8 @@ private:
     int Write(const std::string& bytes);
     int Read(uint8_t* buffer, int size, int& count);
     int ReadEOF(uint8_t* buffer, int wanted, int& count);
-    // Optional open, the do action (byDo) or the CPCL command, close only after a written command.
+    // Optional open, the do action (byDo) or the CPCL command, close only after a written command;
+    // an action that is not a quoted name gives false with nothing opened or sent.
     bool SendReset(bool openClose, bool byDo, const std::string& action, const std::string& cpclCmd);
     int SendDoResult(bool openClose, const std::string& action);
     // The numeric reads share one body.

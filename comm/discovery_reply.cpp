@@ -4,6 +4,7 @@
 #include "core/codec.h"
 #include "core/general.h"
 #include "core/config_reader.h"
+#include "core/ipv4_text.h"
 
 namespace {
 
@@ -30,19 +31,8 @@ std::vector<std::string> SplitDiscoveryReply(const std::string& text) {
 }
 
 bool IsStrictIpv4Text(const std::string& text) {
-    std::vector<std::string> parts = SplitText(text, ".");
-    if (parts.size() != 4) return false;
-    for (const auto& p : parts) {
-        if (p.empty() || p.size() > 3) return false;
-        if (p.size() > 1 && p[0] == '0') return false;
-        int value = 0;
-        for (char c : p) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        if (value > 255) return false;
-    }
-    return true;
+    const std::optional<uint32_t> address = ParseIpv4Text(text);
+    return address && Ipv4Text(*address) == text;
 }
 
 std::string ShownDiscoveryField(const std::string& field) {

@@ -21,8 +21,8 @@ std::vector<uint8_t> BuildDiscoveryRequest(const Context& ctx, const std::string
 bool IsDiscoveryEcho(const std::string& text);
 // Every CR LF turned into ",", then split at ",".
 std::vector<std::string> SplitDiscoveryReply(const std::string& text);
-// Four decimal numbers 0..255 joined by "." and nothing else (no blanks, signs, leading zeros,
-// octal or hexadecimal forms).
+// An address in its plain form only: ParseIpv4Text reads it and Ipv4Text writes it back the same
+// (no leading zeros).
 bool IsStrictIpv4Text(const std::string& text);
 // A reply field (UTF-8) as the list shows it: without "|" and control characters, at most
 // MaxDiscoveryFieldChars characters.

@@ -76,9 +76,10 @@ TransferStatus Dc2FDownloadStart(const TransferIo& io, const TimingProfile& timi
 
 TransferStatus ObjectDownloadStart(Context& ctx, const TransferIo& io, const std::string& kind,
                                    const std::string& storePrefix, const std::string& fileName, int& lastResult) {
-    const std::string target = storePrefix + fileName;
-    if (!IsSafeCommandName(target)) return TransferStatus::UnsafeName;
-    std::vector<uint8_t> cmd = BuildDoObjectCommand(ctx, "\"download\"", kind, target);
+    const std::optional<std::string> target = CommandNameBytes(ctx, storePrefix + fileName);
+    if (!target || !IsSafeCommandName(*target)) return TransferStatus::UnsafeName;
+    std::vector<uint8_t> cmd = BuildDoObjectCommand(ctx, std::string(PCmdAct_download), kind, *target);
+    if (cmd.empty()) return TransferStatus::UnsafeName;  // a kind that is not a quoted name
     lastResult = io.Write(cmd.data(), static_cast<int>(cmd.size()));
     if (lastResult != 0) return TransferStatus::StartWriteFailed;
     return ReadDownloadStartAnswer(io, ctx.Timing, lastResult);

@@ -75,8 +75,9 @@ TransferStatus ReadDownloadStartAnswer(const TransferIo& io, const TimingProfile
 // DC2 F start: writes 12 46 (a failed write: StartWriteFailed), then the start answer.
 TransferStatus Dc2FDownloadStart(const TransferIo& io, const TimingProfile& timing, int& lastResult);
 
-// Object request start: the name goes into the command between double quotes, so prefix + name
-// must pass IsSafeCommandName (else UnsafeName and nothing is sent). Writes
+// Object request start: the name the user chose goes out in the ANSI code page between double
+// quotes, so the code page must hold it and its bytes, with the prefix, must pass
+// IsSafeCommandName (else UnsafeName and nothing is sent). Writes
 // do "download" <kind> "<prefix><name>" (kind with its quotes, e.g. "\"fonts\"") through io, then
 // the start answer. The port must be open.
 TransferStatus ObjectDownloadStart(Context& ctx, const TransferIo& io, const std::string& kind,

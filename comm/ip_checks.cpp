@@ -6,21 +6,15 @@
 #include "core/codec.h"
 #include "core/context.h"
 #include "core/general.h"
-#include "platform/prtlib/port_string.h"
+#include "core/ipv4_text.h"
 
 const std::vector<uint8_t> NvImageKeyListRequest = {0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x40, 0x4B, 0x43};
 
-bool IsValidIp(const std::string& text) {
-    // The ANSI form of a text with a character outside ASCII can never be an address.
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return false;
-    auto addr = ParseInetAddr(text);
-    return addr && *addr != 0xFFFFFFFFu;
-}
+bool IsValidIp(const std::string& text) { return IsValidIpv4Text(text); }
 
-bool IsValidIpDotted(const std::string& text) { return CountSubstring(".", text) == 3 && IsValidIp(text); }
+bool IsValidIpDotted(const std::string& text) { return IsValidIp(text); }
 
-bool IsIpAddressText(const std::string& text) { return IsValidIpDotted(text); }
+bool IsIpAddressText(const std::string& text) { return IsValidIp(text); }
 
 bool ParseNvImageKeyBlock(const std::vector<uint8_t>& reply, std::vector<std::string>& codes, bool& more) {
     more = false;

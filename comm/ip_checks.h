@@ -7,11 +7,10 @@
 
 struct Context;
 
-// The address parser of inet_addr (ParseInetAddr, platform/prtlib/port_string.h): one to four
-// parts, decimal, octal or hexadecimal; 255.255.255.255 (the no-address value) is refused, and so
-// is any text with characters after the address or outside ASCII.
+// An address as the user typed it: IsValidIpv4Text (core/ipv4_text.h: dotted decimal, four parts
+// 0..255, a leading zero decimal, not 255.255.255.255). The three names are the same check: every
+// window reads an address the way the port string connects to it.
 bool IsValidIp(const std::string& text);
-// Exactly three "." and IsValidIp: the dotted four-part form only.
 bool IsValidIpDotted(const std::string& text);
 bool IsIpAddressText(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 
+#include "comm/printer_cmd.h"
 #include "core/codec.h"
 
 namespace {
@@ -312,7 +313,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         IKeyPort& p;
         ~Closer() { p.Close(); }
     } closer{port};
-    if (rules.Unlock) port.Do("unlock_para");
+    if (rules.Unlock) port.Do(std::string(PCmdAct_unlock_para));
     if (rules.DrainBeforeKeys) port.Drain();
     bool failed = false;
     for (const KeyWriteStep& step : steps) {
@@ -346,13 +347,17 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     if (failed && !rules.FinishOnFailure) return result;
     if (rules.Save) {
         port.Drain();
-        port.Do("save_param_zone");
+        port.Do(std::string(PCmdAct_save_param_zone));
         if (rules.StatusAfterSave) port.ReadStatusByte();
+    }
+    if (rules.SaveThenDrain) {
+        port.Do(std::string(PCmdAct_save_param_zone));
+        port.Drain();
     }
     if (rules.PauseMs > 0) port.Pause(rules.PauseMs);
     if (rules.Reset) {
         port.Drain();
-        port.Do("reset_printer");
+        port.Do(std::string(PCmdAct_reset_printer));
     }
     return result;
 }

@@ -252,6 +252,8 @@ struct KeyWriteRules {
     bool SecondAck = false;       // one more acknowledgement after each write (RfidModelSelA 2)
     bool Save = true;             // drain, do "save_param_zone"
     bool StatusAfterSave = false; // one status byte after saving (RfidModelSelB 2)
+    bool SaveThenDrain = false;   // then do "save_param_zone" and drain (a model's own save, also
+                                  // after the save above)
     int PauseMs = 1000;           // after saving
     bool Reset = true;            // drain, do "reset_printer"
     bool FinishOnFailure = false; // save and reset even when a key failed

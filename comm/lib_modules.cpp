@@ -6,6 +6,7 @@
 
 #include "comm/dev_new_prt.h"
 #include "comm/key_frame.h"
+#include "comm/printer_cmd.h"
 #include "core/codec.h"
 #include "core/context.h"
 #include "core/msgbox_routines.h"
@@ -320,9 +321,8 @@ void PrtSessionClose(Context& ctx) {
 void PrtGetValRetry(Context& ctx, const std::string& valueName, int& count, std::string& text) {
     text.clear();
     count = 0;
-    std::vector<uint8_t> cmd(KeyCmdPrefix.begin(), KeyCmdPrefix.end());
-    std::vector<uint8_t> rest = EncodeText("getval " + valueName + "\r\n", ctx.AnsiCodePage);
-    cmd.insert(cmd.end(), rest.begin(), rest.end());
+    const std::vector<uint8_t> cmd = BuildGetValCommand(ctx, valueName);
+    if (cmd.empty()) return;  // not a quoted name: nothing sent
 
     ctx.TsplLastResult = PrtWriteData(ctx, cmd);
     if (ctx.TsplLastResult != prtcode::Ok && PrtOpenCurrentPort(ctx)) ctx.TsplLastResult = PrtWriteData(ctx, cmd);

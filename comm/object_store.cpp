@@ -29,7 +29,7 @@ std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply) {
 
 std::vector<StoredObjectEntry> ReadStoredObjects(Context& ctx, const std::string& kind) {
     std::string reply;
-    GetVal(ctx, kind, reply);
+    GetValBytesReply(ctx, kind, reply);
     return ParseStoredObjectList(reply);
 }
 

@@ -10,9 +10,11 @@
 //   delete     do "delete" <kind> "<prefix><name>", answered "OK" (or not at all)
 //   download   do "download" <kind> "<prefix><name>", then the download blocks (comm/download_block)
 //
-// Kinds are passed with their double quotes (PCmdObj_fonts ...). A name goes into a command only
-// when IsSafeCommandName passes it; a listed name that does not is kept, marked unsafe, and never
-// sent back. Every exchange here runs on the open port of the dispatcher (Context::CmdFamily).
+// Kinds are passed with their double quotes (PCmdObj_fonts ...). A listed name is kept as the
+// printer's bytes and goes back in every command naming it as those bytes (it is shown decoded in
+// the ANSI code page). A name goes into a command only when IsSafeCommandName passes its bytes; a
+// listed name that does not is kept, marked unsafe, and never sent back. Every exchange here runs
+// on the open port of the dispatcher (Context::CmdFamily).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,14 +35,14 @@ ObjectStore StoreOfChooserIndex(int index);
 // One entry of a printer's list.
 struct StoredObjectEntry {
     ObjectStore Store = ObjectStore::Flash;  // RAM when the entry's first character is "R"
-    std::string Name;                        // the entry from its third character on
+    std::string Name;                        // the entry's bytes from the third on
     // The name the commands use: the store's prefix and the name.
     std::string Target() const { return StorePrefix(Store) + Name; }
     // Whether Target() may travel in a command (IsSafeCommandName).
     bool Safe() const;
 };
 
-// The entries of a list reply, split at commas (the text after the last comma is one more
+// The entries of a list reply (its bytes), split at commas (the text after the last comma is one more
 // entry); an empty reply gives no entry.
 std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply);
 // getval <kind> and its entries (none when nothing came).

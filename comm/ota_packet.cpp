@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "comm/printer_cmd.h"
 #include "core/feature_lists.h"
 #include "core/general.h"
 
 namespace {
-
-const uint8_t kPrefix[] = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20};
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -35,11 +34,10 @@ void BuildOtaPacket(const std::string& action, std::span<const uint8_t> file, ui
     const size_t from = std::min<size_t>(offset, file.size());
     const size_t n = std::min<size_t>(length, file.size() - from);
     packet.clear();
-    packet.reserve(sizeof kPrefix + 3 + action.size() + 2 + 12 + n);
-    packet.insert(packet.end(), std::begin(kPrefix), std::end(kPrefix));
-    packet.insert(packet.end(), {'d', 'o', ' '});
-    packet.insert(packet.end(), action.begin(), action.end());
-    packet.insert(packet.end(), {'\r', '\n'});
+    std::string head;  // the action command; ASCII
+    if (!BuildDoCommandText(action, head)) return;
+    packet.reserve(head.size() + 12 + n);
+    packet.insert(packet.end(), head.begin(), head.end());
     PutU32(packet, offset);
     PutU32(packet, static_cast<uint32_t>(n));
     PutU32(packet, CalcCrc32(file.subspan(from, n), 0, static_cast<int>(n)));

@@ -45,7 +45,8 @@ bool IsOtaNetworkTransfer(const std::string& model, const std::string& portStrin
 // 1 to OtaMaxPacketSize; otherwise OtaDefaultPacketSize.
 int OtaPacketSizeFromReply(const uint8_t* bytes, int count);
 
-// Builds the chunk of file[offset .. offset+length) into packet (length is cut to the file).
+// Builds the chunk of file[offset .. offset+length) into packet (length is cut to the file); the
+// head is the action command of BuildDoCommandText, and an action it refuses gives no packet.
 void BuildOtaPacket(const std::string& action, std::span<const uint8_t> file, uint32_t offset, uint32_t length,
                     std::vector<uint8_t>& packet);
 

@@ -1,6 +1,7 @@
 #include "comm/port_objects.h"
 
 #include "comm/key_frame.h"
+#include "comm/printer_cmd.h"
 #include "core/constvar.h"
 #include "core/context.h"
 
@@ -30,7 +31,7 @@ TDevBasePrt::TDevBasePrt() {
     IKey_WifiApSsid = 122;
     IKey_WifiApPassword = 123;
     IKey_WifiStaSsid = 124;
-    WifiNameValue = "\"wifi_name\"";
+    WifiNameValue = PCmdVal_wifi_name;
     IKey_WifiStaPassword = 125;
     IKey_WifiApIp = 128;
     IKey_WifiStaIp = 129;
@@ -59,12 +60,12 @@ TDevBasePrt::TDevBasePrt() {
     IKey_BuzzerOn = 403;
     IKey_BuzzerVolume = 404;
 
-    ActResetPrinter = "\"reset_printer\"";
-    ActResetWifi = "\"reset_wifi\"";
-    ActBtParaReset = "\"bt_para_reset\"";
-    ActResetBt = "\"reset_bt\"";
-    ActSaveParamZone = "\"save_param_zone\"";
-    ActUnlockPara = "\"unlock_para\"";
+    ActResetPrinter = PCmdAct_reset_printer;
+    ActResetWifi = PCmdAct_reset_wifi;
+    ActBtParaReset = PCmdAct_bt_para_reset;
+    ActResetBt = "\"reset_bt\"";  // sent by no one; not in the printer's vocabulary
+    ActSaveParamZone = PCmdAct_save_param_zone;
+    ActUnlockPara = PCmdAct_unlock_para;
 
     CpclSelfPrint = "R-SELFPRINT";
     CpclResetWifi = "R-REST_WIFI";

@@ -25,27 +25,60 @@ int WriteCmd(Context& ctx, const std::vector<uint8_t>& bytes) {
     return ctx.LastResult == 0 ? 0 : -1;
 }
 
-int WriteDo(Context& ctx, const std::string& action) {
+// Bytes the builders refused are not written.
+int WriteBuilt(Context& ctx, const std::vector<uint8_t>& bytes) { return bytes.empty() ? -1 : WriteCmd(ctx, bytes); }
+
+// The action command's bytes; empty when BuildDoCommandText refuses the action.
+std::vector<uint8_t> DoBytes(const Context& ctx, const std::string& action) {
     std::string text;
-    BuildDoCommandText(action, text);
-    return WriteCmd(ctx, Ansi(ctx, text));
+    return BuildDoCommandText(action, text) ? Ansi(ctx, text) : std::vector<uint8_t>{};
 }
 
-// One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
-void ReadReplyText(Context& ctx, std::string& text) {
+int WriteDo(Context& ctx, const std::string& action) { return WriteBuilt(ctx, DoBytes(ctx, action)); }
+
+// One read of up to 512 bytes; the non-zero bytes as they came. The code goes to LastResult.
+std::string ReadReplyBytes(Context& ctx) {
     std::vector<uint8_t> buf(kReplySize, 0);
     int got = 0;
     ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
     got = std::clamp(got, 0, kReplySize);
-    text = BytesToTextSkipNul(buf, 0, got);
+    std::string bytes;
+    for (int i = 0; i < got; ++i)
+        if (buf[static_cast<size_t>(i)] != 0) bytes += static_cast<char>(buf[static_cast<size_t>(i)]);
+    return bytes;
+}
+
+// One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
+void ReadReplyText(Context& ctx, std::string& text) {
+    const std::string bytes = ReadReplyBytes(ctx);
+    text = Latin1ToUtf8(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Writes the line's bytes and CR LF unless the line is empty and waits for the answer to begin.
+int WriteLineBytes(Context& ctx, const std::string& lineBytes, int pauseMs) {
+    int r = 0;
+    if (!lineBytes.empty()) {
+        std::vector<uint8_t> bytes(lineBytes.begin(), lineBytes.end());
+        bytes.insert(bytes.end(), PCmdCrLf.begin(), PCmdCrLf.end());
+        r = WriteCmd(ctx, bytes);
+    }
+    WaitDispatcherReply(ctx, pauseMs);
+    return r;
+}
+
+std::string AnsiBytes(const Context& ctx, const std::string& text) {
+    const std::vector<uint8_t> b = Ansi(ctx, text);
+    return {b.begin(), b.end()};
 }
 
 void SendGetVal(Context& ctx, const std::string& name) {
-    if (!name.empty()) WriteCmd(ctx, BuildGetValCommand(ctx, name));
+    if (!name.empty()) WriteBuilt(ctx, BuildGetValCommand(ctx, name));
 }
 
 int ReadValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size, int pauseMs) {
-    WriteCmd(ctx, BuildGetValCommand(ctx, name));
+    const std::vector<uint8_t> cmd = BuildGetValCommand(ctx, name);
+    if (cmd.empty()) return -1;  // nothing sent, nothing to read
+    WriteCmd(ctx, cmd);
     WaitDispatcherReply(ctx, pauseMs);
     size = std::clamp(size, 0, static_cast<int>(buffer.size()));
     int got = 0;
@@ -73,7 +106,17 @@ bool WaitDispatcherReply(Context& ctx, int ms) {
 
 // ---------------- building ----------------
 
-void BuildDoCommandText(const std::string& action, std::string& text) { text = Prefix() + "do " + action + CrLf(); }
+bool IsQuotedCommandName(std::string_view name) {
+    return name.size() >= 3 && name.front() == '"' && name.back() == '"' &&
+           IsSafeCommandName(std::string(name.substr(1, name.size() - 2)));
+}
+
+bool BuildDoCommandText(const std::string& action, std::string& text) {
+    text.clear();
+    if (!IsQuotedCommandName(action)) return false;
+    text = Prefix() + "do " + action + CrLf();
+    return true;
+}
 
 std::string LowerAsciiText(const std::string& text) {
     std::string t = text;
@@ -84,6 +127,8 @@ std::string LowerAsciiText(const std::string& text) {
 
 void BuildSetValCommandEx(const Context& ctx, const std::string& name, const std::string& value, bool lowerCase,
                           std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (!IsQuotedCommandName(name) || !IsSafeSetValText(value)) return;
     bytes = Ansi(ctx, Prefix() + "setval " + name + " \"" + (lowerCase ? LowerAsciiText(value) : value) + "\"" + CrLf());
 }
 
@@ -93,12 +138,18 @@ void BuildSetValCommand(const Context& ctx, const std::string& name, const std::
 }
 
 std::vector<uint8_t> BuildGetValCommand(const Context& ctx, const std::string& name) {
+    if (!IsQuotedCommandName(name)) return {};
     return Ansi(ctx, Prefix() + "getval " + name + CrLf());
 }
 
 std::vector<uint8_t> BuildDoObjectCommand(const Context& ctx, const std::string& action, const std::string& object,
                                           const std::string& item) {
-    return Ansi(ctx, Prefix() + "do " + action + " " + object + " \"" + item + "\"" + CrLf());
+    if (!IsQuotedCommandName(action) || !IsQuotedCommandName(object) || !IsSafeCommandName(item)) return {};
+    std::vector<uint8_t> bytes = Ansi(ctx, Prefix() + "do " + action + " " + object + " \"");
+    bytes.insert(bytes.end(), item.begin(), item.end());
+    const std::string end = "\"" + CrLf();
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    return bytes;
 }
 
 void GetTsplClsCmd(std::string& text) { text = "CLS\r\n"; }
@@ -106,21 +157,28 @@ void GetTsplPrintCmd(std::string& text) { text = "PRINT\r\n"; }
 
 // ---------------- senders ----------------
 
+// A refused action opens nothing.
 int SendDoKeepOpen(Context& ctx, const std::string& action) {
+    const std::vector<uint8_t> cmd = DoBytes(ctx, action);
+    if (cmd.empty()) return -1;
     if (!PrtOpenCurrentPort(ctx)) return 0;
-    return WriteDo(ctx, action);
+    return WriteCmd(ctx, cmd);
 }
 
 int SendDoOnce(Context& ctx, const std::string& action) {
+    const std::vector<uint8_t> cmd = DoBytes(ctx, action);
+    if (cmd.empty()) return -1;
     if (!PrtOpenCurrentPort(ctx)) return 0;
-    int r = WriteDo(ctx, action);
+    int r = WriteCmd(ctx, cmd);
     PrtCloseAndDestroy(ctx);
     return r;
 }
 
 int SendDoCommand(Context& ctx, const std::string& action, bool openClose) {
+    const std::vector<uint8_t> cmd = DoBytes(ctx, action);
+    if (cmd.empty()) return -1;
     if (openClose && !PrtOpenCurrentPort(ctx)) return -1;
-    int r = WriteDo(ctx, action);
+    int r = WriteCmd(ctx, cmd);
     if (openClose) PrtCloseAndDestroy(ctx);
     return r;
 }
@@ -132,9 +190,10 @@ int SendDoCmdEx(Context& ctx, const std::string& action, int, int) { return Writ
 int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& object, const std::string& item) {
     // The item goes between quotes with no escaping: a name that could end the field or start a
     // second command is never sent (the caller shows UnsafeCommandNameText).
-    if (!IsSafeCommandName(item)) return -1;
+    const std::vector<uint8_t> cmd = BuildDoObjectCommand(ctx, action, object, item);
+    if (cmd.empty()) return -1;
     if (!PrtOpenCurrentPort(ctx)) return -1;  // its box is shown; the caller must not go on
-    return WriteCmd(ctx, BuildDoObjectCommand(ctx, action, object, item));
+    return WriteCmd(ctx, cmd);
 }
 
 bool IsSafeSetValText(const std::string& text) {
@@ -145,8 +204,7 @@ namespace {
 // The value goes between quotes with no escaping: a quote, CR or LF would end the field or start a
 // second command. The name carries its own pair of quotes.
 bool RefuseSetVal(Context& ctx, const std::string& name, const std::string& value) {
-    const bool quotedName = name.size() >= 2 && name.front() == '"' && name.back() == '"';
-    if (quotedName && IsSafeSetValText(name.substr(1, name.size() - 2)) && IsSafeSetValText(value)) return false;
+    if (IsQuotedCommandName(name) && IsSafeSetValText(value)) return false;
     ctx.LastResult = prtcode::BadArgument;
     return true;
 }
@@ -192,6 +250,12 @@ void GetVal(Context& ctx, const std::string& name, std::string& text) {
     ReadReplyText(ctx, text);
 }
 
+void GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes) {
+    SendGetVal(ctx, name);
+    WaitDispatcherReply(ctx, ctx.Timing.GetValPauseMs);
+    bytes = ReadReplyBytes(ctx);
+}
+
 void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
     text.clear();
     SendGetVal(ctx, name);
@@ -229,6 +293,7 @@ int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer
 }
 
 int GetValBytesOnceWait(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size, int pauseMs) {
+    if (!IsQuotedCommandName(name)) return -1;  // nothing to send: the port is not opened
     if (!PrtOpenCurrentPort(ctx)) return 0;
     int r = ReadValBytes(ctx, name, buffer, size, pauseMs);
     PrtCloseAndDestroy(ctx);
@@ -248,15 +313,26 @@ int SendBytesReadText(Context& ctx, std::span<const uint8_t> bytes, int pauseMs,
 
 int SendLineReadText(Context& ctx, const std::string& line, int pauseMs, std::string& text) {
     text.clear();
-    int r = 0;
-    if (!line.empty()) r = WriteCmd(ctx, Ansi(ctx, line + CrLf()));
-    WaitDispatcherReply(ctx, pauseMs);
+    const int r = WriteLineBytes(ctx, AnsiBytes(ctx, line), pauseMs);
     ReadReplyText(ctx, text);
     return r;
 }
 
 int SendLineReadReply(Context& ctx, const std::string& line, std::string& text) {
     return SendLineReadText(ctx, line, ctx.Timing.GetValPauseMs, text);
+}
+
+int SendLineReadBytes(Context& ctx, const std::string& line, int pauseMs, std::string& bytes) {
+    const int r = WriteLineBytes(ctx, AnsiBytes(ctx, line), pauseMs);
+    bytes = ReadReplyBytes(ctx);
+    return r;
+}
+
+int SendByteLineReadReply(Context& ctx, const std::string& lineBytes, std::string& text) {
+    text.clear();
+    const int r = WriteLineBytes(ctx, lineBytes, ctx.Timing.GetValPauseMs);
+    ReadReplyText(ctx, text);
+    return r;
 }
 
 void DrainPrinterInput(Context& ctx) {

@@ -9,7 +9,8 @@
 //
 // Action, object and value names carry their enclosing double quotes, as the vocabulary below
 // holds them; values and item names get theirs from the command form. Everything travels as
-// single-byte text in the ANSI code page (Context::AnsiCodePage).
+// text in the ANSI code page (Context::AnsiCodePage); item names are bytes already and go in as
+// they are, so a name the printer listed comes back byte for byte.
 //
 // The senders write through the command-family dispatcher (comm/lib_modules.h) and store every
 // write and read code in LastResult unless noted; they return 0 when written and -1 when the
@@ -83,6 +84,8 @@ inline constexpr std::string_view PCmdPrefixShort = PrinterCmdVocabulary[2];
 inline constexpr std::string_view PCmdEnd = PrinterCmdVocabulary[3];
 
 // The names the program sends.
+inline constexpr std::string_view PCmdAct_unlock_para = PrinterCmdName("unlock_para");
+inline constexpr std::string_view PCmdAct_save_param_zone = PrinterCmdName("save_param_zone");
 inline constexpr std::string_view PCmdAct_reset_printer = PrinterCmdName("reset_printer");
 inline constexpr std::string_view PCmdAct_factory_default = PrinterCmdName("factory_default");
 inline constexpr std::string_view PCmdAct_paper_learn = PrinterCmdName("paper_learn");
@@ -98,6 +101,7 @@ inline constexpr std::string_view PCmdAct_wifi_root_ca = PrinterCmdName("wifi_ro
 inline constexpr std::string_view PCmdAct_wifi_client_cert = PrinterCmdName("wifi_client_cert");
 inline constexpr std::string_view PCmdAct_wifi_client_key = PrinterCmdName("wifi_client_key");
 inline constexpr std::string_view PCmdAct_bt_para_reset = PrinterCmdName("bt_para_reset");
+inline constexpr std::string_view PCmdAct_reset_wifi = PrinterCmdName("reset_wifi");
 inline constexpr std::string_view PCmdAct_rfid_print = PrinterCmdName("rfid_print");
 inline constexpr std::string_view PCmdAct_rfid_calibrate = PrinterCmdName("rfid_calibrate");
 inline constexpr std::string_view PCmdAct_wifi_enter_ota = PrinterCmdName("wifi_enter_ota");
@@ -143,17 +147,26 @@ inline constexpr std::string_view PCmdTsplFileList = PrinterCmdName("~!F");
 bool WaitDispatcherReply(Context& ctx, int ms);
 
 // ---- building ----
+// Every action, object and value name goes out with its double quotes, as the constants above
+// hold it: a printer finds no name in a bare word. A builder given a name that is not one quoted
+// name (IsQuotedCommandName) builds nothing (empty text or bytes, false), and the senders below
+// then send nothing and answer -1 (the setval senders also set LastResult 108).
 
-// The action command as text.
-void BuildDoCommandText(const std::string& action, std::string& text);
+// True when the name is '"', at least one character that IsSafeCommandName takes, '"'.
+bool IsQuotedCommandName(std::string_view name);
+// The action command as text; false and an empty text when the action is not a quoted name.
+bool BuildDoCommandText(const std::string& action, std::string& text);
 // The write-a-value command in the ANSI code page; with lowerCase the value's A-Z become a-z.
+// Empty when the name is not a quoted name or the value is refused by IsSafeSetValText.
 void BuildSetValCommand(const Context& ctx, const std::string& name, const std::string& value,
                         std::vector<uint8_t>& bytes);
 void BuildSetValCommandEx(const Context& ctx, const std::string& name, const std::string& value, bool lowerCase,
                           std::vector<uint8_t>& bytes);
-// The read-a-value command.
+// The read-a-value command; empty when the name is not a quoted name.
 std::vector<uint8_t> BuildGetValCommand(const Context& ctx, const std::string& name);
-// The action-on-object command.
+// The action-on-object command; the item is bytes (a name as the printer listed it, or a chosen
+// name in the ANSI code page, CommandNameBytes) and goes in as it is. Empty when the action or the
+// object is not a quoted name or IsSafeCommandName refuses the item.
 std::vector<uint8_t> BuildDoObjectCommand(const Context& ctx, const std::string& action, const std::string& object,
                                           const std::string& item);
 // A-Z to a-z, other characters unchanged.
@@ -162,6 +175,7 @@ void GetTsplClsCmd(std::string& text);    // "CLS" CR LF
 void GetTsplPrintCmd(std::string& text);  // "PRINT" CR LF
 
 // ---- senders ----
+// An action the builder refuses gives -1 before anything is opened or written.
 
 // Opens (0 without writing when it does not open), writes the action, leaves the port open.
 int SendDoKeepOpen(Context& ctx, const std::string& action);
@@ -173,7 +187,8 @@ int SendDoCommand(Context& ctx, const std::string& action, bool openClose);
 int SendDoCmd(Context& ctx, const std::string& action);
 int SendDoCmdEx(Context& ctx, const std::string& action, int ignored1, int ignored2);
 // Opens (-1 when it does not open; its box is shown), writes the action on the object, leaves the
-// port open. An item name that IsSafeCommandName refuses gives -1 with nothing opened or sent.
+// port open. The item is bytes, as in BuildDoObjectCommand; an item that IsSafeCommandName refuses
+// gives -1 with nothing opened or sent.
 int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& object, const std::string& item);
 // True when the text holds no double quote, CR or LF (a setval name or value travels between
 // double quotes without escaping).
@@ -189,8 +204,11 @@ int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::st
 
 // ---- readers ----
 
+// A reader given a name that is neither empty nor a quoted name sends nothing (it still reads).
 // The command unless name is empty; pause; one read of 512 bytes; the non-zero bytes as text.
 void GetVal(Context& ctx, const std::string& name, std::string& text);
+// As GetVal, the non-zero bytes as they came (a listing whose names go back to the printer).
+void GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes);
 // The command unless name is empty; pause pauseMs; up to three reads of 512 bytes appended as
 // text, ending at once at the first zero byte; empty when the third read brought nothing.
 void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text);
@@ -198,7 +216,7 @@ void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string&
 // bytes as text, empty when the read code is not 0.
 void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text);
 // The command; pause; a read of size raw bytes into buffer (at most its size). The count; 0 when
-// nothing came; -1 when the read failed.
+// nothing came; -1 when the read failed or the name is refused (nothing sent or read).
 int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size);
 // Opens (0 when it does not open); as GetValBytes with the pause pauseMs; PrtCloseAndDestroy.
 int GetValBytesOnceWait(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size, int pauseMs);
@@ -209,6 +227,11 @@ int SendBytesReadText(Context& ctx, std::span<const uint8_t> bytes, int pauseMs,
 // as text.
 int SendLineReadText(Context& ctx, const std::string& line, int pauseMs, std::string& text);
 int SendLineReadReply(Context& ctx, const std::string& line, std::string& text);
+// As SendLineReadText, the non-zero bytes of the answer as they came (a listing).
+int SendLineReadBytes(Context& ctx, const std::string& line, int pauseMs, std::string& bytes);
+// As SendLineReadReply with a line that is bytes already (a command naming a listed file): the
+// bytes go out as they are, then CR LF.
+int SendByteLineReadReply(Context& ctx, const std::string& lineBytes, std::string& text);
 // Reads one byte at a time until a read fails or brings nothing; LastResult unchanged. It ends as
 // soon as no byte is pending within the short drain deadline (Timing.DrainMs).
 void DrainPrinterInput(Context& ctx);

@@ -31,14 +31,6 @@ int WriteText(Context& ctx, const std::string& text) {
     return code;
 }
 
-int WriteSetVal(Context& ctx, std::string_view name, const std::string& value) {
-    std::vector<uint8_t> bytes;
-    BuildSetValCommand(ctx, std::string(name), value, bytes);
-    const int code = PrtWriteData(ctx, bytes);
-    ctx.LastResult = code;
-    return code;
-}
-
 // Closes the port of a tag operation on every path.
 struct PortCloser {
     Context& ctx;
@@ -223,7 +215,7 @@ RfidTagResult TagOperation(Context& ctx, RfidOutcome failure, const std::string*
 
 RfidTagResult ReadRfidTag(Context& ctx, const RfidTarget& target, int length) {
     return TagOperation(ctx, RfidOutcome::ReadFailed, nullptr, [&](RfidTagResult& result) {
-        if (WriteSetVal(ctx, PCmdVal_rfid_wr, RfidWrValue('r', target, std::to_string(length))) != 0) return;
+        if (SendSetVal(ctx, std::string(PCmdVal_rfid_wr), RfidWrValue('r', target, std::to_string(length))) != 0) return;
         if (!WriteLeadOut(ctx)) {
             result.Outcome = RfidOutcome::WriteFailed;
             return;
@@ -256,7 +248,7 @@ RfidTagResult WriteThenReadRfidTag(Context& ctx, const RfidTarget& target, int l
         const std::string name(PCmdVal_rfid_wr);
         if (IsCurrentModelIn(ctx, ctx.RfidWriteHexModels)) {
             if (SendSetVal(ctx, name, RfidWrValue('w', target, data)) != 0) return;
-            if (WriteSetVal(ctx, name, RfidWrValue('r', target, len)) != 0) return;
+            if (SendSetVal(ctx, name, RfidWrValue('r', target, len)) != 0) return;
         } else if (SendSetVal(ctx, name, RfidWrValue('s', target, len + "," + data)) != 0) {
             return;
         }
@@ -271,10 +263,8 @@ RfidTagResult WriteThenReadRfidTag(Context& ctx, const RfidTarget& target, int l
 RfidValueWrite WriteRfidValue(Context& ctx, const std::string& name, const std::string& text) {
     RfidValueWrite result;
     RfidDrain(ctx);
-    std::vector<uint8_t> bytes;
-    BuildSetValCommandEx(ctx, name, TrimText(text), false, bytes);
-    ctx.LastResult = PrtWriteData(ctx, bytes);
-    if (ctx.LastResult != 0) return result;
+    // A value that cannot travel between its quotes is refused with nothing sent (LastResult 108).
+    if (SendSetVal(ctx, name, TrimText(text)) != 0) return result;
     result.Sent = true;
     WaitTicksProcessing(ctx, ctx.Timing.RfidValueReplyPauseMs);
     std::vector<uint8_t> buffer(kReplySize, 0);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "core/codec.h"
 #include "core/config_reader.h"
+#include "core/context.h"
 
 namespace {
 bool IsUnsafeByte(unsigned char c) {
@@ -16,15 +18,27 @@ bool IsSafeCommandValue(const std::string& value) {
     return true;
 }
 
-bool IsSafeCommandName(const std::string& name) {
-    for (unsigned char c : name)
+bool IsSafeCommandName(const std::string& bytes) {
+    for (unsigned char c : bytes)
         if (IsUnsafeByte(c)) return false;
     return true;
 }
 
-std::string VisibleCommandName(const std::string& name) {
+std::optional<std::string> CommandNameBytes(const Context& ctx, const std::string& text) {
+    std::vector<uint8_t> bytes;
+    std::string bad;
+    if (!EncodeTextExact(text, ctx.AnsiCodePage, bytes, bad)) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool IsSafeChosenName(const Context& ctx, const std::string& text) {
+    const std::optional<std::string> bytes = CommandNameBytes(ctx, text);
+    return bytes && IsSafeCommandName(*bytes);
+}
+
+std::string VisibleCommandName(const std::string& bytes, const std::string& codePage) {
     std::string shown;
-    for (unsigned char c : name) {
+    for (unsigned char c : DecodeText(bytes, codePage)) {
         if (IsUnsafeByte(c)) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "<%02X>", c);
@@ -36,6 +50,11 @@ std::string VisibleCommandName(const std::string& name) {
     return shown;
 }
 
-std::string UnsafeCommandNameText(Context& ctx, const std::string& name) {
-    return LangText(ctx, "_Err_UnsafeName") + " " + VisibleCommandName(name);
+std::string UnsafeCommandNameText(Context& ctx, const std::string& bytes) {
+    return LangText(ctx, "_Err_UnsafeName") + " " + VisibleCommandName(bytes, ctx.AnsiCodePage);
+}
+
+std::string UnsafeChosenNameText(Context& ctx, const std::string& text) {
+    const std::vector<uint8_t> bytes = EncodeText(text, ctx.AnsiCodePage);
+    return UnsafeCommandNameText(ctx, std::string(bytes.begin(), bytes.end()));
 }

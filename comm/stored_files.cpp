@@ -118,15 +118,18 @@ std::string ZplPictureDownload(const std::string& name, const MonoRows& rows) {
 
 std::vector<uint8_t> DplPictureDownload(const DplControlBytes& dpl, const std::string& name,
                                         const std::vector<uint8_t>& bmpFile) {
-    std::vector<uint8_t> out = {dpl.start, 'D', dpl.prefix, 'I', 'E', 'B'};
+    std::vector<uint8_t> out;
+    out.reserve(7 + name.size() + bmpFile.size());
+    for (uint8_t b : {dpl.start, uint8_t('D'), dpl.prefix, uint8_t('I'), uint8_t('E'), uint8_t('B')}) out.push_back(b);
     out.insert(out.end(), name.begin(), name.end());
     out.push_back(dpl.terminator);
     out.insert(out.end(), bmpFile.begin(), bmpFile.end());
     return out;
 }
 
-std::string DownloadTargetName(int fileType, FileLanguage language, const std::string& fileName,
-                               const std::string& commandSet) {
+std::string DownloadTargetName(int fileType, const std::string& model, const std::string& ppl,
+                               const std::string& fileName, const std::string& commandSet) {
+    const FileLanguage language = PictureLanguageOf(model, ppl);
     if (fileType != 0) {
         if (language == FileLanguage::Tspl) return DropLast(fileName, 3) + "BAS";
         return DropLast(fileName, 3) + Lower(commandSet) + ".prn";

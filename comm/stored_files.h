@@ -12,8 +12,11 @@
 //         "^IDE:"
 //
 // The commands have no quoting: every name embedded in one passes IsSafeFileCommandName first
-// (IsSafeCommandName, and for ZPL no "^", "~" or ","; for DPL none of the three control bytes).
-// The builders here only build bytes and texts; the window sends them.
+// (IsSafeCommandName, and for ZPL no "^", "~" or ","; for DPL none of the three control bytes),
+// judged on the bytes that are sent. Names are bytes: a listed name as the printer listed it
+// (shown decoded in the ANSI code page), a chosen name in the ANSI code page. The builders here
+// only build the commands' bytes (the caller gives typed fields in the ANSI code page); the
+// window sends them as they are.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,11 +71,13 @@ std::string ZplPictureDownload(const std::string& name, const MonoRows& rows);
 std::vector<uint8_t> DplPictureDownload(const DplControlBytes& dpl, const std::string& name,
                                         const std::vector<uint8_t>& bmpFile);
 
-// The names a download sends: fileType 0 picture, 1 template, 2 auto template; language is the
-// operation's (PictureLanguageOf / TemplateLanguageOf); commandSet the chosen command set of a
-// template ("ZPL" gives "a.prn" -> "a.zpl.prn").
-std::string DownloadTargetName(int fileType, FileLanguage language, const std::string& fileName,
-                               const std::string& commandSet);
+// The names a download sends: fileType 0 picture, 1 template, 2 auto template; the names follow
+// the picture languages (PictureLanguageOf) for every file type: a template for a model of
+// PplModels with "tsc" is named "....BAS" also where it goes out in V1 (a model outside
+// PplTemplateModels); commandSet the chosen command set of a template ("ZPL" gives "a.prn" ->
+// "a.zpl.prn").
+std::string DownloadTargetName(int fileType, const std::string& model, const std::string& ppl,
+                               const std::string& fileName, const std::string& commandSet);
 
 // The listings. TSPL: the answer less its last 2 characters, split at CR, the entries holding
 // `marker` (".bmp" compared in lower case for pictures, ".BAS" as it stands for templates).

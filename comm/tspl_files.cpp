@@ -65,9 +65,12 @@ TsplBytes TsplKillBothCommand() {
 std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer) {
     std::vector<std::string> names;
     if (answer.size() <= 1) return names;
-    std::string text;
-    BytesToTextUntilBlank(answer, text);
-    SplitTextNoEmpty(text, ",", &names);
+    std::string bytes;
+    for (uint8_t b : answer) {
+        if (b <= 32) break;
+        bytes += static_cast<char>(b);
+    }
+    SplitTextNoEmpty(bytes, ",", &names);
     return names;
 }
 

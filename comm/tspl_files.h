@@ -4,8 +4,9 @@
 // and the DOWNLOAD prefix. Every command line is single-byte text ended by CR LF.
 //
 // A file name goes into RUN or KILL between double quotes; the command language has no escaping,
-// so the builders refuse a name that IsSafeCommandName rejects (std::nullopt, nothing to send).
-// Names travel as the printer's own bytes: a name read from the listing is sent back unchanged.
+// so the builders refuse a name whose bytes IsSafeCommandName rejects (std::nullopt, nothing to
+// send). Names are the printer's own bytes: a name read from the listing is sent back unchanged
+// (and shown decoded in the ANSI code page).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -42,8 +43,8 @@ TsplBytes TsplKillAllCommand(int storage);
 // Both storages in one write, RAM first: KILL "*" CR LF KILL F,"*" CR LF.
 TsplBytes TsplKillBothCommand();
 
-// The listing answer: when more than one byte came, the text up to the first byte of value 32 or
-// less, split at the commas; empty pieces are no names.
+// The listing answer: when more than one byte came, the bytes up to the first byte of value 32 or
+// less, split at the commas; empty pieces are no names. Each name is its bytes as listed.
 std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer);
 
 // One storage's group of the 16-byte space answer: two unsigned 32-bit little-endian numbers.

@@ -6,9 +6,11 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/x509.h>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -26,6 +28,17 @@ void FreeSafes(STACK_OF(PKCS7) * p) { sk_PKCS7_pop_free(p, PKCS7_free); }
 void FreeBags(STACK_OF(PKCS12_SAFEBAG) * p) { sk_PKCS12_SAFEBAG_pop_free(p, PKCS12_SAFEBAG_free); }
 using SafesPtr = std::unique_ptr<STACK_OF(PKCS7), Freer<STACK_OF(PKCS7), FreeSafes>>;
 using BagsPtr = std::unique_ptr<STACK_OF(PKCS12_SAFEBAG), Freer<STACK_OF(PKCS12_SAFEBAG), FreeBags>>;
+
+// OpenSSL 3 keeps the ciphers of older bundles (RC2-40, what "pkcs12 -export -legacy" and older
+// OpenSSL versions write) in its legacy provider, which is loaded beside the default one the first
+// time such a bundle is read. False when it is not installed.
+bool LoadLegacyProvider() {
+    static std::mutex mutex;
+    static OSSL_PROVIDER* legacy = nullptr;  // stays loaded for the program's life
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!legacy) legacy = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+    return legacy != nullptr;
+}
 
 // What a memory BIO holds, appended to the text; the BIO's buffer is wiped with it.
 bool AppendBio(BIO* bio, std::string& text) {
@@ -45,7 +58,7 @@ BioPtr MemoryBio() {
 struct Walker {
     const std::string& password;
     CertBundleTexts& out;
-    bool wrongPassword = false;
+    bool notOpened = false;  // an encrypted part did not decrypt with the password
 
     bool Key(const PKCS8_PRIV_KEY_INFO* p8) {
         KeyPtr key(EVP_PKCS82PKEY(p8));
@@ -64,7 +77,7 @@ struct Walker {
             case NID_pkcs8ShroudedKeyBag: {
                 P8Ptr p8(PKCS12_decrypt_skey(bag, password.c_str(), static_cast<int>(password.size())));
                 if (!p8) {
-                    wrongPassword = true;
+                    notOpened = true;
                     return false;
                 }
                 return Key(p8.get());
@@ -99,7 +112,7 @@ struct Walker {
                 case NID_pkcs7_data: bags.reset(PKCS12_unpack_p7data(p7)); break;
                 case NID_pkcs7_encrypted:
                     bags.reset(PKCS12_unpack_p7encdata(p7, password.c_str(), static_cast<int>(password.size())));
-                    if (!bags) wrongPassword = true;
+                    if (!bags) notOpened = true;
                     break;
                 default: continue;
             }
@@ -132,17 +145,23 @@ CertBundleResult SplitCertBundle(const std::vector<uint8_t>& bundle, const std::
         ERR_clear_error();
         return CertBundleResult::NotABundle;
     }
-    if (PKCS12_mac_present(p12.get()) &&
-        !PKCS12_verify_mac(p12.get(), password.c_str(), static_cast<int>(password.size()))) {
+    const bool macChecked = PKCS12_mac_present(p12.get()) != 0;
+    if (macChecked && !PKCS12_verify_mac(p12.get(), password.c_str(), static_cast<int>(password.size()))) {
         ERR_clear_error();
         return CertBundleResult::WrongPassword;
     }
     Walker w{password, out};
-    const bool ok = w.Bundle(p12.get());
+    bool ok = w.Bundle(p12.get());
+    if (!ok && w.notOpened && LoadLegacyProvider()) {
+        WipeTexts(out);
+        w.notOpened = false;
+        ok = w.Bundle(p12.get());
+    }
     ERR_clear_error();
     if (ok) return CertBundleResult::Ok;
     WipeTexts(out);
-    return w.wrongPassword ? CertBundleResult::WrongPassword : CertBundleResult::NotABundle;
+    // Once the MAC has verified the password, a part that does not open is not the password's fault.
+    return w.notOpened && !macChecked ? CertBundleResult::WrongPassword : CertBundleResult::Unreadable;
 }
 
 std::optional<std::string> ExtractPemBlock(const std::string& beginMarker, const std::string& endMarker,

@@ -9,8 +9,12 @@
 //   "PRIVATE KEY" blocks), -clcerts (the certificates that carry a local key id) and -cacerts (the
 //   other certificates), each in the bundle's order, without the bag attribute lines. A part the
 //   bundle lacks is an empty text.
-// - A wrong password (the bundle's MAC does not verify, or its encrypted parts do not open) gives
-//   WrongPassword with every text empty; bytes that are no PKCS#12 bundle give NotABundle.
+// - Bundles of older OpenSSL versions (certificates encrypted with RC2-40) are read through
+//   OpenSSL's legacy provider, loaded when a bundle needs it.
+// - A wrong password (the bundle's MAC does not verify, or, in a bundle without MAC, its encrypted
+//   parts do not open) gives WrongPassword with every text empty; bytes that are no PKCS#12 bundle
+//   give NotABundle; a bundle whose MAC verified but whose parts still cannot be read (a cipher
+//   this OpenSSL lacks, damaged contents) gives Unreadable.
 // - The texts hold secret material: WipeText overwrites a text before it is dropped.
 // - ExtractPemBlock: the first "---" of the data (with at least three bytes from there) must begin
 //   the begin marker; the block runs from there through the end marker that begins at the next
@@ -26,7 +30,7 @@ struct CertBundleTexts {
     std::string CaCerts;
 };
 
-enum class CertBundleResult { Ok, WrongPassword, NotABundle };
+enum class CertBundleResult { Ok, WrongPassword, NotABundle, Unreadable };
 
 CertBundleResult SplitCertBundle(const std::vector<uint8_t>& bundle, const std::string& password,
                                  CertBundleTexts& out);

@@ -33,7 +33,13 @@ std::optional<std::string> TObj_Ult_WifiAManage::FindScannedAuth(const std::stri
     return std::nullopt;
 }
 
-std::optional<TObj_Ult_WifiA> ParseWifiScanLine(std::string_view line) {
+const TObj_Ult_WifiA* TObj_Ult_WifiAManage::FindScanned(const std::string& ssid) const {
+    for (const auto& item : Items)
+        if (item->Ssid == ssid) return item.get();
+    return nullptr;
+}
+
+std::optional<TObj_Ult_WifiA> ParseWifiScanLine(std::string_view line, const std::string& ansiCodePage) {
     const size_t ssid = line.find(SsidMark);
     const size_t auth = line.find(AuthMark);
     const size_t rssi = line.find(RssiMark);
@@ -44,19 +50,20 @@ std::optional<TObj_Ult_WifiA> ParseWifiScanLine(std::string_view line) {
     if (nameStart > auth || authStart > rssi) return std::nullopt;
     const std::string_view name = line.substr(nameStart, auth - nameStart);
     const std::string_view mode = line.substr(authStart, rssi - authStart);
-    if (name.empty() || !IsAuthNumber(mode)) return std::nullopt;
-    return TObj_Ult_WifiA(std::string(name), std::string(mode));
+    if (name.empty() || name.size() > WifiScanSsidMaxBytes || !IsAuthNumber(mode)) return std::nullopt;
+    const std::string shown = IsValidUtf8(name) ? std::string(name) : DecodeText(name, ansiCodePage);
+    return TObj_Ult_WifiA(shown, std::string(name), std::string(mode));
 }
 
-WifiScanReply ParseWifiScanReply(std::span<const uint8_t> reply) {
+WifiScanReply ParseWifiScanReply(std::span<const uint8_t> reply, const std::string& ansiCodePage) {
     WifiScanReply out;
     if (reply.size() < WifiScanMinReplyBytes) return out;
     const auto end = std::find(reply.begin(), reply.end(), uint8_t{0});
-    const std::string text = DecodeText(reply.first(static_cast<size_t>(end - reply.begin())), "UTF-8");
+    const std::string bytes(reply.begin(), end);
     std::vector<std::string> lines;
-    SplitTextNoEmpty(text, "\n", &lines);
+    SplitTextNoEmpty(bytes, "\n", &lines);
     out.Replaces = !lines.empty();
     for (const std::string& line : lines)
-        if (std::optional<TObj_Ult_WifiA> e = ParseWifiScanLine(line)) out.Entries.push_back(std::move(*e));
+        if (std::optional<TObj_Ult_WifiA> e = ParseWifiScanLine(line, ansiCodePage)) out.Entries.push_back(std::move(*e));
     return out;
 }

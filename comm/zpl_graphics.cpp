@@ -2,6 +2,7 @@
 
 #include "comm/safe_command_name.h"
 #include "core/config_reader.h"
+#include "core/context.h"
 #include "core/general.h"
 #include "core/language.h"
 
@@ -15,7 +16,7 @@ bool IsSafeZplGraphicName(const std::string& name) {
 }
 
 std::string UnsafeZplGraphicNameText(Context& ctx, const std::string& name) {
-    return LangText(ctx, "_Err_UnsafeGraphicName") + " " + name;
+    return LangText(ctx, "_Err_UnsafeGraphicName") + " " + VisibleCommandName(name, ctx.AnsiCodePage);
 }
 
 std::string ZplDownloadGraphicCommand(const std::string& name, const MonoRows& rows) {

@@ -1,6 +1,7 @@
 #pragma once
-// ZPL stored graphics in the printer's flash storage E: (the texts of the commands; the window
-// sends them as single-byte ANSI text):
+// ZPL stored graphics in the printer's flash storage E: (the commands; names are bytes, as the
+// printer listed them or a chosen name in the ANSI code page, and the window sends the commands
+// as they are):
 //
 //   download  "~DGE:" name "," total bytes "," bytes per row "," data, no line end; the data is
 //             each byte of the raster rows (comm/mono_bitmap.h) as two upper-case hexadecimal
@@ -12,7 +13,8 @@
 // The commands have no quoting: a name travels as it is, so a name with a comma (the field
 // separator of ~DG), a caret or a tilde (the command prefixes) or a character that
 // IsSafeCommandName refuses would end the field early or start another command. Such a name is
-// refused before anything is sent (IsSafeZplGraphicName).
+// refused before anything is sent (IsSafeZplGraphicName, on the bytes that are sent: CP932 "×" is
+// 81 7E, a tilde).
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -30,7 +32,8 @@ std::string ZplGraphicNameOf(const std::string& fileName);
 
 // False for an empty name, a name IsSafeCommandName refuses and a name holding ",", "^" or "~".
 bool IsSafeZplGraphicName(const std::string& name);
-// The message for a refused graphic name: the text of "_Err_UnsafeGraphicName" and the name.
+// The message for a refused graphic name: the text of "_Err_UnsafeGraphicName" and the name's
+// bytes shown in the ANSI code page.
 std::string UnsafeZplGraphicNameText(Context& ctx, const std::string& name);
 
 std::string ZplDownloadGraphicCommand(const std::string& name, const MonoRows& rows);

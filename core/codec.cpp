@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -44,8 +45,9 @@ public:
     Iconv& operator=(const Iconv&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     // Converts in; on an input it cannot convert it stops and returns false with in advanced to
-    // the offending position. Either way what the converter still holds (a character that waits
-    // for a combining mark, as in CP1255 and CP1258) is written out first.
+    // the offending position and LastError() telling why (EILSEQ: no such character or byte,
+    // EINVAL: the input ends inside a character). Either way what the converter still holds (a
+    // character that waits for a combining mark, as in CP1255 and CP1258) is written out first.
     bool Convert(const char*& in, size_t& inLeft, std::string& out) {
         char buf[1024];
         while (inLeft > 0) {
@@ -57,6 +59,7 @@ public:
             in = i;
             if (r == static_cast<size_t>(-1)) {
                 if (errno == E2BIG) continue;
+                lastError_ = errno;
                 Flush(out);
                 return false;
             }
@@ -64,6 +67,7 @@ public:
         Flush(out);
         return true;
     }
+    int LastError() const { return lastError_; }
 
 private:
     // Writes out a held character and returns the converter to its initial state.
@@ -76,6 +80,7 @@ private:
     }
 
     iconv_t cd_;
+    int lastError_ = 0;
 };
 
 bool IsUtf8Name(const std::string& cp) {
@@ -85,19 +90,79 @@ bool IsUtf8Name(const std::string& cp) {
     return u == "UTF8" || u == "CP65001";
 }
 
-// True when the code page gives the byte no character: such a byte decodes as the character of
-// the same code, and that character encodes back to the byte, so text read and written again
-// keeps every byte.
-bool ByteUndefinedIn(const std::string& codePage, char32_t cp) {
-    if (cp < 0x80 || cp > 0xFF) return false;
-    Iconv cv("UTF-8", codePage);
-    if (!cv.ok()) return false;
-    const char b = static_cast<char>(cp);
-    const char* in = &b;
-    size_t left = 1;
+// Code-page bytes to UTF-8; a byte the code page gives no character (or that starts a character
+// the input does not finish) becomes the character of the same code.
+std::string DecodeWith(Iconv& cv, std::string_view bytes) {
     std::string out;
-    return !cv.Convert(in, left, out);
+    const char* in = bytes.data();
+    size_t left = bytes.size();
+    while (!cv.Convert(in, left, out)) {
+        AppendUtf8(out, static_cast<unsigned char>(*in));
+        ++in;
+        --left;
+    }
+    return out;
 }
+
+// What a code page holds, character by character. A character is encodable when the code page
+// holds it as a whole character: its bytes decode, on their own, back to that very character (so
+// no one-way mapping, no character that iconv drops, no part of a double-byte character). In a
+// single-byte code page a character U+0080..U+00FF is also encodable as the byte of the same value
+// when the code page leaves that byte undefined: such a byte decodes as that character, so text
+// read and written again keeps every byte.
+class CodePageEncoder {
+public:
+    explicit CodePageEncoder(const std::string& codePage) : enc_(codePage, "UTF-8"), dec_("UTF-8", codePage) {}
+    bool ok() const { return enc_.ok() && dec_.ok(); }
+
+    // The whole well-formed text in one go; true when every character came out encodable. The
+    // common case; when it fails, the text is taken character by character.
+    bool EncodeWhole(std::string_view utf8, std::string& out) {
+        out.clear();
+        const char* in = utf8.data();
+        size_t left = utf8.size();
+        return enc_.Convert(in, left, out) && DecodeWith(dec_, out) == utf8;
+    }
+
+    // The bytes of one character; false when it is not encodable.
+    bool EncodeChar(char32_t cp, std::string& out) {
+        std::string utf8;
+        AppendUtf8(utf8, cp);
+        out.clear();
+        const char* in = utf8.data();
+        size_t left = utf8.size();
+        if (enc_.Convert(in, left, out)) return !out.empty() && DecodeWith(dec_, out) == utf8;
+        if (cp < 0x80 || cp > 0xFF || !ByteUndefined(static_cast<uint8_t>(cp))) return false;
+        out.assign(1, static_cast<char>(cp));
+        return true;
+    }
+
+private:
+    // True when the byte alone is no character and no first byte of one, in a single-byte code
+    // page. A lead byte of a double-byte code page alone gives "input incomplete" (EINVAL), not
+    // "no such byte": sent alone it would take the next byte with it. And in a double-byte code
+    // page no byte counts as undefined: what iconv leaves out there (CP950 81..A0 and FA..FE,
+    // CP949 C9 and FE) still starts a user-defined character in the Windows code page.
+    bool ByteUndefined(uint8_t b) {
+        if (!doubleByte_) {
+            doubleByte_ = false;
+            for (int v = 0x80; v <= 0xFF && !*doubleByte_; ++v)
+                doubleByte_ = DecodeError(static_cast<uint8_t>(v)) == EINVAL;
+        }
+        return !*doubleByte_ && DecodeError(b) == EILSEQ;
+    }
+    // The decoder's error for the byte alone (0 when it is a character).
+    int DecodeError(uint8_t b) {
+        const char c = static_cast<char>(b);
+        const char* in = &c;
+        size_t left = 1;
+        std::string out;
+        return dec_.Convert(in, left, out) ? 0 : dec_.LastError();
+    }
+
+    Iconv enc_, dec_;
+    std::optional<bool> doubleByte_;
+};
 
 }  // namespace
 
@@ -174,19 +239,18 @@ std::vector<uint8_t> Utf8ToLowBytes(std::string_view utf8) {
 
 std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePage) {
     if (IsUtf8Name(codePage)) return {utf8.begin(), utf8.end()};
-    Iconv cv(codePage, "UTF-8");
-    if (!cv.ok()) return {utf8.begin(), utf8.end()};
+    CodePageEncoder enc(codePage);
+    if (!enc.ok()) return {utf8.begin(), utf8.end()};
     std::string out;
-    const char* in = utf8.data();
-    size_t left = utf8.size();
-    while (!cv.Convert(in, left, out)) {
-        // Skip the character that has no form in the code page (or the malformed byte).
-        char32_t cp;
-        size_t n = DecodeUtf8At(std::string_view(in, left), 0, cp);
-        if (n == 0) n = 1;
-        out += n > 1 && ByteUndefinedIn(codePage, cp) ? static_cast<char>(cp) : '?';
-        in += n;
-        left -= n;
+    if (IsValidUtf8(utf8) && enc.EncodeWhole(utf8, out)) return {out.begin(), out.end()};
+    out.clear();
+    std::string one;
+    char32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = DecodeUtf8At(utf8, i, cp);
+        // A character with no form of its own (or a malformed byte) becomes "?".
+        out += n > 0 && enc.EncodeChar(cp, one) ? one : std::string("?");
+        i += n == 0 ? 1 : n;
     }
     return {out.begin(), out.end()};
 }
@@ -208,20 +272,24 @@ bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::ve
         out.assign(utf8.begin(), utf8.end());
         return true;
     }
-    Iconv cv(codePage, "UTF-8");
-    if (!cv.ok()) return false;
+    CodePageEncoder enc(codePage);
+    if (!enc.ok()) return false;
     std::string converted;
-    const char* in = utf8.data();
-    size_t left = utf8.size();
-    while (!cv.Convert(in, left, converted)) {
-        size_t n = DecodeUtf8At(std::string_view(in, left), 0, cp);
-        if (n == 0 || !ByteUndefinedIn(codePage, cp)) {
-            bad.assign(in, n == 0 ? 1 : n);
-            return false;
+    if (!enc.EncodeWhole(utf8, converted)) {
+        // Character by character: the first one the code page does not hold is the answer. When
+        // every one is held (a base letter and a combining mark that CP1255 or CP1258 read back
+        // composed), the text goes out as the bytes of its characters.
+        converted.clear();
+        std::string one;
+        for (size_t i = 0; i < utf8.size();) {
+            const size_t n = DecodeUtf8At(utf8, i, cp);
+            if (!enc.EncodeChar(cp, one)) {
+                bad.assign(utf8.substr(i, n));
+                return false;
+            }
+            converted += one;
+            i += n;
         }
-        converted += static_cast<char>(cp);
-        in += n;
-        left -= n;
     }
     out.assign(converted.begin(), converted.end());
     return true;
@@ -248,15 +316,7 @@ std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePa
     }
     Iconv cv("UTF-8", codePage);
     if (!cv.ok()) return Latin1ToUtf8(bytes);
-    std::string out;
-    const char* in = sv.data();
-    size_t left = sv.size();
-    while (!cv.Convert(in, left, out)) {
-        AppendUtf8(out, static_cast<unsigned char>(*in));
-        ++in;
-        --left;
-    }
-    return out;
+    return DecodeWith(cv, sv);
 }
 
 std::string DecodeText(std::string_view bytes, const std::string& codePage) {
@@ -316,9 +376,12 @@ size_t BomLength(TextEncoding encoding) {
 }
 
 std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePage) {
-    TextEncoding enc = DetectTextEncoding(bytes);
-    std::string_view body = bytes.substr(BomLength(enc));
-    switch (enc) {
+    const TextEncoding enc = DetectTextEncoding(bytes);
+    return DecodeFileTextAs(bytes.substr(BomLength(enc)), enc, ansiCodePage);
+}
+
+std::string DecodeFileTextAs(std::string_view body, TextEncoding encoding, const std::string& ansiCodePage) {
+    switch (encoding) {
         case TextEncoding::Utf16Le:
             return Utf16LeToUtf8({reinterpret_cast<const uint8_t*>(body.data()), body.size()});
         case TextEncoding::Ansi: return DecodeText(body, ansiCodePage);
@@ -327,4 +390,17 @@ std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePa
         case TextEncoding::Utf8Bom: return DecodeText(body, "UTF-8");
         default: return std::string(body);
     }
+}
+
+std::string EncodeFileText(std::string_view text, const std::string& ansiCodePage) {
+    const std::vector<uint8_t> ansi = EncodeText(text, ansiCodePage);
+    std::string bytes(ansi.begin(), ansi.end());
+    if (DecodeFileText(bytes, ansiCodePage) == text) return bytes;
+    if (DecodeFileText(text, ansiCodePage) == text) return std::string(text);
+    return "\xEF\xBB\xBF" + std::string(text);
+}
+
+std::string KeepFileTextReadable(std::string bytes, std::string_view text, const std::string& ansiCodePage) {
+    if (DecodeFileText(bytes, ansiCodePage) == text) return bytes;
+    return EncodeFileText(text, ansiCodePage);
 }

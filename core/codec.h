@@ -14,18 +14,27 @@ std::string CodePageName(int codePage);
 // True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
-// UTF-8 text to bytes of the code page. A character the code page cannot represent becomes "?",
-// as the Windows conversion does with its default character; malformed UTF-8 bytes likewise.
+// A code page holds a character when it has a whole character for it: bytes that decode, on
+// their own, back to that very character. Not held: a character iconv maps one way only (CP932
+// takes "¥" to 5C, which reads back as a backslash), a character iconv drops (the tag characters
+// U+E0000..U+E007F), and a Latin-1 letter whose byte is a lead byte of a double-byte code page
+// (è is E8 in CP1252, but E8 starts a two-byte character in CP932). In a single-byte code page a
+// character U+0080..U+00FF is held as the byte of the same value when the code page leaves that
+// byte undefined, so that text decoded from such a byte encodes back to it.
+//
+// UTF-8 text to bytes of the code page. A character the code page does not hold becomes "?", as
+// the Windows conversion does with its default character; malformed UTF-8 bytes likewise.
 // An unknown code page gives the UTF-8 bytes unchanged.
 std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePage);
 // The same without any replacement, for text that must reach the printer as typed: false when
-// a character has no form in the code page, the UTF-8 is malformed or iconv does not know the
+// the code page does not hold a character, the UTF-8 is malformed or iconv does not know the
 // code page; `bad` is then the first such character (empty for an unknown code page) and `out`
-// is left empty.
+// is left empty. What it gives decodes back to the text (in CP1255 and CP1258 a base letter and
+// a combining mark may read back composed).
 bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::vector<uint8_t>& out,
                      std::string& bad);
-// True when EncodeText gives every character of the text its own form in the code page (no "?"
-// put in); false for malformed UTF-8 too. An unknown code page: true (the bytes pass unchanged).
+// True when the code page holds every character of the text (EncodeText puts no "?" in); false
+// for malformed UTF-8 too. An unknown code page: true (the bytes pass unchanged).
 bool TextFitsCodePage(std::string_view utf8, const std::string& codePage);
 // True when iconv knows the code page (or it is UTF-8).
 bool IsKnownCodePage(const std::string& codePage);
@@ -57,3 +66,14 @@ size_t BomLength(TextEncoding encoding);
 // The text of a file's bytes by DetectTextEncoding (byte-order mark dropped); always well-formed
 // UTF-8 (a malformed byte behind a UTF-8 byte-order mark becomes the character of its code).
 std::string DecodeFileText(std::string_view bytes, const std::string& ansiCodePage);
+// The text of bytes stored in that encoding (without the byte-order mark), as DecodeFileText
+// reads them once it has told the encoding.
+std::string DecodeFileTextAs(std::string_view body, TextEncoding encoding, const std::string& ansiCodePage);
+// The bytes of a file that DecodeFileText reads back as this (well-formed UTF-8) text: the ANSI
+// code page when that holds every character and its bytes are not taken for UTF-8 or a byte-order
+// mark; else UTF-8, behind a byte-order mark of its own when the text begins with U+FEFF.
+std::string EncodeFileText(std::string_view text, const std::string& ansiCodePage);
+// The bytes, when DecodeFileText reads them as the text; else EncodeFileText of the text. For a
+// file whose bytes were edited in place: an edit that made the readers take the remaining bytes
+// for another encoding (ANSI bytes that now happen to be UTF-8, ...) gives the text new bytes.
+std::string KeepFileTextReadable(std::string bytes, std::string_view text, const std::string& ansiCodePage);

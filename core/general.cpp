@@ -674,6 +674,14 @@ std::string TrimText(const std::string& text) {
     return text.substr(b, e - b);
 }
 
+std::string CaptionAsName(const std::string& caption) {
+    std::string name = TrimText(caption);
+    static const std::string fullWidthColon = "\xEF\xBC\x9A";  // U+FF1A
+    if (name.ends_with(':')) name.pop_back();
+    else if (name.ends_with(fullWidthColon)) name.resize(name.size() - fullWidthColon.size());
+    return TrimText(name);
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t pos = 0;

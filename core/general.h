@@ -193,6 +193,9 @@ void DoNothing();
 
 // Trims blanks and control characters (codes up to 32) from both ends.
 std::string TrimText(const std::string& text);
+// A label's caption as a name inside a sentence: without its closing colon (":" or the full-width
+// "：") and the blanks around it.
+std::string CaptionAsName(const std::string& caption);
 // The lines of a text ended by CR LF or LF (a last line without an end counts too).
 std::vector<std::string> SplitLines(const std::string& text);
 bool IsHexDigit(char32_t c);  // 0-9, A-F, a-f

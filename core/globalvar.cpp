@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "core/general.h"
 #include "core/ini.h"
+#include "core/ipv4_text.h"
 #include "core/logs.h"
 #include "core/startup.h"
 
@@ -17,19 +18,6 @@ namespace {
 bool FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// One part of a dotted IPv4 text: one to three decimal digits, value 0..255.
-bool ParseIpPart(const std::string& part, uint8_t& value) {
-    if (part.empty() || part.size() > 3) return false;
-    int v = 0;
-    for (char c : part) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v > 255) return false;
-    value = static_cast<uint8_t>(v);
-    return true;
 }
 
 }  // namespace
@@ -78,12 +66,9 @@ void TGlobalVar::ReverseBytes(std::span<uint8_t> buffer, int lastIndex) {
 }
 
 bool TGlobalVar::IpTextToBytes(const std::string& text, std::span<uint8_t, 4> bytes) {
-    std::vector<std::string> parts = SplitText(text, ".");
-    if (parts.size() != 4) return false;
-    uint8_t b[4];
-    for (size_t i = 0; i < 4; ++i)
-        if (!ParseIpPart(parts[i], b[i])) return false;
-    std::copy(b, b + 4, bytes.begin());
+    const std::optional<uint32_t> address = ParseIpv4Text(text);
+    if (!address) return false;
+    for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(*address >> (24 - 8 * i));
     return true;
 }
 
@@ -100,16 +85,9 @@ void TGlobalVar::MacTextToBytes(const std::string& text, std::span<uint8_t, 6> b
     for (size_t k = 0; k < pairs; ++k) bytes[k] = static_cast<uint8_t>(values[k]);
 }
 
-bool TGlobalVar::IsValidIp(const std::string& text) {
-    std::array<uint8_t, 4> b{};
-    // 255.255.255.255 is the parser's "no address" value and stays refused.
-    return IpTextToBytes(text, b) && b != std::array<uint8_t, 4>{255, 255, 255, 255};
-}
+bool TGlobalVar::IsValidIp(const std::string& text) { return IsValidIpv4Text(text); }
 
-bool TGlobalVar::IsDottedQuad(const std::string& text) {
-    std::array<uint8_t, 4> b{};
-    return IpTextToBytes(text, b);
-}
+bool TGlobalVar::IsDottedQuad(const std::string& text) { return ParseIpv4Text(text).has_value(); }
 
 int TGlobalVar::CountSubText(const std::string& sub, const std::string& text) { return CountSubstring(sub, text); }
 

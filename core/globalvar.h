@@ -40,13 +40,14 @@ public:
     std::string BytesToIndexedText(std::span<const uint8_t> bytes, int start, int n);
     // Reverses buffer[0..lastIndex] in place; -1 (or an index outside the buffer) does nothing.
     void ReverseBytes(std::span<uint8_t> buffer, int lastIndex);
-    // Four dot-separated parts, each plain decimal 0..255; the bytes are written only on success.
+    // The address as ParseIpv4Text (core/ipv4_text.h) reads it: four dot-separated parts, each
+    // decimal 0..255; the bytes are written only on success.
     bool IpTextToBytes(const std::string& text, std::span<uint8_t, 4> bytes);
     // Twelve hexadecimal digits, two per byte; bytes without a full pair stay unchanged. Raises
     // ConversionError (core/general.h) for a pair that is not hexadecimal; nothing is written then.
     void MacTextToBytes(const std::string& text, std::span<uint8_t, 6> bytes);
-    // The dotted decimal form of IpTextToBytes (a leading zero is decimal: "010.1.1.1" is
-    // 10.1.1.1); IsValidIp also refuses 255.255.255.255, the "no address" value.
+    // The texts IpTextToBytes reads (a leading zero is decimal: "010.1.1.1" is 10.1.1.1);
+    // IsValidIp (IsValidIpv4Text) also refuses 255.255.255.255, the "no address" value.
     bool IsValidIp(const std::string& text);
     bool IsDottedQuad(const std::string& text);
     int CountSubText(const std::string& sub, const std::string& text);

@@ -109,16 +109,6 @@ std::string EncodeLine(const std::string& text, IniEncoding enc, const std::stri
     }
 }
 
-std::string DecodeLine(const std::string& raw, IniEncoding enc, const std::string& cp) {
-    switch (enc) {
-        case IniEncoding::Utf16Le:
-            return Utf16LeToUtf8({reinterpret_cast<const uint8_t*>(raw.data()), raw.size()});
-        case IniEncoding::Ansi: return DecodeText(raw, cp);
-        case IniEncoding::Utf8Bom: return DecodeText(raw, "UTF-8");  // malformed bytes made visible
-        default: return raw;
-    }
-}
-
 std::string Bom(IniEncoding enc) {
     if (enc == IniEncoding::Utf16Le) return "\xFF\xFE";
     if (enc == IniEncoding::Utf8Bom) return "\xEF\xBB\xBF";
@@ -157,7 +147,7 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
     IniSection* cur = nullptr;
     for (size_t n = 0; n < doc.lines.size(); ++n) {
         IniLine& l = doc.lines[n];
-        l.text = DecodeLine(l.raw, doc.encoding, cp);
+        l.text = DecodeFileTextAs(l.raw, doc.encoding, cp);
         std::string t = Trim(l.text);
         if (t.empty()) continue;
         if (t[0] == '[') {
@@ -310,19 +300,22 @@ bool IniStore::WriteMany(const std::string& path, const std::string& section,
     }
     IniDoc doc = Parse(bytes, cp);
     const std::string eol = doc.defaultEol;  // the same bytes in ANSI and in UTF-8
-    auto line = [&](const std::string& text) { return IniLine{text, EncodeLine(text, doc.encoding, cp), eol}; };
+    bool lost = false;  // a new line whose ANSI bytes do not read back as its text
+    auto line = [&](const std::string& text) {
+        IniLine l{text, EncodeLine(text, doc.encoding, cp), eol};
+        if (doc.encoding == IniEncoding::Ansi && DecodeFileTextAs(l.raw, doc.encoding, cp) != text) lost = true;
+        return l;
+    };
     auto serialise = [&]() {
         std::string out = Bom(doc.encoding);
         for (const IniLine& l : doc.lines) out += l.raw + l.eol;
-        // Without a byte-order mark the encoding is told from the bytes: an ANSI file whose new
-        // bytes would no longer read as ANSI is written as UTF-8, so that every line keeps its text.
-        if (doc.encoding == IniEncoding::Ansi && DetectTextEncoding(out) != IniEncoding::Ansi) {
-            doc.encoding = IniEncoding::Utf8;
-            out.clear();
-            for (IniLine& l : doc.lines) {
-                l.raw = l.text;
-                out += l.raw + l.eol;
-            }
+        // An ANSI file that cannot keep every line's text in ANSI bytes (a new text the code page
+        // cannot hold, or bytes that would no longer be told apart from UTF-8 or a byte-order mark
+        // without a byte-order mark to say so) is written anew with the same text, as UTF-8.
+        if (doc.encoding == IniEncoding::Ansi && (lost || DetectTextEncoding(out) != IniEncoding::Ansi)) {
+            std::string text;
+            for (const IniLine& l : doc.lines) text += l.text + l.eol;
+            out = EncodeFileText(text, cp);
         }
         return out;
     };

@@ -8,7 +8,10 @@
 //
 // A file without a byte-order mark is read as UTF-8 when it is well-formed UTF-8, otherwise in the
 // "ANSI" code page. A write keeps the file's encoding and line ends; a new file is UTF-8 with
-// CR LF. CR and LF inside a written name or value become blanks (they would split the line).
+// CR LF. An ANSI file that a write would leave with text its code page cannot hold (a value, key
+// or section name it lacks a character for) or with bytes the reader takes for UTF-8 is written
+// as UTF-8 instead, every line with the text it had: nothing becomes "?". CR and LF inside a
+// written name or value become blanks (they would split the line).
 #include <map>
 #include <memory>
 #include <mutex>

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -13,23 +14,6 @@
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
-
-namespace {
-
-// The file's bytes: the ANSI code page when it holds every character of the text, else UTF-8
-// (which the readers recognise), so that no character a user typed is lost. Either form is kept
-// only when the readers get the text back from it: ANSI bytes that begin like a byte-order mark or
-// read as UTF-8 are not, nor is UTF-8 text that begins with U+FEFF, which is then written behind a
-// byte-order mark of its own.
-std::string EncodeListText(const Context& ctx, const std::string& text) {
-    std::vector<uint8_t> ansi = EncodeText(text, ctx.AnsiCodePage);
-    std::string bytes(ansi.begin(), ansi.end());
-    if (DecodeFileText(bytes, ctx.AnsiCodePage) == text) return bytes;
-    if (DecodeFileText(text, ctx.AnsiCodePage) == text) return text;
-    return "\xEF\xBB\xBF" + text;
-}
-
-}  // namespace
 
 std::string PrinterListFilePath(const Context& ctx) { return ConfigFilesDir(ctx) + PrinterListFileName; }
 
@@ -73,7 +57,9 @@ bool WritePrinterListBytes(const Context& ctx, const std::string& bytes) {
 }
 
 bool WritePrinterListText(const Context& ctx, const std::string& text) {
-    return WritePrinterListBytes(ctx, EncodeListText(ctx, text));
+    // The ANSI code page when it holds every character of the text, else UTF-8 (which the readers
+    // recognise), so that no character a user typed is lost.
+    return WritePrinterListBytes(ctx, EncodeFileText(text, ctx.AnsiCodePage));
 }
 
 }  // namespace
@@ -94,16 +80,25 @@ bool DeletePrinterListLine(const Context& ctx, int index) {
         lines.erase(lines.begin() + index);
         return WritePrinterListLines(ctx, lines);
     }
-    // The lines as bytes, each with its own line end; blank ones do not count.
-    size_t at = BomLength(encoding);
-    int nonBlank = -1;
+    // The lines as bytes, each with its own line end. A line counts as the readers count it: not
+    // when all its bytes are blanks or control bytes (no code page has such a byte inside a
+    // character of its own).
+    const size_t bom = BomLength(encoding);
+    size_t at = bom;
+    int entry = -1;
     while (at < bytes.size()) {
         size_t end = bytes.find('\n', at);
         end = end == std::string::npos ? bytes.size() : end + 1;
-        const bool blank = bytes.find_first_not_of(" \t\r\n\f\v", at) >= end;
-        if (!blank && ++nonBlank == index) {
+        const bool blank = std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                       bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                                       [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+        if (!blank && ++entry == index) {
             bytes.erase(at, end - at);
-            return WritePrinterListBytes(ctx, bytes);
+            // The other lines keep their bytes unless the readers would now take them for
+            // another encoding (ANSI bytes that happen to be UTF-8 without the line that was not):
+            // then they keep their text.
+            const std::string text = DecodeFileTextAs(std::string_view(bytes).substr(bom), encoding, ctx.AnsiCodePage);
+            return WritePrinterListBytes(ctx, KeepFileTextReadable(std::move(bytes), text, ctx.AnsiCodePage));
         }
         at = end;
     }

@@ -2,9 +2,9 @@
 // The printer list file PrinterList.txt in the files folder. One printer per line, four fields
 // joined by "|": the entry's name (the model name as the model list shows it), the port type
 // ("USB", "COM", "LPT" or "NET"), the port string and a note. There is no escaping: a "|" in a
-// note becomes a field separator. Lines that are blank after trimming are ignored by every reader
-// and do not count as entries (entry n is the n-th non-blank line). The file is ANSI text
-// (Context::AnsiCodePage) with CR LF line ends; readers accept LF too.
+// note becomes a field separator. Lines that are blank after trimming blanks and control characters
+// are ignored by every reader and do not count as entries (entry n is the n-th non-blank line).
+// The file is ANSI text (Context::AnsiCodePage) with CR LF line ends; readers accept LF too.
 #include <string>
 #include <vector>
 
@@ -41,9 +41,12 @@ std::string DefaultPrinterListLine(const std::string& modelName);
 // False when the file could not be written.
 bool WritePrinterListLines(const Context& ctx, const std::vector<std::string>& lines);
 
-// The main window's deletion: the file without its line `index` (0 = first non-blank line). Every
-// other line stays byte for byte (lines the list does not show, extra fields and line ends
-// included). False when index names no line or the file cannot be read or written.
+// The main window's deletion: the file without its line `index` (0 = first line that is not blank
+// after trimming blanks and control characters, as the readers count). Every other line stays
+// byte for byte (lines the list does not show, extra fields and line ends included), unless the
+// remaining bytes would read in another encoding: then the file is written anew with the same
+// text (UTF-8 when the ANSI bytes would be taken for it). False when index names no line or the
+// file cannot be read or written.
 bool DeletePrinterListLine(const Context& ctx, int index);
 
 // A list line with the address in its port string (field 3) replaced: the port string's second

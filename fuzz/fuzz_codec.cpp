@@ -1,30 +1,64 @@
 // Text codecs: decoding never gives malformed UTF-8; a single-byte code page gives its bytes back
-// after a decode and an encode; UTF-16LE text survives a trip through UTF-8; a file's text is
-// always well-formed.
+// after a decode and an encode; whatever the exact encoder gives reads back as the text, in every
+// code page the program may take (CP1255 and CP1258 may read a base letter and a combining mark
+// back composed: there the bytes read and encoded again are the same bytes), and the plain encoder
+// agrees with it; UTF-16LE text survives a trip through UTF-8; a file's text is always well-formed.
 #include "core/codec.h"
 #include "fuzz/fuzz_input.h"
 
+namespace {
+
+// The exact encoder's promise for one text.
+void CheckExact(const std::string& text, const std::string& cp, bool composing) {
+    std::vector<uint8_t> exact;
+    std::string bad;
+    if (!EncodeTextExact(text, cp, exact, bad)) {
+        FUZZ_CHECK(exact.empty() && !TextFitsCodePage(text, cp));
+        FUZZ_CHECK(!bad.empty() && text.find(bad) != std::string::npos);
+        return;
+    }
+    FUZZ_CHECK(TextFitsCodePage(text, cp));
+    FUZZ_CHECK(EncodeText(text, cp) == exact);
+    const std::string back = DecodeText(std::span<const uint8_t>(exact), cp);
+    if (!composing) {
+        FUZZ_CHECK(back == text);
+        return;
+    }
+    std::vector<uint8_t> again;
+    FUZZ_CHECK(EncodeTextExact(back, cp, again, bad) && again == exact);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const kRoundTrip[] = {"CP1250", "CP1251", "CP1252", "CP1253", "CP1254",
-                                             "CP1256", "CP1257", "CP437",  "CP850",  "CP866"};
-    static const char* const kOther[] = {"CP1255", "CP1258", "CP936", "CP950", "UTF-8"};
+    static const char* const kSingleByte[] = {"CP874", "CP1250", "CP1251", "CP1252", "CP1253", "CP1254",
+                                              "CP1256", "CP1257", "CP437", "CP850", "CP866"};
+    static const char* const kComposing[] = {"CP1255", "CP1258"};
+    static const char* const kMultiByte[] = {"CP932", "CP936", "CP949", "CP950", "UTF-8"};
     FuzzInput in(data, size);
     const uint8_t pick = in.Byte();
     const std::string bytes = in.Rest();
     const std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    const size_t nRound = std::size(kRoundTrip);
-    const size_t idx = pick % (nRound + std::size(kOther));
-    const std::string cp = idx < nRound ? kRoundTrip[idx] : kOther[idx - nRound];
+    const size_t nSingle = std::size(kSingleByte), nComposing = std::size(kComposing);
+    const size_t idx = pick % (nSingle + nComposing + std::size(kMultiByte));
+    const bool singleByte = idx < nSingle;
+    const bool composing = !singleByte && idx < nSingle + nComposing;
+    const std::string cp = singleByte  ? kSingleByte[idx]
+                           : composing ? kComposing[idx - nSingle]
+                                       : kMultiByte[idx - nSingle - nComposing];
 
     const std::string text = DecodeText(span, cp);
     FUZZ_CHECK(IsValidUtf8(text));
     const std::vector<uint8_t> back = EncodeText(text, cp);
-    if (idx < nRound) FUZZ_CHECK(back == std::vector<uint8_t>(span.begin(), span.end()));
-    std::vector<uint8_t> exact;
-    std::string bad;
-    if (EncodeTextExact(text, cp, exact, bad)) FUZZ_CHECK(exact == back);
+    if (singleByte) FUZZ_CHECK(back == std::vector<uint8_t>(span.begin(), span.end()));
+    CheckExact(text, cp, composing);
+    // Text from elsewhere: the bytes as UTF-8 when they are, and as Latin-1 letters.
+    if (IsValidUtf8(bytes)) CheckExact(bytes, cp, composing);
+    CheckExact(DecodeText(span, "CP1252"), cp, composing);
 
     // Any bytes as UTF-8 text: the encoders must cope with malformed input.
+    std::vector<uint8_t> exact;
+    std::string bad;
     (void)EncodeText(bytes, cp);
     (void)EncodeTextExact(bytes, cp, exact, bad);
     FUZZ_CHECK(IsValidUtf8(CodePointsToUtf8(Utf8ToCodePoints(text))));

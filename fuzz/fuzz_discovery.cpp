@@ -5,7 +5,7 @@
 #include "comm/discovery_reply.h"
 #include "core/codec.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/prtlib/port_string.h"
+#include "core/ipv4_text.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<DiscoveryReply> reply = ParseDiscoveryReply(text);
     if (!reply) return 0;
     FUZZ_CHECK(IsStrictIpv4Text(reply->Address));
-    const std::optional<uint32_t> address = ParseInetAddr(reply->Address);
+    const std::optional<uint32_t> address = ParseIpv4Text(reply->Address);
     FUZZ_CHECK(address && DottedText(*address) == reply->Address);
     for (const std::string* f : {&reply->Serial, &reply->Mac, &reply->Name, &reply->Firmware}) CheckShown(*f);
     return 0;

@@ -1,5 +1,7 @@
 // The INI engine on any file (ANSI, UTF-8, UTF-16LE with and without byte-order mark): reads
-// never fail, a written value reads back, and a write changes no other key's value.
+// never fail, a written value reads back as it was written, also one the ANSI code page cannot
+// hold, and a write changes no other key's value.
+#include <iterator>
 #include <map>
 
 #include "core/ini.h"
@@ -21,9 +23,10 @@ Values AllValues(IniStore& ini, const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
-    static const char* const kCodePages[] = {"CP1252", "CP1251", "CP936", "CP1258"};
-    std::string cp = kCodePages[in.Byte() % 4];
+    static const char* const kCodePages[] = {"CP1252", "CP1251", "CP936", "CP1258", "CP932"};
+    std::string cp = kCodePages[in.Byte() % std::size(kCodePages)];
     const uint8_t action = in.Byte();
+    const uint8_t pick = in.Byte();
     const std::string file = in.Rest();
     IniStore ini(&cp);
     const std::string path = FuzzWriteFile("fuzz.ini", file);
@@ -39,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         target.first.find_first_not_of(blanks) == std::string::npos ||
         target.second.find_first_not_of(blanks) == std::string::npos)
         return 0;
-    const std::string value = "v" + std::to_string(action);
+    // Values in and out of each code page: a character the file's code page lacks must not turn
+    // into "?".
+    static const char* const kValues[] = {"v", "\xC3\xA9", "\xE4\xB8\xAD", "\xD0\xB6", "\xCE\xA9", "\xEF\xBB\xBFx",
+                                          "\xC2\x81", "\xF0\x9F\x98\x80", "\xE1\xBB\x87"};
+    const std::string value = kValues[pick % std::size(kValues)] + std::to_string(action);
     FUZZ_CHECK(ini.Write(path, target.first, target.second, value));
     FUZZ_CHECK(ini.Read(path, target.first, target.second) == value);
     Values after = AllValues(ini, path);

@@ -2,6 +2,8 @@
 // machine code, NV image key lists, TSPL file lists and space, the ZPL graphics listing, stored
 // object lists, mileage counts, hexadecimal and number texts, IPv4 texts and port strings. These
 // parsers must take any bytes; where a parse can be checked against a second way, it is.
+#include <cctype>
+#include <optional>
 #include <stdexcept>
 
 #include "comm/dev_new_prt.h"
@@ -12,9 +14,42 @@
 #include "comm/tspl_files.h"
 #include "comm/zpl_graphics.h"
 #include "core/general.h"
+#include "core/ipv4_text.h"
 #include "core/param_codecs.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/prtlib/port_string.h"
+
+namespace {
+
+// The reference reading: four parts of one to three ASCII digits, each at most 255, read in base
+// ten, joined by "." and nothing else.
+std::optional<uint32_t> DecimalDottedQuad(const std::string& text) {
+    uint32_t address = 0;
+    int parts = 0;
+    std::string digits;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '.') {
+            if (digits.empty() || digits.size() > 3 || std::stoi(digits) > 255 || ++parts > 4) return std::nullopt;
+            address = address << 8 | static_cast<uint32_t>(std::stoi(digits));
+            digits.clear();
+        } else if (text[i] >= '0' && text[i] <= '9') {
+            digits += text[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (parts != 4) return std::nullopt;
+    return address;
+}
+
+std::string TrimBlanks(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return text.substr(b, e - b);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
@@ -64,10 +99,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 5: {
-            (void)IsValidIp(text);
-            (void)IsValidIpDotted(text);
-            (void)IsIpAddressText(text);
-            (void)ParseInetAddr(text);
+            // Every reader of an address agrees with the plain decimal reading of what was typed:
+            // the checks and the address the port string connects to.
+            const std::optional<uint32_t> typed = DecimalDottedQuad(text);
+            const bool valid = typed && *typed != 0xFFFFFFFFu;
+            FUZZ_CHECK(ParseIpv4Text(text) == typed);
+            FUZZ_CHECK(IsValidIp(text) == valid);
+            FUZZ_CHECK(IsValidIpDotted(text) == valid);
+            FUZZ_CHECK(IsIpAddressText(text) == valid);
+            if (text.find(',') == std::string::npos && text.find('\0') == std::string::npos) {
+                const PortSpec port = ParsePortString("NET," + text + ",9100");
+                // The port string trims its fields; an address it takes is the typed one.
+                if (port.kind == PortKind::Net) FUZZ_CHECK(port.ipAddress == DecimalDottedQuad(TrimBlanks(text)));
+                else FUZZ_CHECK(!valid || *typed == 0);
+            }
             break;
         }
         case 6:

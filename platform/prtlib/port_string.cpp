@@ -3,6 +3,8 @@
 #include <cctype>
 #include <vector>
 
+#include "core/ipv4_text.h"
+
 namespace {
 
 std::string Trim(std::string_view s) {
@@ -79,7 +81,7 @@ PortSpec Refuse(PortSpec parsed, std::string why) {
 PortSpec ParseNet(const std::vector<std::string>& f) {
     PortSpec parsed;
     if (f.size() != 3) return Refuse(parsed, "network port string needs NET,address,port");
-    auto ip = ParseInetAddr(f[1]);
+    auto ip = ParseIpv4Text(f[1]);
     if (!ip || *ip == 0xFFFFFFFFu || *ip == 0) return Refuse(parsed, "bad IPv4 address");
     auto port = ParseDecimal(f[2]);
     if (!port || *port < 1 || *port > 65535) return Refuse(parsed, "bad TCP port");
@@ -145,72 +147,6 @@ bool ParseSerialSettings(const std::vector<std::string>& f, PortSpec& parsed) {
 }
 
 }  // namespace
-
-std::optional<uint32_t> ParseInetAddr(std::string_view text) {
-    uint32_t parts[4] = {0, 0, 0, 0};
-    int n = 0;
-    size_t i = 0;
-    if (text.empty()) return std::nullopt;
-    for (;;) {
-        if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-        uint64_t val = 0;
-        int base = 10;
-        if (text[i] == '0') {
-            ++i;
-            if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
-                base = 16;
-                ++i;
-            } else {
-                base = 8;
-            }
-        }
-        while (i < text.size()) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            int digit;
-            if (std::isdigit(c)) {
-                digit = c - '0';
-                if (base == 8 && digit > 7) return std::nullopt;
-            } else if (base == 16 && std::isxdigit(c)) {
-                digit = std::tolower(c) - 'a' + 10;
-            } else {
-                break;
-            }
-            val = val * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-            if (val > 0xFFFFFFFFull) return std::nullopt;
-            ++i;
-        }
-        if (n >= 4) return std::nullopt;
-        parts[n++] = static_cast<uint32_t>(val);
-        if (i < text.size() && text[i] == '.') {
-            if (n >= 4) return std::nullopt;  // a fifth part
-            ++i;
-            continue;
-        }
-        break;
-    }
-    if (i != text.size()) return std::nullopt;  // trailing text of any kind is refused
-    uint32_t addr = 0;
-    switch (n) {
-        case 1:
-            addr = parts[0];
-            break;
-        case 2:
-            if (parts[0] > 0xFF || parts[1] > 0xFFFFFF) return std::nullopt;
-            addr = (parts[0] << 24) | parts[1];
-            break;
-        case 3:
-            if (parts[0] > 0xFF || parts[1] > 0xFF || parts[2] > 0xFFFF) return std::nullopt;
-            addr = (parts[0] << 24) | (parts[1] << 16) | parts[2];
-            break;
-        case 4:
-            if (parts[0] > 0xFF || parts[1] > 0xFF || parts[2] > 0xFF || parts[3] > 0xFF) return std::nullopt;
-            addr = (parts[0] << 24) | (parts[1] << 16) | (parts[2] << 8) | parts[3];
-            break;
-        default:
-            return std::nullopt;
-    }
-    return addr;
-}
 
 PortSpec ParsePortString(std::string_view portString, const std::map<std::string, std::string>& deviceMap) {
     PortSpec parsed;

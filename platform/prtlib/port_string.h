@@ -1,7 +1,9 @@
 #pragma once
 // The port string: which transport a printer is reached through, and its settings.
 //   "USB"                           USB printer class device
-//   "NET,192.168.0.33,9100"         TCP to that IPv4 address and port
+//   "NET,192.168.0.33,9100"         TCP to that IPv4 address (dotted decimal, as ParseIpv4Text in
+//                                   core/ipv4_text.h reads it; not 0.0.0.0 or 255.255.255.255)
+//                                   and port
 //   "LPT1", "/dev/usb/lp0"          parallel (or USB printer-class character) device
 //   "COM3,115200,n,8,1,n"           serial: device, baud, parity (n/o/e), data bits (7/8, also 5/6),
 //   "/dev/ttyUSB0,9600,e,7,2,p"     stop bits (1/2), flow control (n none, p RTS/CTS, x Xon/Xoff)
@@ -42,8 +44,3 @@ PortSpec ParsePortString(std::string_view portString,
 // The kind only (no device mapping needed).
 PortKind PortKindOf(std::string_view portString);
 
-// The IPv4 parser of the Winsock inet_addr function, without its acceptance of trailing text:
-// one to four parts separated by ".", each decimal, octal (leading 0) or hexadecimal (0x); the
-// last part fills the remaining bytes (a.b.c: c is 16 bits; a.b: b is 24 bits). The whole text
-// must be the address: no blanks, no trailing characters. Result in host byte order.
-std::optional<uint32_t> ParseInetAddr(std::string_view text);

@@ -186,6 +186,25 @@ TEST_F(DevNewPrtTest, GetValPollingSurvivesTheTickWrap) {
     EXPECT_EQ(lib->Count("ReadDataEOF"), 1 + 200);
 }
 
+// An action name without its double quotes is never sent, also when it comes from the port object.
+TEST_F(DevNewPrtTest, ActionsWithoutTheirQuotesAreNeverSent) {
+    dev.ClosePort();
+    lib->calls.clear();
+    EXPECT_EQ(dev.SendDo("save_param_zone"), -1);
+    dev.SendDoA(true, "unlock_para");
+    dev.SendDoW("reset_printer", true);
+    dev.Port->ActSaveParamZone = "save_param_zone";
+    dev.Port->ActResetWifi = "reset_wifi";
+    dev.Port->PrinterCmdSet = TConstVar().ProtocolTypeEsc;
+    EXPECT_EQ(dev.SaveParamZone(true), -1);
+    EXPECT_FALSE(dev.ResetWifi(true));
+    EXPECT_FALSE(dev.ResetWifiDo(true));
+    EXPECT_TRUE(lib->calls.empty());
+    std::string text;
+    EXPECT_FALSE(dev.BuildDoCommand("reset_printer", text));
+    EXPECT_TRUE(text.empty());
+}
+
 TEST_F(DevNewPrtTest, DoActionsReportAFailedWrite) {
     Open();
     struct Case {

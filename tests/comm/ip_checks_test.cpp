@@ -2,45 +2,84 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "comm/lib_modules.h"
 #include "core/context.h"
+#include "core/general.h"
+#include "core/globalvar.h"
+#include "platform/prtlib/port_string.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
 namespace ZORV_UNITY_ID {
 
-struct IpCase {
-    const char* text;
-    bool valid;   // IsValidIp
-    bool dotted;  // IsValidIpDotted and IsIpAddressText
-};
-
-TEST(IpChecks, Table) {
-    const IpCase cases[] = {
-        {"192.168.0.33", true, true},
-        {"010.1.1.1", true, true},  // octal first part, as inet_addr reads it
-        {"0x0A.1.1.1", true, true},
-        {"192.168.1", true, false},  // three-part form: a valid address, not the dotted form
-        {"10.1", true, false},
-        {"167772161", true, false},
-        {"255.255.255.255", false, false},  // the no-address value
-        {"0xFFFFFFFF", false, false},
-        {"1.2.3.4 x", false, false},  // trailing text is refused
-        {"1.2.3.4\t", false, false},
-        {" 1.2.3.4", false, false},
-        {"1.2.3.4.", false, false},
-        {"1.2..4", false, false},
-        {"256.1.1.1", false, false},
-        {"08.1.1.1", false, false},
-        {"1.2.3.４", false, false},  // a character outside the ANSI digits
-        {"", false, false},
-        {"printer", false, false},
+// Every place that takes an address reads a text the same way: the checks of the windows
+// (IsValidIp, IsValidIpDotted, IsIpAddressText, TGlobalVar's), the bytes the Wi-Fi windows send
+// and the address the port string connects to. "010" is decimal 10 everywhere, never octal 8;
+// the shorter and hexadecimal forms of inet_addr are no address.
+TEST(IpChecks, EveryReaderTakesTheAddressAsTyped) {
+    const struct {
+        const char* text;
+        std::optional<uint32_t> address;  // what is connected to; nullopt: refused everywhere
+    } cases[] = {
+        {"192.168.0.33", 0xC0A80021u},
+        {"192.168.1.010", 0xC0A8010Au},  // not 192.168.1.8
+        {"010.001.000.099", 0x0A010063u},
+        {"0.0.0.0", 0u},
+        {"255.255.255.254", 0xFFFFFFFEu},
+        {"0", std::nullopt},
+        {"0x57.00", std::nullopt},
+        {"0x0A.1.1.1", std::nullopt},
+        {"192.168.1", std::nullopt},
+        {"10.1", std::nullopt},
+        {"167772161", std::nullopt},
+        {"1.2.3.0004", std::nullopt},
+        {"1234.1.1.1", std::nullopt},
+        {"08.1.1.1", 0x08010101u},
+        {"1.2.3.4 x", std::nullopt},
+        {"1.2.3.4\t", std::nullopt},
+        {" 1.2.3.4", std::nullopt},
+        {"1.2.3.4.", std::nullopt},
+        {"1.2..4", std::nullopt},
+        {"+1.2.3.4", std::nullopt},
+        {"256.1.1.1", std::nullopt},
+        {"1.2.3.\xEF\xBC\x94", std::nullopt},  // a full-width digit
+        {"", std::nullopt},
+        {"printer", std::nullopt},
     };
+    TestContext t;
+    CreateGlobalVar(t.ctx);
+    TGlobalVar& g = *t.ctx.GlobalVar;
     for (const auto& c : cases) {
-        EXPECT_EQ(IsValidIp(c.text), c.valid) << c.text;
-        EXPECT_EQ(IsValidIpDotted(c.text), c.dotted) << c.text;
-        EXPECT_EQ(IsIpAddressText(c.text), c.dotted) << c.text;
+        SCOPED_TRACE(c.text);
+        const bool valid = c.address.has_value();
+        EXPECT_EQ(IsValidIp(c.text), valid);
+        EXPECT_EQ(IsValidIpDotted(c.text), valid);
+        EXPECT_EQ(IsIpAddressText(c.text), valid);
+        EXPECT_EQ(g.IsValidIp(c.text), valid);
+        std::array<uint8_t, 4> bytes{};
+        EXPECT_EQ(g.IpTextToBytes(c.text, bytes), valid);
+        if (valid) {
+            EXPECT_EQ(bytes, (std::array<uint8_t, 4>{uint8_t(*c.address >> 24), uint8_t(*c.address >> 16),
+                                                     uint8_t(*c.address >> 8), uint8_t(*c.address)}));
+        }
+        // The port string trims its fields, as the dialog trims what it stores.
+        if (c.text != TrimText(c.text)) continue;
+        const PortSpec port = ParsePortString(std::string("NET,") + c.text + ",9100");
+        EXPECT_EQ(port.kind == PortKind::Net, valid && *c.address != 0);
+        if (port.kind == PortKind::Net) {
+            EXPECT_EQ(port.ipAddress, *c.address);
+        }
+    }
+    // 255.255.255.255 reads as an address but is the no-address value: no check takes it, and the
+    // port string does not connect to it.
+    for (const char* none : {"255.255.255.255"}) {
+        EXPECT_FALSE(IsValidIp(none));
+        EXPECT_FALSE(g.IsValidIp(none));
+        EXPECT_TRUE(g.IsDottedQuad(none));
+        EXPECT_EQ(ParsePortString(std::string("NET,") + none + ",9100").kind, PortKind::Invalid);
     }
 }
 

@@ -229,17 +229,30 @@ TEST(KeyWriteSession, OrderOfFramesForEachRuleCombination) {
     KeyWriteRules bare;
     bare.Save = bare.Reset = false;
     bare.PauseMs = 0;
+    KeyWriteRules ownSave = bare;
+    ownSave.SaveThenDrain = ownSave.Reset = true;
+    KeyWriteRules twoSaves = all;
+    twoSaves.Unlock = twoSaves.SecondAck = false;
+    twoSaves.SaveThenDrain = true;
     const std::vector<Case> cases = {
         {"default",
          plain,
-         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "drain", "do save_param_zone",
-          "pause 1000", "drain", "do reset_printer", "close"}},
+         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "drain", "do \"save_param_zone\"",
+          "pause 1000", "drain", "do \"reset_printer\"", "close"}},
         {"unlock, second acknowledgement, status byte",
          all,
-         {"open", "do unlock_para", "set 138=38 ack", "set 104=4 ack", "ack 104", "set 206=6 ack", "ack 206",
-          "set 301=1 ack", "drain", "do save_param_zone", "status", "pause 1000", "drain", "do reset_printer",
+         {"open", "do \"unlock_para\"", "set 138=38 ack", "set 104=4 ack", "ack 104", "set 206=6 ack", "ack 206",
+          "set 301=1 ack", "drain", "do \"save_param_zone\"", "status", "pause 1000", "drain", "do \"reset_printer\"",
           "close"}},
         {"no save, no reset", bare, {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "close"}},
+        {"the model's own save alone",
+         ownSave,
+         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "do \"save_param_zone\"", "drain",
+          "drain", "do \"reset_printer\"", "close"}},
+        {"both saves",
+         twoSaves,
+         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "drain", "do \"save_param_zone\"",
+          "status", "do \"save_param_zone\"", "drain", "pause 1000", "drain", "do \"reset_printer\"", "close"}},
     };
     for (const Case& tc : cases) {
         FakePort port;
@@ -274,8 +287,8 @@ TEST(KeyWriteSession, FinishOnFailureStillSavesAndResets) {
     rules.PauseMs = 0;
     KeyWriteResult r = RunKeyWrite(port, Steps({&a}), rules);
     EXPECT_EQ(r.FailedKey, 301);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1 ack", "drain", "do save_param_zone", "drain",
-                                                    "do reset_printer", "close"}));
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1 ack", "drain", "do \"save_param_zone\"", "drain",
+                                                    "do \"reset_printer\"", "close"}));
 }
 
 TEST(KeyWriteSession, APortThatDoesNotOpenSendsNothing) {
@@ -309,8 +322,8 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
         std::vector<std::string> calls;
     };
     const std::vector<std::string> all = {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203",
-                                          "set 215=15", "answer 215", "set 400=0", "drain", "do save_param_zone",
-                                          "drain", "do reset_printer", "close"};
+                                          "set 215=15", "answer 215", "set 400=0", "drain", "do \"save_param_zone\"",
+                                          "drain", "do \"reset_printer\"", "close"};
     const std::vector<Case> cases = {
         {"missing answers change nothing", {}, {}, true, -1, all},
         {"an ignored refusal changes nothing", {{203, KeyAckAnswer::Refused}}, {}, true, -1, all},
@@ -333,7 +346,7 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
          false,
          -1,
          {"open", "drain", "set 206=6", "answer 206", "set 203=3", "set 215=15", "answer 215", "set 400=0", "drain",
-          "do save_param_zone", "drain", "do reset_printer", "close"}},
+          "do \"save_param_zone\"", "drain", "do \"reset_printer\"", "close"}},
     };
     for (const Case& tc : cases) {
         AnsweringPort port;
@@ -448,7 +461,7 @@ TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite
         FakePort port;
         EXPECT_TRUE(RunKeyWrite(port, Steps({&a, &b, &c}), rules).ok());
         EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 107=7", "set 106=6", "set 206=6", "pause 1000",
-                                                        "drain", "do reset_printer", "close"}));
+                                                        "drain", "do \"reset_printer\"", "close"}));
     }
     FakePort port;
     port.refused = {106};  // the frame did not go out

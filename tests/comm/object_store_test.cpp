@@ -104,6 +104,57 @@ TEST_F(ObjectStoreSim, DeleteSendsTheRequestAndWaitsForOk) {
     EXPECT_EQ(h.Logged(CmdKind::Do).size(), 2u);
 }
 
+// A listed name goes back as the printer's bytes, whatever the ANSI code page makes of them.
+TEST_F(ObjectStoreSim, ListedNamesGoBackByteForByte) {
+    h.ctx.AnsiCodePage = "CP1252";
+    h.sim->SetObject("bitmaps", "R_\x92.bmp", Bytes(8, 1));
+    const std::vector<StoredObjectEntry> listed = ReadStoredObjects(h.ctx, "\"bitmaps\"");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].Target(), "R_\x92.bmp");
+    EXPECT_TRUE(DeleteStoredObject(h.ctx, "\"bitmaps\"", listed[0].Target()));
+    auto dos = h.Logged(CmdKind::Do);
+    ASSERT_EQ(dos.size(), 1u);
+    EXPECT_EQ(dos[0].raw, (Bytes{0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 'd', 'o', ' ', '"', 'd', 'e', 'l', 'e', 't', 'e',
+                                 '"', ' ', '"', 'b', 'i', 't', 'm', 'a', 'p', 's', '"', ' ', '"', 'R', '_', 0x92, '.', 'b',
+                                 'm', 'p', '"', 0x0D, 0x0A}));
+    EXPECT_FALSE(h.sim->Object("bitmaps", "R_\x92.bmp"));
+
+    // CP932 "E_表.ttf" is listed as 45 5F 95 5C 2E 74 74 66: its second byte of 表 is a backslash.
+    h.ctx.AnsiCodePage = "CP932";
+    h.sim->SetObject("fonts", "E_\x95\x5C.ttf", Bytes(8, 1));
+    const std::vector<StoredObjectEntry> fonts = ReadStoredObjects(h.ctx, "\"fonts\"");
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_FALSE(fonts[0].Safe());
+    EXPECT_FALSE(DeleteStoredObject(h.ctx, "\"fonts\"", fonts[0].Target()));
+    EXPECT_EQ(h.Logged(CmdKind::Do).size(), 1u);
+}
+
+// A chosen name goes out in the ANSI code page and is judged by those bytes: a trail byte 5C, a
+// character the code page has no form for, each refuses the download before anything is sent.
+TEST_F(ObjectStoreSim, ChosenNamesAreJudgedByTheirBytes) {
+    struct Case {
+        const char* codePage;
+        std::string name;
+    };
+    for (const Case& c : {Case{"CP932", "表.ttf"}, Case{"CP932", "十月.ttf"}, Case{"CP932", "¥100.ttf"},
+                          Case{"CP950", "功能.ttf"}, Case{"CP932", "Crème.ttf"}}) {
+        SCOPED_TRACE(c.name);
+        h.ctx.AnsiCodePage = c.codePage;
+        TransferJob job = FontListDownloadJob(h.ctx, Bytes(4, 1), "E_", c.name);
+        int lastResult = 0;
+        EXPECT_EQ(job.Start(lastResult), TransferStatus::UnsafeName);
+    }
+    EXPECT_TRUE(h.Logged(CmdKind::Do).empty());
+
+    h.ctx.AnsiCodePage = "CP936";
+    TransferJob job = FontListDownloadJob(h.ctx, Bytes(4, 1), "E_", "中.ttf");
+    int lastResult = 0;
+    job.Start(lastResult);
+    auto dos = h.Logged(CmdKind::Do);
+    ASSERT_EQ(dos.size(), 1u);
+    EXPECT_EQ(dos[0].raw, ProtocolTextCommand("do \"download\" \"fonts\" \"E_\xD6\xD0.ttf\""));
+}
+
 TEST_F(ObjectStoreSim, FontListJobStoresTheFontInPacketsOf1024) {
     Bytes font(1025);
     for (size_t i = 0; i < font.size(); ++i) font[i] = static_cast<uint8_t>(i * 5 + 3);

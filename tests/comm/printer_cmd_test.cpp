@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "comm/cmd_key.h"
 #include "comm/lib_modules.h"
 #include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
@@ -134,6 +135,50 @@ TEST_F(PrinterCmdTest, ObjectCommandRefusesAnUnsafeItemName) {
     }
     EXPECT_EQ(SendDoObjectCmd(ctx, "\"delete\"", "\"fonts\"", "字体 1.ttf"), 0);
     EXPECT_EQ(lib->Count("WriteData"), 1);
+}
+
+// A printer finds no name in a bare word: a name without its double quotes never reaches the
+// port, whichever builder or sender it is handed to, and the sender reports the failure.
+TEST_F(PrinterCmdTest, NamesWithoutTheirQuotesAreNeverSent) {
+    const std::string names[] = {"save_param_zone", "\"save_param_zone", "save_param_zone\"", "\"\"", "\"",
+                                 "\"a\"b\"",        "\"a\r\n\"",         "\"a\\b\"",           ""};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string text = "kept";
+        EXPECT_FALSE(BuildDoCommandText(name, text));
+        EXPECT_TRUE(text.empty());
+        std::vector<uint8_t> bytes = {1};
+        BuildSetValCommand(ctx, name, "v", bytes);
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_TRUE(BuildGetValCommand(ctx, name).empty());
+        EXPECT_TRUE(BuildDoObjectCommand(ctx, name, std::string(PCmdObj_fonts), "a").empty());
+        EXPECT_TRUE(BuildDoObjectCommand(ctx, std::string(PCmdAct_delete), name, "a").empty());
+        lib->calls.clear();
+        t.boxes->boxes.clear();
+        int ok = 1;
+        Bytes buf(4);
+        const std::pair<const char*, int> results[] = {
+            {"SendDoCmd", SendDoCmd(ctx, name)},
+            {"SendDoCmdEx", SendDoCmdEx(ctx, name, 0, 0)},
+            {"SendDoKeepOpen", SendDoKeepOpen(ctx, name)},
+            {"SendDoOnce", SendDoOnce(ctx, name)},
+            {"SendDoCommand", SendDoCommand(ctx, name, true)},
+            {"SendDoObjectCmd", SendDoObjectCmd(ctx, name, std::string(PCmdObj_labels), "a")},
+            {"GetValBytesOnce", GetValBytesOnce(ctx, name, buf, 4)},
+            {"KeySendDoOnce", KeySendDoOnce(ctx, name)},
+            {"KeySendDo", KeySendDo(ctx, KeyProtoDo, ok, true, name)},
+            {"CallKeySendDo", CallKeySendDo(ctx, KeyProtoDo, ok, false, name)},
+        };
+        for (const auto& [what, result] : results) EXPECT_EQ(result, -1) << what;
+        EXPECT_EQ(ok, 0);
+        std::string reply;
+        GetVal(ctx, name, reply);
+        int count = 0;
+        PrtGetValRetry(ctx, name, count, reply);
+        EXPECT_EQ(lib->Count("WriteData"), 0);
+        EXPECT_EQ(lib->Count("PortOpen"), 0);  // nothing opened for a command that is never sent
+        EXPECT_TRUE(t.boxes->boxes.empty());
+    }
 }
 
 TEST_F(PrinterCmdTest, OnceOnlyCommandsCountFiveAsOpenAndCloseAndDestroy) {

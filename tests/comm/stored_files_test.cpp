@@ -101,24 +101,36 @@ TEST(StoredFilesTest, PictureImagesOfEachLanguage) {
     EXPECT_EQ(DplPictureDownload(dpl, "LOGO", {9, 8}), Bytes({0x01, 'D', 0x02, 'I', 'E', 'B', 'L', 'O', 'G', 'O', 0x0D, 9, 8}));
 }
 
+// The names follow the model list of the pictures for templates too: QZ577, VN577, QZ667 and
+// KJ-BJ667 send their templates in V1 (they are not template models) under the TSPL name.
 TEST(StoredFilesTest, DownloadNames) {
     struct Case {
         int type;
-        FileLanguage language;
+        const char* model;
+        const char* ppl;
         const char* file;
         const char* set;
         const char* name;
     };
     const Case cases[] = {
-        {1, FileLanguage::V1, "a.prn", "ZPL", "a.zpl.prn"},
-        {2, FileLanguage::V1, "form.prn", "TSPL", "form.tspl.prn"},
-        {1, FileLanguage::Tspl, "form.prn", "TSPL", "form.BAS"},
-        {0, FileLanguage::Tspl, "logo.png", "", "logo.BMP"},
-        {0, FileLanguage::Dpl, "logo.png", "", "logo"},
-        {0, FileLanguage::Zpl, "logo.png", "", "logo.GRF"},
-        {0, FileLanguage::V1, "logo.v2.bmp", "", "logo.v2.GRF"},
+        {1, "QV-K715", "tsc", "a.prn", "ZPL", "a.zpl.prn"},
+        {2, "QV-K715", "tsc", "form.prn", "TSPL", "form.tspl.prn"},
+        {1, "UW-2", "tsc", "form.prn", "TSPL", "form.BAS"},
+        {2, "DNB677", "tsc", "form.prn", "TSPL", "form.BAS"},
+        {1, "QZ577", "tsc", "form.prn", "TSPL", "form.BAS"},
+        {2, "VN577", "tsc", "form.prn", "TSPL", "form.BAS"},
+        {1, "QZ667", "tsc", "form.prn", "TSPL", "form.BAS"},
+        {1, "KJ-BJ667", "tsc", "form.prn", "TSPL", "form.BAS"},
+        {1, "QZ577", "dpl", "form.prn", "DPL", "form.dpl.prn"},
+        {1, "QZ577", "zpl", "form.prn", "ZPL", "form.zpl.prn"},
+        {0, "QZ577", "tsc", "logo.png", "", "logo.BMP"},
+        {0, "DNB577", "dpl", "logo.png", "", "logo"},
+        {0, "QV-R5 PRO", "zpl", "logo.png", "", "logo.GRF"},
+        {0, "QV-K715", "tsc", "logo.v2.bmp", "", "logo.v2.GRF"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DownloadTargetName(c.type, c.language, c.file, c.set), c.name) << c.file;
+    for (const Case& c : cases)
+        EXPECT_EQ(DownloadTargetName(c.type, c.model, c.ppl, c.file, c.set), c.name) << c.model << " " << c.file;
+    EXPECT_EQ(TemplateLanguageOf("QZ577", "tsc"), FileLanguage::V1);
 }
 
 TEST(StoredFilesTest, Listings) {
@@ -166,6 +178,11 @@ TEST(StoredFilesTest, UnsafeNamesPerLanguage) {
         {FileLanguage::Zpl, "a b.GRF", true},  {FileLanguage::Dpl, "a|b", false},
         {FileLanguage::Dpl, "a~b", false},     {FileLanguage::Dpl, "a^b", false},
         {FileLanguage::Dpl, "a,b", true},      {FileLanguage::V1, "a\\b", false},
+        // The bytes that are sent: CP932 "E_表.ttf", "¥100" and CP950 "功能" carry a 5C, CP932
+        // "a×b.GRF" a 7E (a tilde) in the second byte of ×.
+        {FileLanguage::V1, "E_\x95\x5C.ttf", false},  {FileLanguage::Tspl, "\x5C" "100", false},
+        {FileLanguage::Tspl, "\xA5\x5C\xAF\xE0", false}, {FileLanguage::Zpl, "a\x81\x7E" "b.GRF", false},
+        {FileLanguage::Zpl, "\xD6\xD0.GRF", true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsSafeFileCommandName(c.language, dpl, c.name), c.safe) << c.name;
 }

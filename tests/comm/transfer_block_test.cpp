@@ -133,6 +133,36 @@ TEST(SafeCommandName, RefusesWhatCouldChangeTheCommand) {
         EXPECT_FALSE(IsSafeCommandName(bad));
 }
 
+// A chosen name is judged by the bytes it goes out as in the ANSI code page.
+TEST(SafeCommandName, ChosenNamesAreJudgedByTheirBytes) {
+    Context ctx;
+    struct Case {
+        const char* codePage;
+        std::string name;
+        std::optional<std::string> bytes;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"CP932", "E_表.ttf", std::string("E_\x95\x5C.ttf"), false},
+        {"CP932", "十月", std::string("\x8F\x5C\x8C\x8E"), false},
+        {"CP932", "¥100", std::nullopt, false},  // no form of its own: 5C reads back as a backslash
+        {"CP950", "功能", std::string("\xA5\x5C\xAF\xE0"), false},
+        {"CP932", "a×b.GRF", std::string("a\x81\x7E" "b.GRF"), true},  // a tilde only ZPL refuses
+        {"CP936", "中文.ttf", std::string("\xD6\xD0\xCE\xC4.ttf"), true},
+        {"CP1252", "Crème.ttf", std::string("Cr\xE8me.ttf"), true},
+        {"CP932", "Crème.ttf", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.AnsiCodePage = c.codePage;
+        EXPECT_EQ(CommandNameBytes(ctx, c.name), c.bytes);
+        EXPECT_EQ(IsSafeChosenName(ctx, c.name), c.safe);
+    }
+    // Shown in the code page, the unsafe characters as <xx>.
+    EXPECT_EQ(VisibleCommandName("R_\x92\\.bmp", "CP1252"), "R_\xE2\x80\x99<5C>.bmp");
+    EXPECT_EQ(VisibleCommandName("E_\xD6\xD0.ttf", "CP936"), "E_中.ttf");
+}
+
 // A port that records the writes and answers each read from a script.
 struct ScriptedPort {
     struct Read {

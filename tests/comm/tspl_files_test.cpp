@@ -50,8 +50,24 @@ TEST(TsplFiles, ListingAnswers) {
         {B("A B,C\r\n"), {"A"}},               // the text ends at a blank
         {{'Q', 0x00, 'R', ','}, {"Q"}},        // ... and at a zero byte
         {B("\"Q\",\\\r\n"), {"\"Q\"", "\\"}},  // names are taken as they come (refused when sent)
+        {{0x4C, 0xC4, 0x42, 0x2E, 0x42, 0x41, 0x53, 0x0D}, {"\x4C\xC4\x42\x2E\x42\x41\x53"}},  // the bytes, not widened
     };
     for (const Case& c : cases) EXPECT_EQ(ParseTsplFileList(c.answer), c.names) << std::string(c.answer.begin(), c.answer.end());
+}
+
+// A listed name goes back in RUN and KILL as the bytes the printer listed.
+TEST(TsplFiles, ListedNamesGoBackByteForByte) {
+    const std::vector<std::string> names = ParseTsplFileList(Bytes{0x4C, 0xC4, 0x42, 0x2E, 0x42, 0x41, 0x53, 0x0D});
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(TsplKillCommand(TsplStorageFlash, names[0]),
+              (Bytes{'K', 'I', 'L', 'L', ' ', 'F', ',', '"', 0x4C, 0xC4, 0x42, 0x2E, 0x42, 0x41, 0x53, '"', 0x0D, 0x0A}));
+    EXPECT_EQ(TsplRunCommand(names[0]),
+              (Bytes{'R', 'U', 'N', ' ', '"', 0x4C, 0xC4, 0x42, 0x2E, 0x42, 0x41, 0x53, '"', 0x0D, 0x0A}));
+    // CP932 "十月.BAS" is listed as 8F 5C 8C 8E ...: the backslash trail byte is refused.
+    const std::vector<std::string> cp932 = ParseTsplFileList(Bytes{0x8F, 0x5C, 0x8C, 0x8E, 0x2E, 0x42, 0x41, 0x53, 0x0D});
+    ASSERT_EQ(cp932.size(), 1u);
+    EXPECT_FALSE(TsplKillCommand(TsplStorageFlash, cp932[0]));
+    EXPECT_FALSE(TsplRunCommand(cp932[0]));
 }
 
 TEST(TsplFiles, SpaceAnswerGroupsAndText) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
@@ -83,6 +85,75 @@ TEST(Codec, ExactEncodingRefusesWhatTheCodePageCannotHold) {
         EXPECT_FALSE(EncodeTextExact(c.text, c.codePage, out, bad));
         EXPECT_TRUE(out.empty());
         EXPECT_EQ(bad, c.bad);
+    }
+}
+
+// The code pages the program takes from a system language.
+const char* const kAnsiCodePages[] = {"CP874",  "CP932",  "CP936",  "CP949",  "CP950",  "CP1250", "CP1251",
+                                      "CP1252", "CP1253", "CP1254", "CP1255", "CP1256", "CP1257", "CP1258"};
+
+// A Latin-1 letter whose byte starts a two-byte character, a one-way mapping and a character iconv
+// drops are not held: the exact encoder refuses them, the reporting check reports them and the
+// plain encoder puts "?" in their place.
+TEST(Codec, OnlyWholeCharactersAreHeld) {
+    struct Case {
+        const char* cp;
+        std::string text, bad;
+        Bytes plain;
+    };
+    const Case cases[] = {
+        {"CP932", "Crème", "è", {0x43, 0x72, 0x3F, 0x6D, 0x65}},
+        {"CP950", "Crème", "è", {0x43, 0x72, 0x3F, 0x6D, 0x65}},
+        {"CP949", "Crème", "è", {0x43, 0x72, 0x3F, 0x6D, 0x65}},
+        {"CP950", "ü", "ü", {0x3F}},          // FC starts a user-defined character in CP950
+        {"CP932", "¥100", "¥", {0x3F, 0x31, 0x30, 0x30}},  // 5C reads back as a backslash
+        {"CP1252", "a\xF3\xA0\x80\x81" "b", "\xF3\xA0\x80\x81", {0x61, 0x3F, 0x62}},  // U+E0001
+        {"CP932", "\xF3\xA0\x80\x81", "\xF3\xA0\x80\x81", {0x3F}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cp) + " " + c.text);
+        Bytes out{1};
+        std::string bad;
+        EXPECT_FALSE(EncodeTextExact(c.text, c.cp, out, bad));
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(bad, c.bad);
+        EXPECT_FALSE(TextFitsCodePage(c.text, c.cp));
+        EXPECT_EQ(EncodeText(c.text, c.cp), c.plain);
+    }
+    // What the code pages do hold stays exact.
+    Bytes out;
+    std::string bad;
+    EXPECT_TRUE(EncodeTextExact("Crème", "CP936", out, bad));
+    EXPECT_EQ(out, (Bytes{0x43, 0x72, 0xA8, 0xA8, 0x6D, 0x65}));
+    EXPECT_TRUE(EncodeTextExact("a×b", "CP932", out, bad));
+    EXPECT_EQ(out, (Bytes{0x61, 0x81, 0x7E, 0x62}));
+    EXPECT_TRUE(EncodeTextExact("Crème", "CP1252", out, bad));
+    EXPECT_EQ(out, (Bytes{0x43, 0x72, 0xE8, 0x6D, 0x65}));
+    // A base letter and a combining mark: CP1258 holds both and reads them back composed.
+    EXPECT_TRUE(EncodeTextExact("A\xCC\xA3", "CP1258", out, bad));
+    EXPECT_EQ(out, (Bytes{0x41, 0xF2}));
+    EXPECT_EQ(EncodeText("A\xCC\xA3", "CP1258"), (Bytes{0x41, 0xF2}));
+}
+
+// Whatever the exact encoder gives reads back as the text, in every code page the program may
+// take: every Latin-1 character, alone and between letters.
+TEST(Codec, ExactEncodingReadsBackAsTheText) {
+    for (const char* cp : kAnsiCodePages) {
+        for (char32_t c = 0x80; c <= 0xFF; ++c) {
+            for (const std::u32string& cps : {std::u32string{c}, std::u32string{U'a', c, U'm', U'e'}}) {
+                const std::string text = CodePointsToUtf8(cps);
+                Bytes out;
+                std::string bad;
+                if (!EncodeTextExact(text, cp, out, bad)) {
+                    EXPECT_EQ(bad, CodePointsToUtf8(std::u32string(1, c))) << cp;
+                    const Bytes plain = EncodeText(text, cp);
+                    EXPECT_NE(std::find(plain.begin(), plain.end(), '?'), plain.end()) << cp;
+                    continue;
+                }
+                EXPECT_EQ(DecodeText(std::span<const uint8_t>(out), cp), text) << cp << " U+" << std::hex << static_cast<uint32_t>(c);
+                EXPECT_EQ(EncodeText(text, cp), out) << cp;
+            }
+        }
     }
 }
 

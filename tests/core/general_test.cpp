@@ -464,6 +464,10 @@ TEST(SmallRoutines, FactoryModeAndToolType) {
     SetToolType(t.ctx, "Label");
     EXPECT_EQ(t.ctx.ToolType, "Label");
     EXPECT_EQ(TrimText(" \t\r\nx y \x01"), "x y");
+    for (const auto& [caption, name] : {std::pair{"Roaming threshold (dBm):", "Roaming threshold (dBm)"},
+                                        std::pair{"漫游阈值(dBm)：", "漫游阈值(dBm)"}, std::pair{" Port : ", "Port"},
+                                        std::pair{"Name", "Name"}, std::pair{"a::", "a:"}, std::pair{":", ""}})
+        EXPECT_EQ(CaptionAsName(caption), name) << caption;
 }
 
 }  // namespace

@@ -260,6 +260,39 @@ TEST_F(IniFixture, SectionsAndKeysListEachNameOnceInFileOrder) {
     EXPECT_TRUE(ini.Keys(p, "none").empty());
 }
 
+// A value, key or section the ANSI code page cannot hold: the ANSI file becomes UTF-8 with every
+// line's text, instead of a "?" in its place.
+TEST_F(IniFixture, TextTheAnsiCodePageLacksIsKeptAsUtf8) {
+    const WriteCase cases[] = {
+        {"value", "[S]\r\nn=Gr\xFC\r\n", "S", "m", "中", "[S]\r\nn=Gr\xC3\xBC\r\nm=\xE4\xB8\xAD\r\n"},
+        {"replaced value", "[S]\nm=caf\xE9\n", "S", "m", "Ω", "[S]\nm=\xCE\xA9\n"},
+        {"key", "[S]\r\nn=\xE9\r\n", "S", "ключ", "1", "[S]\r\nn=\xC3\xA9\r\nключ=1\r\n"},
+        {"section", "[S]\r\nn=\xE9\r\n", "Ω", "k", "1", "[S]\r\nn=\xC3\xA9\r\n[Ω]\r\nk=1\r\n"},
+        {"undefined byte", "[S]\r\nn=\x81\r\n", "S", "m", "中", "[S]\r\nn=\xC2\x81\r\nm=\xE4\xB8\xAD\r\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string p = File(c.before, "lacks" + std::to_string(n++) + ".ini");
+        const std::string other = ini.Read(p, "S", "n");
+        ASSERT_TRUE(ini.Write(p, c.section, c.key, c.value));
+        EXPECT_EQ(ReadFileText(p), c.after);
+        EXPECT_EQ(ini.Read(p, c.section, c.key), c.value);
+        EXPECT_EQ(ini.Read(p, "S", "n"), other);
+    }
+    // Written in a code page that holds it, the text stays ANSI.
+    cp = "CP1251";
+    std::string p = File("[S]\r\nn=\xC0\r\n", "cp1251.ini");
+    ASSERT_TRUE(ini.Write(p, "S", "m", "ключ"));
+    EXPECT_EQ(ReadFileText(p), "[S]\r\nn=\xC0\r\nm=\xEA\xEB\xFE\xF7\r\n");
+    // A double-byte code page without "è": its bytes must not pair with the next character.
+    cp = "CP932";
+    p = File("[S]\r\nn=\x93\xFA\r\n", "cp932.ini");
+    ASSERT_TRUE(ini.Write(p, "S", "m", "Crème"));
+    EXPECT_EQ(ini.Read(p, "S", "m"), "Crème");
+    EXPECT_EQ(ReadFileText(p), "[S]\r\nn=日\r\nm=Crème\r\n");
+}
+
 TEST_F(IniFixture, AnsiCodePageFollowsTheSetting) {
     std::string p = File("[S]\r\nk=\xC0\xE1\r\n");  // not UTF-8
     EXPECT_EQ(ini.Read(p, "S", "k"), "Àá");

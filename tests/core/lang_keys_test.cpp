@@ -392,4 +392,34 @@ TEST_F(ShippedFiles, SameChoiceSameText) {
     EXPECT_EQ(ini.Read(mobile, "2052", "Lang_Word_Jtzw"), "简体中文");
 }
 
+// The command-set rows name the set their value selects (key 312: 0 CPCL, 1 ESC/POS); the fixed
+// CPCL row reads exactly as the CPCL caption. The Bluetooth on/off pair, which the access-point
+// authentication list shares, says on and off.
+TEST_F(ShippedFiles, CommandSetAndOnOffCaptions) {
+    for (const std::string& file : {mobile, label})
+        for (const char* section : {"1033", "2052"}) {
+            SCOPED_TRACE(fs::path(file).filename().string() + " [" + section + "]");
+            auto text = [&](const char* key) { return ini.Read(file, section, key); };
+            const std::string cpcl = text("Lang_Word_ProtocolT_CPCL"), esc = text("Lang_Word_ProtocolT_ESC");
+            ASSERT_EQ(cpcl, "CPCL");
+            ASSERT_EQ(esc, "ESC/POS");
+            EXPECT_EQ(text("Lang_All_00010006_15"), cpcl);
+            EXPECT_EQ(text("Lang_All_00010006_14"), esc);
+            for (const char* key0 : {"Lang_All_00010006_12", "Lang_All_00010006_15"}) {
+                EXPECT_NE(text(key0).find(cpcl), std::string::npos) << key0;
+                EXPECT_EQ(text(key0).find("ESC"), std::string::npos) << key0;
+            }
+            for (const char* key1 : {"Lang_All_00010006_14", "Lang_All_00010006_16"}) {
+                EXPECT_NE(text(key1).find(esc), std::string::npos) << key1;
+                EXPECT_EQ(text(key1).find("CPCL"), std::string::npos) << key1;
+            }
+        }
+    for (const std::string& file : {mobile, label}) {
+        EXPECT_EQ(ini.Read(file, "1033", "Lang_All_00010004_11"), "On");
+        EXPECT_EQ(ini.Read(file, "1033", "Lang_All_00010005_11"), "Off");
+        EXPECT_EQ(ini.Read(file, "2052", "Lang_All_00010004_11"), "开启");
+        EXPECT_EQ(ini.Read(file, "2052", "Lang_All_00010005_11"), "关闭");
+    }
+}
+
 }  // namespace

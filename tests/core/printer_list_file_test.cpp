@@ -81,6 +81,10 @@ TEST(PrinterListFileDelete, EveryOtherLineStaysByteForByte) {
         {"\r\nA|USB|USB|a\r\n  \r\nB|USB|USB|b", 1, "\r\nA|USB|USB|a\r\n  \r\n"},
         {gbk + utf8 + "x\x81|USB|USB|\r\n", 2, gbk + utf8},
         {"\xEF\xBB\xBF" "A|USB|USB|a\r\n" + utf8, 0, "\xEF\xBB\xBF" + utf8},
+        // Lines of control bytes are no entries for the readers, so none for the deletion (DEL is
+        // no control byte to them).
+        {"A|USB|USB|a\r\n\x01\r\nB|USB|USB|b\r\nC|USB|USB|c\r\n", 1, "A|USB|USB|a\r\n\x01\r\nC|USB|USB|c\r\n"},
+        {"\x1B\x7F\r\n\x1F \t\x0B\r\nA|USB|USB|a\r\nB|USB|USB|b", 1, "\x1B\x7F\r\n\x1F \t\x0B\r\nB|USB|USB|b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
@@ -94,6 +98,40 @@ TEST(PrinterListFileDelete, EveryOtherLineStaysByteForByte) {
     f.Write("A|USB|USB|a\r\n\r\n");
     for (int index : {-1, 1, 5}) EXPECT_FALSE(DeletePrinterListLine(f.t.ctx, index)) << index;
     EXPECT_EQ(f.Text(), "A|USB|USB|a\r\n\r\n");
+}
+
+// The entries the list shows, before and after each deletion: the deleted one goes, the others stay
+// as they read, whatever the encoding the remaining bytes would be taken for.
+TEST(PrinterListFileDelete, TheOtherEntriesReadAsTheyDid) {
+    const struct {
+        const char* codePage;
+        std::string before;
+        int index;
+    } cases[] = {
+        {"CP1252", "A|USB|USB|a\r\n\x01\r\nB|USB|USB|b\r\nC|USB|USB|c\r\n", 1},
+        // CP936 "中" and "模": without the first line the bytes C4 A3 are well-formed UTF-8 ("ģ").
+        {"CP936", "\xD6\xD0|USB|USB\r\n\xC4\xA3|USB|USB\r\n", 0},
+        // CP1252 "ï»¿" after the deleted line would be taken for a UTF-8 byte-order mark.
+        {"CP1252", "A|USB|USB|\r\n\xEF\xBB\xBF" "B|USB|USB|\r\n", 0},
+        // A UTF-8 file whose second line begins with U+FEFF.
+        {"CP1252", "A|USB|USB|\r\n\xEF\xBB\xBF" "B\xC3\xA9|USB|USB|\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ListFile f;
+        f.t.ctx.AnsiCodePage = c.codePage;
+        f.Write(c.before);
+        std::vector<std::string> expected = LoadPrinterListLines(f.t.ctx);
+        ASSERT_TRUE(DeletePrinterListLine(f.t.ctx, c.index));
+        expected.erase(expected.begin() + c.index);
+        EXPECT_EQ(LoadPrinterListLines(f.t.ctx), expected);
+    }
+    ListFile f;
+    f.t.ctx.AnsiCodePage = "CP936";
+    f.Write("\xD6\xD0|USB|USB\r\n\xC4\xA3|USB|USB\r\n");
+    ASSERT_TRUE(DeletePrinterListLine(f.t.ctx, 0));
+    EXPECT_EQ(LoadPrinterListLines(f.t.ctx), std::vector<std::string>{"模|USB|USB"});
+    EXPECT_EQ(f.Text(), "\xE6\xA8\xA1|USB|USB\r\n");  // as UTF-8, which the readers recognise
 }
 
 TEST(PrinterListFileReplace, TheIndexCountsNonBlankLinesAndBlankLinesAreDropped) {

@@ -87,43 +87,4 @@ TEST(PortString, NetAddressAndPort) {
     EXPECT_EQ(s.tcpPort, 9100);
 }
 
-struct AddrCase {
-    const char* text;
-    bool ok;
-    uint32_t value;
-};
-
-TEST(PortString, InetAddrParser) {
-    const AddrCase cases[] = {
-        {"192.168.0.33", true, 0xC0A80021u},
-        {"010.1.1.1", true, 0x08010101u},   // leading zero: octal
-        {"0x7f.1", true, 0x7F000001u},      // hexadecimal, two parts
-        {"192.168.1", true, 0xC0A80001u},   // three parts: the last is 16 bits
-        {"10.65535", true, 0x0A00FFFFu},
-        {"3232235553", true, 0xC0A80021u},  // one part: 32 bits
-        {"255.255.255.255", true, 0xFFFFFFFFu},
-        {"0x", true, 0},
-        {"1.2.3.4 x", false, 0},
-        {"1.2.3.4 ", false, 0},
-        {" 1.2.3.4", false, 0},
-        {"1.2.3.4.", false, 0},
-        {"1.2.3.4.5", false, 0},
-        {"1..2.3", false, 0},
-        {"256.1.1.1", false, 0},
-        {"1.2.3.256", false, 0},
-        {"1.2.65536", false, 0},
-        {"08.1.1.1", false, 0},
-        {"4294967296", false, 0},
-        {"", false, 0},
-        {"abc", false, 0},
-    };
-    for (const auto& c : cases) {
-        auto v = ParseInetAddr(c.text);
-        EXPECT_EQ(v.has_value(), c.ok) << c.text;
-        if (c.ok && v) {
-            EXPECT_EQ(*v, c.value) << c.text;
-        }
-    }
-}
-
 }  // namespace

@@ -17,14 +17,15 @@
 
 namespace ZORV_UNITY_ID {
 
-// A listening loopback socket; connections complete in its backlog, Accept() takes one.
+// A listening loopback socket (127.0.0.1 unless another address of 127/8 is given); connections
+// complete in its backlog, Accept() takes one.
 class LoopbackPeer {
 public:
-    LoopbackPeer() {
+    explicit LoopbackPeer(uint32_t address = INADDR_LOOPBACK) {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_addr.s_addr = htonl(address);
         ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
         ::listen(listen_, 4);
         socklen_t len = sizeof a;
@@ -190,6 +191,15 @@ TEST_F(PrtLibTcp, OpenFailures) {
     // A failed open leaves the object closed and usable.
     LoopbackPeer second;
     EXPECT_EQ(lib->PortOpen(h, second.PortString()), 0);
+}
+
+// The address in the port string is dotted decimal as the user typed it: "010" is 10, not octal 8.
+TEST_F(PrtLibTcp, AnAddressWithLeadingZerosReachesTheAddressAsTyped) {
+    LoopbackPeer ten(0x7F00000Au);  // 127.0.0.10
+    ASSERT_EQ(lib->PortOpen(h, "NET,127.0.0.010," + std::to_string(ten.Port())), 0);
+    ten.Accept();
+    EXPECT_EQ(Write(*lib, h, "x"), 0);
+    EXPECT_EQ(ten.Receive(1), "x");
 }
 
 TEST_F(PrtLibTcp, PeerClosedGivesReadErrorAndTheNextOpenReconnects) {

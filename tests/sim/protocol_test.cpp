@@ -338,16 +338,109 @@ TEST_F(SimTest, CommandsJoinedOrSplitAnywhereParseTheSame) {
     }
 }
 
-TEST_F(SimTest, UnknownPrivateCommandIsOneRawEntry) {
+TEST_F(SimTest, UnknownPrivateCommandIsOneRefusedEntry) {
     StartSim("tspl");
     Connect();
     client.Send(Cat(TextCommand("frobnicate \"x\""), kGetKey312));
     EXPECT_EQ(client.Read(1, 2000), Bytes{2});
     std::vector<LogEntry> c = Commands();
     ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c[0].kind, CmdKind::Raw);
+    EXPECT_EQ(c[0].kind, CmdKind::Refused);
+    EXPECT_EQ(c[0].name, "frobnicate");
     EXPECT_EQ(c[0].raw, TextCommand("frobnicate \"x\""));
-    EXPECT_EQ(c[0].note, "unknown private command");
+    EXPECT_EQ(c[0].note, "refused: unknown command");
+    EXPECT_TRUE(c[0].reply.empty());
+}
+
+// A printer finds no name in a bare word and no command in a line without CR LF: such a text
+// command is refused, logged as refused with its bytes, carried out never and answered never; the
+// command after it is taken as usual.
+TEST_F(SimTest, TextCommandsOutOfTheProtocolsFormAreRefused) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* name;
+        const char* note;
+    };
+    const Bytes prefix = Hex("1B 1C 26 20 56 31 20");
+    const std::vector<Case> cases = {
+        {"bare action", Cat(prefix, B("do save_param_zone\r\n")), "do", "refused: names not in double quotes"},
+        {"bare reset", Cat(prefix, B("do reset_printer\r\n")), "do", "refused: names not in double quotes"},
+        {"bare object", Cat(prefix, B("do \"delete\" fonts \"a.ttf\"\r\n")), "do", "refused: names not in double quotes"},
+        {"bare item", Cat(prefix, B("do \"delete\" \"fonts\" a.ttf\r\n")), "do", "refused: names not in double quotes"},
+        {"bare setval name", Cat(prefix, B("setval wifi_name \"net\"\r\n")), "setval", "refused: names not in double quotes"},
+        {"bare setval value", Cat(prefix, B("setval \"wifi_name\" net\r\n")), "setval", "refused: names not in double quotes"},
+        {"bare getval name", Cat(prefix, B("getval serial_no\r\n")), "getval", "refused: names not in double quotes"},
+        {"unclosed quote", Cat(prefix, B("do \"reset_printer\r\n")), "do", "refused: names not in double quotes"},
+        {"two blanks", Cat(prefix, B("do  \"reset_printer\"\r\n")), "do", "refused: names not in double quotes"},
+        {"trailing blank", Cat(prefix, B("do \"reset_printer\" \r\n")), "do", "refused: names not in double quotes"},
+        {"LF alone", Cat(prefix, B("do \"reset_printer\"\n")), "do", "refused: no CR LF"},
+        {"CR inside", Cat(prefix, B("do \"reset\r_printer\"\r\n")), "do", "refused: not a command line"},
+        {"action and object only", Cat(prefix, B("do \"delete\" \"fonts\"\r\n")), "do", "refused: wrong number of names"},
+        {"empty action", Cat(prefix, B("do \"\"\r\n")), "do", "refused: wrong number of names"},
+        {"setval without value", Cat(prefix, B("setval \"wifi_name\"\r\n")), "setval", "refused: wrong number of names"},
+        {"getval of two names", Cat(prefix, B("getval \"a\" \"b\"\r\n")), "getval", "refused: wrong number of names"},
+        {"unknown verb", Cat(prefix, B("dox \"reset_printer\"\r\n")), "dox", "refused: unknown command"},
+        {"verb without blank", Cat(prefix, B("do\r\n")), "do", "refused: not a command line"},
+    };
+    StartSim("esc");
+    sim->SetResetDropsConnection(true);
+    sim->SetObject("fonts", "a.ttf", B("data"));
+    sim->SetValue("serial_no", "SN1");
+    sim->SetDoReply("save_param_zone", B("OK"));
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->ClearLog();
+        // The key read after it is answered: the refused line ends where its line end is.
+        EXPECT_EQ(Exchange(Cat(c.bytes, kGetKey312), 1), Bytes{1});
+        std::vector<LogEntry> log = Commands();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].kind, CmdKind::Refused);
+        EXPECT_EQ(log[0].name, c.name);
+        EXPECT_EQ(log[0].note, c.note);
+        EXPECT_EQ(log[0].raw, c.bytes);
+        EXPECT_TRUE(log[0].reply.empty());
+        EXPECT_EQ(log[1].kind, CmdKind::GetKey);
+    }
+    // Nothing was carried out: the connection stands, the font is there, no value was written.
+    EXPECT_EQ(sim->OpenConnectionCount(), 1);
+    EXPECT_TRUE(sim->Object("fonts", "a.ttf").has_value());
+    EXPECT_FALSE(sim->Value("wifi_name").has_value());
+}
+
+TEST_F(SimTest, TextCommandWithoutItsLineEndIsRefusedAfterTheIdleTime) {
+    StartSim("esc");
+    Connect();
+    const Bytes partial = Cat(kPrefix, B("do \"reset_printer\""));
+    client.Send(partial);
+    LogEntry e = Entry(CmdKind::Refused);
+    EXPECT_EQ(e.raw, partial);
+    EXPECT_EQ(e.name, "do");
+    EXPECT_EQ(e.note, "refused: no CR LF");
+    EXPECT_TRUE(Commands().size() == 1u);
+}
+
+TEST_F(SimTest, TextCommandsInTheProtocolsFormAreTaken) {
+    StartSim("esc");
+    Connect();
+    sim->SetObject("fonts", "a b.ttf", B("data"));
+    client.Send(Hex("1B 1C 26 20 56 31 20 73 65 74 76 61 6C 20 22 77 69 66 69 5F 6E 61 6D 65 22 20 22 6D 79 20 6E 65 74 "
+                    "22 0D 0A"));  // setval "wifi_name" "my net"
+    EXPECT_EQ(Exchange(Hex("1B 1C 26 20 56 31 20 67 65 74 76 61 6C 20 22 77 69 66 69 5F 6E 61 6D 65 22 0D 0A"), 7),
+              Cat(B("my net"), Bytes{0}));  // getval "wifi_name"
+    EXPECT_EQ(Exchange(TextCommand("do \"delete\" \"fonts\" \"a b.ttf\""), 2), B("OK"));
+    EXPECT_EQ(Exchange(TextCommand("do \"get_counter heat\""), 1, 100), Bytes{});  // a blank inside the quotes
+    std::vector<LogEntry> log = Commands();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].kind, CmdKind::SetVal);
+    EXPECT_EQ(log[0].name, "wifi_name");
+    EXPECT_EQ(log[0].value, B("my net"));
+    EXPECT_EQ(log[1].kind, CmdKind::GetVal);
+    EXPECT_EQ(log[2].kind, CmdKind::Do);
+    EXPECT_EQ(log[2].item, "a b.ttf");
+    EXPECT_EQ(log[3].kind, CmdKind::Do);
+    EXPECT_EQ(log[3].name, "get_counter heat");
 }
 
 TEST_F(SimTest, UnfinishedCommandIsLoggedAsRawAfterTheIdleTime) {

@@ -16,13 +16,13 @@ TEST_F(SimTest, StateFileIsLoadedAtStartAndSavedAtStop) {
     StartSim(opt);
     Connect();
     client.Send(KeyFrame(true, 1, 124, Cat(B("my-ssid"), Bytes(9, 0))));
-    client.Send(TextCommand("setval \"wifi_name\" \"x\\\"y\""));
+    sim->SetValue("wifi_name", "x\\\"y");  // a backslash and a quote in the saved text
     Bytes block(256, 0x42);
     block[0] = 0x78;
     printer_sim::FixBlockChecksum(block);
     client.Send(Cat(Hex("12 63"), block));
     sim->SetMachineCode(Cat(B("QVK583"), Bytes(2, 0)));
-    ASSERT_TRUE(WaitCommands(3));
+    ASSERT_TRUE(WaitCommands(2));
     client.Close();
     sim->Stop();
 

@@ -40,7 +40,19 @@ inline std::vector<std::string> KeyWritesOf(const std::vector<printer_sim::LogEn
     for (const auto& e : commands) {
         if (e.kind == printer_sim::CmdKind::SetKey) out.push_back(std::to_string(e.keyId) + "@" + std::to_string(e.area));
         if (e.kind == printer_sim::CmdKind::Do) out.push_back("do " + e.name);
+        if (e.kind == printer_sim::CmdKind::Refused) out.push_back("refused " + e.note);
     }
+    return out;
+}
+
+// The bytes of the text commands (do, setval, getval, and any refused one), in order: for the
+// tests that compare them with the protocol's bytes.
+inline std::vector<printer_sim::Bytes> TextCommandBytesOf(const std::vector<printer_sim::LogEntry>& commands) {
+    std::vector<printer_sim::Bytes> out;
+    for (const auto& e : commands)
+        if (e.kind == printer_sim::CmdKind::Do || e.kind == printer_sim::CmdKind::SetVal ||
+            e.kind == printer_sim::CmdKind::GetVal || e.kind == printer_sim::CmdKind::Refused)
+            out.push_back(e.raw);
     return out;
 }
 

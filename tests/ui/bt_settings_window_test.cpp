@@ -15,6 +15,7 @@
 
 #include "core/general.h"
 #include "core/option_lists.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
@@ -220,6 +221,8 @@ TEST(BtSettingsWindow, TheFactoryResetSendsTheBluetoothResetAndRestarts) {
     h.sim->ClearLog();
     w.btnBtRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do bt_para_reset", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"bt_para_reset\""), ProtocolTextCommand("do \"reset_printer\"")}));
     EXPECT_TRUE(h.BoxTexts().empty());
     std::unique_ptr<QWidget> made(h.factory->Create(h.ctx, "TfrmSet_Bt_1"));
     ASSERT_NE(made, nullptr);

@@ -226,6 +226,7 @@ TEST_F(DlfTest, FontLargerThanTheFreeSpaceIsRefused) {
     w->btnDLFont->click();
     ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
     EXPECT_EQ(h.t.boxes->boxes[0].text, Text("mNoSP"));
+    EXPECT_EQ(Text("mNoSP"), "There is not enough free space in the printer for this file.");  // fonts too
     EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Warn);
     EXPECT_FALSE(w->Transferring());
     EXPECT_EQ(Caption(), Text("msgDL"));

@@ -3,6 +3,9 @@
 // V1 name, the DPL listing, and list, print and delete of pictures and templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -43,11 +46,12 @@ struct DlFileTest : ::testing::Test {
     SimWindowHarness h;
     std::unique_ptr<TfrmDLFile> w;
 
-    void Open(const std::string& profile, const std::string& controlCodes = "standard") {
-        h.Start("QZ677", profile);
+    void Open(const std::string& profile, const std::string& controlCodes = "standard",
+              const std::string& model = "QZ677") {
+        h.Start(model, profile);
         h.ctx.CmdFamily = CmdFamilyTspl;
-        h.ctx.CurBaseModel = "QZ677";
-        ASSERT_EQ(PrtPrinterCreator(h.ctx, "QZ677"), 0);
+        h.ctx.CurBaseModel = model;
+        ASSERT_EQ(PrtPrinterCreator(h.ctx, model), 0);
         h.sim->SetValue("control_codes", controlCodes);
         w = std::make_unique<TfrmDLFile>(h.ctx);
         w->show();
@@ -83,6 +87,17 @@ struct DlFileTest : ::testing::Test {
         return out;
     }
     std::optional<Bytes> Object(const char* kind, const std::string& item) const { return h.sim->Object(kind, item); }
+    // Selects the first listed picture, clicks the button once the printer is quiet and waits
+    // until it is quiet again; true when the printer then logged an entry that `sent` accepts.
+    bool ClickOnFirstPicture(QPushButton* button, const std::function<bool(const LogEntry&)>& sent) {
+        w->lvFonts->selectRow(0);
+        h.sim->WaitUntilQuiet(30, 5000);
+        h.sim->ClearLog();
+        button->click();
+        h.sim->WaitUntilQuiet(30, 5000);
+        const std::vector<LogEntry> log = h.sim->Log();
+        return std::any_of(log.begin(), log.end(), sent);
+    }
 };
 
 TEST_F(DlFileTest, PictureDownloadInEachLanguageStoresTheExpectedBytes) {
@@ -168,6 +183,19 @@ TEST_F(DlFileTest, TemplateGoesToAV1PrinterUnderItsCommandSetName) {
     EXPECT_EQ(Names(w->ListView1), std::vector<std::string>{"a.zpl.prn"});
 }
 
+// QZ577 speaks TSPL but takes its templates in V1: the template keeps the TSPL name.
+TEST_F(DlFileTest, TemplateOfATsplModelOutsideTheTemplateModelsGoesInV1UnderItsTsplName) {
+    Open("ppl-tsc", "standard", "QZ577");
+    w->cmbFileType->setCurrentIndex(1);
+    w->cmbFileTypeChange();
+    w->cmbPPL->setCurrentIndex(w->cmbPPL->findText("TSPL"));
+    ChooseFile("form.prn", "FORM");
+    Download();
+    EXPECT_EQ(Object("labels", "E_form.BAS"), Bytes({'F', 'O', 'R', 'M'}));
+    EXPECT_FALSE(Object("labels", "E_form.tspl.prn").has_value());
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+}
+
 TEST_F(DlFileTest, EmptyV1ListAfterADownloadStillEndsTheDownload) {
     Open("ppl-v1");
     w->cmbFileType->setCurrentIndex(2);
@@ -218,14 +246,9 @@ TEST_F(DlFileTest, TsplAndZplListPrintAndDelete) {
     h.sim->SetObject(printer_sim::kTsplCardKind, "F.BAS", Bytes{1});
     w->btnGetAllImage->click();
     EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"A.BMP"});
-    w->lvFonts->selectRow(0);
-    h.sim->WaitUntilQuiet(30, 5000);
-    h.sim->ClearLog();
-    w->btnPrintImage->click();
-    h.sim->WaitUntilQuiet(30, 5000);
-    bool put = false;
-    for (const LogEntry& e : h.sim->Log()) put = put || (e.name == "PUTBMP" && e.note == "putbmp" && e.item == "A.BMP");
-    EXPECT_TRUE(put);
+    EXPECT_TRUE(ClickOnFirstPicture(w->btnPrintImage, [](const LogEntry& e) {
+        return e.name == "PUTBMP" && e.note == "putbmp" && e.item == "A.BMP";
+    }));
     w->lvFonts->selectRow(0);
     w->btnDelCurImage->click();
     h.sim->WaitUntilQuiet(30, 5000);
@@ -237,17 +260,26 @@ TEST_F(DlFileTest, TsplAndZplListPrintAndDelete) {
     h.sim->SetObject(printer_sim::kZplGraphicKind, "E:X.GRF", Bytes{1});
     w->btnGetAllImage->click();
     EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"X.GRF"});
-    w->lvFonts->selectRow(0);
-    h.sim->WaitUntilQuiet(30, 5000);
-    h.sim->ClearLog();
-    w->btnPrintImage->click();
-    h.sim->WaitUntilQuiet(30, 5000);
-    bool xg = false;
-    for (const LogEntry& e : h.sim->Log()) xg = xg || (e.kind == CmdKind::ZplFormat && e.name == "XG" && e.item == "E:X.GRF");
-    EXPECT_TRUE(xg);
+    EXPECT_TRUE(ClickOnFirstPicture(w->btnPrintImage, [](const LogEntry& e) {
+        return e.kind == CmdKind::ZplFormat && e.name == "XG" && e.item == "E:X.GRF";
+    }));
     w->btnDelAllImage->click();
     h.sim->WaitUntilQuiet(30, 5000);
     EXPECT_FALSE(Object(printer_sim::kZplGraphicKind, "E:X.GRF"));
+}
+
+// A listed name is shown in the ANSI code page and printed and deleted as the printer's bytes.
+TEST_F(DlFileTest, ListedNamesKeepTheirBytes) {
+    h.ctx.AnsiCodePage = "CP1252";
+    Open("ppl-tsc");
+    h.sim->SetObject(printer_sim::kTsplCardKind, "R_\x92.BMP", Bytes{1});
+    w->btnGetAllImage->click();
+    EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"R_’.BMP"});
+    EXPECT_TRUE(
+        ClickOnFirstPicture(w->btnPrintImage, [](const LogEntry& e) { return e.name == "PUTBMP" && e.item == "R_\x92.BMP"; }));
+    const Bytes kill = {'K', 'I', 'L', 'L', ' ', 'E', ',', '"', 'R', '_', 0x92, '.', 'B', 'M', 'P', '"', 0x0D, 0x0A};
+    EXPECT_TRUE(ClickOnFirstPicture(w->btnDelCurImage, [&](const LogEntry& e) { return e.raw == kill; }));
+    EXPECT_FALSE(Object(printer_sim::kTsplCardKind, "R_\x92.BMP"));
 }
 
 TEST_F(DlFileTest, CaptionsInBothLanguagesFitTheirControls) {

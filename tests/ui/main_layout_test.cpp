@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QScreen>
+#include <algorithm>
+#include <sstream>
 #include <QScrollArea>
 #include <vector>
 
 #include "support/qt/main_window_harness.h"
+#include "support/test_env.h"
 #include "ui/common/screen_fit.h"
 #include "ui/main/feature_buttons.h"
 
@@ -161,30 +164,100 @@ TEST(MainLayoutDeveloper, MoreButtonAndASizeableBorderInDeveloperMode) {
 
 namespace ZORV_UNITY_ID {
 
-// The main window stays inside the screen's available area, and where the whole button grid
-// would not fit the grid scrolls: seven rows on a 900-pixel screen (less its panel and frame) get
-// what is left after the window's fixed part.
-TEST(MainLayoutScreen, TheGridShrinksToTheScreenAndTheWindowStaysOnIt) {
+// Where the whole button grid would not fit the grid scrolls: seven rows get what is left of the
+// client height after the window's fixed part.
+TEST(MainLayoutScreen, TheGridShrinksToTheClientHeight) {
     const struct {
         int rows, available, grid;
     } cases[] = {
         {7, 2000, 455}, {7, 763, 455}, {7, 762, 454}, {7, 860, 455}, {7, 700, 392}, {1, 300, 65}, {7, 100, 65},
     };
     for (const auto& c : cases) EXPECT_EQ(ButtonGridHeight(c.rows, c.available), c.grid) << c.rows << " " << c.available;
+}
 
-    MainWindowHarness h("");
-    h.WriteList("QV-R846PRO|USB|USB|\r\n");
-    T_frmMain_Mobile& w = h.Start();
-    ASSERT_GE(w.ButtonGridRows, 6);
-    const QRect area = w.screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(w.frameGeometry()));
+// The test screen is a small laptop's, 1366 x 768, its whole area available.
+const QRect SmallScreen(0, 0, 1366, 768);
+// A title bar and border as a window manager draws them; the frame is not known before the
+// window manager has decorated the window, and the window must leave room for it.
+const QMargins TitleBarAndBorder(8, 40, 8, 8);
+
+// The window, a window manager's title bar included, lies inside the screen and shows its two
+// bottom buttons.
+void ExpectOnTheScreen(T_frmMain_Mobile& w) {
+    EXPECT_TRUE(SmallScreen.contains(w.frameGeometry())) << w.frameGeometry().y() << " " << w.frameGeometry().height();
+    EXPECT_TRUE(SmallScreen.contains(w.geometry().marginsAdded(TitleBarAndBorder)))
+        << w.geometry().y() << " " << w.height();
     EXPECT_TRUE(w.rect().contains(w.btnQuit->geometry()));
     EXPECT_TRUE(w.rect().contains(w.btnDFU->geometry()));
     EXPECT_GE(w.sBoxAContent->minimumHeight(), w.ButtonGridRows * 65);  // the whole grid, scrolled if need be
-    // The window that ran off the bottom is moved up.
-    w.move(area.x(), area.bottom() - 50);
-    KeepInsideScreen(&w);
-    EXPECT_TRUE(area.contains(w.frameGeometry()));
+}
+
+// Every shipped model on a network port (which adds the read-IP button), in both languages: the
+// window fits the screen; the most rows (seven) make the grid scroll instead.
+TEST(MainLayoutScreen, EveryModelFitsASmallScreenInBothLanguages) {
+    std::vector<std::string> models;
+    std::istringstream list(ReadFileText(SourcePath("files/CompanyPrinterList_Mobile.txt")));
+    for (std::string m; std::getline(list, m);) {
+        if (!m.empty() && m.back() == '\r') m.pop_back();
+        if (!m.empty()) models.push_back(m);
+    }
+    ASSERT_GT(models.size(), 10u);
+    int mostRows = 0;
+    for (const std::string& model : models)
+        for (const char* sw : {"-EN", "-CN"}) {
+            SCOPED_TRACE(model + " " + sw);
+            MainWindowHarness h("");
+            h.WriteList(model + "|NET|NET,192.168.0.33,9100|\r\n");
+            h.ctx.Env.CommandLine = {h.ctx.Env.ProgramDir + "zorvutility", sw};
+            T_frmMain_Mobile& w = h.Start();
+            ASSERT_EQ(w.screen()->availableGeometry(), SmallScreen);
+            ExpectOnTheScreen(w);
+            mostRows = std::max(mostRows, w.ButtonGridRows);
+            if (w.ButtonGridRows == 7) {
+                EXPECT_LT(w.sBoxA->height(), 7 * 65);
+            }
+        }
+    EXPECT_EQ(mostRows, 7);
+}
+
+// The window grows when a model with more rows is chosen after the first showing centred a small
+// one: it moves up so that its bottom buttons stay on the screen; a window dragged off the
+// bottom is moved back.
+TEST(MainLayoutScreen, AWindowThatGrowsOrIsMovedStaysOnTheScreen) {
+    for (const char* sw : {"-EN", "-CN"}) {
+        SCOPED_TRACE(sw);
+        MainWindowHarness h("");
+        h.WriteList("TWO|USB|USB|\r\nQV-R846PRO|NET|NET,192.168.0.33,9100|\r\n");
+        h.ctx.Env.CommandLine = {h.ctx.Env.ProgramDir + "zorvutility", sw};
+        T_frmMain_Mobile& w = h.Start();
+        h.Click(0);
+        const int smallHeight = w.height();
+        h.Click(1);
+        ASSERT_EQ(h.ctx.CurPrinterModel, "QV-R846PRO");
+        ASSERT_EQ(w.ButtonGridRows, 7);
+        EXPECT_GT(w.height(), smallHeight);
+        ExpectOnTheScreen(w);
+
+        w.move(SmallScreen.x(), SmallScreen.bottom() - 50);
+        KeepInsideScreen(&w);
+        ExpectOnTheScreen(w);
+        w.move(SmallScreen.x() - 100, SmallScreen.y() - 100);
+        KeepInsideScreen(&w);
+        ExpectOnTheScreen(w);
+    }
+}
+
+// A window nobody has placed keeps the place its showing gives it (a dialog over its parent); one
+// placed off the screen is brought back, its title bar inside.
+TEST(ScreenFit, OnlyAPlacedWindowIsMoved) {
+    QWidget fresh;
+    fresh.resize(300, 200);
+    KeepInsideScreen(&fresh);
+    EXPECT_FALSE(fresh.testAttribute(Qt::WA_Moved));
+    QWidget placed;
+    placed.setGeometry(-50, -30, 300, 200);
+    KeepInsideScreen(&placed);
+    EXPECT_EQ(placed.geometry(), QRect(8, 40, 300, 200));
 }
 
 }  // namespace

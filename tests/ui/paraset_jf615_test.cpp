@@ -65,6 +65,8 @@ TEST(ParaSetJf615, ReadsAtShowAndWritesTheKeysThenSavesAndAdvisesARestart) {
     w.chkImportPassword->setChecked(false);
     h.ClickSet();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"105@1", "104@1", "106@1", "401@1", "203@1", "do save_param_zone"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"save_param_zone\"")});
     EXPECT_EQ(h.SetKeyEntry(105)->raw, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));
     EXPECT_EQ(h.SetKeyEntry(104)->raw, ProtocolSetKeyFrame(1, 104, ZeroPaddedText("MY-PRN", 32)));
     EXPECT_EQ(h.SetKeyEntry(106)->raw, ProtocolSetKeyFrame(1, 106, {0}));

@@ -15,6 +15,7 @@
 
 #include "core/general.h"
 #include "core/value_tables.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
@@ -117,6 +118,9 @@ TEST(ParaSetK583, TheWriteSendsTheKeysInOrderAndSavesAndResets) {
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"206@1", "203@1", "215@1", "400@1", "401@1", "208@1", "207@1",
                                                     "312@1", "301@1", "304@1", "do save_param_zone",
                                                     "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"save_param_zone\""),
+                                               ProtocolTextCommand("do \"reset_printer\"")}));
     const int seconds = std::stoi(h.Z().SuspendValues.at(1)) * 60;
     EXPECT_EQ(h.Value(206), (Bytes{2}));
     EXPECT_EQ(h.Value(215), (Bytes{1}));

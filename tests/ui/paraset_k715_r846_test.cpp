@@ -187,7 +187,7 @@ TEST(ParaSetR846, RoundTripsOverCpcl) {
     EXPECT_EQ(h.C<QLineEdit>("txtBTPWD")->text(), "1234");
     EXPECT_EQ(h.C<QLineEdit>("txtBTPWD")->maxLength(), 4);
     ASSERT_EQ(h.C<QComboBox>("cmbDensity")->count(), 5);  // QV-R846 is in IPS4
-    EXPECT_EQ(h.C<QComboBox>("cmbDensity")->itemText(4), QString::fromUtf8("指定"));
+    EXPECT_EQ(h.C<QComboBox>("cmbDensity")->itemText(4), "Custom");
     EXPECT_EQ(h.C<QLineEdit>("txtLabelPWM")->text(), "50");
     EXPECT_FALSE(h.C<QLineEdit>("txtLabelPWM")->isEnabled());
     EXPECT_FALSE(h.C<QLineEdit>("txtFeedAfterLocation")->isEnabled());
@@ -203,6 +203,19 @@ TEST(ParaSetR846, RoundTripsOverCpcl) {
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
 }
 
+
+// The fifth density item of the IPS4 models has its own text in each language section.
+TEST(ParaSetR846, TheFifthDensityItemIsWordedInEachLanguage) {
+    for (const auto& [lang, text] : {std::pair{"1033", "Custom"}, std::pair{"2052", "指定"}}) {
+        SCOPED_TRACE(lang);
+        R846 h;
+        h.Start("QV-R846", R846Seed(), "cpcl", CmdFamilyCpcl);
+        h.ctx.LanguageId = lang;
+        h.Open();
+        ASSERT_EQ(h.C<QComboBox>("cmbDensity")->count(), 5);
+        EXPECT_EQ(h.C<QComboBox>("cmbDensity")->itemText(4), QString::fromUtf8(text));
+    }
+}
 TEST(ParaSetR846, AnArabicValueBeyondTheTableShowsNoneAndIsWrittenAs0) {
     R846 h;
     const Bytes seed = R846Seed("1234", 7);

@@ -15,7 +15,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/common_texts.h"
 #include "core/general.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
@@ -40,6 +42,7 @@ struct R846ProWindow : SimWindowHarness {
 
     void StartFamily(const std::string& model = "QV-R846PRO") {
         Start(model, "cpcl");
+        LoadLanguageStrings(ctx);  // as the main window's first showing leaves them
         sim->SetAckPolicy(AckPolicy::Always);
         // Seeded keys of area 1, each in the byte form the printer keeps.
         sim->SetKey(1, 138, {1});
@@ -121,6 +124,23 @@ TEST(ParaSetR846Pro, TheReadFillsBothTabsFromTheSeededKeys) {
     for (const std::string& line : w.StatusLines()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
 }
 
+// The command-set list names the set its row writes: 0 is CPCL, 1 ESC/POS, in both languages.
+TEST(ParaSetR846Pro, TheCommandSetReadsAsTheSetItsValueSelects) {
+    for (const char* lang : {"1033", "2052"})
+        for (uint8_t value : {0, 1}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(value));
+            R846ProWindow h;
+            h.UseLanguage(lang);
+            h.StartFamily();
+            h.sim->SetKey(1, 312, {value});
+            h.Open();
+            EXPECT_TRUE(h.BoxTexts().empty());
+            ASSERT_EQ(h.C<QComboBox>("cmbProtocolType")->count(), 2);
+            EXPECT_EQ(h.Str("cmbProtocolType"), value == 0 ? h.T("Lang_Word_ProtocolT_CPCL") : h.T("Lang_Word_ProtocolT_ESC"));
+            EXPECT_EQ(h.Str("cmbProtocolType"), value == 0 ? "CPCL" : "ESC/POS");
+        }
+}
+
 TEST(ParaSetR846Pro, APaperTypeOutsideThePairEndsTheReadAndClosesThePort) {
     R846ProWindow h;
     h.StartFamily();
@@ -186,6 +206,10 @@ TEST(ParaSetR846Pro, FactoryModeWritesInAreaZeroWithTheFactoryKeysAfterTheUnlock
                                                     "234@0", "208@0", "204@0", "207@0", "202@0", "400@0", "401@0",
                                                     "312@0", "403@0", "404@0", "do save_param_zone",
                                                     "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"unlock_para\""),
+                                               ProtocolTextCommand("do \"save_param_zone\""),
+                                               ProtocolTextCommand("do \"reset_printer\"")}));
     ASSERT_TRUE(h.SetKeyEntry(119));
     EXPECT_EQ(h.SetKeyEntry(119)->value, Padded("000F", 8));
     EXPECT_EQ(h.Str("edtSvcmask"), "000F");
@@ -299,6 +323,8 @@ TEST(ParaSetR846Pro, TheBluetoothResetSendsItsActionsAndTheFactoryKnowsTheWindow
     h.sim->ClearLog();
     w.btnBTRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do bt_para_reset", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"bt_para_reset\""), ProtocolTextCommand("do \"reset_printer\"")}));
     // The factory opens the window by its class name.
     std::unique_ptr<QWidget> made(h.factory->Create(h.ctx, "TfrmParaSet_R846PRO"));
     ASSERT_NE(made, nullptr);

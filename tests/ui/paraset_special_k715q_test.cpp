@@ -122,6 +122,10 @@ TEST(ParaSetSpecialK715Q, FactoryModeUnlocksAndWritesWithAreaZero) {
     EXPECT_EQ(writes[0], "do unlock_para");
     EXPECT_EQ(writes[1], "105@0");
     EXPECT_EQ(writes.back(), "do reset_printer");
+    const std::vector<printer_sim::Bytes> texts = TextCommandBytesOf(h.Commands());
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front(), ProtocolTextCommand("do \"unlock_para\""));
+    EXPECT_EQ(texts.back(), ProtocolTextCommand("do \"reset_printer\""));  // the window's own reset after the write
 }
 
 TEST(ParaSetSpecialK715Q, ThePairingSenseFollowsParamValueMode) {

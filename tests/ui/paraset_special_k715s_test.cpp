@@ -102,6 +102,9 @@ TEST(ParaSetSpecialK715S, TheWriteSendsTheKeysInOrderWithoutAcknowledgementAndRe
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"104@1", "105@1", "106@1", "206@1", "405@1", "203@1", "400@1",
                                                     "401@1", "208@1", "207@1", "215@1", "304@1", "301@1",
                                                     "do save_param_zone", "do reset_printer"}));  // CapRfidExtra
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"save_param_zone\""),
+                                               ProtocolTextCommand("do \"reset_printer\"")}));
     ASSERT_TRUE(h.SetKeyEntry(208));
     EXPECT_EQ(h.SetKeyEntry(208)->raw, ProtocolSetKeyFrame(1, 208, {0xB0, 0xFF}));  // -10 mm as -80 dots
     EXPECT_EQ(h.SetKeyEntry(105)->raw, ProtocolSetKeyFrame(1, 105, TextToBytes("4321")));

@@ -16,7 +16,10 @@
 
 #include "comm/tool_launch_rules.h"
 #include "core/common_texts.h"
+#include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
 #include "ui/wireless/frm_rfid_set.h"
 #include "ui/wireless/frm_rfid_set_r671.h"
 #include "ui/wireless/rfid_window_common.h"
@@ -214,6 +217,8 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     const std::vector<std::string> expected = {"setval rfid_power_level 120", "setval rfid_rssi_level 80",
                                                "setkey 438", "do save_param_zone", "do reset_printer"};
     EXPECT_EQ(order, expected);
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("setval \"rfid_power_level\" \"120\""), ProtocolTextCommand("setval \"rfid_rssi_level\" \"80\""), ProtocolTextCommand("do \"save_param_zone\""), ProtocolTextCommand("do \"reset_printer\"")}));
     EXPECT_EQ(h.sim->Key(h.ctx.AreaFlag, 438), (Bytes{24, 0, 0, 0}));
     ASSERT_EQ(h.BoxTexts().size(), 2u);
     EXPECT_EQ(h.BoxTexts()[1], h.Text(144));
@@ -223,6 +228,47 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     w.btnWriteParaClick();
     ASSERT_EQ(h.BoxTexts().size(), 3u);
     EXPECT_NE(h.BoxTexts()[2], h.Text(144));
+
+    // In factory mode a model that needs it is unlocked first, in the key area 0.
+    h.sim->SetAckPolicy(AckPolicy::Always);
+    h.ctx.CapRfidFactoryOnly = true;
+    h.ctx.AreaFlag = 0;
+    h.sim->WaitUntilQuiet(30, 3000);
+    h.sim->ClearLog();
+    w.btnWriteParaClick();
+    const std::vector<printer_sim::Bytes> texts = TextCommandBytesOf(h.Commands());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), ProtocolTextCommand("do \"unlock_para\""));
+    EXPECT_EQ(h.sim->Key(0, 438), (Bytes{24, 0, 0, 0}));
+    EXPECT_EQ(h.BoxTexts().back(), h.Text(144));
+}
+
+// A save that does not go out is a failed write: the window says so instead of "sent".
+TEST(RfidWindowsTest, AParameterWriteWhoseSaveDoesNotGoOutIsReportedAsFailed) {
+    for (const bool saveFails : {false, true}) {
+        SCOPED_TRACE(saveFails ? "save fails" : "save goes out");
+        RfidWindows h;
+        h.StartModel("QV-R671");
+        ASSERT_TRUE(h.ctx.CapRfidExtra);
+        h.ctx.RfidModelSelA = 0;  // the detect offset is not acknowledged
+        TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
+        w.edtTranPower->setText("120");
+        w.edtRssiStrength->setText("80");
+        w.edtDetectOffset->setText("24");
+        // No answers: the two values count as sent, not as taken. The writes in turn: the two
+        // values, the detect offset, the save, the reset.
+        auto lib = std::make_shared<FakePrinterLibrary>();
+        if (saveFails) lib->writeAnswers = {0, 0, 0, prtcode::WriteFailed};
+        (h.ctx.CmdFamily == CmdFamilyCpcl  ? h.ctx.CpclLib
+         : h.ctx.CmdFamily == CmdFamilyEsc ? h.ctx.EscLib
+                                           : h.ctx.TsplLib) = lib;
+        w.btnWriteParaClick();
+        const auto writes = lib->CallsOf("WriteData");
+        ASSERT_GE(writes.size(), 4u);
+        EXPECT_EQ(writes[3].bytes, ProtocolTextCommand("do \"save_param_zone\""));
+        ASSERT_EQ(h.BoxTexts().size(), 1u);
+        EXPECT_EQ(h.BoxTexts()[0], h.Text(saveFails ? 143 : 148));
+    }
 }
 
 }  // namespace

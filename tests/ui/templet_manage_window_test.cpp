@@ -76,6 +76,27 @@ struct TempletManageTest : ::testing::Test {
     }
 };
 
+// A printer may send its used space first ("8192 KB of 0 KB" read wrong): the line puts B in
+// "{0}" and A in "{1}" and words them so that either meaning reads right.
+TEST_F(TempletManageTest, TheSpaceLineClaimsNoMeaningForTheTwoNumbers) {
+    for (const auto& [lang, text] : {std::pair{"1033", "Storage space reported by the printer: 8192 KB, 0 KB"},
+                                     std::pair{"2052", "打印机报告的存储空间：8192 KB，0 KB"}}) {
+        SCOPED_TRACE(lang);
+        h.UseLanguage(lang);
+        if (!h.sim) StartSim();
+        printer_sim::Fault answer;
+        // Flash: A = 0 (the used bytes), B = 8 MiB; RAM: A = 1 MiB, B = 512 KiB.
+        answer.replaceReply = {0, 0, 0, 0, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x08, 0x00};
+        h.sim->SetFault("tspl_line:ZZZFILESSIZE", answer);
+        Open();
+        EXPECT_EQ(w->lblSpaceInfo->text().toStdString(), text);
+        w->cmbTempletSavePosition->setCurrentIndex(1);
+        EXPECT_NE(w->lblSpaceInfo->text().toStdString().find("512 KB"), std::string::npos);
+        EXPECT_NE(w->lblSpaceInfo->text().toStdString().find("1024 KB"), std::string::npos);
+        w.reset();
+    }
+}
+
 TEST_F(TempletManageTest, ListsEachStorageWithItsSpace) {
     StartSim();
     h.sim->SetObject(kTsplFlashKind, "A.BAS", Bytes(10 * 1024, 1));
@@ -199,6 +220,22 @@ TEST_F(TempletManageTest, UnsafeListedNamesAreShownInvalidAndNeverSent) {
     EXPECT_EQ(texts[0], UnsafeCommandNameText(h.ctx, "X\"Y"));
     EXPECT_EQ(texts[2], UnsafeCommandNameText(h.ctx, "X\"Y"));
     EXPECT_EQ(Store(kTsplFlashKind).size(), 2u);
+}
+
+// A listed name is shown in the ANSI code page and deleted with the bytes the printer listed.
+TEST_F(TempletManageTest, ListedNamesKeepTheirBytes) {
+    StartSim();
+    h.ctx.AnsiCodePage = "CP1252";
+    h.sim->SetObject(kTsplFlashKind, "\x4C\xC4\x42\x2E\x42\x41\x53", {1});
+    Open();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"LÄB.BAS"}));
+    Select(0);
+    h.t.boxes->okCancelAnswers.push_back(true);
+    h.sim->ClearLog();
+    w->btnDelCurrent->click();
+    const Bytes kill = {'K', 'I', 'L', 'L', ' ', 'F', ',', '"', 0x4C, 0xC4, 0x42, 0x2E, 0x42, 0x41, 0x53, '"', 0x0D, 0x0A};
+    ASSERT_TRUE(h.sim->WaitForLog([&](const auto& log) { return SentIn(log) == kill; }, 2000));
+    EXPECT_TRUE(Store(kTsplFlashKind).empty());
 }
 
 TEST_F(TempletManageTest, ShortSpaceAnswerIsAReadError) {

@@ -16,6 +16,7 @@
 
 #include "comm/dev_new_prt.h"
 #include "core/config_reader.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/main/tool_launch.h"
@@ -122,6 +123,11 @@ struct SecretWindow : SimWindowHarness {
         w.reset();
         std::vector<std::string> out;
         for (const auto& e : Commands()) {
+            // Each action as the protocol writes it.
+            if (e.kind == CmdKind::Do) {
+                EXPECT_EQ(e.raw, ProtocolTextCommand("do \"" + e.name + "\""));
+            }
+            if (e.kind == CmdKind::Refused) out.push_back("refused " + e.note);
             if (e.kind == CmdKind::Do) out.push_back("do " + e.name);
             if (e.kind == CmdKind::WifiCert) out.push_back("pem " + e.name);
         }

@@ -17,6 +17,7 @@
 #include "core/catalog.h"
 #include "core/config_reader.h"
 #include "core/constlangv.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
@@ -284,6 +285,36 @@ TEST(WifiKeysWindow, ARefusedAcknowledgementFailsTheWriteAndStopsIt) {
     EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
 }
 
+// A save model saves once more after the write; a save model that also takes the RFID save sends
+// both, each as the protocol writes it.
+TEST(WifiKeysWindow, SaveModelsSaveOnceMoreAfterTheRfidSave) {
+    const Bytes save = ProtocolTextCommand("do \"save_param_zone\"");
+    const Bytes reset = ProtocolTextCommand("do \"reset_printer\"");
+    const struct {
+        const char* model;
+        bool rfidExtra;
+        std::vector<Bytes> texts;
+    } cases[] = {
+        {"JX651", false, {save, reset}},
+        {"JX651", true, {save, save, reset}},
+        {"QV-R846PRO", true, {save, reset}},
+        {"QV-R846PRO", false, {reset}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.rfidExtra ? " with the RFID save" : ""));
+        WifiKeysWindow h;
+        h.StartModel(c.model);
+        h.ctx.CapRfidExtra = c.rfidExtra;
+        h.Open();
+        h.Select("cmbWifiState", h.ctx.Lang_Disable);
+        h.ClearLog();
+        h.ClickWrite();
+        EXPECT_EQ(TextCommandBytesOf(h.Commands()), c.texts);
+        EXPECT_EQ(h.Key(120), Bytes{0});
+        EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+    }
+}
+
 TEST(WifiKeysWindow, DhcpOnChecksNoAddressAndWritesNoneButThePasswordPair) {
     WifiKeysWindow h;
     h.StartModel("QV-R846PRO");
@@ -295,6 +326,27 @@ TEST(WifiKeysWindow, DhcpOnChecksNoAddressAndWritesNoneButThePasswordPair) {
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"120@1", "124@1", "136@1", "159@1", "130@1", "121@1",
                                                     "do save_param_zone", "do reset_printer"}));
     EXPECT_EQ(h.Key(121), Bytes{0});  // no password: no key 125
+}
+
+// DHCP off with "no password" ticked: the disabled password field is not checked (a short or an
+// empty one would block the write), and the write sends no password.
+TEST(WifiKeysWindow, DhcpOffWithNoPasswordChecksNoPassword) {
+    for (const char* pwd : {"", "abc"}) {
+        SCOPED_TRACE(pwd);
+        WifiKeysWindow h;
+        h.StartModel("QV-R846PRO");
+        h.Open();
+        h.FillSta(h.ctx.Lang_Disable);
+        h.Type("edtWifiSTA_Pwd", pwd);
+        h.C<QCheckBox>("chkShowPwd")->setChecked(true);
+        ASSERT_FALSE(h.C<QLineEdit>("edtWifiSTA_Pwd")->isEnabled());
+        h.ClickWrite();
+        EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+        const std::vector<std::string> writes = h.Writes();
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), "125@1"), 0);
+        EXPECT_EQ(h.Key(121), Bytes{0});
+        EXPECT_EQ(h.Key(129), (Bytes{10, 1, 168, 192}));  // the address went out, last octet first
+    }
 }
 
 TEST(WifiKeysWindow, TheEnterpriseTypesOpenTheCertificateWindowAfterTheSecurityType) {
@@ -352,7 +404,8 @@ TEST(WifiKeysWindow, RoamingMinus65IsTheByteBFAndAnUnknownValueBlocksTheWrite) {
     h.FillSta(h.ctx.Lang_Disable);
     h.ClickWrite();
     EXPECT_EQ(h.Writes(), std::vector<std::string>{});
-    EXPECT_EQ(h.t.boxes->boxes.size(), 1u);
+    // The message names the row without the label's colon.
+    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{"Please select a valid Roaming threshold (dBm)."});
 }
 
 TEST(WifiKeysWindow, TheHeaderMacAddsOneInAccessPointModeAndThePortIsClamped) {
@@ -379,6 +432,8 @@ TEST(WifiKeysWindow, RestoreSendsTheFactoryDefaultThenTheReset) {
     h.ClearLog();
     h.w->btnWifiRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do factory_default", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"factory_default\""), ProtocolTextCommand("do \"reset_printer\"")}));
     EXPECT_TRUE(h.t.boxes->boxes.empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/config_reader.h"
 #include "core/constlangv.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
@@ -145,6 +146,8 @@ TEST(PlainWifiWindow, RestoreResetsTheWifiModuleThenThePrinter) {
     h.sim->ClearLog();
     h.w->btnWifiRestoreFactorySetting->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do reset_wifi", "do reset_printer"}));
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()),
+              (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"reset_wifi\""), ProtocolTextCommand("do \"reset_printer\"")}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/option_lists.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
@@ -86,6 +87,7 @@ TEST(ScanWifiWindow, TheScanListsTheValidLinesInOrderWithTheirDuplicates) {
     h.w->btnWifiSTA_WifiName_Scan->click();
     const std::vector<std::string> sent = h.Writes();
     EXPECT_EQ(sent, std::vector<std::string>{"do wifi_scan"});
+    EXPECT_EQ(TextCommandBytesOf(h.Commands()), std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"wifi_scan\"")});
     const std::vector<std::string> expected = {"office-net", "guest", "office-net", "咖啡 店", "guest"};
     EXPECT_EQ(h.Items(h.w->cmbWifiSTA_WifiName), expected);
     ASSERT_EQ(h.w->ScannedAccessPoints().Items.size(), expected.size());
@@ -152,6 +154,28 @@ TEST(ScanWifiWindow, TheStationSsidGoesOutAsUtf8AndANameOver32BytesIsRefused) {
     EXPECT_EQ(h.w->cmbWifiSTA_WifiName->currentText().toStdString(), fits);
 }
 
+// A scanned name that is not UTF-8 shows in the ANSI code page and goes back as its own bytes.
+TEST(ScanWifiWindow, AScannedGbkNameIsShownInTheCodePageAndWrittenAsItsBytes) {
+    ScanWifiWindow h;
+    h.ctx.AnsiCodePage = "CP936";
+    const Bytes gbk = {0xD6, 0xD0, 0xCE, 0xC4, 0xCD, 0xF8, 0xC2, 0xE7};
+    Bytes reply = {'[', 'S', 'S', 'I', 'D', ']', ':'};
+    reply.insert(reply.end(), gbk.begin(), gbk.end());
+    for (char c : std::string(" [AUTH]:3 [RSSI]:-40\n[SSID]:" + std::string(33, 'x') + " [AUTH]:1 [RSSI]:-40\n")) reply.push_back(static_cast<uint8_t>(c));
+    reply.push_back(0);
+    h.sim->SetDoReply("wifi_scan", reply);
+    h.Open();
+    h.w->btnWifiSTA_WifiName_Scan->click();
+    EXPECT_EQ(h.Items(h.w->cmbWifiSTA_WifiName), std::vector<std::string>{"中文网络"});  // the 33-byte name is none
+    h.FillSta("");
+    h.Select(h.w->cmbWifiSTA_WifiName, "中文网络");
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
+    Bytes key = gbk;
+    key.resize(32, 0);
+    EXPECT_EQ(h.Key(124), key);
+}
+
 TEST(ScanWifiWindow, TheReadShowsKey121AsPasswordNeededAndAccessPointModeAndEndsAtAFailedKey) {
     ScanWifiWindow h;
     h.sim->SetKey(1, 113, {0x02, 0xAB, 0x00, 0x10, 0x20, 0x3F, 0, 0});
@@ -194,6 +218,10 @@ TEST(ScanWifiWindow, WifiOffWritesOnlyTheStateThenRestartsAndRestoreResetsTheMod
     // The connection's Wi-Fi reset: the action, or the CPCL utility for a CPCL command set.
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), "do reset_printer");
+    const std::vector<printer_sim::Bytes> texts = TextCommandBytesOf(h.Commands());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), ProtocolTextCommand("do \"reset_printer\""));
+    for (const auto& e : h.Commands()) EXPECT_NE(e.kind, CmdKind::Refused) << e.note;
 }
 
 TEST(ScanWifiWindow, NoCaptionIsClippedInEitherLanguage) {

@@ -206,10 +206,10 @@ TEST_F(WifiValuesWindowTest, WriteSendsTheValuesOfTheModeAndTheModuleAppliesThem
          [&] { FillSta(w, "Lab-Net", "Pass\\Word", 1, " 10.0.0.9 "); },
          {"setval wifi_mode 1", "setval wifi_password Pass\\Word", "setval wifi_name Lab-Net",
           "setval wifi_dhcp disable", "setval wifi_ip 10.0.0.9", "do wifi_update_params"}},
-        {"AP: the address lower-cased, name and password as typed",
-         [&] { FillAp(w, "My-AP", "ApPass123", "0XC0.168.4.1", 5); },
+        {"AP: address, name and password as typed",
+         [&] { FillAp(w, "My-AP", "ApPass123", "192.168.4.1", 5); },
          {"setval wifi_mode 2", "setval wifi_password ApPass123", "setval wifi_name My-AP",
-          "setval wifi_ap_channel 6", "setval wifi_ip 0xc0.168.4.1", "do wifi_update_params"}},
+          "setval wifi_ap_channel 6", "setval wifi_ip 192.168.4.1", "do wifi_update_params"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,6 +255,8 @@ TEST_F(WifiValuesWindowTest, InputsThatCannotBeSentAreRefusedBeforeAnythingGoesO
          LangText(ctx, "FormWifiSetting_WIFINameEmpty")},
         {"AP, 7 characters", [&] { FillAp(w, "My-AP", "1234567", "192.168.4.1", 0); }, lenErr},
         {"AP, bad address", [&] { FillAp(w, "My-AP", "12345678", "192.168.4.300", 0); },
+         LangText(ctx, "FormWifiSetting_InvalidIP")},
+        {"AP, hexadecimal address", [&] { FillAp(w, "My-AP", "12345678", "0XC0.168.4.1", 0); },
          LangText(ctx, "FormWifiSetting_InvalidIP")},
         {"AP, no channel", [&] { FillAp(w, "My-AP", "12345678", "192.168.4.1", -1); },
          LangText(ctx, "FormWifiSetting_ChannelEmpty")},

@@ -275,6 +275,30 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
 }
 
+// A listed graphic is shown in the ANSI code page and named by the printer's bytes; a chosen name
+// is judged by the bytes it goes out as (CP932 "×" is 81 7E, a tilde).
+TEST_F(ZplWindowTest, ListedNamesKeepTheirBytesAndChosenNamesAreJudgedByTheirs) {
+    h.ctx.AnsiCodePage = "CP1252";
+    Open();
+    h.sim->SetObject(printer_sim::kZplGraphicKind, "E:R\x92.GRF", Bytes(2, 0));
+    w->btnGetAllImage->click();
+    ASSERT_EQ(Listed(), std::vector<std::string>{"R’.GRF"});
+    h.sim->ClearLog();
+    Select(0);
+    w->btnDelCurImage->click();
+    const Bytes del = {'^', 'X', 'A', 0x0D, 0x0A, '^', 'I', 'D', 'E', ':', 'R', 0x92, '.', 'G', 'R', 'F', 0x0D, 0x0A,
+                       '^', 'X', 'Z', 0x0D, 0x0A};
+    EXPECT_EQ(BlockSent(), del);
+    EXPECT_FALSE(h.sim->Object(printer_sim::kZplGraphicKind, "E:R\x92.GRF"));
+
+    h.ctx.AnsiCodePage = "CP932";
+    h.t.boxes->boxes.clear();
+    Choose(Copy("logo.bmp", "a×b.bmp"));
+    EXPECT_EQ(w->txtFilePath->text(), "");
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.BoxTexts()[0].rfind(Text("_Err_UnsafeGraphicName"), 0), 0u);
+}
+
 TEST_F(ZplWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     Open();
     const std::string path = h.t.root.str() + "big.png";

@@ -23,6 +23,13 @@
 // Connections open at once are served side by side, but what came on a connection the client
 // has closed is handled before anything on a newer one, as a printer serving one at a time does.
 //
+// It takes text commands as strictly as a printer: ESC FS "& V1 ", "do ", "setval " or "getval ",
+// the names (and a setval's value) each between double quotes, one blank apart, and CR LF (do: an
+// action, or an action, an object and an item; setval: a name and a value; getval: a name). A
+// text command in any other form (a bare name, a line ended by LF alone or not at all, another
+// word after the prefix) is logged as CmdKind::Refused with its bytes and the reason in the note,
+// and is neither carried out nor answered.
+//
 // What it answers (state in SimState): getval text values end with one 00 byte; "printer_status"
 // is the 20 raw bytes, "arabic_mode" one raw byte; unknown names and keys get no answer. getkey
 // answers exactly the asked number of bytes (cut or zero-padded); key 312 is the command set in
@@ -59,6 +66,8 @@ using Bytes = std::vector<uint8_t>;
 // What a received piece of the stream was recognised as.
 enum class CmdKind {
     Raw,            // bytes no recogniser took
+    Refused,        // a private text command not in the protocol's form; name = its word, note =
+                    // why; carried out and answered never
     Do,             // private text command: do "action" [object "item"]
     SetVal,         // setval "name" "value"
     GetVal,         // getval "name"

@@ -483,6 +483,23 @@ struct PrinterSim::Impl {
         Handle(s, std::move(e));
     }
 
+    // The log entry of a parsed command whose bytes start at d.
+    static LogEntry EntryOf(const Session& s, const Parsed& p, const uint8_t* d) {
+        LogEntry e;
+        e.connection = s.connection;
+        e.kind = p.kind;
+        e.name = p.name;
+        e.object = p.object;
+        e.item = p.item;
+        e.keyId = p.keyId;
+        e.area = p.area;
+        e.length = p.keyLength;
+        e.value = p.value;
+        e.note = p.note;
+        e.raw.assign(d, d + p.length);
+        return e;
+    }
+
     // Parses and answers what the buffer holds; leaves an unfinished command in it.
     void Process(Session& s, Bytes& buf, Bytes& raw, bool idle) {
         size_t pos = 0;
@@ -525,6 +542,13 @@ struct PrinterSim::Impl {
             if (st == ParseStatus::NoMatch) st = detail::ParseBuiltIn(d, n, s.ctx, p);
             if (st == ParseStatus::NeedMore) {
                 if (!idle) break;
+                if (detail::RefuseUnfinished(d, n, p)) {
+                    FlushRaw(s, raw);
+                    LogEntry e = EntryOf(s, p, d);
+                    pos = buf.size();
+                    Handle(s, std::move(e));
+                    break;
+                }
                 // Nothing more came: the unfinished command is kept as raw bytes.
                 raw.insert(raw.end(), d, d + n);
                 pos = buf.size();
@@ -538,18 +562,7 @@ struct PrinterSim::Impl {
                 continue;
             }
             FlushRaw(s, raw);
-            LogEntry e;
-            e.connection = s.connection;
-            e.kind = p.kind;
-            e.name = p.name;
-            e.object = p.object;
-            e.item = p.item;
-            e.keyId = p.keyId;
-            e.area = p.area;
-            e.length = p.keyLength;
-            e.value = p.value;
-            e.note = p.note;
-            e.raw.assign(d, d + p.length);
+            LogEntry e = EntryOf(s, p, d);
             pos += p.length;
             Handle(s, std::move(e));
             refresh();  // the command may have changed the command set or the block length

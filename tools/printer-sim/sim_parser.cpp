@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace printer_sim::detail {
@@ -67,31 +68,39 @@ std::string FirstWord(const std::string& line) {
     return line.substr(b, e == std::string::npos ? std::string::npos : e - b);
 }
 
-// Splits the arguments of a text command into tokens: "quoted text" or bare words.
-std::vector<std::string> Tokens(const std::string& text) {
+// The arguments of a text command as a printer reads them: names (and a setval's value), each
+// between double quotes, one blank apart, nothing before, between or after them. nullopt when the
+// arguments are not in that form (a bare word, an unclosed quote, stray blanks).
+std::optional<std::vector<std::string>> QuotedTokens(const std::string& args) {
     std::vector<std::string> out;
     size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        if (text[i] == '"') {
-            size_t e = text.find('"', i + 1);
-            if (e == std::string::npos) {
-                out.push_back(text.substr(i + 1));
-                break;
-            }
-            out.push_back(text.substr(i + 1, e - i - 1));
-            i = e + 1;
-        } else {
-            size_t e = text.find(' ', i);
-            out.push_back(text.substr(i, e == std::string::npos ? std::string::npos : e - i));
-            if (e == std::string::npos) break;
-            i = e + 1;
-        }
+    while (true) {
+        if (i >= args.size() || args[i] != '"') return std::nullopt;
+        const size_t e = args.find('"', i + 1);
+        if (e == std::string::npos) return std::nullopt;
+        out.push_back(args.substr(i + 1, e - i - 1));
+        i = e + 1;
+        if (i == args.size()) return out;
+        if (args[i] != ' ') return std::nullopt;
+        ++i;
     }
-    return out;
+}
+
+// A private text command the printer does not carry out: logged as refused, never answered.
+ParseStatus Refuse(const uint8_t* data, size_t length, const std::string& verb, const char* why,
+                   Parsed& out) {
+    out.kind = CmdKind::Refused;
+    out.name = verb;
+    out.length = length;
+    out.value.assign(data, data + length);
+    out.note = why;
+    return ParseStatus::Complete;
+}
+
+// The line of a private command: through the first LF after the prefix, at most kMaxLine bytes.
+// 0 while it has not come (NeedMore), or when no line end came within kMaxLine bytes.
+size_t PrivateLineEnd(const uint8_t* data, size_t size) {
+    return LineEnd(data, std::min(size, kMaxLine), kPrivatePrefix.size());
 }
 
 // --- the recognisers, in table order --------------------------------------------------------
@@ -120,65 +129,44 @@ ParseStatus KeyFrame(const uint8_t* data, size_t size, ParserContext&, Parsed& o
     return ParseStatus::NoMatch;
 }
 
-// Text commands: prefix, "do "/"setval "/"getval ", arguments, CR LF.
+// Text commands, as strictly as a printer takes them: prefix, "do "/"setval "/"getval ", the
+// names between double quotes, CR LF. do takes an action, or an action, an object and an item;
+// setval a name and a value; getval a name. Anything else after the prefix (another word, a bare
+// name, a line ended by LF alone, a CR inside the line) is refused.
 ParseStatus TextCommand(const uint8_t* data, size_t size, ParserContext&, Parsed& out) {
-    for (const char* word : {"do ", "setval ", "getval "}) {
-        Bytes head = kPrivatePrefix;
-        head.insert(head.end(), word, word + std::strlen(word));
-        ParseStatus s = StartsWith(data, size, head);
-        if (s == ParseStatus::NoMatch) continue;
-        if (s == ParseStatus::NeedMore) return s;
-        size_t end = 0;
-        for (size_t i = head.size(); i + 1 < std::min(size, kMaxLine); ++i)
-            if (data[i] == '\r' && data[i + 1] == '\n') {
-                end = i + 2;
-                break;
-            }
-        if (end == 0) return size >= kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
-        std::string args(reinterpret_cast<const char*>(data + head.size()), end - 2 - head.size());
-        out.length = end;
-        if (word[0] == 'd') {
-            out.kind = CmdKind::Do;
-            std::vector<std::string> t = Tokens(args);
-            if (!t.empty()) out.name = t[0];
-            if (t.size() > 1) out.object = t[1];
-            if (t.size() > 2) out.item = t[2];
-        } else if (word[0] == 's') {
-            out.kind = CmdKind::SetVal;
-            std::vector<std::string> t = Tokens(args);
-            if (!t.empty()) out.name = t[0];
-            // The value is everything between the first quote after the name and the last quote.
-            size_t nameEnd = args.size() > 0 && args[0] == '"' ? args.find('"', 1) : args.find(' ');
-            size_t q1 = nameEnd == std::string::npos ? std::string::npos : args.find('"', nameEnd + 1);
-            size_t q2 = args.rfind('"');
-            std::string v;
-            if (q1 != std::string::npos && q2 != std::string::npos && q2 > q1)
-                v = args.substr(q1 + 1, q2 - q1 - 1);
-            else if (t.size() > 1)
-                v = t[1];
-            out.value.assign(v.begin(), v.end());
-        } else {
-            out.kind = CmdKind::GetVal;
-            out.name = StripQuotes(args);
-        }
-        return ParseStatus::Complete;
-    }
-    return ParseStatus::NoMatch;
-}
-
-// The private prefix followed by a word no recogniser knows: the line is kept whole as raw bytes.
-ParseStatus UnknownPrivate(const uint8_t* data, size_t size, ParserContext&, Parsed& out) {
     ParseStatus s = StartsWith(data, size, kPrivatePrefix);
     if (s != ParseStatus::Complete) return s;
-    for (size_t i = kPrivatePrefix.size(); i + 1 < std::min(size, kMaxLine); ++i)
-        if (data[i] == '\r' && data[i + 1] == '\n') {
-            out.kind = CmdKind::Raw;
-            out.length = i + 2;
-            out.value.assign(data, data + out.length);
-            out.note = "unknown private command";
-            return ParseStatus::Complete;
+    const size_t end = PrivateLineEnd(data, size);
+    if (end == 0) return size >= kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
+    std::string line(reinterpret_cast<const char*>(data + kPrivatePrefix.size()), end - kPrivatePrefix.size());
+    const size_t blank = line.find(' ');
+    const std::string verb = line.substr(0, std::min(blank, line.find_first_of("\r\n")));
+    const bool known = verb == "do" || verb == "setval" || verb == "getval";
+    if (!known) return Refuse(data, end, verb, "refused: unknown command", out);
+    if (line.size() < 2 || line[line.size() - 2] != '\r') return Refuse(data, end, verb, "refused: no CR LF", out);
+    line.resize(line.size() - 2);
+    if (blank == std::string::npos || line.find('\r') != std::string::npos)
+        return Refuse(data, end, verb, "refused: not a command line", out);
+    const std::optional<std::vector<std::string>> t = QuotedTokens(line.substr(blank + 1));
+    if (!t) return Refuse(data, end, verb, "refused: names not in double quotes", out);
+    const size_t n = t->size();
+    const bool shape = verb == "do" ? n == 1 || n == 3 : verb == "setval" ? n == 2 : n == 1;
+    if (!shape || (*t)[0].empty()) return Refuse(data, end, verb, "refused: wrong number of names", out);
+    out.length = end;
+    out.name = (*t)[0];
+    if (verb == "do") {
+        out.kind = CmdKind::Do;
+        if (n == 3) {
+            out.object = (*t)[1];
+            out.item = (*t)[2];
         }
-    return size >= kMaxLine ? ParseStatus::NoMatch : ParseStatus::NeedMore;
+    } else if (verb == "setval") {
+        out.kind = CmdKind::SetVal;
+        out.value.assign((*t)[1].begin(), (*t)[1].end());
+    } else {
+        out.kind = CmdKind::GetVal;
+    }
+    return ParseStatus::Complete;
 }
 
 ParseStatus MachineCode(const uint8_t* data, size_t size, ParserContext&, Parsed& out) {
@@ -338,7 +326,7 @@ const RecogniseFn kTable[] = {
     RecogniseDpl,           RecogniseTsplFileList,
     RecogniseZplGraphic,    RecogniseZplFormat,
     RecogniseGs8L,          RecogniseFsQp,
-    NvListAnswer, KeyFrame, TextCommand, UnknownPrivate, MachineCode, BlockRead, BlockWrite,
+    NvListAnswer, KeyFrame, TextCommand, MachineCode, BlockRead, BlockWrite,
     Dc2W,         GsParen,  EscPosShort, CpclUtilities,  CpclLabel,   RecogniseTsplDownload, TsplLine,  CpclLine,
 };
 
@@ -352,6 +340,18 @@ std::string StripQuotes(const std::string& token) {
         t.pop_back();
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') return t.substr(1, t.size() - 2);
     return t;
+}
+
+bool RefuseUnfinished(const uint8_t* data, size_t size, Parsed& out) {
+    if (StartsWith(data, size, kPrivatePrefix) != ParseStatus::Complete) return false;
+    if (LineEnd(data, size, 0) != 0) return false;
+    const std::string rest(reinterpret_cast<const char*>(data + kPrivatePrefix.size()), size - kPrivatePrefix.size());
+    for (const char* verb : {"do", "setval", "getval"})
+        if (rest.rfind(std::string(verb) + " ", 0) == 0) {
+            Refuse(data, size, verb, "refused: no CR LF", out);
+            return true;
+        }
+    return false;
 }
 
 ParseStatus ParseBuiltIn(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out) {

@@ -58,6 +58,10 @@ constexpr size_t kMaxLine = 4096;
 // May change `ctx` (CPCL label state, key-code list continuation).
 ParseStatus ParseBuiltIn(const uint8_t* data, size_t size, ParserContext& ctx, Parsed& out);
 
+// Bytes that stopped coming before their line end: a text command (prefix, "do ", "setval " or
+// "getval ") becomes one refused entry of all of them (true); anything else is left alone.
+bool RefuseUnfinished(const uint8_t* data, size_t size, Parsed& out);
+
 // Packet mode (sim_packets.cpp): the recognisers of DC2 F and of a download packet (rows of the
 // built-in table), the answers (called with the state locked) and the packet-answer faults
 // (applied to the reply before the general faults).

@@ -30,6 +30,8 @@ std::string KindName(CmdKind kind) {
     switch (kind) {
         case CmdKind::Raw:
             return "raw";
+        case CmdKind::Refused:
+            return "refused";
         case CmdKind::Do:
             return "do";
         case CmdKind::SetVal:

@@ -1,14 +1,13 @@
 #include "ui/common/form_msg_box.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "core/constlangv.h"
 #include "core/context.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/screen_fit.h"
 
 TfrmFormMsgBox::TfrmFormMsgBox(Context& ctx, QWidget* parent) : QDialog(parent) {
     setObjectName("frmFormMsgBox");
@@ -65,9 +64,5 @@ void TfrmFormMsgBox::resizeEvent(QResizeEvent* event) {
 
 void TfrmFormMsgBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentreOnScreen(this);
 }

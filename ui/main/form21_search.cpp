@@ -19,11 +19,11 @@
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
+#include "core/ipv4_text.h"
 #include "core/language.h"
 #include "core/logs.h"
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
-#include "platform/prtlib/port_string.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 
@@ -184,7 +184,7 @@ void TForm21::Scan(const std::string& boundIpText) {
         ShowErrorBox(ctx_, InvalidIpText);
         return;
     }
-    const std::optional<uint32_t> bound = ParseInetAddr(boundIpText);
+    const std::optional<uint32_t> bound = ParseIpv4Text(boundIpText);
     const QHostAddress local(bound.value_or(0));
     IdUDPClient1->abort();
     BoundIp = boundIpText;

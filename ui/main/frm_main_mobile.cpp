@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -30,6 +29,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_translations.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/feature_buttons.h"
@@ -276,12 +276,7 @@ void T_frmMain_Mobile::showEvent(QShowEvent* event) {
     if (shown_ || event->spontaneous()) return;
     shown_ = true;
     FormShow();
-    // Centred on the screen in the size the first showing gave it.
-    if (QScreen* s = screen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentreOnScreen(this);  // in the size the first showing gave it
 }
 
 void T_frmMain_Mobile::FormShow() {

@@ -122,7 +122,8 @@ void T_frmParaSet_R846::InitLanguage() {
     cmbDensity->clear();
     for (const std::string* t : {&ctx_.Lang_Density1, &ctx_.Lang_Density2, &ctx_.Lang_Density3, &ctx_.Lang_Density4})
         cmbDensity->addItem(QString::fromStdString(*t));
-    if (IsModelInTailList(ctx_.CurPrinterModel, ReadParameterSet(ctx_, "IPS4"))) cmbDensity->addItem("指定");
+    if (IsModelInTailList(ctx_.CurPrinterModel, ReadParameterSet(ctx_, "IPS4")))
+        cmbDensity->addItem(QString::fromStdString(LangText(ctx_, "FormParaSet_R846_cmbDensity_Item5")));
     cmbPaperType->clear();
     for (const char* key : R846PaperKeys) cmbPaperType->addItem(QString::fromStdString(LangText(ctx_, key)));
     FillIntlCharsetCombo(cmbInternationalCharacter);

@@ -13,6 +13,7 @@
 
 #include "comm/dev_new_prt.h"
 #include "comm/key_ports.h"
+#include "comm/printer_cmd.h"
 #include "core/capability.h"
 #include "core/codec.h"
 #include "core/config_reader.h"
@@ -571,9 +572,9 @@ void TfrmParaSet_R846PRO::btnBTRestoreFactorySettingClick() {
     try {
         if (!dev->OpenPort()) return;
         SetBusy(true);
-        dev->SendDo("bt_para_reset");
+        dev->SendDo(std::string(PCmdAct_bt_para_reset));
         WaitTicksProcessing(ctx_, ctx_.Timing.BtResetSettleMs);
-        dev->SendDo("reset_printer");
+        dev->SendDo(std::string(PCmdAct_reset_printer));
         dev->ClosePort();
         SetBusy(false);
     } catch (const std::exception& e) {

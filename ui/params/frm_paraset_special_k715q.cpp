@@ -221,7 +221,7 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::btnSetClick() {
     if (IsCurrentModelIn(ctx_, ctx_.K715QResetAfterWriteModels)) {
         port.Pause(ctx_.Timing.KeyCmdResetSettleMs);
         int ok = 0;
-        KeySendDo(ctx_, KeyProtoDo, ok, true, "reset_printer");
+        KeySendDo(ctx_, KeyProtoDo, ok, true, std::string(PCmdAct_reset_printer));
     }
     ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
     close();

@@ -29,7 +29,7 @@ bool T_frmParaSet_ZNX5BT4::PrepareRead() {
     cmbEnglishFontMode->clear();
     if (PrtOpenCurrentPort(ctx_)) {
         std::string answer;
-        GetVal(ctx_, "\"font_language\"", answer);
+        GetVal(ctx_, std::string(PCmdVal_font_language), answer);
         answer = TrimText(answer);
         size_t items = 0;
         if (answer == "0") items = 4;

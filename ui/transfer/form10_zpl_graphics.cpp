@@ -18,6 +18,7 @@
 #include "comm/lib_modules.h"
 #include "comm/mono_bitmap.h"
 #include "comm/printer_cmd.h"
+#include "comm/safe_command_name.h"
 #include "comm/zpl_graphics.h"
 #include "core/codec.h"
 #include "core/config_reader.h"
@@ -182,17 +183,28 @@ void TForm10::RefreshSpace() {
 }
 
 bool TForm10::GraphicNameUsable(const std::string& name) {
-    // The name goes out as ANSI text: a character the code page lacks would arrive as another.
-    const bool encodable = DecodeText(EncodeText(name, ctx_.AnsiCodePage), ctx_.AnsiCodePage) == name;
-    if (encodable && IsSafeZplGraphicName(name)) return true;
+    if (IsSafeZplGraphicName(name)) return true;
     ShowErrorBox(ctx_, UnsafeZplGraphicNameText(ctx_, name));
     return false;
+}
+
+std::optional<std::string> TForm10::ChosenGraphicName(const std::string& fileName) {
+    // The name goes out in the ANSI code page: a character the code page lacks would arrive as
+    // another, and the bytes are what the printer parses.
+    const std::string name = ZplGraphicNameOf(fileName);
+    const std::optional<std::string> bytes = CommandNameBytes(ctx_, name);
+    if (bytes && GraphicNameUsable(*bytes)) return bytes;
+    if (!bytes) {
+        const std::vector<uint8_t> shown = EncodeText(name, ctx_.AnsiCodePage);  // "?" for what it lacks
+        ShowErrorBox(ctx_, UnsafeZplGraphicNameText(ctx_, std::string(shown.begin(), shown.end())));
+    }
+    return std::nullopt;
 }
 
 void TForm10::Button7Click() {
     const std::string path = ChooseStoredGraphicPicture(ctx_, this, nameTooLong_);
     if (path.empty()) return;
-    if (!GraphicNameUsable(ZplGraphicNameOf(std::filesystem::path(path).filename().string()))) return;
+    if (!ChosenGraphicName(std::filesystem::path(path).filename().string())) return;
     txtFilePath->setText(Q(path));
 }
 
@@ -204,8 +216,8 @@ void TForm10::btnDLFileClick() {
     }
     const std::string path = S(txtFilePath->text());
     if (!PictureFileExists(path)) return;
-    const std::string name = ZplGraphicNameOf(std::filesystem::path(path).filename().string());
-    if (!GraphicNameUsable(name)) return;
+    const std::optional<std::string> name = ChosenGraphicName(std::filesystem::path(path).filename().string());
+    if (!name) return;
     auto stop = [this] {
         PrtSessionClose(ctx_);
         btnDLFile->setText(Q(msgDL_));
@@ -227,7 +239,8 @@ void TForm10::btnDLFileClick() {
             return stop();
         }
         if (!PrtOpenCurrentPort(ctx_)) return stop();
-        command_ = EncodeText(ZplDownloadGraphicCommand(name, *rows), ctx_.AnsiCodePage);
+        const std::string command = ZplDownloadGraphicCommand(*name, *rows);
+        command_.assign(command.begin(), command.end());
         if (remaining_ < static_cast<long long>(command_.size())) {
             MessageBox(ctx_, LangText(ctx_, "mNoSP"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconError);
             command_.clear();
@@ -270,18 +283,30 @@ void TForm10::timSendTimer() {
 void TForm10::ListGraphics() {
     if (mode_ == "zpl") {
         std::string answer;
-        SendLineReadText(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
+        SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
         if (!answer.empty()) {
             lvFonts->clear();
             const QString storage = ComboBox1->count() > 1 ? ComboBox1->itemText(1) : QString();
-            for (const std::string& name : ZplGraphicNamesOfListing(answer))
-                lvFonts->addTopLevelItem(new QTreeWidgetItem(QStringList{storage, Q(name)}));
+            // Each name is shown in the ANSI code page and kept as the printer's bytes.
+            for (const std::string& name : ZplGraphicNamesOfListing(answer)) {
+                auto* item = new QTreeWidgetItem(QStringList{storage, Q(DecodeText(name, ctx_.AnsiCodePage))});
+                item->setData(1, Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+                lvFonts->addTopLevelItem(item);
+            }
         }
     }
     PrtSessionClose(ctx_);
 }
 
-std::string TForm10::SelectedName() const { return SelectedText(lvFonts, 1); }
+std::string TForm10::ListedName(const QTreeWidgetItem* item) {
+    const QByteArray bytes = item->data(1, Qt::UserRole).toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::string TForm10::SelectedName() const {
+    const QTreeWidgetItem* item = lvFonts->currentItem();
+    return item ? ListedName(item) : std::string();
+}
 
 void TForm10::DoActive_Bitmap(QPushButton* sender) {
     if (sending_ || !PrinterUsable()) return;
@@ -295,12 +320,12 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
     }
     if (sender == btnDelAllImage) {
         std::vector<std::string> names;
-        for (int i = 0; i < lvFonts->topLevelItemCount(); ++i) names.push_back(S(lvFonts->topLevelItem(i)->text(1)));
+        for (int i = 0; i < lvFonts->topLevelItemCount(); ++i) names.push_back(ListedName(lvFonts->topLevelItem(i)));
         if (!names.empty() && mode_ == "zpl") {
             for (const std::string& n : names)
                 if (!GraphicNameUsable(n)) return PrtSessionClose(ctx_);
             std::string reply;
-            SendLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
+            SendByteLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
             RefreshSpace();
             lvFonts->clear();
         }
@@ -315,7 +340,10 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
     }
     if (!GraphicNameUsable(name)) return PrtSessionClose(ctx_);
     if (sender == btnPrintImage) {
-        if (mode_ == "zpl") ctx_.LastResult = PrtWriteData(ctx_, EncodeText(ZplPrintGraphicRequest(name), ctx_.AnsiCodePage));
+        if (mode_ == "zpl") {
+            const std::string command = ZplPrintGraphicRequest(name);
+            ctx_.LastResult = PrtWriteData(ctx_, std::vector<uint8_t>(command.begin(), command.end()));
+        }
         ctx_.LastResult = PrtPortClose(ctx_);
         PrtSessionClose(ctx_);
         return;
@@ -323,7 +351,7 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
     // btnDelCurImage
     if (mode_ == "zpl") {
         std::string reply;
-        SendLineReadReply(ctx_, ZplDeleteGraphicRequest(name), reply);
+        SendByteLineReadReply(ctx_, ZplDeleteGraphicRequest(name), reply);
         RefreshSpace();
         delete lvFonts->currentItem();
     }

@@ -16,6 +16,7 @@
 //
 // Mode() answers "zpl", "cpcl" or "" (no answer yet).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 struct Context;
 
 class TForm10 : public StoredGraphicsWindow {
@@ -58,8 +60,13 @@ public:
 
 private:
     void ListGraphics();
-    // False after a message when the name cannot travel in a ZPL command.
+    // False after a message when the name (its bytes) cannot travel in a ZPL command.
     bool GraphicNameUsable(const std::string& name);
+    // The graphic name of a chosen picture file as the bytes it goes out as; nullopt after a
+    // message when it cannot travel.
+    std::optional<std::string> ChosenGraphicName(const std::string& fileName);
+    // A listed graphic's name as the printer's bytes (kept beside the name shown).
+    static std::string ListedName(const QTreeWidgetItem* item);
     std::string SelectedName() const;
 
     // The download being sent.

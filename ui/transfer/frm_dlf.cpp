@@ -296,7 +296,7 @@ void TfrmDLF::DeleteFonts(const std::vector<StoredObjectEntry>& fonts) {
     for (const StoredObjectEntry& listed : fonts_->Entries()) {
         const bool asked = std::any_of(fonts.begin(), fonts.end(),
                                        [&](const StoredObjectEntry& f) { return f.Target() == listed.Target(); });
-        if (asked) left.push_back(VisibleCommandName(listed.Target()));
+        if (asked) left.push_back(VisibleCommandName(listed.Target(), ctx_.AnsiCodePage));
     }
     if (!left.empty())
         ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_ErrDelete", "{0}")), "{0}", JoinNames(left)));
@@ -310,7 +310,7 @@ void TfrmDLF::Button2Click() {
     std::string error = IsModelInTailList(ctx_.CurPrinterModel, FontListQuickAckModels)
                             ? CheckFileNameLength(ctx_, name, 30)
                             : CheckFileNameAscii(ctx_, name);
-    if (error.empty() && !IsSafeCommandName(name)) error = UnsafeCommandNameText(ctx_, name);
+    if (error.empty() && !IsSafeChosenName(ctx_, name)) error = UnsafeChosenNameText(ctx_, name);
     if (!error.empty()) {
         ShowErrorBox(ctx_, error);
         return;
@@ -329,8 +329,8 @@ void TfrmDLF::btnDLFontClick() {
 }
 
 void TfrmDLF::StartDownload() {
-    if (!IsSafeCommandName(downloadFileNameA_)) {
-        ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, downloadFileNameA_));
+    if (!IsSafeChosenName(ctx_, downloadFileNameA_)) {
+        ShowErrorBox(ctx_, UnsafeChosenNameText(ctx_, downloadFileNameA_));
         return;
     }
     button_->ShowStop();

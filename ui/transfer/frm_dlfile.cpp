@@ -378,22 +378,22 @@ bool TfrmDLFile::ReadPictures() {
     std::string reply;
     switch (PictureLanguage()) {
         case FileLanguage::V1:
-            GetVal(ctx_, KindWord() == Str(PCmdObj_bitmaps) ? KindWord() : Str(PCmdObj_bitmaps), reply);
+            GetValBytesReply(ctx_, KindWord() == Str(PCmdObj_bitmaps) ? KindWord() : Str(PCmdObj_bitmaps), reply);
             if (reply.empty()) return false;
             pictures_->Fill(ctx_, ComboBox1, ParseStoredObjectList(reply));
             break;
         case FileLanguage::Tspl:
-            SendLineReadText(ctx_, "~!F", ctx_.Timing.FileListReplyWaitMs, reply);
+            SendLineReadBytes(ctx_, "~!F", ctx_.Timing.FileListReplyWaitMs, reply);
             if (reply.empty()) return false;
             pictures_->Fill(ctx_, ComboBox1, FlashEntries(TsplPictureNamesOfListing(reply)));
             break;
         case FileLanguage::Dpl:
-            SendLineReadText(ctx_, DplListPictures(dpl_), ctx_.Timing.FileListReplyWaitMs, reply);
+            SendLineReadBytes(ctx_, DplListPictures(dpl_), ctx_.Timing.FileListReplyWaitMs, reply);
             if (reply.empty()) return false;
             pictures_->Fill(ctx_, ComboBox1, FlashEntries(DplPictureNamesOfListing(reply, dpl_.terminator)));
             break;
         case FileLanguage::Zpl:
-            SendLineReadText(ctx_, ZplListGraphicsRequest(), ctx_.Timing.FileListReplyWaitMs, reply);
+            SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.FileListReplyWaitMs, reply);
             if (reply.empty()) return false;
             pictures_->Fill(ctx_, ComboBox1, FlashEntries(ZplGraphicNamesOfListing(reply, true)));
             break;
@@ -409,33 +409,27 @@ void TfrmDLFile::DeletePictures(const std::vector<StoredObjectEntry>& pictures) 
         std::vector<std::string> names;
         for (const StoredObjectEntry& p : pictures)
             if (IsSafeFileCommandName(language, dpl_, p.Name)) names.push_back(p.Name);
-        if (!names.empty()) SendLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
+        if (!names.empty()) SendByteLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
         return;
     }
     for (const StoredObjectEntry& p : pictures) {
         if (language == FileLanguage::V1) {
             if (p.Safe()) DeleteStoredObject(ctx_, Str(PCmdObj_bitmaps), p.Target());
         } else if (IsSafeFileCommandName(language, dpl_, p.Name)) {
-            SendLineReadReply(ctx_, language == FileLanguage::Tspl ? TsplKillFile(p.Name) : DplDeletePicture(dpl_, p.Name),
-                              reply);
+            SendByteLineReadReply(ctx_, language == FileLanguage::Tspl ? TsplKillFile(p.Name) : DplDeletePicture(dpl_, p.Name),
+                                  reply);
         }
     }
 }
 
-bool TfrmDLFile::WriteThroughTsplPort(const std::vector<std::string>& texts, int pauseAfterEachMs) {
+bool TfrmDLFile::WriteThroughTsplPort(const std::vector<std::string>& commands, int pauseAfterEachMs) {
     const int opened = TsplPortOpen(ctx_, ctx_.CurPortString);
     if (opened != prtcode::Ok && opened != prtcode::AlreadyOpen) {
         ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort + ":" + std::to_string(opened));
         return false;
     }
-    for (const std::string& t : texts) {
-        std::vector<uint8_t> bytes;
-        std::string bad;
-        if (!EncodeTextExact(t, ctx_.AnsiCodePage, bytes, bad)) {
-            ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData);
-            break;
-        }
-        ctx_.LastResult = TsplWriteData(ctx_, bytes);
+    for (const std::string& c : commands) {
+        ctx_.LastResult = TsplWriteData(ctx_, std::vector<uint8_t>(c.begin(), c.end()));
         if (pauseAfterEachMs > 0) WaitTicksProcessing(ctx_, pauseAfterEachMs);
     }
     TsplPortClose(ctx_);
@@ -449,13 +443,20 @@ void TfrmDLFile::PrintPicture(const StoredObjectEntry& picture) {
         return;
     }
     if (!SafeName(language, picture.Name)) return;
-    const std::string w = S(txtPrintWidth->text()), h = S(txtPrintHeight->text()), x = S(txtXPosition->text()),
-                      y = S(txtYPosition->text());
+    // The typed fields go out in the ANSI code page, the name as the printer listed it.
+    const std::optional<std::string> w = CommandNameBytes(ctx_, S(txtPrintWidth->text())),
+                                     h = CommandNameBytes(ctx_, S(txtPrintHeight->text())),
+                                     x = CommandNameBytes(ctx_, S(txtXPosition->text())),
+                                     y = CommandNameBytes(ctx_, S(txtYPosition->text()));
+    if (!w || !h || !x || !y) {
+        ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData);
+        return;
+    }
     std::string text;
     if (language == FileLanguage::Tspl) {
-        text = TsplPicturePrint(w, h, x, y, picture.Name);
+        text = TsplPicturePrint(*w, *h, *x, *y, picture.Name);
     } else if (language == FileLanguage::Dpl) {
-        const std::optional<std::string> dpl = DplPicturePrint(dpl_, w, h, x, y, picture.Name);
+        const std::optional<std::string> dpl = DplPicturePrint(dpl_, *w, *h, *x, *y, picture.Name);
         if (!dpl) {
             ShowErrorBox(ctx_, LangText(ctx_, "FormDLFile_ErrPrintRange"));
             return;
@@ -511,13 +512,13 @@ void TfrmDLFile::DoActive_Bitmap(QPushButton* sender) {
 bool TfrmDLFile::ReadTemplates() {
     std::string reply;
     if (TemplateLanguage() == FileLanguage::Tspl) {
-        SendLineReadReply(ctx_, "~!F", reply);
+        SendLineReadBytes(ctx_, "~!F", ctx_.Timing.GetValPauseMs, reply);
         templates_->Clear();
         if (reply.empty()) return false;
         templates_->Fill(ctx_, ComboBox1, FlashEntries(TsplTemplateNamesOfListing(reply)));
         return true;
     }
-    GetVal(ctx_, Str(PCmdObj_labels), reply);
+    GetValBytesReply(ctx_, Str(PCmdObj_labels), reply);
     DrainPrinterInput(ctx_);
     templates_->Clear();
     if (reply.empty()) return false;
@@ -531,7 +532,7 @@ void TfrmDLFile::DoActive_Label(QPushButton* sender) {
     std::string reply;
     auto remove = [&](const StoredObjectEntry& t) {
         if (tspl) {
-            if (SafeName(FileLanguage::Tspl, t.Name)) SendLineReadReply(ctx_, TsplKillFile(t.Name), reply);
+            if (SafeName(FileLanguage::Tspl, t.Name)) SendByteLineReadReply(ctx_, TsplKillFile(t.Name), reply);
         } else if (t.Safe()) {
             SendDoObjectCmd(ctx_, Str(PCmdAct_delete), Str(PCmdObj_labels), t.Target());
         } else {
@@ -576,20 +577,20 @@ bool TfrmDLFile::ReadAutoTemplates() {
     DrainPrinterInput(ctx_);
     std::string reply, line;
     if (TemplateLanguage() == FileLanguage::Tspl) {
-        SendLineReadReply(ctx_, "~!F", reply);
+        SendLineReadBytes(ctx_, "~!F", ctx_.Timing.GetValPauseMs, reply);
         lsbAutoTmp->clear();
         if (reply.empty()) return false;
         autoNames_ = TsplTemplateNamesOfListing(reply);
         line = TsplAutoTemplateLine(reply);
     } else {
-        GetVal(ctx_, Str(PCmdObj_autoform), reply);
+        GetValBytesReply(ctx_, Str(PCmdObj_autoform), reply);
         lastAutoReply_ = reply;
         lsbAutoTmp->clear();
         if (reply.empty()) return false;
         for (const std::string& e : SplitText(reply, ","))
             line += (line.empty() ? "" : ",") + (e.size() > 2 ? e.substr(2) : std::string());
     }
-    lsbAutoTmp->addItem(Q(line));
+    lsbAutoTmp->addItem(Q(DecodeText(line, ctx_.AnsiCodePage)));
     std::string state;
     GetVal(ctx_, Str(PCmdVal_autoform_switch), state);
     btnSwitchAutoform->setText(Q(TrimText(state) == "on" ? switchOffCaption_ : switchOnCaption_));
@@ -638,7 +639,7 @@ void TfrmDLFile::DoActive_AutoTmp(QPushButton* sender) {
     } else if (sender == btnDeleteAutoTmp) {
         if (tspl) {
             for (const std::string& n : autoNames_)
-                if (SafeName(FileLanguage::Tspl, n)) SendLineReadReply(ctx_, TsplKillFile(n), reply);
+                if (SafeName(FileLanguage::Tspl, n)) SendByteLineReadReply(ctx_, TsplKillFile(n), reply);
         } else {
             for (const std::string& e : AutoEntries()) {
                 if (IsSafeCommandName(e)) SendDoObjectCmd(ctx_, Str(PCmdAct_delete), Str(PCmdObj_autoform), e);
@@ -678,8 +679,15 @@ void TfrmDLFile::btnDLFileClick() {
     downloadType_ = fileType_;
     const bool picture = fileType_ == kFileTypePicture;
     const FileLanguage language = picture ? PictureLanguage() : TemplateLanguage();
-    const std::string name = DownloadTargetName(fileType_, language, downloadFileNameA_, S(cmbPPL->currentText()));
-    if (!SafeName(language, name)) return;
+    const std::string name =
+        DownloadTargetName(fileType_, ctx_.CurBaseModel, ppl_, downloadFileNameA_, S(cmbPPL->currentText()));
+    // The printer's own languages take the name's bytes as they stand: the name in the ANSI code page.
+    const std::optional<std::string> nameBytes = CommandNameBytes(ctx_, name);
+    if (!nameBytes) {
+        ShowErrorBox(ctx_, UnsafeChosenNameText(ctx_, name));
+        return;
+    }
+    if (!SafeName(language, *nameBytes)) return;
     if (!OpenSession()) return;
     button_->ShowStop();
     try {
@@ -696,7 +704,7 @@ void TfrmDLFile::btnDLFileClick() {
                 return;
             }
             if (language != FileLanguage::V1) {
-                DownloadDirect(language, name);
+                DownloadDirect(language, *nameBytes);
                 return;
             }
             const std::optional<MonoRows> rows = MonoBmpToRows(ctx_.CbtBmpFile);
@@ -710,7 +718,7 @@ void TfrmDLFile::btnDLFileClick() {
         std::vector<uint8_t> file;
         LoadFileToBytes(path, file);
         if (language == FileLanguage::Tspl) {
-            DownloadTemplateTspl(name, file);
+            DownloadTemplateTspl(*nameBytes, file);
             return;
         }
         StartV1Download(std::move(file), name);

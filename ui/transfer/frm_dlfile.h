@@ -96,18 +96,20 @@ public:
 private:
     FileLanguage PictureLanguage() const;
     FileLanguage TemplateLanguage() const;
-    // The name checked for the language; false after an error box.
+    // The name's bytes checked for the language; false after an error box.
     bool SafeName(FileLanguage language, const std::string& name);
     // The picture, template and auto-template reads; true when the printer answered.
     bool ReadPictures();
     bool ReadTemplates();
     bool ReadAutoTemplates();
     bool ReadListOfType(int fileType);
-    // Writes a text through the TSPL module's port (opened and closed here); false after a box.
-    bool WriteThroughTsplPort(const std::vector<std::string>& texts, int pauseAfterEachMs = 0);
+    // Writes commands (bytes, sent as they are) through the TSPL module's port (opened and closed
+    // here); false after a box.
+    bool WriteThroughTsplPort(const std::vector<std::string>& commands, int pauseAfterEachMs = 0);
     void DeletePictures(const std::vector<StoredObjectEntry>& pictures);
     void PrintPicture(const StoredObjectEntry& picture);
     std::vector<std::string> AutoEntries() const;
+    // name: the target name's bytes in the ANSI code page.
     void DownloadDirect(FileLanguage language, const std::string& name);
     void DownloadTemplateTspl(const std::string& name, const std::vector<uint8_t>& file);
     void StartV1Download(std::vector<uint8_t> image, const std::string& name);

@@ -121,7 +121,7 @@ void StoredObjectTable::Fill(Context& ctx, const QComboBox* chooser, const std::
     for (int row = 0; row < static_cast<int>(entries_.size()); ++row) {
         const StoredObjectEntry& e = entries_[static_cast<size_t>(row)];
         auto* store = new QTableWidgetItem(chooser->itemText(e.Store == ObjectStore::Ram ? 0 : 1));
-        auto* name = new QTableWidgetItem(Q(e.Safe() ? e.Name : VisibleCommandName(e.Name)));
+        auto* name = new QTableWidgetItem(Q(VisibleCommandName(e.Name, ctx.AnsiCodePage)));
         if (!e.Safe()) {
             for (QTableWidgetItem* item : {store, name}) {
                 item->setForeground(ColorTextDisabled());

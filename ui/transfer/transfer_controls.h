@@ -77,8 +77,9 @@ void FillStoreChooser(Context& ctx, QComboBox* chooser);
 ObjectStore ChosenStore(const QComboBox* chooser);
 
 // The list of stored objects in a table of two columns (the store's caption from the chooser,
-// the name). A name that cannot travel in a command is shown with its unsafe characters as <xx>,
-// greyed, with the text of "_Err_UnsafeName" as its tip. The table keeps the entries it shows.
+// the name, its bytes shown in the ANSI code page). A name that cannot travel in a command is
+// shown with its unsafe characters as <xx>, greyed, with the text of "_Err_UnsafeName" as its tip.
+// The table keeps the entries it shows.
 class StoredObjectTable {
 public:
     explicit StoredObjectTable(QTableWidget* table);

@@ -53,7 +53,7 @@ public:
     bool ReadStatusByte() override { return port_.ReadStatusByte(); }
     bool Do(const std::string& action) override {
         const bool ok = port_.Do(action);
-        if (action == "save_param_zone") saved = ok;
+        if (action == PCmdAct_save_param_zone) saved = ok;
         return ok;
     }
     void Pause(int ms) override { port_.Pause(ms); }
@@ -386,7 +386,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnWriteParaClick() {
     if (!PrtOpenCurrentPort(ctx_)) return;
     const uint8_t area = static_cast<uint8_t>(ctx_.AreaFlag);
     OpenCmdKeyPort port(ctx_, area);
-    if (ctx_.CapRfidFactoryOnly && IsFactoryMode(ctx_)) port.Do("unlock_para");
+    if (ctx_.CapRfidFactoryOnly && IsFactoryMode(ctx_)) port.Do(std::string(PCmdAct_unlock_para));
     bool powerFailed = false, rssiFailed = false;
     const RfidValueWrite power = WriteValue(edtTranPower, btnWTranPower, true, powerFailed);
     const RfidValueWrite rssi = WriteValue(edtRssiStrength, btnWRssiStrength, false, rssiFailed);

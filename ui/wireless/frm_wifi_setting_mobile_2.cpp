@@ -671,11 +671,15 @@ bool TfrmWifiSetting_Mobile_2::ValidateWifiInput() {
         std::string found;
         if (staAuthSettable_ && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
             return FailWifiInput(ctx_, cmbWifiStaWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
-        const bool needed = !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
+        // "No password" ticked disables the field and the write sends no password: nothing to check.
+        const bool needed = !chkShowPwd->isChecked() &&
+                            !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
         if (needed && !CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
     }
-    if (roamingRow_ && cmbWifiSTA_RoamTrigger->currentIndex() < 0)
-        return FailWifiInput(ctx_, cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", lblWifiSTA_RoamTrigger->text().toStdString()));
+    if (roamingRow_ && cmbWifiSTA_RoamTrigger->currentIndex() < 0) {
+        const std::string row = CaptionAsName(lblWifiSTA_RoamTrigger->text().toStdString());
+        return FailWifiInput(ctx_, cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", row));
+    }
     return true;
 }
 
@@ -697,7 +701,8 @@ void TfrmWifiSetting_Mobile_2::btnWriteClick() {
 void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
     OnKeyPort(WriteErrorTag, [&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
         KeepWifiEditValues(dev, steps);
-        KeyWriteRules rules = SavingWriteRules(ctx_.CapRfidExtra || saveModel_, 0);
+        KeyWriteRules rules = SavingWriteRules(ctx_.CapRfidExtra, 0);
+        rules.SaveThenDrain = saveModel_;  // a model in both saves twice
         // The enterprise types take their certificates right after the security type, on the
         // port this write holds.
         rules.AfterStep = [this](const KeyWriteStep& step, bool ok) {

@@ -236,9 +236,16 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ApplyHints() {
     txtSpt_WifiApWifiAuth->setText(Q(auth(apAuthSettable_, GetApAuthMode0Caption(ctx_))));
 }
 
-// The STA SSID as it goes out: the field's text (UTF-8) without the blanks around it.
+// The STA SSID as typed: the field's text (UTF-8) without the blanks around it.
 std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StaSsid() const {
     return TrimText(cmbWifiSTA_WifiName->currentText().toStdString());
+}
+
+// The STA SSID as it goes out: a scanned name's own bytes, else the typed text as UTF-8.
+std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StaSsidBytes() const {
+    if (const TObj_Ult_WifiA* scanned = scanned_.FindScanned(cmbWifiSTA_WifiName->currentText().toStdString()))
+        return scanned->SsidBytes;
+    return StaSsid();
 }
 
 bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::IsScannedSsid() const {
@@ -298,13 +305,14 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::KeyTable()
 
     add("cmbWifiState", 120, KeyWire::U8, WifiStateKeyConverter(ctx_, [this] { return StaMode(); }, StaCode(), ApCode()));
 
-    // The STA SSID: the field's text as UTF-8, once; a name longer than the key is refused.
+    // The STA SSID: a scanned name's bytes or the field's text as UTF-8, once; a name longer than
+    // the key is refused.
     KeyConverter ssid;
     const std::string tooLong = LangText(ctx_, "msgWifiSsidUtf8Max32");
     ssid.Encode = [this, tooLong](const KeyField&) {
-        const std::string text = StaSsid();
-        if (text.size() > static_cast<size_t>(WifiTextKeyLength)) return KeyEncode::Error(tooLong);
-        return KeyEncode::Text(text);
+        const std::string bytes = StaSsidBytes();
+        if (bytes.size() > static_cast<size_t>(WifiTextKeyLength)) return KeyEncode::Error(tooLong);
+        return KeyEncode::Text(bytes);
     };
     ssid.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
     KeyItem& ssidKey = add("cmbWifiSTA_WifiName", 124, KeyWire::Text, ssid);
@@ -481,7 +489,7 @@ bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ValidateWifiInput() {
     }
     if (StaSsid().empty())
         return FailWifiInput(ctx_, cmbWifiSTA_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
-    if (StaSsid().size() > static_cast<size_t>(WifiTextKeyLength))
+    if (StaSsidBytes().size() > static_cast<size_t>(WifiTextKeyLength))
         return FailWifiInput(ctx_, cmbWifiSTA_WifiName, LangText(ctx_, "msgWifiSsidUtf8Max32"));
     if (dhcpSettable_) {
         const std::string d = Str(cmbWifiSTA_DHCP);
@@ -573,7 +581,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiSTA_WifiName_ScanCl
             if (static_cast<size_t>(count) < WifiScanMinReplyBytes) return;
             if (ctx_.DeveloperMode) ShowInfoBox(ctx_, "Len____x:" + std::to_string(count));
             const WifiScanReply reply =
-                ParseWifiScanReply(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(count)));
+                ParseWifiScanReply(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(count)), ctx_.AnsiCodePage);
             if (!reply.Replaces) return;
             const QSignalBlocker hold(cmbWifiSTA_WifiName);
             cmbWifiSTA_WifiName->clear();

@@ -80,6 +80,7 @@ private:
     void ReadWifiSettings();
     void WriteWifiSettings(const std::vector<KeyWriteStep>& steps);
     std::string StaSsid() const;
+    std::string StaSsidBytes() const;
     // RunOnOpenPort on the connection, with the window busy.
     void OnOpenPort(const std::function<void(TDevNewPrt&)>& action, const char* tag);
 

@@ -1,10 +1,19 @@
 #include <QApplication>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+
+#include "support/test_env.h"
 
 int main(int argc, char** argv) {
-    // Test discovery may run the binary without the test environment.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Test discovery may run the binary without the test environment. The offscreen screen is
+    // that of a small laptop (1366 x 768), the smallest a window must fit on.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::strcmp(platform, "offscreen") == 0) {
+        const std::string offscreen = "offscreen:configfile=" + SourcePath("tests/support/qt/offscreen_screen.json");
+        setenv("QT_QPA_PLATFORM", offscreen.c_str(), 1);
+    }
     // Captions are measured with the same fonts on every machine (support/qt/fonts.conf).
     setenv("FONTCONFIG_FILE", ZORV_TEST_FONTS_CONF, 1);
     QApplication app(argc, argv);
