@@ -1,7 +1,7 @@
-// Every registered window, in English and in Chinese, for a model that shows its controls, once
-// shown and its layout settled: each caption is whole (no label, button, check box, group title,
-// tab or list item has less room than its text needs, no control reaches out of its parent) and
-// the window fits a 1366x768 screen. One table, so that no window is left out: a window class
+// Every registered window, in English and in Chinese (a test per language), for a model that
+// shows its controls, once shown and its layout settled: each caption is whole (no label, button,
+// check box, group title, tab or list item has less room than its text needs, no control reaches
+// out of its parent) and the window fits a 1366x768 screen. One table, so that no window is left out: a window class
 // without its row fails. With ZORV_WINDOW_SHOTS naming a folder, each window checked is saved
 // there as <class>_<language>.png (what a user sees).
 #include <gtest/gtest.h>
@@ -55,14 +55,13 @@ void ExpectFits(QWidget* w, const std::string& name) {
 using Step = std::function<void(QWidget*)>;
 
 // How a tool window is opened: the model selected on a simulator of the profile, what the case
-// prepares before the window is made (printer state, capabilities), what it does right after the
-// first showing, and the states the window is checked in once it has settled (the choices of the
-// user that show other panels; none: as shown).
+// prepares before the window is made (printer state, capabilities), and the states the window is
+// checked in once its showing has ended (the choices of the user that show other panels; none:
+// as shown).
 struct WindowCase {
     std::string model = "QV-R846PRO";
     std::string profile = "esc";
     std::function<void(SimWindowHarness&)> before = {};
-    Step made = {};
     std::vector<Step> states = {};
 };
 
@@ -88,7 +87,7 @@ std::vector<Step> ValueModes() {
 void KeyedPrinter(SimWindowHarness& h) {
     printer_sim::PrinterSim& s = *h.sim;
     auto text = [](const char* t) { return printer_sim::Bytes(t, t + std::char_traits<char>::length(t)); };
-    s.SetAckPolicy(printer_sim::AckPolicy::Always);
+    s.SetAckPolicy(printer_sim::AckPolicy::Never);
     s.SetKey(1, 104, text("PRN-NAME"));
     s.SetKey(1, 116, text("PRN-BT"));
     s.SetKey(1, 119, text("1A2B"));
@@ -96,6 +95,7 @@ void KeyedPrinter(SimWindowHarness& h) {
     for (int id : {138, 118, 403, 203, 215, 106}) s.SetKey(1, id, {1});
     for (int id : {115, 234, 312}) s.SetKey(1, id, {0});
     s.SetKey(1, 404, {2});
+    s.SetKey(1, 405, {3});
     s.SetKey(1, 230, {5});
     s.SetKey(1, 301, {3});
     s.SetKey(1, 206, {2});
@@ -143,12 +143,6 @@ std::vector<Step> WithProgress() {
     }};
 }
 
-// A key window shown without its timed read: what it shows comes from the model; the read
-// only fills it.
-void NoTimedRead(QWidget* w) {
-    if (auto* t = w->findChild<QTimer*>("ReadTimer")) t->stop();
-}
-
 std::map<std::string, WindowCase> Cases(Context& ctx) {
     return {
         {"T_frmPrinterManage", {}},
@@ -161,20 +155,20 @@ std::map<std::string, WindowCase> Cases(Context& ctx) {
         {"TForm14", {}},
         {"T_frmSetArabic", {"QV-G651"}},
         {"TfrmTestMain", {"QV-R671", "cpcl"}},
-        {"T_frmDownloadFont", {"QV-R846PRO", "esc", {}, {}, WithProgress()}},
+        {"T_frmDownloadFont", {"QV-R846PRO", "esc", {}, WithProgress()}},
         {"TfrmParaSet_R846PRO", {"QV-R846PRO", "esc", KeyedPrinter}},
         {"T_frmPrintText", {"QV-K583", "cpcl"}},
         {"T_frmPrintTextMobile", {"QV-K583", "cpcl"}},
         {"TfrmPrinterText_ESC", {"QV-K583", "cpcl"}},
-        {"TfrmDFU_K715S", {"QV-R671", "cpcl", {}, {}, WithProgress()}},
-        {"T_frmDownloadFont_K715S", {"QV-R671", "cpcl", {}, {}, WithProgress()}},
+        {"TfrmDFU_K715S", {"QV-R671", "cpcl", {}, WithProgress()}},
+        {"T_frmDownloadFont_K715S", {"QV-R671", "cpcl", {}, WithProgress()}},
         {"TfrmMobileAdvancedSettings", {"QV-R671", "cpcl"}},
-        {"T_frmTempletManage", {"QV-K715", "tspl", {}, {}, WithProgress()}},
-        {"T_frmImagesManageTSPL", {"QV-K715", "tspl", {}, {}, WithProgress()}},
-        {"T_frmDownloadFile_TSPL", {"QV-K715", "tspl", {}, {}, WithProgress()}},
-        {"TForm10", {"QV-K715", "zpl", {}, {}, WithProgress()}},
-        {"T_frmWifiSetting_Mobile", {"QV-G651", "esc", {}, {}, ValueModes()}},
-        {"TfrmWifiSetting_Mobile_QV_G784", {"QV-G784", "esc", {}, {}, ValueModes()}},
+        {"T_frmTempletManage", {"QV-K715", "tspl", {}, WithProgress()}},
+        {"T_frmImagesManageTSPL", {"QV-K715", "tspl", {}, WithProgress()}},
+        {"T_frmDownloadFile_TSPL", {"QV-K715", "tspl", {}, WithProgress()}},
+        {"TForm10", {"QV-K715", "zpl", {}, WithProgress()}},
+        {"T_frmWifiSetting_Mobile", {"QV-G651", "esc", {}, ValueModes()}},
+        {"TfrmWifiSetting_Mobile_QV_G784", {"QV-G784", "esc", {}, ValueModes()}},
         {"T_frmParaSet_ZNX5LV", {"ND-KT631"}},
         {"T_frmParaSet_ZNX5BT4", {"uKJAR 3(OLD)"}},
         {"T_frmParaSet_DRG7", {"DRG7-X"}},
@@ -183,24 +177,27 @@ std::map<std::string, WindowCase> Cases(Context& ctx) {
         {"T_frmParaSet_ZNX4", {"QV-J6"}},
         {"T_frmParaSet_K715", {"QV-K715", "tspl"}},
         {"T_frmParaSet_R846", {"QV-R846", "cpcl"}},
-        {"TfrmDLF", {"QV-K715", "tspl", {}, {}, WithProgress()}},
-        {"TForm29", {"QV-K715E", "esc", {}, {}, WithProgress()}},
-        {"T_frmDownloadImages", {"QV-K715E", "esc", {}, {}, WithProgress()}},
+        {"TfrmDLF", {"QV-K715", "tspl", {}, WithProgress()}},
+        {"TForm29", {"QV-K715E", "esc", {}, WithProgress()}},
+        {"T_frmDownloadImages", {"QV-K715E", "esc", {}, WithProgress()}},
         {"TfrmRfidSet", {"QV-R671", "cpcl"}},
         {"TfrmRfidSet_M_SK__Special_QV_R671", {"QV-R671", "cpcl"}},
-        {"TfrmParaSet_M_IK__Special_QV_K715S", {"QV-K861U", "esc", {}, NoTimedRead}},
-        {"TfrmDLFile", {"QV-K715", "ppl-tsc", {}, {}, WithProgress()}},
+        {"TfrmParaSet_M_IK__Special_QV_K715S", {"QV-K861U", "esc", KeyedPrinter}},
+        {"TfrmDLFile", {"QV-K715", "ppl-tsc", {}, WithProgress()}},
         {"TfrmParaSet_K583_2", {"QV-K583", "cpcl", KeyedPrinter}},
         {"TfrmParaSetDynamicA", {"QV-K583", "cpcl"}},
         {"TfrmSet_Bt_1", {"QV-K583", "cpcl", KeyedPrinter}},
         {"TfrmParaSet_M_IK__Special_QV_K715Q",
-         {"QV-K715Q", "esc", [](SimWindowHarness& h) { h.ctx.DeveloperMode = true; }, NoTimedRead}},  // every tab
-        {"T_frmParaSet_K715S", {"QV-K715S", "esc", {}, NoTimedRead}},
+         {"QV-K715Q", "esc", [](SimWindowHarness& h) {
+             KeyedPrinter(h);
+             h.ctx.DeveloperMode = true;  // every tab
+         }}},
+        {"T_frmParaSet_K715S", {"QV-K715S", "esc", KeyedPrinter}},
         {"T_frmParaSet_JF615", {"JX651", "esc", KeyedPrinter}},
         {"T_frmParaSet_K583", {"QV-K583", "cpcl", KeyedPrinter}},
-        {"TfrmWifiSetting_Mobile_2", {"QV-R846PRO", "cpcl", WifiPrinter, {}, KeyModes(ctx, true)}},
+        {"TfrmWifiSetting_Mobile_2", {"QV-R846PRO", "cpcl", WifiPrinter, KeyModes(ctx, true)}},
         {"TForm20", {}},
-        {"TfrmWifiSetting_Mobile_3", {"QV-R846PRO", "cpcl", WifiPrinter, {}, KeyModes(ctx, false)}},
+        {"TfrmWifiSetting_Mobile_3", {"QV-R846PRO", "cpcl", WifiPrinter, KeyModes(ctx, false)}},
         {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", {"QV-R671", "cpcl"}},
     };
 }
@@ -217,47 +214,49 @@ bool Settled(QWidget* w) {
 // Long model names in the list, the model with the most button rows selected.
 constexpr char List[] = "QV-R846PRO|USB|USB|\r\nQV-G651|NET|NET,127.0.0.1,9|a long note for the column\r\n";
 
-TEST(AllWindows, EveryWindowFitsInBothLanguages) {
-    for (const char* lang : {"1033", "2052"}) {
-        SCOPED_TRACE(lang);
-        {
-            MainWindowHarness h("");
-            h.t.ctx.Env.SystemLangId = std::stoi(lang);
-            RegisterAllWindows(*h.factory);
-            h.WriteList(List);
-            T_frmMain_Mobile& main = h.Start();
-            ASSERT_EQ(h.ctx.LanguageId, lang);
+class AllWindows : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AllWindows, EveryWindowFits) {
+    const char* lang = GetParam();
+    {
+        MainWindowHarness h("");
+        h.t.ctx.Env.SystemLangId = std::stoi(lang);
+        RegisterAllWindows(*h.factory);
+        h.WriteList(List);
+        T_frmMain_Mobile& main = h.Start();
+        ASSERT_EQ(h.ctx.LanguageId, lang);
+        SettleLayout();
+        ExpectFits(&main, std::string("T_frmMain_Mobile_") + lang);
+    }
+    WindowFactory all;
+    RegisterAllWindows(all);
+    for (const std::string& cls : all.ClassNames()) {
+        if (cls == "T_frmMain_Mobile") continue;
+        SCOPED_TRACE(cls);
+        SimWindowHarness h;
+        h.UseLanguage(lang);
+        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
+        const std::map<std::string, WindowCase> cases = Cases(h.ctx);
+        auto c = cases.find(cls);
+        ASSERT_NE(c, cases.end()) << cls << " has no row in the table";
+        h.Start(c->second.model, c->second.profile);
+        if (c->second.before) c->second.before(h);
+        std::unique_ptr<QWidget> w(h.ctx.Windows->Create(h.ctx, cls));
+        ASSERT_NE(w, nullptr);
+        w->show();
+        WaitWithEvents([&] { return Settled(w.get()); }, 10000);
+        SettleLayout();
+        if (c->second.states.empty()) ExpectFits(w.get(), cls + "_" + lang);
+        for (size_t i = 0; i < c->second.states.size(); ++i) {
+            SCOPED_TRACE(i);
+            c->second.states[i](w.get());
             SettleLayout();
-            ExpectFits(&main, std::string("T_frmMain_Mobile_") + lang);
-        }
-        WindowFactory all;
-        RegisterAllWindows(all);
-        for (const std::string& cls : all.ClassNames()) {
-            if (cls == "T_frmMain_Mobile") continue;
-            SCOPED_TRACE(cls);
-            SimWindowHarness h;
-            h.UseLanguage(lang);
-            h.ctx.ZorvVar->RebuildValueTables(h.ctx);
-            const std::map<std::string, WindowCase> cases = Cases(h.ctx);
-            auto c = cases.find(cls);
-            ASSERT_NE(c, cases.end()) << cls << " has no row in the table";
-            h.Start(c->second.model, c->second.profile);
-            if (c->second.before) c->second.before(h);
-            std::unique_ptr<QWidget> w(h.ctx.Windows->Create(h.ctx, cls));
-            ASSERT_NE(w, nullptr);
-            w->show();
-            if (c->second.made) c->second.made(w.get());
-            WaitWithEvents([&] { return Settled(w.get()); }, 10000);
-            SettleLayout();
-            if (c->second.states.empty()) ExpectFits(w.get(), cls + "_" + lang);
-            for (size_t i = 0; i < c->second.states.size(); ++i) {
-                SCOPED_TRACE(i);
-                c->second.states[i](w.get());
-                SettleLayout();
-                ExpectFits(w.get(), cls + "_" + lang + "_" + std::to_string(i));
-            }
+            ExpectFits(w.get(), cls + "_" + lang + "_" + std::to_string(i));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, AllWindows, ::testing::Values("1033", "2052"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
