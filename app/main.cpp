@@ -5,8 +5,8 @@
 
 #include <QLocale>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QWidget>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +23,7 @@
 #include "core/msgbox_routines.h"
 #include "core/startup.h"
 #include "platform/usb_devices.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_message_boxes.h"
 #include "ui/common/window_factory.h"
 #include "ui/common/zorv_application.h"
@@ -59,6 +60,7 @@ void QuitOnSignals(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto mainBegan = std::chrono::steady_clock::now();
     ZorvApplication app(argc, argv);
     std::vector<std::string> args(argv, argv + argc);
     Context ctx;
@@ -66,11 +68,9 @@ int main(int argc, char** argv) {
     // Boxes shown with Qt; waits keep the windows alive; an exception that reaches the event loop
     // is shown in an error box.
     ctx.MsgBoxes = std::make_shared<QtMessageBoxes>(ctx);
-    // Only the GUI thread processes window messages; a wait on a worker thread (the font list's
-    // downloads) just waits.
-    ctx.ProcessMessages = [&app]() {
-        if (QThread::currentThread() == app.thread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    };
+    // Only the GUI thread processes window messages, without the user's input while an exchange
+    // waits; a wait on a worker thread (the transfers) just waits.
+    ctx.ProcessMessages = MakeGuiMessageStep(app);
     // Work handed over from other threads (command-library callbacks) runs on the GUI thread.
     ctx.PostToGuiThread = [&app](std::function<void()> job) {
         QMetaObject::invokeMethod(&app, std::move(job), Qt::QueuedConnection);
@@ -83,9 +83,18 @@ int main(int argc, char** argv) {
     // The result logs of a printer selection are written beside the window thread.
     ctx.ResultLogWriter = std::make_unique<BackgroundWriter>();
     app.OnUnhandledException = [&ctx](const std::string& what) { ShowErrorBox(ctx, what); };
-    // Diagnostics: ZORV_STARTUP_TRACE=1 lists the start-up and shutdown steps on standard error.
-    if (const char* trace = std::getenv("ZORV_STARTUP_TRACE"); trace && *trace && std::string(trace) != "0")
-        ctx.StartupTrace = [](const std::string& step) { std::fprintf(stderr, "startup: %s\n", step.c_str()); };
+    // Diagnostics: ZORV_STARTUP_TRACE=1 lists the start-up and shutdown steps on standard error,
+    // each with the milliseconds since main() began and since the step before ("startup: step",
+    // a tab, "at 12.3 ms +0.4 ms").
+    if (const char* trace = std::getenv("ZORV_STARTUP_TRACE"); trace && *trace && std::string(trace) != "0") {
+        ctx.StartupTrace = [mainBegan, last = mainBegan](const std::string& step) mutable {
+            const auto now = std::chrono::steady_clock::now();
+            using Ms = std::chrono::duration<double, std::milli>;
+            std::fprintf(stderr, "startup: %s\tat %.2f ms +%.2f ms\n", step.c_str(), Ms(now - mainBegan).count(),
+                         Ms(now - last).count());
+            last = now;
+        };
+    }
     QuitOnSignals(app);
 
     // Unit initialisation.
@@ -114,11 +123,14 @@ int main(int argc, char** argv) {
     auto factory = std::make_shared<WindowFactory>();
     RegisterAllWindows(*factory);
     ctx.Windows = factory;
+    TraceStartupStep(ctx, "CreatePrinterDialog");
     std::unique_ptr<QWidget> printerDialog(factory->Create(ctx, "T_frmPrinterManage"));
+    TraceStartupStep(ctx, "CreateMainWindow");
     std::unique_ptr<QWidget> mainWindow(factory->Create(ctx, "T_frmMain_Mobile"));
 
     int rc = 0;
     if (mainWindow) {
+        TraceStartupStep(ctx, "ShowMainWindow");
         mainWindow->show();
         TraceStartupStep(ctx, "MessageLoop");
         rc = app.exec();

@@ -4,6 +4,7 @@
 //    waits until the main window is shown and the event loop has run idle (it is then asked to
 //    end), and the same for a bare Qt program that shows one empty window; prints both times
 //    (median of the runs) and their ratio. The goal is a start within 1.3 times the bare window's.
+//    The program's traced steps (ZORV_STARTUP_TRACE) give its largest steps.
 // 2. In this process, the main window on the same folder: the time of a printer selection, from
 //    the click to the feature buttons laid out, over every row. The goal is under 5 ms.
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int ListEntries = 200;
+constexpr double StartupGoal = 1.30;  // the program's time over the bare window's
 
 // Message boxes that only print (a start-up that shows one has found something to look at).
 class PrintedBoxes final : public IMessageBoxes {
@@ -109,7 +112,30 @@ struct RunTimes {
     double shownMs = -1;  // until the line before the event loop
     double idleMs = -1;   // until the program ended after its loop ran idle
     double cpuMs = -1;    // processor time (user and system) of the whole run
+    // The program's traced steps up to its event loop: name and milliseconds until the next step.
+    std::vector<std::pair<std::string, double>> steps;
+    double loopAtMs = -1;  // the event loop's step, in milliseconds since main() began
 };
+
+// The "startup: <step>\tat <ms> ms ..." lines of a run, each step with the time until the next one.
+void ParseSteps(const QByteArray& err, RunTimes& t) {
+    std::string prevName;
+    double prevAt = 0;
+    for (const QByteArray& line : err.split('\n')) {
+        if (!line.startsWith("startup: ")) continue;
+        const QList<QByteArray> parts = line.mid(9).split('\t');
+        if (parts.size() < 2 || !parts[1].startsWith("at ")) continue;
+        const std::string name = parts[0].toStdString();
+        const double at = parts[1].mid(3).split(' ').front().toDouble();
+        t.steps.emplace_back(prevName.empty() ? "(main() to its first step)" : prevName, at - prevAt);
+        prevName = name;
+        prevAt = at;
+        if (name == "MessageLoop") {
+            t.loopAtMs = at;
+            break;
+        }
+    }
+}
 
 double ChildrenCpuMs() {
     rusage u{};
@@ -144,6 +170,7 @@ RunTimes RunOnce(const QString& program, const QStringList& args, const QProcess
     t.cpuMs = ChildrenCpuMs() - cpuBefore;
     err += p.readAllStandardError();
     if (t.shownMs < 0) std::fprintf(stderr, "%s did not reach its event loop:\n%s\n", qPrintable(program), err.constData());
+    ParseSteps(err, t);
     return t;
 }
 
@@ -155,7 +182,8 @@ double Median(std::vector<double> v) {
 
 void StartupTimes(const Folder& f, int runs) {
     const QProcessEnvironment env = ProgramEnvironment(f);
-    std::vector<double> appShown, appIdle, appCpu, bareShown, bareIdle, bareCpu;
+    std::vector<double> appShown, appIdle, appCpu, bareShown, bareIdle, bareCpu, beforeMain, afterLoop;
+    std::map<std::string, std::vector<double>> stepMs;
     // One run of each first, not counted: file caches, fonts.
     RunOnce(BARE_WINDOW_PATH, {}, env, false);
     RunOnce(ZORV_APP_PATH, {"-EN"}, env, true);
@@ -168,6 +196,9 @@ void StartupTimes(const Folder& f, int runs) {
         appIdle.push_back(a.idleMs);
         bareCpu.push_back(b.cpuMs);
         appCpu.push_back(a.cpuMs);
+        for (const auto& [name, ms] : a.steps) stepMs[name].push_back(ms);
+        if (a.loopAtMs >= 0) beforeMain.push_back(a.shownMs - a.loopAtMs);
+        afterLoop.push_back(a.idleMs - a.shownMs);
     }
     const double ratio = Median(appIdle) / Median(bareIdle);
     std::printf("start-up, median of %d runs (printer list of %d entries)\n", runs, ListEntries);
@@ -175,8 +206,20 @@ void StartupTimes(const Folder& f, int runs) {
                 Median(bareShown), Median(bareIdle), Median(bareCpu));
     std::printf("  zorvutility    : shown %8.1f ms, idle and ended %8.1f ms, processor time %8.1f ms\n",
                 Median(appShown), Median(appIdle), Median(appCpu));
-    std::printf("  ratio %.2f (goal: at most 1.30) %s; processor-time ratio %.2f\n", ratio,
-                ratio <= 1.30 ? "ok" : "OVER", Median(appCpu) / Median(bareCpu));
+    std::printf("  ratio %.2f (goal: at most %.2f) %s; shown ratio %.2f; processor-time ratio %.2f\n", ratio,
+                StartupGoal, ratio <= StartupGoal ? "met" : "MISSED", Median(appShown) / Median(bareShown),
+                Median(appCpu) / Median(bareCpu));
+    // Where the program's time goes: its largest steps (median of the runs), the time before
+    // main() (process start, loading the libraries; includes the reading of the line) and after
+    // the event loop began (first paint, shutdown, exit).
+    std::vector<std::pair<double, std::string>> largest;
+    for (const auto& [name, ms] : stepMs) largest.emplace_back(Median(ms), name);
+    largest.emplace_back(Median(beforeMain), "(before main(), as seen from here)");
+    largest.emplace_back(Median(afterLoop), "(after the event loop began, until ended)");
+    std::sort(largest.rbegin(), largest.rend());
+    std::printf("  largest steps of zorvutility (median ms; a step lasts until the next one):\n");
+    for (size_t i = 0; i < largest.size() && i < 8; ++i)
+        std::printf("    %7.2f  %s\n", largest[i].first, largest[i].second.c_str());
 }
 
 void Report(const char* label, std::vector<double> ms) {

@@ -133,17 +133,22 @@ int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value) {
     return ReadKeyNumber(ctx, area, keyId, 4, value);
 }
 
-void ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text) {
+int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text) {
     text.clear();
+    int count = -1;
     WithOpenPort(ctx, [&] {
         Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length)));
         WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
         std::vector<uint8_t> buf(256, 0);
         int got = 0;
-        ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
-        text = BytesToTextSkipNul(buf, 0, std::clamp(got, 0, 128));
+        ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), length, 128, got);
+        got = std::clamp(got, 0, 128);
+        if (ctx.LastResult != 0 && got != length) return 0;
+        text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
+        count = got;
         return 0;
     });
+    return count;
 }
 
 void ReadKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_t keyId, int length,
@@ -178,11 +183,11 @@ void ReadKeyTextFull(Context& ctx, uint8_t area, uint16_t keyId, int length, boo
         WaitDispatcherReply(ctx, waitMs > 0 ? waitMs : ctx.Timing.KeyReadWaitMs);
         std::vector<uint8_t> buf(256, 0);
         int got = 0;
-        ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 256, 0, 0, got);
+        ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), length, 256, got);
         out.LastCode = out.ReadCode = ctx.LastResult;
         got = std::clamp(got, 0, 256);
         if (got > 0) {
-            out.Text = BytesToTextSkipNul(buf, 0, std::clamp(maxChars, 0, got));
+            out.Text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(std::clamp(maxChars, 0, got))));
             out.ReadCount = got;
             out.TextCopy = out.Text;
         }

@@ -90,8 +90,10 @@ int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_
 int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value);
 int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value);
 int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value);
-// Every non-NUL byte of a read to end (up to 128); empty when the port did not open.
-void ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text);
+// Every non-NUL byte of a read to end (up to 128), in the ANSI code page; empty when the port did
+// not open. Returns the bytes read, or -1 when the port did not open or the read reported an
+// error and brought a count other than length (the text is then empty).
+int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text);
 // Kind 4 only (otherwise ok 0, text empty, no port). When the port does not open ok and text stay
 // as they were. A failed read whose count differs from length gives an empty text (ok 0);
 // otherwise ok 1.

@@ -156,6 +156,8 @@ private:
     int Write(const std::string& bytes);
     int Read(uint8_t* buffer, int size, int& count);
     int ReadEOF(uint8_t* buffer, int wanted, int& count);
+    // The answer of a text getkey of the given length (ReadKeyTextReply), up to 256 bytes.
+    int ReadKeyReply(uint8_t* buffer, int length, int& count);
     // Optional open, the do action (byDo) or the CPCL command, close only after a written command;
     // an action that is not a quoted name gives false with nothing opened or sent.
     bool SendReset(bool openClose, bool byDo, const std::string& action, const std::string& cpclCmd);

@@ -79,6 +79,19 @@ std::vector<uint8_t> KeyValueAnsiText(const Context& ctx, const std::string& tex
     return KeyValueFixed(bytes, n);
 }
 
+std::string AnsiTextUntilNul(const Context& ctx, std::span<const uint8_t> bytes) {
+    auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+    return DecodeText(bytes.first(static_cast<size_t>(end - bytes.begin())), ctx.AnsiCodePage);
+}
+
+std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> kept;
+    kept.reserve(bytes.size());
+    for (uint8_t b : bytes)
+        if (b != 0) kept.push_back(b);
+    return DecodeText(kept, ctx.AnsiCodePage);
+}
+
 std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n) {
     std::string t = lowerCase ? LowerCaseText(text) : text;
     return KeyValueFixed(std::span(reinterpret_cast<const uint8_t*>(t.data()), t.size()), n);
@@ -119,6 +132,21 @@ bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timi
     return true;
 }
 
+int ReadKeyTextReply(const std::function<int(uint8_t* buffer, int size, int& count)>& read,
+                     const std::function<bool()>& pending, uint8_t* buffer, int length, int max, int& count) {
+    count = 0;
+    if (max <= 0) return prtcode::Ok;
+    const int first = length > 0 ? std::min(length, max) : max;
+    const int code = read(buffer, first, count);
+    count = std::clamp(count, 0, first);
+    if (count == first && first < max && pending()) {
+        int more = 0;
+        read(buffer + count, max - count, more);
+        count += std::clamp(more, 0, max - count);
+    }
+    return code;
+}
+
 int KeyReadCount(int code, int count) {
     if (code == 0) return std::max(count, 0);
     return code == prtcode::ReadTimeout && count <= 0 ? 0 : -1;
@@ -137,16 +165,6 @@ void GetKeyCmdHexStr(uint8_t area, uint16_t keyId, std::string& text) {
 }
 
 // ---------------- key operations of the printer connection ----------------
-
-namespace {
-
-// Bytes up to the first NUL, each the character of the same code.
-std::string TextUntilNul(std::span<const uint8_t> bytes) {
-    auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-    return Latin1ToUtf8(bytes.subspan(0, static_cast<size_t>(end - bytes.begin())));
-}
-
-}  // namespace
 
 void TDevNewPrt::ShowKeyTrace() {
     if (ctx_.DeveloperMode && ctx_.LogKeyPackets)
@@ -211,6 +229,11 @@ int TDevNewPrt::GetKeyU32(uint8_t area, uint16_t keyId, uint32_t& value, int32_t
     return GetKeyNumber(area, keyId, 4, value, false);
 }
 
+int TDevNewPrt::ReadKeyReply(uint8_t* buffer, int length, int& count) {
+    return ReadKeyTextReply([this](uint8_t* b, int size, int& got) { return ReadEOF(b, size, got); },
+                            [this] { return InputPending(); }, buffer, length, 256, count);
+}
+
 void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& status, int waitMs, std::string& text) {
     text.clear();
     status = -1;
@@ -218,10 +241,10 @@ void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& statu
     WaitReply(waitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
-    const int code = ReadEOF(buf.data(), 256, got);
+    const int code = ReadKeyReply(buf.data(), length, got);
     status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
-    text = TextUntilNul(std::span(buf).first(static_cast<size_t>(got)));
+    text = AnsiTextUntilNul(ctx_, std::span(buf).first(static_cast<size_t>(got)));
 }
 
 void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& status, std::string& text) {
@@ -231,7 +254,7 @@ void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& s
     WaitReply(ctx_.Timing.KeyUtf8ReadWaitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
-    const int code = ReadEOF(buf.data(), 256, got);
+    const int code = ReadKeyReply(buf.data(), length, got);
     status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
     // A NUL ends the text (it never occurs inside a UTF-8 sequence).

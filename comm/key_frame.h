@@ -54,6 +54,11 @@ std::vector<uint8_t> KeyValueFixed(std::span<const uint8_t> bytes, size_t n);
 // (as Unicode text) first, cut or zero-padded to n bytes.
 std::vector<uint8_t> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase, size_t n);
 std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n);
+// The reading side of KeyValueAnsiText: a text read from the printer is in the ANSI code page
+// its write uses. AnsiTextUntilNul takes the bytes up to the first NUL (a text key's value),
+// AnsiTextSkipNul every byte but the NULs (the replies of getval and of the key command module).
+std::string AnsiTextUntilNul(const Context& ctx, std::span<const uint8_t> bytes);
+std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes);
 // Unicode lower case of a UTF-8 text.
 std::string LowerCaseText(const std::string& text);
 
@@ -80,6 +85,16 @@ inline constexpr int CollectTries = 5;
 // True only when exactly `expected` bytes came; bytes that follow at once are drained and make it
 // false, so a longer answer never reaches the next exchange.
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes);
+
+// The read of a text getkey's answer, whose size the frame's length byte names: it ends as soon
+// as `length` bytes are in instead of waiting for the line to fall idle. Only an answer that is
+// still coming then (more bytes already waiting) is read on, to its idle gap, up to `max` bytes in
+// all, so a longer answer is read whole as before and leaves nothing for the next exchange. A
+// length of 0 names no size: the read takes up to max bytes to the idle gap. read is one
+// read-to-end of at most size bytes (code, count); pending tells whether input waits now. The
+// result is the first read's code; count: the bytes stored.
+int ReadKeyTextReply(const std::function<int(uint8_t* buffer, int size, int& count)>& read,
+                     const std::function<bool()>& pending, uint8_t* buffer, int length, int max, int& count);
 
 // The largest value a key frame can carry (its length byte).
 inline constexpr size_t KeyValueMaxSize = 255;

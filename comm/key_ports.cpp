@@ -151,8 +151,9 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
         }
         case KeyWire::Text: {
             KeyReadResult r;
-            ReadKeyText(ctx_, ReadArea(item), item.Id, item.Length, r.Value.Text);
-            r.Status = r.Value.Text.empty() ? KeyReadStatus::Nothing : KeyReadStatus::Got;
+            // A reply of zero bytes is a text too (an empty one); a failed read is no text at all.
+            const int got = ReadKeyText(ctx_, ReadArea(item), item.Id, item.Length, r.Value.Text);
+            r.Status = got > 0 ? KeyReadStatus::Got : got < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
             return r;
         }
         case KeyWire::Bytes: break;  // the key command module has no raw key read

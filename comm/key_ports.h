@@ -6,8 +6,10 @@
 // - CmdKeyPort speaks through the key command module CMD_Key (comm/cmd_key.h): its reads open
 //   and close the port themselves, writes go out on the port the run opened; the read and the
 //   write key areas are given apart (some windows read with one area and write with another).
-// A read is "got" only when exactly the key's byte count came (a text key: when bytes came);
-// "failed" when the connection reports a failed read; otherwise "nothing".
+// A read is "got" only when exactly the key's byte count came (a text key: when bytes came, even
+// if all of them are NUL: an empty text); "failed" when the connection reports a failed read (a
+// text key of the key command module: also a read that ended in an error, or a port that did not
+// open); otherwise "nothing".
 #include <cstdint>
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/input_drain.h"
 #include "comm/key_frame.h"
 #include "comm/lib_modules.h"
 #include "comm/safe_command_name.h"
@@ -48,10 +49,11 @@ std::string ReadReplyBytes(Context& ctx) {
     return bytes;
 }
 
-// One read of up to 512 bytes; the non-zero bytes as text. The code goes to LastResult.
+// One read of up to 512 bytes; the non-zero bytes as text in the ANSI code page (the code page
+// setval writes in). The code goes to LastResult.
 void ReadReplyText(Context& ctx, std::string& text) {
     const std::string bytes = ReadReplyBytes(ctx);
-    text = Latin1ToUtf8(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    text = AnsiTextSkipNul(ctx, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Writes the line's bytes and CR LF unless the line is empty and waits for the answer to begin.
@@ -102,6 +104,12 @@ int ReadKeyByte(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, bool
 
 bool WaitDispatcherReply(Context& ctx, int ms) {
     return ModuleWaitReply(ctx, ModuleOfFamily(ctx.CmdFamily), std::max(ms, 0));
+}
+
+int ReadDispatcherKeyText(Context& ctx, uint8_t* buffer, int length, int max, int& count) {
+    return ReadKeyTextReply(
+        [&ctx](uint8_t* b, int size, int& got) { return PrtReadDataEOF(ctx, b, 0, size, 0, 0, got); },
+        [&ctx] { return ModuleInputPending(ctx, ModuleOfFamily(ctx.CmdFamily)); }, buffer, length, max, count);
 }
 
 // ---------------- building ----------------
@@ -220,8 +228,12 @@ int WriteSetValThenRead(Context& ctx, const std::string& name, const std::string
     if (RefuseSetVal(ctx, name, value)) return -1;  // nothing sent, no reply to collect
     int r = WriteSetVal(ctx, name, value, lowerCase);
     WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
-    std::string dropped;
-    GetVal(ctx, "", dropped);
+    // The reply is read as a getval without a name reads it: its pause, then one read of what came
+    // (never the transport's first-byte deadline: most printers answer a setval with nothing).
+    std::vector<uint8_t> buf(kReplySize, 0);
+    int got = 0;
+    ctx.LastResult = ModuleReadWithin(ctx, ModuleOfFamily(ctx.CmdFamily), buf.data(), kReplySize, got,
+                                      ctx.Timing.GetValPauseMs);
     return r;
 }
 }  // namespace
@@ -270,11 +282,11 @@ void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string&
         auto nul = std::find(buf.begin(), end, uint8_t{0});
         gathered.insert(gathered.end(), buf.begin(), nul);
         if (nul != end) {
-            text = Latin1ToUtf8(gathered);  // the first zero byte ends the reply
+            text = DecodeText(gathered, ctx.AnsiCodePage);  // the first zero byte ends the reply
             return;
         }
     }
-    if (got > 0) text = Latin1ToUtf8(gathered);
+    if (got > 0) text = DecodeText(gathered, ctx.AnsiCodePage);
 }
 
 void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
@@ -285,7 +297,7 @@ void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& 
     int got = 0;
     ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kReplySize, 0, 0, got);
     got = std::clamp(got, 0, kReplySize);
-    if (ctx.LastResult == 0) text = BytesToTextSkipNul(buf, 0, got);
+    if (ctx.LastResult == 0) text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
 }
 
 int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size) {
@@ -336,11 +348,10 @@ int SendByteLineReadReply(Context& ctx, const std::string& lineBytes, std::strin
 }
 
 void DrainPrinterInput(Context& ctx) {
-    while (WaitDispatcherReply(ctx, ctx.Timing.DrainMs)) {
-        uint8_t b = 0;
-        int got = 0;
-        if (PrtReadData(ctx, &b, 1, got) != 0 || got <= 0) return;
-    }
+    DrainInput(
+        ctx, [&ctx](int ms) { return WaitDispatcherReply(ctx, ms); },
+        [&ctx](uint8_t* buffer, int size, int& count) { return PrtReadData(ctx, buffer, size, count); },
+        "printer commands");
 }
 
 int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
@@ -369,9 +380,9 @@ void CmdGetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, std::
     WaitDispatcherReply(ctx, ctx.Timing.KeyTextReadWaitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
-    ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, 128, 0, 0, got);
+    ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), n, 128, got);
     got = std::clamp(got, 0, 128);
-    text = BytesToTextSkipNul(buf, 0, got);
+    text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
     if (ctx.LastResult != 0 && got != n) {
         text.clear();
         return;

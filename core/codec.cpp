@@ -178,6 +178,10 @@ std::string CodePageName(int codePage) {
 bool IsValidUtf8(std::string_view text) {
     char32_t cp;
     for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {  // plain ASCII needs no decoding
+            ++i;
+            continue;
+        }
         size_t n = DecodeUtf8At(text, i, cp);
         if (n == 0) return false;
         i += n;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <unordered_map>
@@ -51,12 +52,14 @@ struct IniDoc {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string Trim(std::string_view s) {
+std::string_view TrimView(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
     while (e > b && IsBlank(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
+
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 std::string Lower(std::string_view s) {
     std::string r(s);
@@ -77,9 +80,9 @@ std::string CutToChars(const std::string& s, size_t maxChars) {
 }
 
 std::string ValueOf(std::string_view rawValue) {
-    std::string v = Trim(rawValue);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
+    std::string_view t = TrimView(rawValue);
+    if (t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front()) t = t.substr(1, t.size() - 2);
+    std::string v(t);
     return CutToChars(v, kMaxValueChars);
 }
 
@@ -128,7 +131,13 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
     size_t usable = body.size() - body.size() % unit;
     size_t start = 0;
     bool eolSeen = false;
+    if (unit == 1) doc.lines.reserve(static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1);
     for (size_t i = 0; i < usable; i += unit) {
+        if (unit == 1) {  // the next line end at once
+            const size_t next = body.find('\n', i);
+            if (next == std::string_view::npos) break;
+            i = next;
+        }
         if (!unitIs(i, '\n')) continue;
         size_t end = i;
         if (end >= start + unit && unitIs(end - unit, '\r')) end -= unit;
@@ -148,7 +157,7 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
     for (size_t n = 0; n < doc.lines.size(); ++n) {
         IniLine& l = doc.lines[n];
         l.text = DecodeFileTextAs(l.raw, doc.encoding, cp);
-        std::string t = Trim(l.text);
+        const std::string_view t = TrimView(l.text);
         if (t.empty()) continue;
         if (t[0] == '[') {
             size_t close = t.find(']');
@@ -166,7 +175,7 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
         size_t eq = t.find('=');
         IniEntry e;
         e.key = Trim(t.substr(0, eq));
-        e.value = eq == std::string::npos ? "" : ValueOf(std::string_view(t).substr(eq + 1));
+        e.value = eq == std::string::npos ? "" : ValueOf(t.substr(eq + 1));
         e.line = n;
         cur->entries.push_back(std::move(e));
         cur->firstByKey.emplace(Lower(cur->entries.back().key), cur->entries.size() - 1);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace ZORV_UNITY_ID {
 
 struct ProgramRun {
-    std::vector<std::string> steps;  // the "startup: " lines
+    std::vector<std::string> steps;  // the "startup: " lines, without their times
     std::string stderrText;
     int exitCode = -1;
     bool reachedLoop = false;
@@ -65,7 +65,7 @@ ProgramRun StartProgram(const std::string& languageSwitch) {
     run.stderrText = err.toStdString();
     run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     for (const QByteArray& line : err.split('\n'))
-        if (line.startsWith("startup: ")) run.steps.push_back(line.mid(9).trimmed().toStdString());
+        if (line.startsWith("startup: ")) run.steps.push_back(line.mid(9).split('\t').front().trimmed().toStdString());
     return run;
 }
 
@@ -93,7 +93,8 @@ TEST_P(ProgramStart, ChoosesTheLanguageAndShutsDownInOrder) {
     };
     // The main window is part of this build: the program must reach its message loop.
     ASSERT_TRUE(run.reachedLoop) << run.stderrText;
-    expected.push_back("MessageLoop");
+    for (const char* s : {"CreatePrinterDialog", "CreateMainWindow", "ShowMainWindow", "MessageLoop"})
+        expected.push_back(s);
     for (const char* s : {"FreeTestWindow", "UnloadLangLibrary", "UnloadCmdsLibrary", "FreeZorvVar", "FreeGlobalVar",
                           "FreeConstVar", "FreeConstLangV", "ShutDown"})
         expected.push_back(s);

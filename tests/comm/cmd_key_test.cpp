@@ -132,7 +132,7 @@ TEST_F(CmdKeyTest, TextReads) {
     lib->QueueRead(TextToBytes(std::string("Na\0me\0", 6)));
     std::string text;
     ReadKeyText(ctx, 1, 104, 32, text);
-    EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 128);
+    EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 32);  // the key's length
     EXPECT_EQ(text, "Name");  // the whole reply is read: its non-zero bytes
 
     struct Case {
@@ -187,7 +187,7 @@ TEST_F(CmdKeyTest, ReadKeyTextFull) {
     ReadKeyTextFull(ctx, 1, 116, 32, true, true, 0, 10, out);
     EXPECT_EQ(lib->Names(), (Names{"WriteData", "WaitInput", "ReadDataEOF"}));  // the caller's port
     EXPECT_EQ(lib->CallsOf("WaitInput")[0].size, 50);
-    EXPECT_EQ(lib->CallsOf("ReadDataEOF")[0].size, 256);
+    EXPECT_EQ(lib->CallsOf("ReadDataEOF")[0].size, 32);  // the key's length
     EXPECT_EQ(out.Text, "Printer-12");
     EXPECT_EQ(out.TextCopy, "Printer-12");
     EXPECT_EQ(out.ReadCount, 14);

@@ -94,10 +94,20 @@ TEST_F(PrinterCmdTest, SetValRefusesWhatWouldLeaveItsQuotes) {
 }
 
 TEST_F(PrinterCmdTest, SetValThenReadKeepsTheWriteResultAndTheReadCode) {
+    // Nothing answers: the read ends with its own wait (the getval pause), no read is made, and
+    // the code is "nothing came".
     EXPECT_EQ(SendSetValThenRead(ctx, "\"wifi_port\"", "9100"), 0);
     EXPECT_EQ(lib->Count("WriteData"), 1);
-    EXPECT_EQ(lib->Count("ReadData"), 1);
+    EXPECT_EQ(lib->Count("ReadData"), 0);
+    EXPECT_EQ(lib->CallsOf("WaitInput").back().size, ctx.Timing.GetValPauseMs);
     EXPECT_EQ(ctx.LastResult, prtcode::ReadTimeout);
+    // A reply is read and dropped.
+    lib->calls.clear();
+    lib->QueueRead({'O', 'K', 0});
+    EXPECT_EQ(SendSetValLowerThenRead(ctx, "\"wifi_dhcp\"", "Enable"), 0);
+    EXPECT_EQ(lib->Count("ReadData"), 1);
+    EXPECT_EQ(ctx.LastResult, prtcode::Ok);
+    EXPECT_TRUE(lib->reads.empty());
 }
 
 TEST_F(PrinterCmdTest, OpenersWhenThePortDoesNotOpen) {
@@ -313,6 +323,7 @@ TEST_F(PrinterCmdTest, TextKeyReaderCountRule) {
         {TextToBytes("abcd"), prtcode::ReadTimeout, true, "abcd"},  // the length came: accepted despite the code
         {TextToBytes("ab"), prtcode::ReadTimeout, false, ""},
         {TextToBytes("ab"), 0, true, "ab"},
+        {TextToBytes("abcdef"), 0, true, "abcdef"},  // longer than the key: read whole
     };
     for (const auto& c : cases) {
         lib->calls.clear();
@@ -322,7 +333,13 @@ TEST_F(PrinterCmdTest, TextKeyReaderCountRule) {
         CmdGetKeyText(ctx, 4, ok, 1, text, 4, 125);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(text, c.text);
-        EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 128);
+        // The read ends at the key's length; only bytes still waiting then are read on (up to 128).
+        const auto reads = lib->CallsOf("ReadDataEOF");
+        EXPECT_EQ(reads.at(0).size, 4);
+        if (c.reply.size() > 4) {
+            EXPECT_EQ(reads.at(1).size, 124);
+        }
+        EXPECT_TRUE(lib->reads.empty());
     }
     bool ok = true;
     std::string text = "old";

@@ -145,13 +145,13 @@ TEST_F(ProtocolSimTest, MachineCode) {
 
 TEST_F(ProtocolSimTest, NamedValuesAndActions) {
     sim.SetValue("printer_version", "V1.23");
-    sim.SetValue("serial_no", "SN-ÄÖ");
+    sim.SetValue("serial_no", "SN-\xC4\xD6\x99");  // "SN-ÄÖ™" in CP1252
     ASSERT_TRUE(dev.OpenPort());
     std::string text;
     dev.GetVal(std::string(PCmdVal_printer_version), text);
     EXPECT_EQ(text, "V1.23");
     dev.GetVal(std::string(PCmdVal_serial_no), text);
-    EXPECT_EQ(text, "SN-\xC3\x83\xC2\x84\xC3\x83\xC2\x96");  // bytes as characters of the same code
+    EXPECT_EQ(text, "SN-\xC3\x84\xC3\x96\xE2\x84\xA2");  // read in the ANSI code page, as setval writes
     EXPECT_EQ(dev.ResetPrinter(false), 0);
     auto e = Entry(CmdKind::Do);
     ASSERT_TRUE(e);
@@ -222,6 +222,65 @@ TEST_F(ProtocolSimTest, KeyModuleReadsOpenAndCloseOnEachCall) {
     EXPECT_TRUE(CallReadKeyAckStatus(ctx, KeyProtoDo, ok, false, 203, 1, status));
     EXPECT_EQ(status, 4);
     ClosePrinterPort(ctx);
+}
+
+// A text the printer holds is read in the code page its write uses (the ANSI code page, or UTF-8
+// for the UTF-8 keys), so that it goes back as the same bytes: key texts through the printer
+// connection and the key command module, and named values through every getval reader.
+TEST_F(ProtocolSimTest, TextsAreReadInTheCodePageTheirWriteUses) {
+    const struct {
+        const char* codePage;
+        Bytes bytes;
+        std::string text;
+    } cases[] = {
+        {"CP936", {0xB4, 0xF2, 0xD3, 0xA1, 0xBB, 0xFA}, "\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"},  // 打印机
+        {"CP1252", {'C', 'a', 'f', 0xE9, 0x99}, "Caf\xC3\xA9\xE2\x84\xA2"},                   // Café™
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        ctx.AnsiCodePage = c.codePage;
+        Bytes key = c.bytes;
+        key.resize(32, 0);
+        sim.SetKey(1, 116, key);
+        ASSERT_TRUE(dev.OpenPort());
+        int status = 0;
+        std::string text;
+        dev.GetKeyText(1, 116, 32, status, 50, text);
+        EXPECT_EQ(text, c.text);
+        EXPECT_TRUE(dev.SetKeyText(1, 116, text, false, 32));
+        ASSERT_TRUE(Entry(CmdKind::SetKey, 116));
+        EXPECT_EQ(sim.Key(1, 116), key);  // back as it came
+        const std::string quoted = std::string(PCmdVal_serial_no);
+        sim.SetValue("serial_no", std::string(c.bytes.begin(), c.bytes.end()));
+        dev.GetVal(quoted, text);
+        EXPECT_EQ(text, c.text);
+        dev.ClosePort();
+
+        ReadKeyText(ctx, 1, 116, 32, text);
+        EXPECT_EQ(text, c.text);
+        int ok = 0;
+        ReadKeyTextEx(ctx, KeyProtoText, ok, 1, 116, 32, text);
+        EXPECT_EQ(text, c.text);
+        ASSERT_TRUE(OpenPrinterPort(ctx));
+        GetVal(ctx, quoted, text);
+        EXPECT_EQ(text, c.text);
+        GetValWait(ctx, quoted, 10, text);
+        EXPECT_EQ(text, c.text);
+        GetValEOF(ctx, quoted, 10, text);
+        EXPECT_EQ(text, c.text);
+        int count = 0;
+        PrtGetValRetry(ctx, quoted, count, text);
+        EXPECT_EQ(text, c.text);
+        ClosePrinterPort(ctx);
+        EXPECT_TRUE(sim.WaitForLog([&](const auto&) { return sim.OpenConnectionCount() == 0; }, 2000));
+    }
+    // A UTF-8 key stays UTF-8 whatever the ANSI code page.
+    sim.SetKey(1, 124, {'B', 0xC3, 0xBC, 'r', 'o', 0});
+    ASSERT_TRUE(dev.OpenPort());
+    int status = 0;
+    std::string text;
+    dev.GetKeyTextUtf8(1, 124, 32, status, text);
+    EXPECT_EQ(text, "B\xC3\xBCro");
 }
 
 }  // namespace

@@ -115,6 +115,42 @@ TEST_F(RepliesSim, DispatcherTextReadsTakeTheWholeReply) {
     PrtPortClose(ctx);
 }
 
+// A text key's read ends at the key's length; an answer longer than that is still read whole,
+// so the next key gets its own answer, on the connection and through the dispatcher.
+TEST_F(RepliesSim, ATextAnswerLongerThanItsKeyIsReadWhole) {
+    sim().SetKey(1, 104, Bytes{'B', 'T', '-', '1'});  // answered zero-padded to the length
+    sim().SetKey(1, 120, Bytes{7});
+    Fault surplus;
+    surplus.appendBytes = {'X', 'Y'};
+    sim().SetFault("getkey:104", surplus);
+    ASSERT_TRUE(dev->OpenPort());
+    // The text is the bytes of the whole answer up to its first zero.
+    const std::pair<int, const char*> cases[] = {{4, "BT-1XY"}, {8, "BT-1"}};
+    for (const auto& [length, expected] : cases) {
+        SCOPED_TRACE(length);
+        int status = -1;
+        std::string text;
+        dev->GetKeyText(1, 104, length, status, 50, text);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(text, expected);
+        uint8_t u8 = 0;
+        EXPECT_EQ(dev->GetKeyU8(1, 120, u8, 50), 1);
+        EXPECT_EQ(u8, 7);
+    }
+    dev->ClosePort();
+
+    ASSERT_TRUE(PrtOpenCurrentPort(ctx));
+    bool ok = false;
+    std::string text;
+    CmdGetKeyText(ctx, KeyProtoText, ok, 1, text, 4, 104);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(text, "BT-1XY");  // the non-zero bytes of the whole answer
+    uint8_t u8 = 0;
+    EXPECT_EQ(CmdGetKeyU8(ctx, 1, 120, u8), 1);
+    EXPECT_EQ(u8, 7);
+    PrtPortClose(ctx);
+}
+
 // "Nothing came" is not a failure and not a value.
 TEST_F(RepliesSim, ASilentPrinterGivesNothingNotAValue) {
     sim().SetKey(1, 120, Bytes{7});

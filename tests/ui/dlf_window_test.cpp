@@ -16,6 +16,9 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <chrono>
 
 #include "comm/safe_command_name.h"
 #include "core/general.h"
@@ -23,6 +26,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/transfer_wait.h"
 #include "support/sim_command_log.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/frm_dlf.h"
 #include "ui/transfer/transfer_signals.h"
 
@@ -257,6 +261,71 @@ TEST_F(DlfTest, StopInTheMiddleEndsTheTransferAndClosesThePort) {
     // A new start sends the request and the whole file again.
     h.sim->ClearFaults();
     DownloadAndWait();
+    EXPECT_EQ(h.sim->Object("fonts", "E_font.ttf"), font);
+}
+
+// A stop ends the wait for an answer at once: with a first-byte deadline of a minute the stop still
+// comes back at once (the bound below is generous; the wait it ends is far longer).
+TEST_F(DlfTest, StopEndsTheRunningAnswerWait) {
+    Open("QV-K715");
+    ChooseFont("font.ttf", 5000);
+    h.ctx.Timing.ReadFirstByteMs = 60000;
+    h.sim->SetFault("download_block:1", printer_sim::Fault::NoReply());
+    w->btnDLFont->click();
+    ASSERT_TRUE(h.sim->WaitForEntry(
+        [](const LogEntry& e) { return e.kind == CmdKind::DownloadBlock && e.name == "1"; }, 5000));
+    const auto before = std::chrono::steady_clock::now();
+    w->btnDLFont->click();  // the stop caption
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_FALSE(w->Transferring());
+    EXPECT_EQ(Caption(), Text("msgDL"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());  // a stop ends without a box
+    WaitClosed();
+    EXPECT_EQ(Logged(CmdKind::DownloadBlock).size(), 2u);
+}
+
+// A click that comes while an exchange waits for the printer is handled after the exchange, never
+// inside it: the program's message step takes no user input during the waits. Here Download is
+// clicked while "Delete all" waits for the printer's slow answer.
+TEST_F(DlfTest, AClickDuringAnExchangeIsHandledAfterIt) {
+    Open("QV-K715", {{"E_a.ttf", 100}, {"E_b.ttf", 200}});
+    ChooseFont("font.ttf", 3000);
+    Read();
+    h.ctx.ProcessMessages = MakeGuiMessageStep(*QCoreApplication::instance());
+    h.sim->SetFault("do:delete", printer_sim::Fault::Delay(200));
+    bool deleting = false;
+    bool clicked = false;
+    bool clickedInside = false;
+    QObject::connect(w->btnDLFont, &QPushButton::clicked, [&] {
+        clicked = true;
+        clickedInside = deleting;
+    });
+    QPushButton* download = w->btnDLFont;
+    QTimer::singleShot(0, w.get(), [download] {
+        const QPointF at = QRectF(download->rect()).center();
+        const QPointF global = download->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(download, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                   : Qt::NoButton,
+                                                                  Qt::NoModifier));
+    });
+    QSignalSpy done(w->Signals(), &TransferSignals::finished);
+    deleting = true;
+    w->btnDeleteAllFont->click();
+    deleting = false;
+    EXPECT_FALSE(clicked);  // held back while the exchange ran ...
+    for (int i = 0; i < 500 && !clicked; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(clicked);  // ... and handled once it had ended
+    EXPECT_FALSE(clickedInside);
+    ASSERT_TRUE(done.wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    WaitClosed();
+    const auto fonts = h.sim->State().objects["fonts"];
+    ASSERT_EQ(fonts.size(), 1u);
     EXPECT_EQ(h.sim->Object("fonts", "E_font.ttf"), font);
 }
 

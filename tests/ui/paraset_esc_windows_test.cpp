@@ -19,6 +19,7 @@
 #include <set>
 
 #include "support/block_seed.h"
+#include "support/window_block_seeds.h"
 #include "ui/common/form_utils.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/paraset_harness.h"
@@ -35,10 +36,6 @@ using Bytes = std::vector<uint8_t>;
 
 std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) { return BlockDifferences(a, b, true); }
 
-Bytes Fixed(Bytes b) {
-    printer_sim::FixBlockChecksum(b);
-    return b;
-}
 
 struct BlockWindow : ParaSetHarness {
     std::unique_ptr<TBlockParaFrame> w;
@@ -56,56 +53,6 @@ struct BlockWindow : ParaSetHarness {
     }
     void ClickSet() { QTest::mouseClick(C<QPushButton>("btnSet"), Qt::LeftButton); }
 };
-
-Bytes Znx5Seed() {
-    return Fixed(SeedBlock256({{4, {2, 1}},
-                               {10, "NAME-5", 18},
-                               {28, "1234", 6},
-                               {34, {0x2C, 0x01, 20, 0}},
-                               {42, {3}},
-                               {45, {0}},
-                               {65, {8, 1, 8, 1}},
-                               {83, {1}},
-                               {9, {1}},
-                               {43, {1}},
-                               {82, {16}}}));
-}
-Bytes Drg7Seed() {
-    return Fixed(SeedBlock256({{4, {3}},
-                               {10, "DRG", 18},
-                               {28, "4321", 4},
-                               {34, {60, 0, 0, 1}},
-                               {42, {5}},
-                               {45, {0}},
-                               {63, {0xAA}},
-                               {66, {1}},
-                               {88, "1A", 4}}));
-}
-Bytes Znx56Seed(uint8_t autoConnect = 0x55) {
-    return Fixed(SeedBlock256({{4, {3, 1, 2, 5}},
-                               {10, "PRN9", 10},
-                               {20, "5678", 4},
-                               {26, {30, 0, 0x10, 0x27}},
-                               {34, {7}},
-                               {37, {0, autoConnect}},
-                               {39, "DEV-A", 15},
-                               {55, {0xAA, 3, 9, 2, 9, 0}}}));
-}
-Bytes Xwb9Seed(uint8_t autoConnect = 0xFF) {
-    return Fixed(SeedBlock256(
-        {{4, {1}}, {10, "XW", 10}, {20, "1111", 4}, {26, {5, 0, 6, 0}}, {39, "HOST", 15}, {79, {autoConnect}}, {105, {0xFF}}}));
-}
-Bytes Znx4Seed() {
-    return Fixed(SeedBlock256({{4, {0x0A, 0x01, 100, 0}},
-                               {10, {2}},
-                               {12, {1}},
-                               {14, {1}},
-                               {38, {0}},
-                               {44, "ZNX4-NAME", 16},
-                               {66, "2468", 6},
-                               {75, {0}},
-                               {77, "192168001010", 12}}));
-}
 
 struct WindowCase {
     const char* className;

@@ -20,6 +20,7 @@
 #include "support/qt/find_control.h"
 #include "support/qt/paraset_harness.h"
 #include "ui/params/frm_paraset_g784.h"
+#include "ui/common/edit_utils.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -82,8 +83,8 @@ TEST(ParaSetG784, ShowsTheSeededBlockWithItsCaptionsAndLists) {
     EXPECT_EQ(lang->itemText(1).toStdString(), h.ctx.ConstLangV->GetText("Lang_Word_Jtzw"));
     EXPECT_EQ(lang->currentIndex(), 2);
     EXPECT_EQ(w.Env().LangFlagOffset, 219);
-    EXPECT_EQ(h.C<QLineEdit>("txtBTName")->maxLength(), 10);
-    EXPECT_EQ(h.C<QLineEdit>("txtBTPWD")->maxLength(), 4);
+    EXPECT_EQ(TypedLengthLimit(h.C<QLineEdit>("txtBTName")), 10);
+    EXPECT_EQ(TypedLengthLimit(h.C<QLineEdit>("txtBTPWD")), 4);
     EXPECT_FALSE(h.C<QComboBox>("cmbPaperType")->isEditable());
 }
 

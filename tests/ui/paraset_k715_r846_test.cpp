@@ -13,9 +13,11 @@
 #include <map>
 
 #include "support/block_seed.h"
+#include "support/window_block_seeds.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/paraset_harness.h"
+#include "ui/common/edit_utils.h"
 #include "ui/params/frm_paraset_k715.h"
 #include "ui/params/frm_paraset_r846.h"
 
@@ -24,39 +26,6 @@ namespace ZORV_UNITY_ID {
 using Bytes = std::vector<uint8_t>;
 
 std::map<size_t, uint8_t> Differences(const Bytes& a, const Bytes& b) { return BlockDifferences(a, b, true); }
-
-Bytes K715Seed(uint8_t nameLock = 1) {
-    Bytes b = SeedBlock256({{10, "K715", 16},
-                            {28, "1234", 6},
-                            {34, {30}},
-                            {36, {120, 0}},
-                            {42, {3}},
-                            {45, {0}},
-                            {64, {4}},
-                            {78, {2}},
-                            {88, {1}},
-                            {138, {240, 0, 48, 0}},
-                            {147, {nameLock}},
-                            {161, {3}},
-                            {238, {1}}});
-    printer_sim::FixBlockChecksum(b);
-    return b;
-}
-
-Bytes R846Seed(const std::string& pin = "1234", uint8_t arabic = 2) {
-    Bytes b = SeedBlock256({{10, "R846-PRINTER", 16},
-                            {28, pin, 6},
-                            {34, {0x2C, 0x01, 20, 0}},
-                            {42, {3}},
-                            {45, {0}},
-                            {64, {15}},
-                            {78, {5}},
-                            {88, {0}},
-                            {212, {50}},
-                            {246, {arabic}}});
-    printer_sim::FixBlockChecksum(b);
-    return b;
-}
 
 template <class W>
 struct Window : ParaSetHarness {
@@ -185,7 +154,7 @@ TEST(ParaSetR846, RoundTripsOverCpcl) {
     EXPECT_TRUE(h.BoxTexts().empty());
     EXPECT_EQ(h.Logged(printer_sim::CmdKind::BlockRead), std::vector<std::string>{"DC2 b"});
     EXPECT_EQ(h.C<QLineEdit>("txtBTPWD")->text(), "1234");
-    EXPECT_EQ(h.C<QLineEdit>("txtBTPWD")->maxLength(), 4);
+    EXPECT_EQ(TypedLengthLimit(h.C<QLineEdit>("txtBTPWD")), 4);
     ASSERT_EQ(h.C<QComboBox>("cmbDensity")->count(), 5);  // QV-R846 is in IPS4
     EXPECT_EQ(h.C<QComboBox>("cmbDensity")->itemText(4), "Custom");
     EXPECT_EQ(h.C<QLineEdit>("txtLabelPWM")->text(), "50");
@@ -240,12 +209,12 @@ TEST(ParaSetR846, ThePinRuleDependsOnTheModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.pin);
         R846 h;
-        const Bytes seed = R846Seed("123456");
+        const Bytes seed = R846Seed("987654");
         h.Start(c.model, seed, "cpcl", CmdFamilyCpcl);
         h.Open();
         const bool wide = std::string(c.model) == "QV-R5";
         auto* pin = h.C<QLineEdit>("txtBTPWD");
-        EXPECT_EQ(pin->text(), wide ? "123456" : "1234");
+        EXPECT_EQ(pin->text(), wide ? "987654" : "9876");
         pin->setMaxLength(32767);
         pin->setText(c.pin);
         h.ClickSet();

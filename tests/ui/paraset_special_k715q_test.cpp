@@ -164,6 +164,18 @@ TEST(ParaSetSpecialK715Q, AnEmptyPinAnswerAsksOnceMore) {
         EXPECT_EQ(h.Asked(), order) << c.what;  // and the read goes on
         EXPECT_EQ(w.RequestCount(), 12) << c.what;
     }
+    // On a read again an empty answer empties the field the first read filled, and so asks again.
+    K715QWindow h;
+    h.Seed();
+    Window& w = h.Open();
+    EXPECT_EQ(h.Str("txtBTPWD"), "1234");
+    h.ClearLog();
+    h.sim->SetKey(1, 105, Bytes(4, 0));
+    w.btnGet->click();
+    std::vector<int> order = ReadOrder;
+    order.insert(order.begin(), 105);
+    EXPECT_EQ(h.Asked(), order);
+    EXPECT_EQ(h.Str("txtBTPWD"), "");
 }
 
 TEST(ParaSetSpecialK715Q, AFailedKeyEndsTheReadAndIsReported) {
@@ -240,16 +252,25 @@ TEST(ParaSetSpecialK715Q, ChecksRunBeforeThePortOpensAndSendNothing) {
     EXPECT_EQ(h.Str("txtFirstPageFeed"), "10");
 }
 
-TEST(ParaSetSpecialK715Q, ADensityBeyondTheListIsNotWrittenButThePaperTypeIs) {
+TEST(ParaSetSpecialK715Q, AValueBeyondAListClearsItsSelectionAndIsWrittenAs255) {
     K715QWindow h;
     h.Seed();
-    h.sim->SetKey(1, 203, {3});
     Window& w = h.Open();
+    EXPECT_EQ(w.cmbDensity->currentIndex(), 1);
+    EXPECT_EQ(w.ComboBox2->currentIndex(), 3);
+    // A read again after the printer's values went beyond the lists: no selection stays behind.
+    h.sim->SetKey(1, 203, {3});
+    h.sim->SetKey(1, 405, {9});
+    w.btnGet->click();
     EXPECT_EQ(w.cmbDensity->currentIndex(), -1);
+    EXPECT_EQ(w.ComboBox2->currentIndex(), -1);
     w.cmbPaperType->setCurrentIndex(-1);
     h.ClickSet();
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
-    EXPECT_FALSE(h.SetKeyEntry(203));
+    ASSERT_TRUE(h.SetKeyEntry(203));
+    EXPECT_EQ(h.SetKeyEntry(203)->value, (Bytes{0xFF}));  // the index -1 in one byte
+    ASSERT_TRUE(h.SetKeyEntry(405));
+    EXPECT_EQ(h.SetKeyEntry(405)->value, (Bytes{0xFF}));
     ASSERT_TRUE(h.SetKeyEntry(206));
     EXPECT_EQ(h.SetKeyEntry(206)->value, (Bytes{2}));  // no paper selection writes 2
 }

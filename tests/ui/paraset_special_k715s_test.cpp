@@ -204,6 +204,36 @@ TEST(ParaSetSpecialK715S, AFailedKeyEndsTheReadAndIsReportedAsFailed) {
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 
+// A name that does not come (no answer, or a dropped connection) is a failed read: the read
+// stops and says so, and a write afterwards never sends a name it did not read.
+TEST(ParaSetSpecialK715S, AFailedNameReadEndsTheReadAndTheNameIsNotWritten) {
+    for (Fault f : {Fault::NoReply(), Fault::Drop()}) {
+        K715SWindow h;
+        h.Seed("QV-K715S");
+        h.sim->SetFault("getkey:104", f);
+        Window& w = h.Open();
+        EXPECT_EQ(h.Asked(), (std::vector<int>{105, 312, 106, 104}));
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+        EXPECT_TRUE(w.Stopped());
+        EXPECT_EQ(h.Str("txtBTName"), "");
+        h.sim->ClearFaults();
+        for (const char* c : {"cmbPaperType", "cmbStandBy", "ComboBox3", "ComboBox2", "cmbDensity", "ComboBox1",
+                              "cbbArabicDeformation", "cmbCodepage"})
+            if (auto* box = w.findChild<QComboBox*>(c)) box->setCurrentIndex(0);
+        w.txtFeedAfterLocation->setText("1");
+        w.txtFirstPageFeed->setText("1");
+        h.ClickSet();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+        EXPECT_TRUE(h.SetKeyEntry(105));
+        EXPECT_FALSE(h.SetKeyEntry(104));
+        EXPECT_EQ(h.Key(104), TextToBytes("PRN-K715S"));  // the printer's name stays
+        // Once the user gives a name, it is written.
+        w.txtBTName->setText("NEW-NAME");
+        h.ClickSet();
+        EXPECT_TRUE(h.SetKeyEntry(104));
+    }
+}
+
 TEST(ParaSetSpecialK715S, AWriteThatDoesNotGoOutIsReportedAndEndsTheKeys) {
     K715SWindow h;
     h.Seed("QV-K715S");

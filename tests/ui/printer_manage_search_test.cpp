@@ -153,7 +153,7 @@ TEST(NetSearchReplies, OnlyWellFormedAnswersOfAPendingSearchAreListedOnce) {
     SearchFixture f("127.0.0.1", false);
     f.sim->SetFault("discovery", printer_sim::Fault::NoReply());
     TForm21& w = *f.win;
-    const QHostAddress from("127.0.0.1");
+    const uint32_t from = 0x7F000001;  // 127.0.0.1
     auto read = [&](const std::string& text) { w.IdUDPServer1UDPRead(QByteArray::fromStdString(text), from); };
 
     read("127.0.0.5,ready,0,SN5,MAC5,P5,V5");  // before any search: nobody asked
@@ -193,10 +193,10 @@ TEST(NetSearchReplies, TheSenderMustBeTheAddressTheReplyNames) {
     TForm21& w = *f.win;
     w.btnFW->click();
     const QByteArray reply("127.0.0.5,ready,0,S,M,N,F");
-    w.IdUDPServer1UDPRead(reply, QHostAddress("127.0.0.6"));
+    w.IdUDPServer1UDPRead(reply, 0x7F000006);  // 127.0.0.6
     EXPECT_EQ(w.lvPortList->rowCount(), 0);
     EXPECT_FALSE(w.btnFW->isEnabled());  // a dropped datagram changes nothing
-    w.IdUDPServer1UDPRead(reply, QHostAddress("127.0.0.5"));
+    w.IdUDPServer1UDPRead(reply, 0x7F000005);  // 127.0.0.5
     EXPECT_EQ(w.lvPortList->rowCount(), 1);
     EXPECT_TRUE(w.btnFW->isEnabled());
 }

@@ -18,6 +18,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "ui/wireless/frm_wifi_setting_mobile.h"
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
+#include "ui/common/edit_utils.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -450,14 +451,14 @@ TEST_F(WifiValuesWindowTest, TheNameAndPasswordEditsDropBlanksAndCharactersAbove
             QApplication::sendEvent(e, &press);
         }
         EXPECT_EQ(e->text(), "ab\"~");
-        EXPECT_EQ(e->maxLength(), 31);
+        EXPECT_EQ(TypedLengthLimit(e), 31);
     }
     EXPECT_EQ(w.txtBTPWD->echoMode(), QLineEdit::Password);
     w.CheckBox1->setChecked(true);
     EXPECT_EQ(w.txtBTPWD->echoMode(), QLineEdit::Normal);
     w.CheckBox2->setChecked(true);
     EXPECT_EQ(w.Edit5->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(w.Edit3->maxLength(), 15);
+    EXPECT_EQ(TypedLengthLimit(w.Edit3), 15);
 }
 
 }  // namespace

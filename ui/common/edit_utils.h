@@ -4,6 +4,7 @@
 // grey-text colours of the current palette).
 #include <QColor>
 
+class QLineEdit;
 class QWidget;
 
 QColor ColorEditEnabled();   // background of a writable edit (window colour)
@@ -20,3 +21,12 @@ void SetEditReadOnly(QWidget* edit);
 void SetEditLocked(QWidget* edit);
 // Writable with the background ColorEditEnabled.
 void SetEditWritable(QWidget* edit);
+
+// A length limit on what the user types or pastes into the edit, in place of
+// QLineEdit::setMaxLength (which also cuts text the program sets, such as a value read from a
+// printer). Text set by the program is kept whole; an edit may shorten such a text, never make it
+// longer; typed or pasted characters beyond the limit are dropped as setMaxLength drops them.
+// A validator the edit already has keeps judging the result. maxLength <= 0: no limit.
+void LimitTypedLength(QLineEdit* edit, int maxLength);
+// The limit LimitTypedLength put on the edit; 0 when it has none.
+int TypedLengthLimit(const QLineEdit* edit);

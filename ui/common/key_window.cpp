@@ -116,21 +116,50 @@ KeyReadReport TKeyParaFrame::ReadKeys(
         TKeyParaFrame* f;
         ~Idle() { f->SetBusy(false); }
     } idle{this};
+    // Every text key asked for is unread until its value is shown (or its condition leaves it out).
+    for (const KeyItem* k : items)
+        if (k->Read && k->Wire == KeyWire::Text) unreadTexts_[k->Control] = FieldOf(*k).Text;
+    std::vector<const KeyItem*> shownNow;
+    auto track = [this, &after, &shownNow](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
+        if (k.Wire == KeyWire::Text && (outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Skipped))
+            unreadTexts_.erase(k.Control);
+        if (outcome == KeyItemOutcome::Shown) {
+            readBack_[{k.Control, k.Id}] = {{}, k.Wire, r.Value};
+            shownNow.push_back(&k);
+        }
+        return after ? after(k, outcome, r) : true;
+    };
     KeyReadReport r =
-        RunKeyRead(port, items, [this](const KeyItem& k, const KeyField& f) { Show(k, f); }, after, drainFirst);
+        RunKeyRead(port, items, [this](const KeyItem& k, const KeyField& f) { Show(k, f); }, track, drainFirst);
+    // What the controls show once the read (and the window's handlers in it) is done.
+    for (const KeyItem* k : shownNow) readBack_[{k->Control, k->Id}].Shown = FieldOf(*k);
     status_ = r.StatusLines;
     for (const std::string& line : status_) WriteDebugLog(ctx_, line);
     return r;
 }
 
 bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps) {
-    KeyEncodeResult e = EncodeKeyItems(items, [this](const KeyItem& k) { return FieldOf(k); });
+    std::vector<const KeyItem*> written;
+    for (const KeyItem* k : items) {
+        auto unread = k->Wire == KeyWire::Text ? unreadTexts_.find(k->Control) : unreadTexts_.end();
+        if (unread != unreadTexts_.end() && unread->second == FieldOf(*k).Text) continue;
+        written.push_back(k);
+    }
+    KeyEncodeResult e = EncodeKeyItems(written, [this](const KeyItem& k) { return FieldOf(k); });
     if (!e.Ok) {
         steps.clear();
         ShowInfoBox(ctx_, e.Message);
         return false;
     }
     steps = std::move(e.Steps);
+    for (KeyWriteStep& step : steps) {
+        // Edits only: a list or check box writes its selection the way the window's rules say.
+        if (!qobject_cast<QLineEdit*>(BoundOf(items_, bound_, *step.Item))) continue;
+        auto back = readBack_.find({step.Item->Control, step.Item->Id});
+        if (back == readBack_.end() || back->second.Wire != step.Item->Wire) continue;
+        const KeyField now = FieldOf(*step.Item);
+        if (now.Text == back->second.Shown.Text && now.Index == back->second.Shown.Index) step.Value = back->second.Value;
+    }
     return true;
 }
 

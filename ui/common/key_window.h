@@ -13,6 +13,14 @@
 // - ReadKeys and WriteKeys run the engine with the busy cursor and the action buttons disabled;
 //   the check runs before the port opens, and its message is shown in an information box.
 //   WriteKeys reports "_ParaSet_OK", or "_ParaSet_Fail" naming the key that failed.
+// - A text key that a read asked for and did not get (failed, nothing came, or the read ended
+//   before it) is not written while its control still shows what it showed then: a text the
+//   printer did not hand over never overwrites the one it holds. Once the user changes it, or a
+//   later read brings it, it is written again.
+// - A key whose edit still shows what its last read left there goes back as the value read (a
+//   millimetre value keeps the dots its shown millimetres drop); the converter's checks still
+//   run first, so a value the window refuses is refused also when it came from the printer.
+//   Lists and check boxes write their selection by the window's rules.
 // - The status lines of the last run (secret values masked) are kept for the window's status
 //   line and the developer's debug log.
 // - The window is read once when first shown (FormShow); then tmA brings it to the front.
@@ -103,5 +111,13 @@ private:
     std::vector<QWidget*> actions_;
     std::vector<std::string> status_;
     std::map<QObject*, bool (*)(char32_t)> filters_;
+    std::map<std::string, std::string> unreadTexts_;  // control -> its text when its read failed
+    struct ReadBack {
+        KeyField Shown;  // the control's state when the read that showed the value ended
+        KeyWire Wire;
+        KeyWireValue Value;
+    };
+    // (control, key id) -> what the last read that showed the key brought
+    std::map<std::pair<std::string, uint16_t>, ReadBack> readBack_;
     bool shown_ = false;
 };

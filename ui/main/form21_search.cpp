@@ -4,12 +4,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkDatagram>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <QUdpSocket>
+#include <QSocketNotifier>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -63,9 +61,9 @@ NetSearchSettings ReadNetSearchSettings(Context& ctx) {
 }
 
 std::string FirstLocalIpv4Address() {
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return S(a.toString());
-    return "127.0.0.1";
+    const std::vector<uint32_t> addresses = LocalIpv4Addresses();  // loopback ones last
+    if (addresses.empty() || (addresses.front() >> 24) == 127) return "127.0.0.1";
+    return Ipv4Text(addresses.front());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,10 +112,6 @@ TForm21::TForm21(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     layout->addWidget(lvPortList);
     layout->addLayout(row);
 
-    IdUDPClient1 = new QUdpSocket(this);
-    IdUDPClient1->setObjectName("IdUDPClient1");
-    IdUDPServer1 = new QUdpSocket(this);
-    IdUDPServer1->setObjectName("IdUDPServer1");
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(ctx_.Timing.NetSearchTimerMs);
@@ -135,7 +129,6 @@ TForm21::TForm21(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     connect(btnOpen, &QPushButton::clicked, this, [this]() { btnOpenClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this]() { btnCloseClick(); });
     connect(lvPortList, &QTableWidget::clicked, this, [this](const QModelIndex&) { lvPortListClick(); });
-    connect(IdUDPServer1, &QUdpSocket::readyRead, this, [this]() { ReadPendingDatagrams(); });
     connect(Timer1, &QTimer::timeout, this, [this]() { Timer1Timer(); });
     connect(RepeatWait, &QTimer::timeout, this, [this]() { RepeatWaitTimer(); });
     connect(ReplyWindow, &QTimer::timeout, this, [this]() { searchPending_ = false; });
@@ -143,7 +136,7 @@ TForm21::TForm21(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     FormCreate();
 }
 
-TForm21::~TForm21() = default;
+TForm21::~TForm21() { delete serverNotifier_; }  // before the socket it watches closes
 
 void TForm21::FormCreate() {
     Settings = ReadNetSearchSettings(ctx_);
@@ -185,30 +178,27 @@ void TForm21::Scan(const std::string& boundIpText) {
         return;
     }
     const std::optional<uint32_t> bound = ParseIpv4Text(boundIpText);
-    const QHostAddress local(bound.value_or(0));
-    IdUDPClient1->abort();
+    const uint32_t local = bound.value_or(0);
+    IdUDPClient1.Close();
     BoundIp = boundIpText;
     btnFW->setEnabled(false);
     lvPortList->setRowCount(0);
     // The request names the address in dotted decimal, however it was typed.
-    const std::vector<uint8_t> request = BuildDiscoveryRequest(ctx_, S(local.toString()));
+    const std::vector<uint8_t> request = BuildDiscoveryRequest(ctx_, Ipv4Text(local));
     ctx_.EchoSeen = 0;
 
-    if (IdUDPServer1->state() != QAbstractSocket::BoundState &&
-        !IdUDPServer1->bind(QHostAddress::AnyIPv4, Settings.ListenPort)) {
+    if (!IdUDPServer1.IsBound() && !ListenForReplies()) {
         SearchFailed(ReplaceTextFirst(
             ReplaceTextFirst(LangText(ctx_, LangKey("Form21_MSGListenFailed", "{0}", "{1}")), "{0}",
                              std::to_string(Settings.ListenPort)),
-            "{1}", S(IdUDPServer1->errorString())));
+            "{1}", IdUDPServer1.LastError()));
         return;
     }
-    const QByteArray datagram(reinterpret_cast<const char*>(request.data()), static_cast<qsizetype>(request.size()));
-    const bool sent = IdUDPClient1->bind(local, 0) &&
-                      IdUDPClient1->writeDatagram(datagram, QHostAddress(Q(Settings.TargetAddress)),
-                                                  Settings.TargetPort) == datagram.size();
+    const std::optional<uint32_t> target = ParseIpv4Text(Settings.TargetAddress);
+    const bool sent = target && IdUDPClient1.Bind(local, 0) && IdUDPClient1.SendTo(request, *target, Settings.TargetPort);
     if (!sent) {
         SearchFailed(ReplaceTextFirst(LangText(ctx_, LangKey("Form21_MSGSendFailed", "{0}")), "{0}",
-                                      S(IdUDPClient1->errorString())));
+                                      IdUDPClient1.LastError()));
         return;
     }
     searchPending_ = true;
@@ -217,15 +207,23 @@ void TForm21::Scan(const std::string& boundIpText) {
     Timer1->start();
 }
 
-void TForm21::ReadPendingDatagrams() {
-    while (IdUDPServer1->hasPendingDatagrams()) {
-        const QNetworkDatagram d = IdUDPServer1->receiveDatagram(MaxDiscoveryDatagramBytes);
-        if (!d.isValid()) break;
-        IdUDPServer1UDPRead(d.data(), d.senderAddress());
-    }
+bool TForm21::ListenForReplies() {
+    delete serverNotifier_;
+    serverNotifier_ = nullptr;
+    if (!IdUDPServer1.Bind(0, Settings.ListenPort)) return false;
+    serverNotifier_ = new QSocketNotifier(IdUDPServer1.Handle(), QSocketNotifier::Read, this);
+    connect(serverNotifier_, &QSocketNotifier::activated, this, [this]() { ReadPendingDatagrams(); });
+    return true;
 }
 
-void TForm21::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& sender) {
+void TForm21::ReadPendingDatagrams() {
+    while (std::optional<UdpSocket::Datagram> d = IdUDPServer1.Receive(MaxDiscoveryDatagramBytes))
+        IdUDPServer1UDPRead(QByteArray(reinterpret_cast<const char*>(d->Bytes.data()),
+                                       static_cast<qsizetype>(d->Bytes.size())),
+                            d->Sender);
+}
+
+void TForm21::IdUDPServer1UDPRead(const QByteArray& data, uint32_t sender) {
     // Outside a search nobody was asked: whatever arrives is not an answer.
     if (!searchPending_) return;
     const std::string text =
@@ -239,9 +237,8 @@ void TForm21::IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& se
     const std::optional<DiscoveryReply> reply = ParseDiscoveryReply(text);
     // A reply names the printer's own address first, and comes from that address.
     if (!reply) return;
-    bool ok = false;
-    const quint32 from = sender.toIPv4Address(&ok);
-    if (Settings.CheckSender && (!ok || from != QHostAddress(Q(reply->Address)).toIPv4Address())) return;
+    const std::optional<uint32_t> named = ParseIpv4Text(reply->Address);
+    if (Settings.CheckSender && (!named || *named != sender)) return;
 
     ctx_.EchoSeen = 0;
     ctx_.RescanCount = 0;

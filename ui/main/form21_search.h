@@ -13,19 +13,19 @@
 // Settings (Option.ini, section "NetSearch"): TargetAddress (255.255.255.255), TargetPort (6000),
 // ListenPort (6000), CheckSender (1: a reply must come from the address it names).
 #include <QDialog>
-#include <QHostAddress>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "comm/discovery_reply.h"
+#include "platform/udp_socket.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QSocketNotifier;
 class QTimer;
-class QUdpSocket;
 struct Context;
 
 struct NetSearchSettings {
@@ -52,8 +52,8 @@ public:
     void ApplyLanguage();
     // The scan button: a search with the address in txtBoundIp.
     void btnFWClick();
-    // One datagram that arrived at the listen port.
-    void IdUDPServer1UDPRead(const QByteArray& data, const QHostAddress& sender);
+    // One datagram that arrived at the listen port from the sender's address (host byte order).
+    void IdUDPServer1UDPRead(const QByteArray& data, uint32_t sender);
     // A time after the request: the scan button is disabled and the pause before the automatic
     // repeat begins (a single-shot timer; the window keeps handling replies meanwhile).
     void Timer1Timer();
@@ -82,8 +82,8 @@ public:
     QPushButton* btnFW;
     QPushButton* btnOpen;
     QPushButton* btnClose;
-    QUdpSocket* IdUDPClient1;
-    QUdpSocket* IdUDPServer1;
+    UdpSocket IdUDPClient1;  // sends the request from the bound address
+    UdpSocket IdUDPServer1;  // hears the replies at the listen port
     QTimer* Timer1;
     QTimer* RepeatWait;
     QTimer* ReplyWindow;
@@ -96,6 +96,8 @@ private:
     void Scan(const std::string& boundIpText);
     // Shows the failure in an error box and enables the scan button again.
     void SearchFailed(const std::string& text);
+    // Binds the listener and watches it for replies; false when the port cannot be had.
+    bool ListenForReplies();
     void ReadPendingDatagrams();
     int ResultFlagValue() const { return ResultFlag; }
     void SetResultFlagValue(int v) { ResultFlag = v; }
@@ -104,6 +106,7 @@ private:
 
     Context& ctx_;
     bool searchPending_ = false;
+    QSocketNotifier* serverNotifier_ = nullptr;
 };
 
 // The computer's own IPv4 address as the network stack lists it first (loopback last resort).

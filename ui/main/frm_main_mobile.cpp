@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <functional>
 
 #include "comm/optional_libs.h"
@@ -301,7 +302,9 @@ void T_frmMain_Mobile::FormShow() {
     LoadLanguageStrings(ctx);
     InstallQtTranslations(ctx.LanguageId);  // Qt's own buttons and file dialog in the same language
     LoadModelList();
-    LoadFormIcon(ctx, this);  // a missing icon is ignored
+    // The icon is not part of the first paint (decoding it loads an image plugin): it follows
+    // once the window is up. A missing icon is ignored.
+    QTimer::singleShot(0, this, [this]() { LoadFormIcon(ctx_, this); });
     SkipReselectOnce = false;
     InitFormFrame();
     for (QPushButton* b : {btnSetBTFunction2, btnRfidSet, btnLabelAutoLearn}) {

@@ -1,12 +1,16 @@
 #include "ui/main/printer_list.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QVariant>
+#include <algorithm>
 
 #include "core/config_reader.h"
 #include "core/context.h"
@@ -72,6 +76,34 @@ void TPrinterListView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void TPrinterListView::FitColumnsToTexts() {
+    const QFontMetrics fm(font());
+    // Measuring a text lays it out; most texts are plainly narrower than their column. For a text
+    // of simple characters (below U+0300: no joining, no combining marks) the sum of its
+    // characters' widths, with a tenth added for kerning, bounds its width; only a text that this
+    // bound does not place inside the column is measured.
+    QHash<char16_t, int> charWidths;
+    auto fitsSurely = [&](const QString& text, int room) {
+        long sum = 0;
+        for (QChar ch : text) {
+            if (ch.unicode() >= 0x300) return false;
+            auto it = charWidths.find(ch.unicode());
+            if (it == charWidths.end()) it = charWidths.insert(ch.unicode(), fm.horizontalAdvance(ch));
+            sum += *it;
+        }
+        return sum + sum / 10 + 1 <= room;
+    };
+    for (int c = 0; c < columnCount(); ++c) {
+        const int room = columnWidth(c) - 2 * CellTextMargin;
+        QSet<QString> texts;
+        for (int r = 0; r < topLevelItemCount(); ++r) texts.insert(topLevelItem(r)->text(c));
+        int widest = 0;
+        for (const QString& t : texts)
+            if (!fitsSurely(t, room)) widest = std::max(widest, fm.horizontalAdvance(t));
+        if (widest > room) setColumnWidth(c, widest + 2 * CellTextMargin);
+    }
+}
+
 void TPrinterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const bool selected = option.state & QStyle::State_Selected;
@@ -79,7 +111,8 @@ void TPrinterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->fillRect(option.rect, selected ? QColor(Qt::darkBlue) : QColor(Qt::white));
     painter->setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
     painter->setFont(option.font);
-    const QRect text = option.rect.adjusted(2, 0, -2, 0);
+    const int m = TPrinterListView::CellTextMargin;
+    const QRect text = option.rect.adjusted(m, 0, -m, 0);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
     painter->restore();
 }
@@ -141,11 +174,7 @@ void T_frmMain_Mobile::LoadPrinterList() {
     }
     lvPrinterList->addTopLevelItems(items);
     // A column keeps its width unless a text is wider in this machine's font (a long model name).
-    for (int c = 0; c < lvPrinterList->columnCount(); ++c) {
-        const int given = lvPrinterList->columnWidth(c);
-        lvPrinterList->resizeColumnToContents(c);
-        if (lvPrinterList->columnWidth(c) < given) lvPrinterList->setColumnWidth(c, given);
-    }
+    lvPrinterList->FitColumnsToTexts();
     SelectRow(0);
     lvPrinterListClick();
 }

@@ -14,6 +14,12 @@ public:
 
     // The data role of column 0 that holds the row's line index in the file.
     static constexpr int LineIndexRole = Qt::UserRole + 1;
+    // Blank left on each side of a cell's text.
+    static constexpr int CellTextMargin = 2;
+
+    // Widens each column whose widest text does not fit it in the list's font; a column never
+    // narrows. Each distinct text is measured once.
+    void FitColumnsToTexts();
 
 signals:
     void Click();

@@ -103,7 +103,7 @@ void TBlockParaFrame::FinishForm(int width, int height) {
 }
 
 void TBlockParaFrame::SetTextEdit(QLineEdit* edit, int maxLength, KeyFilter filter) {
-    if (maxLength > 0) edit->setMaxLength(maxLength);
+    if (maxLength > 0) LimitTypedLength(edit, maxLength);
     SetKeyFilter(edit, filter);
 }
 
@@ -265,12 +265,20 @@ void TBlockParaFrame::ReadBlock() {
     SplitSetting();
 }
 
-FieldStates TBlockParaFrame::ControlStates() {
+bool TBlockParaFrame::EditChanged(const QLineEdit* edit) const {
+    auto it = decoded_.find(edit);
+    return it == decoded_.end() || it->second != edit->text();
+}
+
+FieldStates TBlockParaFrame::ControlStates(bool forWrite) {
     FieldStates states;
     for (const BlockField& f : Layout()) {
         QObject* c = ControlOf(f.Control);
         FieldState s;
         if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            const bool gateClosed = f.GateOffset >= 0 && static_cast<size_t>(f.GateOffset) < block_.size() &&
+                                    block_[static_cast<size_t>(f.GateOffset)] != f.GateOn;
+            if (forWrite && !gateClosed && !EditChanged(e)) continue;
             s.Text = e->text().toStdString();
         } else if (auto* cmb = qobject_cast<QComboBox*>(c)) {
             s.Index = cmb->currentIndex();
@@ -313,11 +321,14 @@ void TBlockParaFrame::SplitSetting() {
         if (s.Enabled) static_cast<QWidget*>(c)->setEnabled(*s.Enabled);
     }
     Decoded();
+    decoded_.clear();
+    for (const BlockField& f : Layout())
+        if (auto* e = qobject_cast<QLineEdit*>(ControlOf(f.Control))) decoded_[e] = e->text();
 }
 
 void TBlockParaFrame::ReplacePrintSetting() {
     if (block_.empty()) return;
-    EncodeBlock(Layout(), ControlStates(), env_, block_);
+    EncodeBlock(Layout(), ControlStates(true), env_, block_);
 }
 
 bool TBlockParaFrame::WriteBlock() { return CallsOf(def_.Service).Write(ctx_, block_); }
@@ -341,7 +352,8 @@ void TBlockParaFrame::btnSetClick() {
     if (auto* pin = findChild<QLineEdit*>("txtBTPWD"))
         if (!CheckPin(pin)) return;
     if (def_.CheckValuesOnWrite)
-        for (const Bound& b : bounds_) CheckValue(b.edit);
+        for (const Bound& b : bounds_)
+            if (EditChanged(b.edit)) CheckValue(b.edit);
     ReplacePrintSetting();
     SetBusy(true);
     bool ok = WriteBlock();

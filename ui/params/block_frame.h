@@ -50,8 +50,10 @@ struct BlockWindowSpec {
     bool StayOpenOnFailedReadInDeveloperMode = false;
     std::string NumberKeyExtra;  // further keys CheckImportNumber lets through ("-", "ABCDEFabcdef")
     bool StayOpenAfterWrite = false;  // a successful write leaves the window open with its block
-    // Set runs the value check of every bounded edit before encoding (false: the edits go out
-    // as they stand, checked only when they lose the focus).
+    // Set runs the value check of every bounded edit the user changed before encoding, also of
+    // the one that still has the focus (a Set from the keyboard skips its focus-out check)
+    // (false: the edits go out as they stand, checked only when they lose the focus). An edit
+    // that still shows what the block gave it is not checked: it goes back as read.
     bool CheckValuesOnWrite = true;
     // Captions: (control name, language key). Keys are written out in full
     // so that the key-completeness test sees them.
@@ -130,7 +132,12 @@ private:
     void ReadBlock();
     bool WriteBlock();
     void HideLanguageGroup();
-    FieldStates ControlStates();
+    // The states of the controls. For the write (forWrite), an edit that still shows the text the
+    // last decoding gave it has no state, so its bytes go back as read (except a gated text field
+    // whose gate is closed: that one is written empty).
+    FieldStates ControlStates(bool forWrite = false);
+    // Whether the edit shows something else than the last decoding gave it.
+    bool EditChanged(const QLineEdit* edit) const;
     void SetBusy(bool busy);
     // The bound control of a layout field (bound on first use when the layout grew since).
     QObject* ControlOf(const std::string& name);
@@ -142,5 +149,6 @@ private:
     std::vector<std::pair<QLineEdit*, KeyFilter>> filters_;
     std::vector<Bound> bounds_;
     std::map<std::string, QObject*> controls_;
+    std::map<const QLineEdit*, QString> decoded_;  // each edit's text after the last decoding
     bool shown_ = false;
 };

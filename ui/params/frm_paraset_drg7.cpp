@@ -10,6 +10,7 @@
 #include "core/context.h"
 #include "core/language.h"
 #include "ui/params/block_form_rows.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 BlockWindowSpec Drg7Spec() {
@@ -57,7 +58,7 @@ T_frmParaSet_DRG7::T_frmParaSet_DRG7(Context& ctx) : TBlockParaFrame(ctx, Drg7Sp
     txtPowerDown = other.Row<QLineEdit>("lblPowerDown", "txtPowerDown", 80, "lblPowerDownUnit", "(S:0-65535)");
     top = other.End();
 
-    txtDeviceName->setMaxLength(6);
+    LimitTypedLength(txtDeviceName, 6);
     SetTextEdit(txtBTName, 16, KeyFilter::Name);
     SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
     SetKeyFilter(txtDeviceName, KeyFilter::Number);

@@ -13,6 +13,7 @@
 #include "core/feature_lists.h"
 #include "core/language.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/edit_utils.h"
 
 BlockWindowSpec G784FamilySpec(const std::string& className) {
     BlockWindowSpec s;
@@ -68,10 +69,10 @@ TParaSetG784Form::TParaSetG784Form(Context& ctx, BlockWindowSpec def) : TBlockPa
     btnSet->setText("Set");
     btnClose->setText("Close");
 
-    txtBTName->setMaxLength(10);
-    txtBTPWD->setMaxLength(4);
-    txtStandBy->setMaxLength(5);
-    txtPowerDown->setMaxLength(5);
+    LimitTypedLength(txtBTName, 10);
+    LimitTypedLength(txtBTPWD, 4);
+    LimitTypedLength(txtStandBy, 5);
+    LimitTypedLength(txtPowerDown, 5);
     SetKeyFilter(txtBTName, KeyFilter::Name);
     SetKeyFilter(txtBTPWD, KeyFilter::Pin);
     SetKeyFilter(txtStandBy, KeyFilter::Number);

@@ -16,6 +16,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 constexpr char NameOnlyModels[] = ",WZ5L,WZ5,";
@@ -54,9 +55,9 @@ void T_frmParaSet_JF615::BuildForm() {
 
     AddToolRow(top, nullptr, nullptr, btnSet, btnClose, false);
 
-    txtBTName->setMaxLength(15);
-    txtBTPWD->setMaxLength(4);
-    txtPowerDown->setMaxLength(4);
+    LimitTypedLength(txtBTName, 15);
+    LimitTypedLength(txtBTPWD, 4);
+    LimitTypedLength(txtPowerDown, 4);
     txtPowerDown->setText("10");
     cmbDensity->addItems({"1", "2", "3"});
     cmbDensity->setCurrentIndex(-1);

@@ -19,6 +19,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void T_frmParaSet_K715S::BuildForm() {
     StatusBarA = Make<QStatusBar>(this, "StatusBarA", {});
     StatusBarA->setSizeGripEnabled(false);
 
-    edtBtName->setMaxLength(31);
+    LimitTypedLength(edtBtName, 31);
     SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 2);
 }
 

@@ -19,6 +19,7 @@
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 #include "ui/params/block_form_rows.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 BlockWindowSpec R846Spec() {
@@ -82,11 +83,11 @@ T_frmParaSet_R846::T_frmParaSet_R846(Context& ctx) : TBlockParaFrame(ctx, R846Sp
     txtLabelPWM = other.Row<QLineEdit>("lblLabelPWM", "txtLabelPWM", 80);
     top = other.End();
 
-    if (!WidePin()) txtBTPWD->setMaxLength(4);
-    txtStandBy->setMaxLength(4);
-    txtPowerDown->setMaxLength(4);
-    txtFeedAfterLocation->setMaxLength(4);
-    txtLabelPWM->setMaxLength(3);
+    if (!WidePin()) LimitTypedLength(txtBTPWD, 4);
+    LimitTypedLength(txtStandBy, 4);
+    LimitTypedLength(txtPowerDown, 4);
+    LimitTypedLength(txtFeedAfterLocation, 4);
+    LimitTypedLength(txtLabelPWM, 3);
     // The block has no place for the feed after location: the edit is shown but cannot be
     // changed, so nothing the user types is lost on Set. The PWM goes back as read.
     txtFeedAfterLocation->setEnabled(false);

@@ -149,9 +149,9 @@ void TfrmParaSet_R846PRO::BuildForm() {
         tip->setMinimumWidth(260);
         GrowWithCaption(tip);
     }
-    txtBTName->setMaxLength(11);
-    txtBTPWD->setMaxLength(4);
-    edtSvcmask->setMaxLength(4);
+    LimitTypedLength(txtBTName, 11);
+    LimitTypedLength(txtBTPWD, 4);
+    LimitTypedLength(edtSvcmask, 4);
     SetKeyFilter(txtBTName, IsAsciiKey);
     SetKeyFilter(txtBTPWD, IsDigitKey);
     SetKeyFilter(edtSvcmask, IsHexKey);

@@ -28,6 +28,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
     pnlTool = AddToolRow(top, "pnlTool", &btnGet, btnSet, btnClose, true);
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    txtBTName->setMaxLength(16);
+    LimitTypedLength(txtBTName, 16);
     SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 0);
 }
 

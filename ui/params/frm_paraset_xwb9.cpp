@@ -10,6 +10,7 @@
 #include "core/context.h"
 #include "core/language.h"
 #include "ui/params/block_form_rows.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 BlockWindowSpec Xwb9Spec() {
@@ -49,7 +50,7 @@ T_frmParaSet_XWB9::T_frmParaSet_XWB9(Context& ctx) : TBlockParaFrame(ctx, Xwb9Sp
     txtPowerDown = other.Row<QLineEdit>("lblPowerDown", "txtPowerDown", 80, "lblPowerDownUnit", "(S:0-65535)");
     top = other.End();
 
-    txtHostName->setMaxLength(15);
+    LimitTypedLength(txtHostName, 15);
     SetTextEdit(txtBTName, 9, KeyFilter::Name);
     SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
     SetNumberEdit(txtStandBy, 5, 0, 65535);

@@ -10,6 +10,7 @@
 #include "core/context.h"
 #include "core/language.h"
 #include "ui/params/block_form_rows.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 BlockWindowSpec Znx4Spec() {
@@ -59,7 +60,7 @@ T_frmParaSet_ZNX4::T_frmParaSet_ZNX4(Context& ctx) : TBlockParaFrame(ctx, Znx4Sp
     const char* names[] = {"txtIP1", "txtIP2", "txtIP3", "txtIP4"};
     for (int i = 0; i < 4; ++i) {
         *parts[i] = Make<QLineEdit>(other.group, names[i], {136 + i * 50, other.y, 40, 23});
-        (*parts[i])->setMaxLength(3);
+        LimitTypedLength((*parts[i]), 3);
         SetKeyFilter(*parts[i], KeyFilter::Ip);
         SetNumberBounds(*parts[i], 0, 255);
         if (i < 3) Make<QLabel>(other.group, (std::string("lblDot") + std::to_string(i + 1)).c_str(),

@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/language.h"
 #include "ui/params/block_form_rows.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 BlockWindowSpec Znx56Spec() {
@@ -75,7 +76,7 @@ T_frmParaSet_ZNX56::T_frmParaSet_ZNX56(Context& ctx) : TBlockParaFrame(ctx, Znx5
     cmbEnglishFontMode = other.Row<QComboBox>("lblEnglishFontMode", "cmbEnglishFontMode", 150);
     top = other.End();
 
-    txtDeviceName->setMaxLength(15);
+    LimitTypedLength(txtDeviceName, 15);
     SetTextEdit(txtBTName, 9, KeyFilter::Name);
     SetTextEdit(txtBTPWD, 4, KeyFilter::Pin);
     SetNumberEdit(txtStandBy, 5, 0, 65535);

@@ -375,10 +375,10 @@ void TKeyCmdParaFrame::WireButtons(QPushButton* set, QPushButton* close, QPushBu
 }
 
 void TKeyCmdParaFrame::SetUpPinAndFeeds(QLineEdit* pin, QLineEdit* firstFeed, QLineEdit* locFeed, int feedChars) {
-    pin->setMaxLength(4);
+    LimitTypedLength(pin, 4);
     SetKeyFilter(pin, IsKeyCmdNumberKey);
     for (QLineEdit* e : {firstFeed, locFeed}) {
-        if (feedChars > 0) e->setMaxLength(feedChars);
+        if (feedChars > 0) LimitTypedLength(e, feedChars);
         SetKeyFilter(e, IsKeyCmdFeedKey);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
     }

@@ -30,6 +30,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/edit_utils.h"
 
 namespace {
 constexpr int BtNameKeyLength = 32;  // IKey_BtNameB: single-byte text, padded or cut
@@ -104,9 +105,9 @@ void TfrmSet_Bt_1::BuildForm() {
     form->addWidget(pnlA);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    edtBtName->setMaxLength(30);
-    edtBtPwd->setMaxLength(BtPinDigits);
-    edtBtMac->setMaxLength(12);
+    LimitTypedLength(edtBtName, 30);
+    LimitTypedLength(edtBtPwd, BtPinDigits);
+    LimitTypedLength(edtBtMac, 12);
     SetKeyFilter(edtBtPwd, IsDigitKey);
     SetKeyFilter(edtBtMac, IsAlnumKey);
 }

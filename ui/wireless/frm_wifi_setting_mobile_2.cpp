@@ -154,8 +154,8 @@ void TfrmWifiSetting_Mobile_2::BuildForm() {
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    txtWifiSTA_WifiName->setMaxLength(StaSsidMaxLength(ctx_, 31));
-    txtWifiAP_WifiName->setMaxLength(ApSsidMaxLength(ctx_, 31));
+    LimitTypedLength(txtWifiSTA_WifiName, StaSsidMaxLength(ctx_, 31));
+    LimitTypedLength(txtWifiAP_WifiName, ApSsidMaxLength(ctx_, 31));
     edtWifiSTA_Pwd->setEchoMode(QLineEdit::Password);
     SetKeyFilter(txtWifiSTA_WifiName, IsSsidKey);
     SetKeyFilter(edtWifiSTA_DefGateway, IsDecimalKey);

@@ -72,8 +72,8 @@ void TfrmWifiSetting_Mobile_3::BuildForm() {
     top->addWidget(pnlB);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    txtWifiSTA_WifiName->setMaxLength(WifiSsidMaxLength);
-    txtWifiAP_WifiName->setMaxLength(WifiSsidMaxLength);
+    LimitTypedLength(txtWifiSTA_WifiName, WifiSsidMaxLength);
+    LimitTypedLength(txtWifiAP_WifiName, WifiSsidMaxLength);
     SetKeyFilter(txtWifiSTA_WifiName, IsSsidKey);
     SetKeyFilter(edtWifiSTA_Ip, IsDecimalKey);
 }

@@ -144,8 +144,8 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::BuildForm() {
     tmCloseForm->setInterval(100);
     tmCloseForm->setSingleShot(true);
 
-    cmbWifiSTA_WifiName->lineEdit()->setMaxLength(StaSsidMaxLength(ctx_, 31));
-    txtWifiAP_WifiName->setMaxLength(ApSsidMaxLength(ctx_, 31));
+    LimitTypedLength(cmbWifiSTA_WifiName->lineEdit(), StaSsidMaxLength(ctx_, 31));
+    LimitTypedLength(txtWifiAP_WifiName, ApSsidMaxLength(ctx_, 31));
     SetKeyFilter(edtWifiSTA_DefGateway, IsDecimalKey);
     for (QLineEdit* e : {edtWifiSTA_Ip, txtSpt_WifiStaWifiDhcp, txtSpt_WifiStaWifiIpAddr, txtTip_WifiSTA_DefGateway,
                          txtSpt_WifiStaWifiAuth, txtSpt_WifiApWifiNeedPwd, txtSpt_WifiApWifiAuth, txtSpt_WifiMac,

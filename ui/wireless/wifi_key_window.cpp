@@ -96,7 +96,7 @@ void TWifiKeyWindow::AddStaPasswordRows(QGridLayout* s) {
     edtWifiSTA_Pwd = MakeRow<QLineEdit>(s, lblWifiSTA_Pwd, "lblWifiSTA_Pwd", "edtWifiSTA_Pwd");
     chkShowPwd = Make<QCheckBox>(s->parentWidget(), "chkShowPwd", {});
     AddRow(s, nullptr, chkShowPwd);
-    edtWifiSTA_Pwd->setMaxLength(WifiPwdMaxLength);
+    LimitTypedLength(edtWifiSTA_Pwd, WifiPwdMaxLength);
     SetKeyFilter(edtWifiSTA_Pwd, IsWifiPwdKey);
 }
 
@@ -119,7 +119,7 @@ void TWifiKeyWindow::AddApPasswordRows(QGridLayout* a) {
     edtWifiAP_Pwd = MakeRow<QLineEdit>(a, lblWifiAP_Pwd, "lblWifiAP_Pwd", "edtWifiAP_Pwd");
     chkShowPwdAPAbout = Make<QCheckBox>(a->parentWidget(), "chkShowPwdAPAbout", {});
     AddRow(a, nullptr, chkShowPwdAPAbout);
-    edtWifiAP_Pwd->setMaxLength(WifiPwdMaxLength);
+    LimitTypedLength(edtWifiAP_Pwd, WifiPwdMaxLength);
     SetKeyFilter(edtWifiAP_Pwd, IsWifiPwdKey);
 }
 

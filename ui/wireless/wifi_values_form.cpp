@@ -118,13 +118,13 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
     for (int c = 1; c <= kChannels; ++c) ComboBox4->addItem(QString::number(c));
 
     for (QComboBox* c : {cmbInternationalCharacter, ComboBox1, ComboBox4}) c->setCurrentIndex(-1);
-    for (QLineEdit* e : {Edit7, Edit4}) e->setMaxLength(kSsidMaxLength);
+    for (QLineEdit* e : {Edit7, Edit4}) LimitTypedLength(e, kSsidMaxLength);
     for (QLineEdit* e : {txtBTPWD, Edit5}) {
-        e->setMaxLength(kPwdMaxLength);
+        LimitTypedLength(e, kPwdMaxLength);
         e->setEchoMode(QLineEdit::Password);
         e->setStyleSheet(PasswordStyle());
     }
-    for (QLineEdit* e : {Edit3, Edit6}) e->setMaxLength(kIpMaxLength);
+    for (QLineEdit* e : {Edit3, Edit6}) LimitTypedLength(e, kIpMaxLength);
     for (QLineEdit* e : {Edit7, txtBTPWD, Edit4, Edit5}) e->installEventFilter(this);
     Edit3->setEnabled(false);
 

@@ -1,0 +1,527 @@
+// What the printer holds goes back unchanged: every window that reads and writes the printer is
+// opened on a simulator seeded with boundary values (texts at the full width of their field or
+// key, text outside ASCII in the ANSI code page, numbers outside the edits' ranges, bytes under
+// disabled or hidden controls), left to read, and written without a touch. The printer's store
+// is then byte for byte what it was, except what the window's write rules change (named per
+// window). A second case changes one value and checks that only its bytes changed.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/block_seed.h"
+#include "support/qt/paraset_harness.h"
+#include "support/qt/sim_window_harness.h"
+#include "core/language.h"
+#include "core/zorvvar.h"
+#include "support/protocol_bytes.h"
+#include "support/sim_command_log.h"
+#include "support/window_block_seeds.h"
+#include "ui/wireless/rfid_window_common.h"
+
+namespace ZORV_UNITY_ID {
+
+using Bytes = std::vector<uint8_t>;
+using Names = std::set<std::string>;
+
+// The parts of the printer's store that differ: "block[i]" per byte of the parameter block (the
+// checksum left out: it follows the rest), "key a:id" per key, "value name" per named value.
+Names StoreDifferences(const printer_sim::SimState& a, const printer_sim::SimState& b) {
+    Names out;
+    const size_t n = std::min(a.paramBlock.size(), b.paramBlock.size());
+    for (size_t i = 0; i + 2 < n; ++i)
+        if (a.paramBlock[i] != b.paramBlock[i]) out.insert("block[" + std::to_string(i) + "]");
+    auto keys = [&](const printer_sim::SimState& x, const printer_sim::SimState& y) {
+        for (const auto& [area, ids] : x.keys)
+            for (const auto& [id, value] : ids) {
+                auto ia = y.keys.find(area);
+                const bool same = ia != y.keys.end() && ia->second.count(id) && ia->second.at(id) == value;
+                if (!same) out.insert("key " + std::to_string(area) + ":" + std::to_string(id));
+            }
+    };
+    keys(a, b);
+    keys(b, a);
+    auto values = [&](const printer_sim::SimState& x, const printer_sim::SimState& y) {
+        for (const auto& [name, text] : x.values) {
+            auto it = y.values.find(name);
+            if (it == y.values.end() || it->second != text) out.insert("value " + name);
+        }
+    };
+    values(a, b);
+    values(b, a);
+    return out;
+}
+
+// The keys that differ, as "id: before -> after" in hex.
+std::string KeyChanges(const printer_sim::SimState& a, const printer_sim::SimState& b) {
+    auto hex = [](const std::map<int, std::map<int, Bytes>>& keys, int id) {
+        std::ostringstream s;
+        auto area = keys.find(1);
+        if (area == keys.end() || !area->second.count(id)) return std::string("(none)");
+        for (uint8_t x : area->second.at(id)) s << std::hex << int(x) << " ";
+        return s.str();
+    };
+    std::ostringstream s;
+    std::set<int> ids;
+    for (const auto* st : {&a, &b})
+        if (st->keys.count(1))
+            for (const auto& [id, v] : st->keys.at(1)) ids.insert(id);
+    for (int id : ids)
+        if (hex(a.keys, id) != hex(b.keys, id)) s << id << ": " << hex(a.keys, id) << "-> " << hex(b.keys, id) << "\n";
+    return s.str();
+}
+
+std::string Joined(const Names& names) {
+    std::ostringstream s;
+    for (const std::string& n : names) s << n << " ";
+    return s.str();
+}
+
+// The bytes of a text at a block offset, zero-filled to width.
+SeedBytes Text(int offset, const Bytes& bytes, size_t width) {
+    Bytes b = bytes;
+    b.resize(width, 0);
+    return SeedBytes(offset, b);
+}
+
+enum class Store { Block, Keys };
+
+struct RoundTripRow {
+    const char* window;
+    const char* model;
+    const char* profile;
+    int family;
+    const char* lang;  // "1033" (ANSI code page 1252) or "2052" (936)
+    Store store;
+    Bytes block;                                  // Store::Block: the seeded parameter block
+    std::function<void(Context&, printer_sim::PrinterSim&)> seed;  // further state (keys, values)
+    Names untouchedWrites;  // what a write without a touch changes by the window's rules
+    std::function<void(QWidget*)> change;  // changes one value
+    Names changed;                         // the parts that change then (with untouchedWrites)
+    std::string writeButton = "btnSet";
+    // After the read: control name and the text it must show (a value shown whole).
+    std::vector<std::pair<std::string, std::string>> shown = {};
+    bool successBox = true;  // the write ends with the success box (false: the window shows none)
+    std::string readButton = {};  // a window that reads on this button, not by itself
+    // The seeded value is one the window's own checks refuse (longer than it takes): Set shows
+    // the check's message and sends nothing; no change case.
+    bool refused = false;
+    // The success box's text where the window has its own (empty: the common success text).
+    std::function<std::string(Context&)> successText = {};
+};
+
+// A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
+// fields, the checksum fixed.
+Bytes BlockOf(const std::vector<SeedBytes>& fields) {
+    Bytes b = SeedBlock256(fields);
+    printer_sim::FixBlockChecksum(b);
+    return b;
+}
+
+// Bytes in CP1252: "Café™ Ñ" and in CP936: "打印机".
+const Bytes Cafe1252 = {'C', 'a', 'f', 0xE9, 0x99, ' ', 0xD1};
+const Bytes Printer936 = {0xB4, 0xF2, 0xD3, 0xA1, 0xBB, 0xFA};
+
+template <class T>
+T* Find(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+void SetEdit(QWidget* w, const char* name, const char* text) {
+    if (auto* e = Find<QLineEdit>(w, name)) e->setText(QString::fromUtf8(text));
+}
+
+// A window's seeded block with boundary values laid over it, checksum fixed.
+Bytes With(Bytes base, const std::vector<SeedBytes>& fields) {
+    for (const SeedBytes& f : fields) std::copy(f.bytes.begin(), f.bytes.end(), base.begin() + f.offset);
+    printer_sim::FixBlockChecksum(base);
+    return base;
+}
+
+// The names of n block bytes from offset.
+Names BlockBytes(int offset, int n) {
+    Names out;
+    for (int i = offset; i < offset + n; ++i) out.insert("block[" + std::to_string(i) + "]");
+    return out;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+std::vector<RoundTripRow> Rows() {
+    std::vector<RoundTripRow> rows;
+    // ---- the block windows ----
+    // A full-width name with a blank (shown up to it), text outside ASCII, numbers beyond the
+    // edits' bounds; a list byte that is no item goes back as the first item.
+    const Bytes name1252 = Cat({Ascii("My "), Cafe1252, Ascii(" Prn!!")});  // 16 bytes
+    const Bytes name936 = Cat({Printer936, Ascii("My Printer")});         // 16 bytes
+    rows.push_back({"T_frmParaSet_G784", "QV-G651X", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(SeedG784Block(256), {{10, name1252}, {34, {0, 0}}, {36, {0xFF, 0xFF}}, {42, {9}}}),
+                    {}, {"block[42]"}, [](QWidget* w) { SetEdit(w, "txtBTPWD", "4321"); }, BlockBytes(28, 4), "btnSet",
+                    {{"txtStandBy", "0"}, {"txtPowerDown", "65535"}}});
+    rows.push_back({"T_frmParaSet_G651", "QV-G651X", "esc", CmdFamilyEsc, "2052", Store::Block,
+                    With(SeedG784Block(256), {{10, name936}, {36, {0x10, 0x27}}}), {}, {},
+                    [](QWidget* w) { SetEdit(w, "txtStandBy", "600"); }, BlockBytes(34, 2)});
+    rows.push_back({"T_frmParaSet_K715", "QV-K715", "tspl", CmdFamilyTspl, "1033", Store::Block,
+                    With(K715Seed(), {{10, Ascii("My Printer 12345")}, {138, {0x92, 0x08}}, {140, {0xFF, 0xFF}}}),
+                    {}, {}, [](QWidget* w) { Find<QComboBox>(w, "cmbDensity")->setCurrentIndex(2); },
+                    {"block[42]"}});
+    rows.push_back({"T_frmParaSet_R846", "QV-R846", "cpcl", CmdFamilyCpcl, "1033", Store::Block,
+                    With(R846Seed(), {{10, name1252}, {34, {0xEE, 0xF5}}, {212, {204}}}), {}, {},
+                    [](QWidget* w) { SetEdit(w, "txtPowerDown", "30"); }, {"block[36]"}, "btnSet",
+                    {{"txtStandBy", "62958"}, {"txtLabelPWM", "204"}}});
+    rows.push_back({"T_frmParaSet_ZNX5LV", "ND-KT631", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Znx5Seed(), {{10, Cat({name1252, Ascii("AB")})}, {34, {0xFF, 0xFF}}}), {}, {},
+                    [](QWidget* w) { Find<QComboBox>(w, "cmbParity")->setCurrentIndex(2); }, {"block[67]"}});
+    rows.push_back({"T_frmParaSet_ZNX5BT4", "uKJAR 3(OLD)", "esc", CmdFamilyEsc, "2052", Store::Block,
+                    With(Znx5Seed(), {{10, Cat({name936, Ascii("AB")})}}),
+                    [](Context&, printer_sim::PrinterSim& sim) { sim.SetValue("font_language", "0"); }, {},
+                    [](QWidget* w) { Find<QComboBox>(w, "cmbFlowControl")->setCurrentIndex(1); }, {"block[5]"}});
+    rows.push_back({"T_frmParaSet_DRG7", "DRG7-X", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Drg7Seed(), {{10, Cat({name1252, Ascii("AB")})}, {88, Ascii("ABCD")}}), {}, {},
+                    [](QWidget* w) { Find<QCheckBox>(w, "chkAlwaysVisible")->setChecked(false); }, {"block[63]"}});
+    rows.push_back({"T_frmParaSet_ZNX56", "RKZ47", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Znx56Seed(), {{10, Ascii("My Prn 10")}, {39, Ascii("HOST NAME 15 CH")}}), {}, {},
+                    [](QWidget* w) { Find<QComboBox>(w, "cmbBaudrate")->setCurrentIndex(0); }, {"block[4]"}});
+    rows.push_back({"T_frmParaSet_XWB9", "DROVANTEK 07S", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Xwb9Seed(), {{10, Cat({Cafe1252, Ascii("XY")})}, {26, {0x10, 0x27}}}), {}, {},
+                    [](QWidget* w) { SetEdit(w, "txtPowerDown", "7"); }, {"block[28]"}});
+    rows.push_back({"T_frmParaSet_ZNX4", "QV-J6", "esc", CmdFamilyEsc, "1033", Store::Block,
+                    With(Znx4Seed(), {{44, Ascii("My Printer ZNX4!")}, {6, {0xFF, 0x7F}}}), {}, {},
+                    [](QWidget* w) { SetEdit(w, "txtIP4", "255"); }, BlockBytes(86, 3)});
+
+    // ---- the key windows ----
+    using Sim = printer_sim::PrinterSim;
+    auto keys = [](std::vector<std::pair<int, Bytes>> list) {
+        return [list](Context& ctx, Sim& sim) {
+            LoadLanguageStrings(ctx);
+            sim.SetAckPolicy(printer_sim::AckPolicy::Never);
+            for (const auto& [id, value] : list) sim.SetKey(1, id, value);
+        };
+    };
+    auto padded = [](Bytes b, size_t n) {
+        b.resize(n, 0);
+        return b;
+    };
+    rows.push_back({"T_frmParaSet_K583", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    keys({{105, Ascii("5678")}, {106, {1}}, {206, {0}}, {203, {2}}, {400, {20, 0, 0, 0}},
+                          {401, {0xB4, 0, 0, 0}}, {208, {0x00, 0x80}}, {207, {0xFF, 0x7F}}, {312, {1}}, {215, {0}}}),
+                    {}, [](QWidget* w) { Find<QCheckBox>(w, "chkSimplePairing")->setChecked(false); }, {"key 1:106"}});
+    rows.push_back({"T_frmParaSet_JF615", "QV-JF615", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                    keys({{104, padded(name1252, 32)}, {105, Ascii("0000")}, {106, {1}}, {401, {30, 0, 0, 0}},
+                          {203, {2}}}),
+                    {"key 1:203"},  // the density is read in one byte and written in four
+                    [](QWidget* w) { SetEdit(w, "txtBTPWD", "4321"); }, {"key 1:105"}});
+    rows.push_back({"T_frmParaSet_K715S", "QV-R589", "esc", CmdFamilyEsc, "2052", Store::Keys, {},
+                    [keys, padded, name936](Context& ctx, Sim& sim) {
+                        keys({{104, padded(name936, 32)}, {105, Ascii("1234")}, {106, {1}}, {206, {1}}, {203, {2}},
+                              {400, {120, 0, 0, 0}}, {401, {120, 0, 0, 0}}, {208, {0xFF, 0x7F}}, {207, {24, 0}},
+                              {405, {4}}, {215, {1}}})(ctx, sim);
+                        ctx.ModelCap_0128000050 = ctx.ModelCap_0122000050 = ctx.ModelCap_0121000002 = 0;
+                    },
+                    {}, [](QWidget* w) { Find<QComboBox>(w, "cmbPrintDensity")->setCurrentIndex(0); }, {"key 1:203"}});
+    rows.push_back({"TfrmParaSet_M_IK__Special_QV_K715S", "QV-K715S", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                    keys({{105, Ascii("1234")}, {312, {0}}, {106, {1}}, {104, padded(name1252, 32)}, {206, {2}},
+                          {402, {1}}, {300, {0}}, {400, {45, 0, 0, 0}}, {401, {120, 0, 0, 0}}, {208, {0xB0, 0xFF}},
+                          {207, {0x10, 0x00}}, {405, {2}}, {203, {1}}, {215, {1}}, {241, {8}}, {304, {0}},
+                          {301, {0}}}),
+                    {}, [](QWidget* w) { SetEdit(w, "txtBTPWD", "4321"); }, {"key 1:105"}});
+    rows.push_back({"TfrmParaSet_M_IK__Special_QV_K715Q", "QV-K715Q", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                    keys({{105, Ascii("1234")}, {106, {1}}, {206, {2}}, {203, {3}}, {400, {30, 0, 0, 0}},
+                          {401, {120, 0, 0, 0}}, {208, {0x18, 0x00}}, {207, {0x10, 0x00}}, {405, {3}}, {215, {1}},
+                          {301, {0}}}),
+                    {"key 1:203"}, [](QWidget* w) { Find<QComboBox>(w, "ComboBox1")->setCurrentIndex(0); },
+                    {"key 1:215"}});
+    rows.push_back({"TfrmParaSet_K583_2", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    [](Context& ctx, Sim& sim) {
+                        ctx.ModelCap_0142020002 = 1;
+                        ctx.ModelCap_0127000051 = 0;
+                        ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+                        ctx.CapRfidFactoryOnly = false;
+                        sim.SetAckPolicy(printer_sim::AckPolicy::PerKey, {304});
+                        TZorvValueTables& z = *ctx.ZorvVar;
+                        sim.SetKey(1, 206, {2});
+                        sim.SetKey(1, 203, {static_cast<uint8_t>(std::stoi(z.DensityValues.at(1)))});
+                        sim.SetKey(1, 215, {1});
+                        const int seconds = std::stoi(z.SuspendValues.at(1)) * 60;
+                        sim.SetKey(1, 400, {static_cast<uint8_t>(seconds), static_cast<uint8_t>(seconds >> 8), 0, 0});
+                        sim.SetKey(1, 401, {static_cast<uint8_t>(std::stoi(z.PowerOffValues.at(0))), 0, 0, 0});
+                        sim.SetKey(1, 208, {0x17, 0});  // 23 dots: 2 mm and 7 dots
+                        sim.SetKey(1, 207, {0x2F, 0});  // 47 dots: 5 mm and 7 dots
+                        sim.SetKey(1, 312, {1});
+                        sim.SetKey(1, 301, {3});
+                        sim.SetKey(1, 304, {2});
+                    },
+                    {}, [](QWidget* w) { Find<QComboBox>(w, "cmbFeed_after_cover_in")->setCurrentIndex(0); }, {"key 1:215"},
+                    "btnWrite"});
+    rows.push_back({"TfrmParaSet_R846PRO", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    [padded, name1252](Context&, Sim& sim) {
+                        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+                        for (const auto& [id, value] : std::vector<std::pair<int, Bytes>>{
+                                 {138, {1}}, {104, padded(name1252, 31)}, {119, Ascii("1A2B")}, {106, {0}},
+                                 {105, padded(Ascii("4321"), 31)}, {118, {1}}, {115, {0}}, {403, {1}}, {404, {2}}, {230, {5}},
+                                 {301, {15}}, {206, {1}}, {203, {1}}, {215, {1}}, {234, {0}}, {208, {0xD7, 0xFF}},
+                                 {204, {0x41, 0x02}}, {207, {0x11, 0x00}}, {202, {3}}, {400, {0xEE, 0xF5, 0, 0}},
+                                 {401, {10, 0, 0, 0}}})
+                            sim.SetKey(1, id, value);
+                        sim.SetCommandSet(1);
+                    },
+                    {}, [](QWidget* w) { SetEdit(w, "txtBTPWD", "9876"); }, {"key 1:105"}, "btnWrite"});
+    rows.push_back({"TfrmSet_Bt_1", "QV-K583", "cpcl", CmdFamilyCpcl, "2052", Store::Keys, {},
+                    [padded, name936](Context& ctx, Sim& sim) {
+                        ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+                        ctx.CapRfidFactoryOnly = false;
+                        std::string codeA;
+                        ctx.ZorvVar->SimplePairingCodeA(ctx, codeA);
+                        sim.SetKey(1, 138, {1});
+                        // The full 32 bytes of the key: 3 + 26 characters.
+                        sim.SetKey(1, 116, Cat({Printer936, Ascii("-a-name-of-thirty-one-chrs")}));
+                        sim.SetKey(1, 105, Ascii("4321"));
+                        sim.SetKey(1, 106, {static_cast<uint8_t>(std::stoi(codeA))});
+                        sim.SetKey(1, 115, {0});
+                        sim.SetKey(1, 118, {5});
+                    },
+                    {"key 1:118"},  // multi-link: any non-zero byte shows on and is written 1
+                    [](QWidget* w) { SetEdit(w, "edtBtPwd", "1111"); }, {"key 1:105"}, "btnSet", {}, false});
+    // Wi-Fi over numbered keys: the module's keys at their widths, a full-width SSID outside
+    // ASCII and a password of the most characters the window takes.
+    auto wifiKeys = [padded, name1252](Context& ctx, Sim& sim) {
+        sim.SetWifiKeys(1);
+        sim.SetKey(1, 120, {1});  // on, station
+        sim.SetKey(1, 121, {8});  // with a password
+        sim.SetKey(1, 124, padded(Cat({name1252, name1252}), 32));
+        sim.SetKey(1, 125, padded(Ascii("pass-word-of-20-char"), 32));
+        sim.SetValue("wifi_status", "1");
+        sim.SetValue("wifi_version", "V2.1");
+        sim.SetValue("wifi_ip", "192.168.1.50");
+        sim.SetDoReply("save_param_zone", {0});
+        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+        ctx.CapWifiListD = ctx.CapWifiListE = true;
+    };
+    rows.push_back({"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    wifiKeys, {}, [](QWidget* w) { SetEdit(w, "edtWifiSTA_Pwd", "another-password"); },
+                    {"key 1:125"}, "btnWrite"});
+    rows.push_back({"TfrmWifiSetting_Mobile_3", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                    wifiKeys, {}, [](QWidget* w) { SetEdit(w, "edtWifiSTA_Pwd", "another-password"); },
+                    {"key 1:125"}, "btnWrite"});
+    rows.push_back({"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "QV-R671", "cpcl", CmdFamilyCpcl, "1033",
+                    Store::Keys, {},
+                    [wifiKeys, padded](Context& ctx, Sim& sim) {
+                        wifiKeys(ctx, sim);
+                        sim.SetKey(1, 120, {2});  // on, station in this model's coding
+                        // This model's station SSID is UTF-8: "Café™ Ñ" twice and a bit.
+                        sim.SetKey(1, 124, padded(Ascii("Caf\xC3\xA9\xE2\x84\xA2 \xC3\x91 Caf\xC3\xA9\xE2\x84\xA2 \xC3\x91 Wi-Fi!"), 32));
+                        sim.SetValue("wifi_version", "V3.0");
+                        sim.SetDoReply("wifi_scan", printer_sim::WifiScanFixtureReply());
+                        ctx.ModelCap_0103160002 = 1;
+                        ctx.ModelCap_0103250002 = 1;
+                    },
+                    {}, [](QWidget* w) { SetEdit(w, "edtWifiSTA_Pwd", "another-password"); }, {"key 1:125"},
+                    "btnWrite", {}, false});
+    // Wi-Fi over named values: a full-width SSID outside ASCII, a password longer than the edit
+    // lets anyone type.
+    auto wifiValues = [](Context&, Sim& sim) {
+        sim.SetWifiModule(true);
+        const std::pair<const char*, std::string> values[] = {
+            {"wifi_version", "WM-2.3"}, {"wifi_mac", "AA:BB:CC:DD:EE:01"}, {"wifi_mode", "1"},
+            {"wifi_name", "Caf\xE9\x99 \xD1 -a-thirty-one-char-SSID"},
+            {"wifi_password", "a-password-of-thirty-nine-characters-!!"}, {"wifi_dhcp", "1"},
+            {"wifi_ip", "10.0.0.7"}, {"wifi_ap_channel", "11"}};
+        for (const auto& [n, v] : values) sim.SetValue(n, v);
+    };
+    RoundTripRow plainValues{"T_frmWifiSetting_Mobile", "QV-G651", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                          wifiValues, {}, [](QWidget* w) { SetEdit(w, "Edit3", "10.0.0.8"); }, {"value wifi_ip"},
+                          "btnClose"};
+    plainValues.readButton = "btnSet";
+    plainValues.shown = {{"txtBTPWD", "a-password-of-thirty-nine-characters-!!"}};
+    rows.push_back(plainValues);
+    RoundTripRow g784Values = plainValues;
+    g784Values.window = "TfrmWifiSetting_Mobile_QV_G784";
+    g784Values.writeButton = "btnSet";
+    g784Values.readButton = "btnRead";
+    rows.push_back(g784Values);
+    // Values longer than the typing limits: shown whole; written back whole where the window's
+    // checks take them (this model's authentication needs no password check), refused by the
+    // check where it applies (the access-point scan window's password, the Bluetooth PIN).
+    RoundTripRow longPassword{"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033",
+                              Store::Keys, {},
+                              [wifiKeys, padded](Context& ctx, Sim& sim) {
+                                  wifiKeys(ctx, sim);
+                                  sim.SetKey(1, 124, padded(Ascii("an-SSID-of-thirty-two-characters"), 32));
+                                  sim.SetKey(1, 125, padded(Ascii("a-password-of-25-chars-!!"), 32));
+                              },
+                              {}, [](QWidget* w) { SetEdit(w, "txtWifiSTA_WifiName", "another-SSID"); },
+                              {"key 1:124"}, "btnWrite"};
+    longPassword.shown = {{"txtWifiSTA_WifiName", "an-SSID-of-thirty-two-characters"},
+                          {"edtWifiSTA_Pwd", "a-password-of-25-chars-!!"}};
+    rows.push_back(longPassword);
+    RoundTripRow scanPassword = longPassword;
+    scanPassword.refused = true;
+    scanPassword.window = "TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671";
+    scanPassword.model = "QV-R671";
+    scanPassword.seed = [wifiKeys, padded](Context& ctx, Sim& sim) {
+        wifiKeys(ctx, sim);
+        sim.SetKey(1, 120, {2});
+        sim.SetKey(1, 125, padded(Ascii("a-password-of-25-chars-!!"), 32));
+        sim.SetValue("wifi_version", "V3.0");
+        ctx.ModelCap_0103160002 = ctx.ModelCap_0103250002 = 1;
+    };
+    scanPassword.shown = {{"edtWifiSTA_Pwd", "a-password-of-25-chars-!!"}};
+    rows.push_back(scanPassword);
+    RoundTripRow longPin{"TfrmSet_Bt_1", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                         [](Context& ctx, Sim& sim) {
+                             ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+                             ctx.CapRfidFactoryOnly = false;
+                             sim.SetKey(1, 138, {1});
+                             sim.SetKey(1, 116, Ascii("a-Bluetooth-name-of-31-chars-!!"));
+                             sim.SetKey(1, 105, Ascii("123456"));
+                             sim.SetKey(1, 106, {0});
+                             sim.SetKey(1, 115, {0});
+                             sim.SetKey(1, 118, {1});
+                         },
+                         {}, {}, {}};
+    longPin.shown = {{"edtBtName", "a-Bluetooth-name-of-31-chars-!!"}, {"edtBtPwd", "123456"}};
+    longPin.refused = true;
+    rows.push_back(longPin);
+    // The RFID windows' parameter rows: power and RSSI level as named values, the R671's detect
+    // offset as a key beyond 16 bits.
+    auto rfidValues = [](Context& ctx, Sim& sim) {
+        LoadLanguageStrings(ctx);
+        CopyRfidTexts(ctx);
+        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+        sim.SetValue("rfid_power_level", "120");
+        sim.SetValue("rfid_rssi_level", "80");
+    };
+    RoundTripRow rfid671{"TfrmRfidSet_M_SK__Special_QV_R671", "QV-R671", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                         [rfidValues](Context& ctx, Sim& sim) {
+                             rfidValues(ctx, sim);
+                             sim.SetKey(ctx.AreaFlag, 438, {0x70, 0x11, 0x01, 0x00});  // 70000
+                         },
+                         {}, [](QWidget* w) { SetEdit(w, "edtRssiStrength", "70"); }, {"value rfid_rssi_level"},
+                         "btnWritePara"};
+    rfid671.readButton = "btnReadPara";
+    rfid671.shown = {{"edtTranPower", "120"}, {"edtDetectOffset", "70000"}};
+    rfid671.successText = [](Context& ctx) { return RfidText(ctx, 144); };
+    rows.push_back(rfid671);
+    RoundTripRow rfid715 = rfid671;
+    rfid715.window = "TfrmRfidSet";
+    rfid715.model = "QV-K715";
+    rfid715.seed = rfidValues;
+    rfid715.change = [](QWidget* w) { SetEdit(w, "edtTranPower", "110"); };
+    rfid715.changed = {"value rfid_power_level"};
+    rfid715.writeButton = "btnWTranPower";
+    rfid715.shown = {{"edtTranPower", "120"}};
+    rows.push_back(rfid715);
+    return rows;
+}
+
+template <class Harness>
+void RunRow(const RoundTripRow& row, bool change) {
+    Harness h;
+    if (std::string(row.lang) == "2052") {
+        h.ctx.LanguageId = "2052";
+        LoadCommonTexts(h.ctx);
+        if (h.ctx.ZorvVar) h.ctx.ZorvVar->RebuildValueTables(h.ctx);
+    }
+    if constexpr (std::is_same_v<Harness, ParaSetHarness>) {
+        h.Start(row.model, row.block, row.profile, row.family);
+    } else {
+        h.Start(row.model, row.profile);
+    }
+    h.ctx.AnsiCodePage = std::string(row.lang) == "2052" ? "CP936" : "CP1252";
+    if (row.seed) row.seed(h.ctx, *h.sim);
+    const printer_sim::SimState before = h.sim->State();
+
+    std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, row.window)));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    // A window that reads on a timer: bounded wait until its read has run.
+    QElapsedTimer clock;
+    clock.start();
+    for (QTimer* t : w->findChildren<QTimer*>())
+        while (t->objectName() == "ReadTimer" && t->isActive() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!row.readButton.empty()) {
+        h.sim->WaitUntilQuiet(10, 3000);
+        if (auto* read = Find<QPushButton>(w.get(), row.readButton.c_str())) read->click();
+    }
+    h.sim->WaitUntilQuiet(10, 3000);
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << "the read changed the printer";
+    for (const auto& [control, text] : row.shown) {
+        if (auto* e = Find<QLineEdit>(w.get(), control.c_str())) {
+            EXPECT_EQ(e->text().toStdString(), text) << control;
+        }
+    }
+
+    if (change) row.change(w.get());
+    h.t.boxes->boxes.clear();
+    if (row.refused) {
+        h.sim->ClearLog();
+        Find<QPushButton>(w.get(), row.writeButton.c_str())->click();
+        ASSERT_EQ(h.BoxTexts().size(), 1u);
+        EXPECT_NE(h.BoxTexts()[0].rfind(h.ctx.Lang_ParaSet_OK, 0), 0u) << h.BoxTexts()[0];
+        h.sim->WaitUntilQuiet(10, 3000);
+        EXPECT_TRUE(EntriesOf(h.sim->Commands(), printer_sim::CmdKind::SetKey).empty());
+        EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{});
+        return;
+    }
+    auto* set = Find<QPushButton>(w.get(), row.writeButton.c_str());
+    ASSERT_NE(set, nullptr);
+    set->click();
+    h.sim->WaitUntilQuiet(10, 3000);
+    // One box, the success text (some windows add advice after it), or none where the window
+    // shows none.
+    if (row.successBox) {
+        ASSERT_EQ(h.BoxTexts().size(), 1u) << Joined(Names(h.BoxTexts().begin(), h.BoxTexts().end()));
+        const std::string success = row.successText ? row.successText(h.ctx) : h.ctx.Lang_ParaSet_OK;
+        EXPECT_EQ(h.BoxTexts()[0].rfind(success, 0), 0u) << h.BoxTexts()[0];
+    } else {
+        EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    }
+    Names expected = row.untouchedWrites;
+    if (change) expected.insert(row.changed.begin(), row.changed.end());
+    const Names got = StoreDifferences(before, h.sim->State());
+    EXPECT_EQ(got, expected) << "got: " << Joined(got) << "\n" << KeyChanges(before, h.sim->State());
+}
+
+// One table: each row is a window; the cases run as parameters so that the rows run apart.
+class RoundTrip : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsBytes) {
+    const std::vector<RoundTripRow> rows = Rows();
+    const RoundTripRow& row = rows.at(GetParam());
+    for (bool change : {false, true}) {
+        if (change && row.refused) continue;
+        SCOPED_TRACE(std::string(row.window) + " " + row.model + (change ? " changed" : " untouched"));
+        if (row.store == Store::Block) RunRow<ParaSetHarness>(row, change);
+        else RunRow<SimWindowHarness>(row, change);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RoundTrip, ::testing::Range<size_t>(0, Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = Rows().at(info.param).window;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_" + std::to_string(info.param);
+                         });
+
+}  // namespace
