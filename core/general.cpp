@@ -253,6 +253,13 @@ uint32_t HexTextToInt(const std::string& text) {
     return v;
 }
 
+void BytesToTextUntilBlank(std::span<const uint8_t> bytes, std::string& out) {
+    for (uint8_t b : bytes) {
+        if (b <= 32) break;
+        AppendUtf8(out, b);
+    }
+}
+
 std::string BytesToTextSkipNul(std::span<const uint8_t> bytes, int start, int n) {
     std::string out;
     if (!RangeInside(bytes.size(), start, n)) return out;

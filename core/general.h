@@ -71,7 +71,8 @@ int HexDigitValue(char32_t c);  // 0..15; 0 for other characters
 // Sum of digit x 16^position over the trimmed text, other characters counting 0, in unsigned
 // 32-bit arithmetic (wraps, never undefined).
 uint32_t HexTextToInt(const std::string& text);
-// Bytes as the characters of the same code (byte b -> U+00bb), for answers of plain ASCII.
+// Bytes as the characters of the same code (byte b -> U+00bb).
+void BytesToTextUntilBlank(std::span<const uint8_t> bytes, std::string& out);
 // "" when [start, start + n) is not inside the array.
 std::string BytesToTextSkipNul(std::span<const uint8_t> bytes, int start, int n);
 // At most n bytes from start, stopping at 0x00 or 0xFF; "" when the range is not inside the array.

@@ -182,6 +182,9 @@ TEST(BytesToText, SameCodeCharacters) {
     EXPECT_EQ(BytesToTextUntilNul(b, 4, 1), "B");    // at most n
     EXPECT_EQ(BytesToTextSkipNul(b, 5, 9), "");      // out of range
     EXPECT_EQ(BytesToTextUntilNul(b, -1, 2), "");
+    std::string s;
+    BytesToTextUntilBlank(Bytes{'A', 0xE9, ' ', 'x'}, s);
+    EXPECT_EQ(s, "Aé");
 }
 
 TEST(Bytes, BufferWritersRefuseOutOfRange) {
