@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QWidget>
 #include <chrono>
 #include <csignal>
@@ -24,6 +23,7 @@
 #include "core/msgbox_routines.h"
 #include "core/startup.h"
 #include "platform/usb_devices.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_message_boxes.h"
 #include "ui/common/window_factory.h"
 #include "ui/common/zorv_application.h"
@@ -68,11 +68,9 @@ int main(int argc, char** argv) {
     // Boxes shown with Qt; waits keep the windows alive; an exception that reaches the event loop
     // is shown in an error box.
     ctx.MsgBoxes = std::make_shared<QtMessageBoxes>(ctx);
-    // Only the GUI thread processes window messages; a wait on a worker thread (the font list's
-    // downloads) just waits.
-    ctx.ProcessMessages = [&app]() {
-        if (QThread::currentThread() == app.thread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    };
+    // Only the GUI thread processes window messages, without the user's input while an exchange
+    // waits; a wait on a worker thread (the transfers) just waits.
+    ctx.ProcessMessages = MakeGuiMessageStep(app);
     // Work handed over from other threads (command-library callbacks) runs on the GUI thread.
     ctx.PostToGuiThread = [&app](std::function<void()> job) {
         QMetaObject::invokeMethod(&app, std::move(job), Qt::QueuedConnection);

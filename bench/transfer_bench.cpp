@@ -65,12 +65,7 @@ bool RunOne(Context& ctx, printer_sim::PrinterSim& sim, const Sender& s, const s
     }
     TransferJob job;
     if (s.dc2f) {
-        job.Source = std::make_shared<DownloadBlockSource>(font, s.payload, DownloadFillFont);
-        job.Io = EscTransferIo(ctx);
-        job.Start = [io = job.Io, t = ctx.Timing](int& r) { return Dc2FDownloadStart(io, t, r); };
-        job.AckWaitMs = ctx.Timing.DownloadAckWaitDc2FMs;
-        job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
-        job.AckTries = DownloadAckTries;
+        job = Dc2FDownloadJob(ctx, font, s.payload);
     } else {
         job = FontListDownloadJob(ctx, font, "E_", "bench.ttf");  // the font list window's job
     }
@@ -100,19 +95,12 @@ bool RunOta(Context& ctx, printer_sim::PrinterSim& sim, const std::vector<uint8_
     }
     auto source = std::make_shared<OtaPacketSource>(OtaActionFirmware, image);
     OtaStartPlan plan;
-    plan.DrainMs = ctx.Timing.DrainMs;
+    plan.DrainLimits = DrainLimitsOf(ctx.Timing);
     const std::string getval = "\x1B\x1C& V1 getval \"pack_length\"\r\n";
     plan.PackLengthCommand.assign(getval.begin(), getval.end());
     plan.PackLengthWaitMs = ctx.Timing.GetValBytesPauseMs;
-    TransferJob job;
-    job.Source = source;
-    job.Io = DispatcherTransferIo(ctx);
-    job.Start = [io = job.Io, plan, source](int& r) { return OtaTransferStart(io, plan, *source, r); };
-    job.AckWaitMs = ctx.Timing.OtaAnswerWaitMs;
-    job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
-    job.AckTries = OtaAnswerTries;
-    job.AckRounds = ctx.Timing.OtaAnswerRounds;
-    job.AckRoundWaitMs = ctx.Timing.OtaAnswerRoundWaitMs;
+    plan.ReadWaitMs = ctx.Timing.ReadFirstByteMs;
+    TransferJob job = OtaTransferJob(ctx, source, plan, false);
 
     double ms = 0;
     const TransferOutcome o = TimedRun(std::move(job), ms);

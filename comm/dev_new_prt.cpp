@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "comm/input_drain.h"
 #include "comm/key_frame.h"
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
@@ -118,11 +119,9 @@ int TDevNewPrt::ReadEOF(uint8_t* buffer, int wanted, int& count) {
 }
 
 void TDevNewPrt::DrainInput() {
-    while (WaitReply(ctx_.Timing.DrainMs)) {
-        uint8_t b = 0;
-        int got = 0;
-        if (Read(&b, 1, got) != prtcode::Ok || got == 0) return;
-    }
+    ::DrainInput(
+        ctx_, [this](int ms) { return WaitReply(ms); },
+        [this](uint8_t* buffer, int size, int& count) { return Read(buffer, size, count); }, "printer connection");
 }
 
 bool TDevNewPrt::CollectRead(int expected, std::vector<uint8_t>& bytes) {

@@ -62,7 +62,8 @@ TransferStatus ReadDownloadStartAnswer(const TransferIo& io, const TimingProfile
     if (io.WaitReply) io.WaitReply(timing.DownloadStartWaitMs);
     uint8_t answer[2] = {0, 0};
     int count = 0;
-    lastResult = io.ReadRetry(answer, 2, count, timing.DownloadStartRetryPauseMs, DownloadStartTries);
+    lastResult = ReadAnswerTries(io, answer, 2, count, timing.ReadFirstByteMs, timing.DownloadStartRetryPauseMs,
+                                 DownloadStartTries);
     return count == 2 && answer[0] == 'O' && answer[1] == 'K' ? TransferStatus::Completed
                                                                : TransferStatus::StartRefused;
 }
@@ -83,4 +84,18 @@ TransferStatus ObjectDownloadStart(Context& ctx, const TransferIo& io, const std
     lastResult = io.Write(cmd.data(), static_cast<int>(cmd.size()));
     if (lastResult != 0) return TransferStatus::StartWriteFailed;
     return ReadDownloadStartAnswer(io, ctx.Timing, lastResult);
+}
+
+TransferJob Dc2FDownloadJob(Context& ctx, std::vector<uint8_t> font, int payloadSize) {
+    const TimingProfile& t = ctx.Timing;
+    TransferJob job;
+    job.Source = std::make_shared<DownloadBlockSource>(std::move(font), payloadSize, DownloadFillFont);
+    job.Io = EscTransferIo(ctx);
+    job.Start = [io = job.Io, t](int& lastResult) { return Dc2FDownloadStart(io, t, lastResult); };
+    job.FirstPacketSettleMs = t.Dc2FFirstPacketSettleMs;
+    job.AckWaitMs = t.DownloadAckWaitDc2FMs;
+    job.AckTryWaitMs = t.ReadFirstByteMs;
+    job.AckRetryPauseMs = t.DownloadAckRetryPauseMs;
+    job.AckTries = DownloadAckTries;
+    return job;
 }

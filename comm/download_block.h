@@ -75,6 +75,13 @@ TransferStatus ReadDownloadStartAnswer(const TransferIo& io, const TimingProfile
 // DC2 F start: writes 12 46 (a failed write: StartWriteFailed), then the start answer.
 TransferStatus Dc2FDownloadStart(const TransferIo& io, const TimingProfile& timing, int& lastResult);
 
+// The DC2 F job of the font download window: the font in packets of payloadSize with 0xFF fill
+// through the ESC/POS module, the DC2 F start, the settle Timing.Dc2FFirstPacketSettleMs after
+// packet 0, and each later answer waited for Timing.DownloadAckWaitDc2FMs and read in
+// DownloadAckTries tries (each waiting up to Timing.ReadFirstByteMs, the pause
+// Timing.DownloadAckRetryPauseMs between them). The job keeps a reference to the context.
+TransferJob Dc2FDownloadJob(Context& ctx, std::vector<uint8_t> font, int payloadSize);
+
 // Object request start: the name the user chose goes out in the ANSI code page between double
 // quotes, so the code page must hold it and its bytes, with the prefix, must pass
 // IsSafeCommandName (else UnsafeName and nothing is sent). Writes

@@ -95,10 +95,12 @@ bool IsSerialPortString(const std::string& portString) {
     return portString.find("COM") != std::string::npos || PortKindOf(portString) == PortKind::Serial;
 }
 
-bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms) {
+bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms, WaitStop stop) {
     ms = std::max(ms, 0);
     const int step = std::max(1, ctx.Timing.MessageStepMs);
-    if (!ctx.ProcessMessages || ms <= step) return lib.WaitInput(handle, ms);
+    auto stopped = [stop] { return stop && stop->load(); };
+    if (stopped()) return false;
+    if ((!ctx.ProcessMessages && !stop) || ms <= step) return lib.WaitInput(handle, ms);
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
@@ -109,12 +111,20 @@ bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle,
         if (lib.WaitInput(handle, slice)) return true;
         // WaitInput answers false at once for a closed port or an unknown handle: nothing to wait for.
         if (Clock::now() - before < std::chrono::milliseconds(slice) / 2) return false;
-        ctx.ProcessMessages();
+        if (ctx.ProcessMessages) ctx.ProcessMessages();
+        if (stopped()) return false;
     }
 }
 
-bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms) {
-    return WaitInputKeepingAlive(ctx, Lib(ctx, module), HandleOf(ctx, module), ms);
+bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms, WaitStop stop) {
+    return WaitInputKeepingAlive(ctx, Lib(ctx, module), HandleOf(ctx, module), ms, stop);
+}
+
+int ModuleReadWithin(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int waitMs,
+                     WaitStop stop) {
+    count = 0;
+    if (!ModuleWaitReply(ctx, module, waitMs, stop)) return prtcode::ReadTimeout;
+    return Read(ctx, module, buffer, size, count);
 }
 
 bool ModuleInputPending(Context& ctx, PrtLibFamily module) {

@@ -6,6 +6,7 @@
 // Results are the library's (platform/prtlib/prtlib.h); a module without a printer object
 // answers -6 to every open. None of the plain operations stores into LastResult; the callers do.
 // PrtOpenCurrentPort and PrtSessionOpen store their open result there.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,15 +22,24 @@ PrtLibFamily ModuleOfFamily(int cmdFamily);
 // (case-sensitive, anywhere) or that names a serial device path.
 bool IsSerialPortString(const std::string& portString);
 
+// A stop request that ends the waits watching it (set from any thread; null: nothing stops them).
+using WaitStop = const std::atomic<bool>*;
+
 // Waits up to ms for input on the library's printer object; true as soon as a byte is pending,
-// false when ms have passed or at once when the port is closed. Where the context can process
-// window messages (the program's GUI thread) the wait runs in steps of Timing.MessageStepMs with
-// the messages processed between them, so a window keeps painting while it waits for a printer.
-bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms);
+// false when ms have passed, at once when the port is closed, and within one step when `stop` is
+// set. Where the context can process window messages (the program's GUI thread), or a stop can
+// end the wait, the wait runs in steps of Timing.MessageStepMs, the messages processed and the
+// stop looked at between them, so a window keeps painting while it waits for a printer.
+bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms, WaitStop stop = nullptr);
 
 // WaitInputKeepingAlive for the module's printer. Used where the exchange only waits for the
 // printer: the pause ends as soon as the reply has begun.
-bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms);
+bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms, WaitStop stop = nullptr);
+// A read whose wait for the first byte is waitMs, not the transport's first-byte deadline: waits
+// as ModuleWaitReply (a stop ends it), then one read gathers what came (the idle gap ends it).
+// Nothing within waitMs: ReadTimeout with no byte, and no read is made.
+int ModuleReadWithin(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int waitMs,
+                     WaitStop stop = nullptr);
 // True when input from the module's printer is pending now (no waiting).
 bool ModuleInputPending(Context& ctx, PrtLibFamily module);
 
@@ -112,8 +122,8 @@ void PrinterCmdNop();
 bool PrtSessionOpen(Context& ctx);
 void PrtSessionClose(Context& ctx);
 // Named-value read: writes getval <name> (BuildGetValCommand; a name it refuses sends and reads
-// nothing), waits for the reply and reads up to 128 bytes to the end byte 0; text: the non-zero bytes as characters of
-// the same code, empty when the read failed. Codes go to TsplLastResult; LastResult is changed
+// nothing), waits for the reply and reads up to 128 bytes to the end byte 0; text: the non-zero bytes decoded in
+// the ANSI code page, empty when the read failed. Codes go to TsplLastResult; LastResult is changed
 // only by the reopen of a failed write.
 void PrtGetValRetry(Context& ctx, const std::string& valueName, int& count, std::string& text);
 

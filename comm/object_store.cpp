@@ -72,6 +72,7 @@ TransferJob ObjectDownloadJob(Context& ctx, TransferIo io, const std::string& ki
         return ObjectDownloadStart(*c, io, kind, storePrefix, fileName, lastResult);
     };
     job.AckWaitMs = waits.AckWaitMs;
+    job.AckTryWaitMs = ctx.Timing.ReadFirstByteMs;
     job.AckRetryPauseMs = waits.AckRetryPauseMs;
     job.AckTries = waits.AckTries;
     job.EndPauseMs = ctx.Timing.DownloadEndPauseMs;

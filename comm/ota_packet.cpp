@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
+#include "core/context.h"
 #include "core/feature_lists.h"
 #include "core/general.h"
 
@@ -87,13 +89,7 @@ int OtaPacketSource::SentKilobytes(int packets) const {
 
 TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, OtaPacketSource& source,
                                 int& lastResult) {
-    if (plan.Drain && io.WaitReply) {
-        while (io.WaitReply(plan.DrainMs)) {
-            uint8_t b = 0;
-            int got = 0;
-            if (io.ReadRetry(&b, 1, got, 0, 1) != 0 || got <= 0) break;
-        }
-    }
+    if (plan.Drain) DrainTransferInput(io, plan.DrainLimits, plan.Log);
     if (!plan.EnterCommand.empty()) {
         lastResult = io.Write(plan.EnterCommand.data(), static_cast<int>(plan.EnterCommand.size()));
         // The module switches over and gives no sign when it is ready.
@@ -105,10 +101,39 @@ TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, 
         if (io.WaitReply) io.WaitReply(plan.PackLengthWaitMs);
         uint8_t reply[4] = {0, 0, 0, 0};
         int got = 0;
-        lastResult = io.ReadRetry(reply, 4, got, 0, 1);
+        lastResult = io.ReadWithin(reply, 4, got, plan.ReadWaitMs);
         if (lastResult == 0) size = OtaPacketSizeFromReply(reply, got);
     }
     if (plan.FixedDefaultSize) size = OtaDefaultPacketSize;
     source.SetPacketSize(size);
     return TransferStatus::Completed;
+}
+
+TransferJob OtaTransferJob(Context& ctx, std::shared_ptr<OtaPacketSource> source, OtaStartPlan plan, bool network) {
+    const TimingProfile& t = ctx.Timing;
+    TransferJob job;
+    job.Source = source;
+    job.Io = DispatcherTransferIo(ctx);
+    job.Start = [io = job.Io, plan = std::move(plan), source](int& lastResult) {
+        return OtaTransferStart(io, plan, *source, lastResult);
+    };
+    job.AckWaitMs = network ? t.OtaAnswerWaitNetMs : t.OtaAnswerWaitMs;
+    // Each of the answer's reads waits its own short time, never the transport's first-byte deadline.
+    job.AckTryWaitMs = t.OtaAnswerTryWaitMs;
+    job.AckTries = OtaAnswerTries;
+    job.AckRounds = t.OtaAnswerRounds;
+    job.AckRoundWaitMs = t.OtaAnswerRoundWaitMs;
+    if (network) {
+        Context* c = &ctx;
+        const std::string port = ctx.CurPortString;
+        // A port whose connection broke is closed first: an open port would only answer "open".
+        job.Recovery.Reopen = [c, port] {
+            PrtPortClose(*c);
+            const int r = PrtPortOpen(*c, port);
+            return r == prtcode::AlreadyOpen ? prtcode::Ok : r;
+        };
+        job.Recovery.PauseMs = t.OtaRecoveryPauseMs;
+        job.Recovery.AnswerWaitMs = t.OtaRecoveryAnswerWaitMs;
+    }
+    return job;
 }

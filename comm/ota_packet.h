@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/input_drain.h"
 #include "comm/transfer_engine.h"
 
 inline constexpr char OtaActionFirmware[] = "\"ota\"";
@@ -82,13 +83,15 @@ private:
 // What the handshake sends before the chunks (the commands are built by the owner, in the ANSI
 // code page, before the worker starts).
 struct OtaStartPlan {
-    bool Drain = true;                  // read and drop what the printer still has queued
-    int DrainMs = 30;                   // ... until nothing comes for this long
+    bool Drain = true;                  // read and drop what the printer still has queued ...
+    InputDrainLimits DrainLimits;       // ... within these limits
+    DrainLog Log;                       // told of a drain that its limits cut short
     std::vector<uint8_t> EnterCommand;  // do "wifi_enter_ota" (OTA mode), empty: none
     int EnterPauseMs = 100;             // real pause after it
     std::function<void(int ms)> Pause;  // the pause (ends early on a stop where the owner can)
     std::vector<uint8_t> PackLengthCommand;  // getval "pack_length"
-    int PackLengthWaitMs = 50;          // deadline for its answer
+    int PackLengthWaitMs = 50;          // deadline for its answer ...
+    int ReadWaitMs = 1000;              // ... then the read's wait for the first byte
     bool FixedDefaultSize = false;      // network model on a network port: always 4096
 };
 
@@ -97,3 +100,11 @@ struct OtaStartPlan {
 // gives the default size); lastResult is the last port call's.
 TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, OtaPacketSource& source,
                                 int& lastResult);
+
+// The CRC-chunk job through the dispatcher: the handshake of the plan, then each chunk's answer
+// waited for Timing.OtaAnswerWaitMs (OtaAnswerWaitNetMs for a network transfer) and read in up to
+// Timing.OtaAnswerRounds rounds of OtaAnswerTries reads, each waiting at most
+// Timing.OtaAnswerTryWaitMs for its bytes, Timing.OtaAnswerRoundWaitMs between the rounds. A
+// network transfer recovers (the port closed, opened again and the chunk resent; pauses of
+// Timing.OtaRecoveryPauseMs). The job keeps a reference to the context.
+TransferJob OtaTransferJob(Context& ctx, std::shared_ptr<OtaPacketSource> source, OtaStartPlan plan, bool network);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/input_drain.h"
 #include "comm/key_frame.h"
 #include "comm/lib_modules.h"
 #include "comm/safe_command_name.h"
@@ -227,8 +228,12 @@ int WriteSetValThenRead(Context& ctx, const std::string& name, const std::string
     if (RefuseSetVal(ctx, name, value)) return -1;  // nothing sent, no reply to collect
     int r = WriteSetVal(ctx, name, value, lowerCase);
     WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
-    std::string dropped;
-    GetVal(ctx, "", dropped);
+    // The reply is read as a getval without a name reads it: its pause, then one read of what came
+    // (never the transport's first-byte deadline: most printers answer a setval with nothing).
+    std::vector<uint8_t> buf(kReplySize, 0);
+    int got = 0;
+    ctx.LastResult = ModuleReadWithin(ctx, ModuleOfFamily(ctx.CmdFamily), buf.data(), kReplySize, got,
+                                      ctx.Timing.GetValPauseMs);
     return r;
 }
 }  // namespace
@@ -343,11 +348,10 @@ int SendByteLineReadReply(Context& ctx, const std::string& lineBytes, std::strin
 }
 
 void DrainPrinterInput(Context& ctx) {
-    while (WaitDispatcherReply(ctx, ctx.Timing.DrainMs)) {
-        uint8_t b = 0;
-        int got = 0;
-        if (PrtReadData(ctx, &b, 1, got) != 0 || got <= 0) return;
-    }
+    DrainInput(
+        ctx, [&ctx](int ms) { return WaitDispatcherReply(ctx, ms); },
+        [&ctx](uint8_t* buffer, int size, int& count) { return PrtReadData(ctx, buffer, size, count); },
+        "printer commands");
 }
 
 int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,

@@ -15,7 +15,7 @@
 // The senders write through the command-family dispatcher (comm/lib_modules.h) and store every
 // write and read code in LastResult unless noted; they return 0 when written and -1 when the
 // write failed. "Opens" means PrtOpenCurrentPort, which shows its own box when the port does not
-// open. Replies are read as characters of the same code (byte b is U+00bb).
+// open. Text replies are decoded in the ANSI code page, as the commands are written.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -200,8 +200,10 @@ bool IsSafeSetValText(const std::string& text);
 // LastResult 108 (BadArgument) and nothing sent.
 int SendSetVal(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLower(Context& ctx, const std::string& name, const std::string& value);
-// As the two above, then a pause and GetVal with no name (reply dropped; LastResult then holds
-// the read code). The result is the write's.
+// As the two above, then the pause Timing.SetValReadPauseMs and the reply read as GetVal with no
+// name reads it, dropped: a wait of Timing.GetValPauseMs and one read of what came, so the read
+// ends within that wait and one idle gap (LastResult then holds the read code, 106 when nothing
+// came). The result is the write's.
 int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value);
 
@@ -235,8 +237,9 @@ int SendLineReadBytes(Context& ctx, const std::string& line, int pauseMs, std::s
 // As SendLineReadReply with a line that is bytes already (a command naming a listed file): the
 // bytes go out as they are, then CR LF.
 int SendByteLineReadReply(Context& ctx, const std::string& lineBytes, std::string& text);
-// Reads one byte at a time until a read fails or brings nothing; LastResult unchanged. It ends as
-// soon as no byte is pending within the short drain deadline (Timing.DrainMs).
+// Reads and drops what is pending (DrainInput of comm/input_drain.h: it ends when no byte is
+// pending within Timing.DrainMs, and at the latest at the drain's time or byte limit); LastResult
+// unchanged.
 void DrainPrinterInput(Context& ctx);
 // PrtReadDataEOF (the RFID windows read through it).
 int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kReplySize = 512;
+constexpr int kRfidReplySize = 512;
 constexpr const char* kCpclHeader = "! 0 200 200 240 1\r\n";
 
 using Clock = std::chrono::steady_clock;
@@ -44,12 +44,12 @@ std::string ReplyText(const std::vector<uint8_t>& buffer, int count) {
 
 // Polls for a reply for at most pollMs: the first read that brings a byte ends it.
 std::string PollReply(Context& ctx, int pollMs) {
-    std::vector<uint8_t> buffer(kReplySize, 0);
+    std::vector<uint8_t> buffer(kRfidReplySize, 0);
     const auto start = Clock::now();
     for (;;) {
         std::fill(buffer.begin(), buffer.end(), 0);
         int count = 0;
-        ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kReplySize, 0, 0, count);
+        ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kRfidReplySize, 0, 0, count);
         if (count > 0) return ReplyText(buffer, count);
         if (ElapsedMs(start) > pollMs) return {};
         WaitTicksProcessing(ctx, ctx.Timing.RfidPollStepMs);
@@ -185,9 +185,9 @@ RfidOutcome RfidReadBackOutcome(const std::string& reply, const std::string& wri
 
 void RfidDrain(Context& ctx) {
     PrinterCmdNop();
-    std::vector<uint8_t> buffer(kReplySize, 0);
+    std::vector<uint8_t> buffer(kRfidReplySize, 0);
     int count = 0;
-    ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kReplySize, 0, 0, count);
+    ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kRfidReplySize, 0, 0, count);
 }
 
 namespace {
@@ -267,10 +267,10 @@ RfidValueWrite WriteRfidValue(Context& ctx, const std::string& name, const std::
     if (SendSetVal(ctx, name, TrimText(text)) != 0) return result;
     result.Sent = true;
     WaitTicksProcessing(ctx, ctx.Timing.RfidValueReplyPauseMs);
-    std::vector<uint8_t> buffer(kReplySize, 0);
+    std::vector<uint8_t> buffer(kRfidReplySize, 0);
     int count = 0;
-    ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kReplySize, 0, 0, count);
-    result.Ok = SameTextNoCase(BytesToTextSkipNul(buffer, 0, std::clamp(count, 0, kReplySize)), "ok");
+    ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kRfidReplySize, 0, 0, count);
+    result.Ok = SameTextNoCase(BytesToTextSkipNul(buffer, 0, std::clamp(count, 0, kRfidReplySize)), "ok");
     return result;
 }
 

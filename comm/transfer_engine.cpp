@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "comm/input_drain.h"
 #include "comm/lib_modules.h"
 #include "core/context.h"
 
@@ -12,11 +13,10 @@ TransferIo ModuleIo(Context& ctx, PrtLibFamily module) {
     io.Write = [&ctx, module](const uint8_t* data, int count) {
         return module == PrtLibFamily::Esc ? EscWriteData(ctx, data, count) : TsplWriteData(ctx, data, count);
     };
-    io.ReadRetry = [&ctx, module](uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
-        return module == PrtLibFamily::Esc ? EscReadDataRetry(ctx, buffer, size, count, pauseMs, tries)
-                                           : TsplReadDataRetry(ctx, buffer, size, count, pauseMs, tries);
+    io.ReadWithin = [&ctx, module, stop = io.Stop](uint8_t* buffer, int size, int& count, int waitMs) {
+        return ModuleReadWithin(ctx, module, buffer, size, count, waitMs, stop.get());
     };
-    io.WaitReply = [&ctx, module](int ms) { return ModuleWaitReply(ctx, module, ms); };
+    io.WaitReply = [&ctx, module, stop = io.Stop](int ms) { return ModuleWaitReply(ctx, module, ms, stop.get()); };
     return io;
 }
 }  // namespace
@@ -27,11 +27,41 @@ TransferIo TsplTransferIo(Context& ctx) { return ModuleIo(ctx, PrtLibFamily::Tsp
 TransferIo DispatcherTransferIo(Context& ctx) {
     TransferIo io;
     io.Write = [&ctx](const uint8_t* data, int count) { return PrtWriteData(ctx, data, count); };
-    io.ReadRetry = [&ctx](uint8_t* buffer, int size, int& count, int pauseMs, int tries) {
-        return PrtReadDataRetry(ctx, buffer, size, count, pauseMs, tries);
+    io.ReadWithin = [&ctx, stop = io.Stop](uint8_t* buffer, int size, int& count, int waitMs) {
+        return ModuleReadWithin(ctx, ModuleOfFamily(ctx.CmdFamily), buffer, size, count, waitMs, stop.get());
     };
-    io.WaitReply = [&ctx](int ms) { return ModuleWaitReply(ctx, ModuleOfFamily(ctx.CmdFamily), ms); };
+    io.WaitReply = [&ctx, stop = io.Stop](int ms) {
+        return ModuleWaitReply(ctx, ModuleOfFamily(ctx.CmdFamily), ms, stop.get());
+    };
     return io;
+}
+
+int ReadAnswerTries(const TransferIo& io, uint8_t* buffer, int size, int& count, int tryWaitMs, int pauseMs,
+                    int tries) {
+    count = 0;
+    int result = prtcode::Ok;
+    if (!buffer || size <= 0) return result;
+    auto stopped = [&io] { return io.Stop && io.Stop->load(); };
+    for (int attempt = 0; attempt < tries && count < size; ++attempt) {
+        if (attempt > 0) {
+            if (stopped()) break;
+            if (pauseMs > 0 && io.WaitReply) io.WaitReply(pauseMs);
+        }
+        int got = 0;
+        result = io.ReadWithin(buffer + count, size - count, got, tryWaitMs);
+        count += std::clamp(got, 0, size - count);
+        if (result != prtcode::Ok && result != prtcode::ReadTimeout) break;
+        if (stopped()) break;
+    }
+    return result;
+}
+
+void DrainTransferInput(const TransferIo& io, const InputDrainLimits& limits, const DrainLog& log) {
+    if (!io.WaitReply) return;
+    const InputDrainOutcome out = DrainInputBytes(
+        io.WaitReply, [&io](uint8_t* buffer, int size, int& count) { return io.ReadWithin(buffer, size, count, 0); },
+        limits);
+    if (out.cut && log) log(DrainCutText("transfer start", out, limits));
 }
 
 TransferEngine::~TransferEngine() {
@@ -41,13 +71,22 @@ TransferEngine::~TransferEngine() {
 
 bool TransferEngine::Start(TransferJob job, ProgressFn onProgress, FinishedFn onFinished) {
     if (worker_.joinable()) return false;
+    if (!job.Io.Stop) job.Io.Stop = std::make_shared<std::atomic<bool>>(false);
+    job.Io.Stop->store(false);
     {
         std::lock_guard<std::mutex> l(mu_);
         stop_ = false;
+        finished_ = false;
+        ioStop_ = job.Io.Stop;
     }
     worker_ = std::thread([this, job = std::move(job), onProgress = std::move(onProgress),
                            onFinished = std::move(onFinished)]() mutable {
         Run(std::move(job), std::move(onProgress), std::move(onFinished));
+        {
+            std::lock_guard<std::mutex> l(mu_);
+            finished_ = true;
+        }
+        cv_.notify_all();
     });
     return true;
 }
@@ -56,12 +95,19 @@ void TransferEngine::RequestStop() {
     {
         std::lock_guard<std::mutex> l(mu_);
         stop_ = true;
+        if (ioStop_) ioStop_->store(true);
     }
     cv_.notify_all();
 }
 
 void TransferEngine::Join() {
     if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+bool TransferEngine::WaitFinished(int ms) {
+    std::unique_lock<std::mutex> l(mu_);
+    if (!worker_.joinable()) return true;
+    return cv_.wait_for(l, std::chrono::milliseconds(std::max(ms, 0)), [this] { return finished_; });
 }
 
 bool TransferEngine::StopRequested() {
@@ -94,8 +140,8 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
                 if (job.Io.WaitReply) job.Io.WaitReply(job.AckRoundWaitMs);
             }
             int got = 0;
-            out.lastResult = job.Io.ReadRetry(ack.data() + total, size - total, got, job.AckRetryPauseMs,
-                                              job.AckTries);
+            out.lastResult = ReadAnswerTries(job.Io, ack.data() + total, size - total, got, job.AckTryWaitMs,
+                                             job.AckRetryPauseMs, job.AckTries);
             total += std::clamp(got, 0, size - total);
             if (out.lastResult != prtcode::Ok && out.lastResult != prtcode::ReadTimeout) break;
         }
@@ -131,6 +177,7 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
         if (job.Start) {
             report(TransferPhase::Starting);
             TransferStatus s = job.Start(out.lastResult);
+            if (StopRequested()) return TransferStatus::Stopped;
             if (s != TransferStatus::Completed) return s;
             // The handshake may have sized the source.
             out.packetCount = job.Source ? job.Source->PacketCount() : 0;
@@ -162,6 +209,7 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
                 job.Io.WaitReply(job.AckWaitMs);
             }
             int count = readAnswer();
+            if (StopRequested()) return TransferStatus::Stopped;
             if (recovers && count < static_cast<int>(ack.size()) && index + 1 < out.packetCount) {
                 TransferStatus end = TransferStatus::AckFailed;
                 for (int attempt = 0; attempt < job.Recovery.Tries && count < static_cast<int>(ack.size());
@@ -172,6 +220,7 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
                     if (r == 0) continue;
                     if (job.Io.WaitReply) job.Io.WaitReply(job.Recovery.AnswerWaitMs);
                     count = readAnswer();
+                    if (StopRequested()) return TransferStatus::Stopped;
                 }
             }
             // The read asks only for the answer's length; bytes beyond it that are already
@@ -179,7 +228,7 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
             if (count == static_cast<int>(ack.size()) && job.Io.WaitReply && job.Io.WaitReply(0)) {
                 uint8_t surplus[64];
                 int more = 0;
-                job.Io.ReadRetry(surplus, static_cast<int>(sizeof surplus), more, 0, 1);
+                job.Io.ReadWithin(surplus, static_cast<int>(sizeof surplus), more, 0);
                 count += more;
             }
             switch (job.Source->CheckAck(packet, ack.data(), count)) {

@@ -19,18 +19,22 @@
 // the handshake (the CRC chunks ask the printer for it).
 //
 // Progress and the outcome are handed to callbacks on the worker thread; a window turns them into
-// queued calls to its own thread (ui/transfer/transfer_signals.h). A stop request is honoured
-// before the next packet and ends a running pause at once. The destructor stops and joins.
+// queued calls to its own thread (ui/transfer/transfer_signals.h). A stop request ends the running
+// wait at once (a pause, the wait for an answer or for the handshake's answer: every wait of the
+// job's io looks at the stop between its short steps), so the worker ends within one step and one
+// read's idle gap; no further packet goes out. The destructor stops and joins.
 //
 // The worker uses the port alone while it runs: the owner starts no other exchange on the port
 // until the outcome has arrived. The worker stores nothing in the Context (LastResult included):
 // the outcome carries the last port result for the owner to store.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,11 +61,28 @@ public:
 // The port routines of one library module (or of the dispatcher). Results are library codes.
 struct TransferIo {
     std::function<int(const uint8_t* data, int count)> Write;
-    // Read with tries (ModuleReadDataRetry semantics).
-    std::function<int(uint8_t* buffer, int size, int& count, int pauseMs, int tries)> ReadRetry;
+    // One read whose first byte is waited for at most waitMs (ModuleReadWithin): ReadTimeout with
+    // no byte when nothing came, or when a stop ended the wait.
+    std::function<int(uint8_t* buffer, int size, int& count, int waitMs)> ReadWithin;
     // Deadline wait: returns as soon as input is pending, at the latest after ms.
     std::function<bool(int ms)> WaitReply;
+    // The stop request, shared by the copies of this io: set, it ends the io's running wait.
+    std::shared_ptr<std::atomic<bool>> Stop = std::make_shared<std::atomic<bool>>(false);
 };
+
+// The reads of one answer in tries, each asking only for the bytes still missing and appending
+// them: the first try waits up to tryWaitMs for its first byte, each further try after a pause of
+// pauseMs (a deadline: it ends when input is pending); ends when size bytes are held, at a read
+// error or at a stop. count: the bytes held; the result is the last read's. Every wait ends at a
+// stop request, so the whole stays within tries * (tryWaitMs + pauseMs) plus the reads' idle gaps.
+int ReadAnswerTries(const TransferIo& io, uint8_t* buffer, int size, int& count, int tryWaitMs, int pauseMs,
+                    int tries);
+
+// Reads and drops what the printer has queued through io (DrainInputBytes of comm/input_drain.h);
+// a drain cut short by its limits is told to log.
+struct InputDrainLimits;
+using DrainLog = std::function<void(const std::string& text)>;
+void DrainTransferInput(const TransferIo& io, const InputDrainLimits& limits, const DrainLog& log);
 
 // The ESC/POS module, the TSPL module, and the dispatcher (the module of Context::CmdFamily at
 // each call). The functions keep a reference to the context.
@@ -121,7 +142,10 @@ struct TransferJob {
     std::function<TransferStatus(int& lastResult)> Start;
     int FirstPacketSettleMs = 0;  // real pause after packet 0, instead of its answer deadline
     int AckWaitMs = 0;            // deadline for the first byte of each answer
-    int AckRetryPauseMs = 0;      // the answer's read tries, with this pause between them
+    // The answer's read tries (ReadAnswerTries): each waits up to AckTryWaitMs for its bytes, with
+    // a pause of AckRetryPauseMs between them.
+    int AckTryWaitMs = 0;
+    int AckRetryPauseMs = 0;
     int AckTries = 1;
     // Rounds of the answer's reads: a round that leaves bytes missing is followed, after a
     // deadline of AckRoundWaitMs, by one more for the bytes still missing.
@@ -145,12 +169,16 @@ public:
     // Starts the worker; false (nothing started) while a previous worker has not been joined.
     // onFinished is the worker's last call.
     bool Start(TransferJob job, ProgressFn onProgress, FinishedFn onFinished);
-    // Asks the worker to stop before its next packet; ends a running pause at once.
+    // Asks the worker to stop: ends its running wait at once; no further packet goes out.
     void RequestStop();
-    // Waits for the worker to end (at most one read deadline after a stop request).
+    // Waits for the worker to end (within one wait step and one read's idle gap after a stop
+    // request; a write in progress ends within its stall time).
     void Join();
     // True from Start until the worker has been joined.
     bool Busy() const { return worker_.joinable(); }
+    // True once the worker has made its last call (it can then be joined without waiting); waits
+    // up to ms for it.
+    bool WaitFinished(int ms);
 
 private:
     void Run(TransferJob job, ProgressFn onProgress, FinishedFn onFinished);
@@ -161,5 +189,7 @@ private:
     std::mutex mu_;
     std::condition_variable cv_;
     bool stop_ = false;
+    std::shared_ptr<std::atomic<bool>> ioStop_;  // the running job's io stop
+    bool finished_ = false;
     std::thread worker_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/input_drain.h"
 #include "comm/lib_modules.h"
 #include "comm/safe_command_name.h"
 #include "core/context.h"
@@ -86,11 +87,10 @@ std::string TsplSpaceText(const std::string& templ, const TsplSpace& space) {
 }
 
 void TsplDrainInput(Context& ctx) {
-    while (ModuleWaitReply(ctx, PrtLibFamily::Tspl, ctx.Timing.DrainMs)) {
-        uint8_t scratch[256];
-        int got = 0;
-        if (TsplReadData(ctx, scratch, sizeof scratch, got) != 0 || got <= 0) return;
-    }
+    DrainInput(
+        ctx, [&ctx](int ms) { return ModuleWaitReply(ctx, PrtLibFamily::Tspl, ms); },
+        [&ctx](uint8_t* buffer, int size, int& count) { return TsplReadData(ctx, buffer, size, count); },
+        "TSPL stored files");
 }
 
 int TsplListFiles(Context& ctx, int storage, std::vector<std::string>& names) {

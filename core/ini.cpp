@@ -12,7 +12,9 @@
 #include "core/codec.h"
 #include "core/general.h"
 
-namespace {
+// A named namespace, not an anonymous one: IniStore::Impl keeps parsed documents as members, and a
+// member whose type has internal linkage draws a warning when the file is built in a batch.
+namespace ini_detail {
 
 using IniEncoding = TextEncoding;
 
@@ -216,7 +218,9 @@ std::string OneLine(std::string s) {
     return s;
 }
 
-}  // namespace
+}  // namespace ini_detail
+
+using namespace ini_detail;
 
 struct IniStore::Impl {
     const std::string* ansiCodePage = nullptr;

@@ -5,6 +5,7 @@ TimingProfile TimingProfile::Fast() {
     t.ReadFirstByteMs = 300;
     t.ReadIdleGapMs = 10;
     t.DrainMs = 5;
+    t.DrainMaxMs = 300;
     t.ConnectTimeoutMs = 1000;
     t.MessageStepMs = 1;
     t.GetValPollMs = 200;
@@ -40,6 +41,7 @@ TimingProfile TimingProfile::Fast() {
     t.OtaAnswerWaitNetMs = 5;
     t.OtaAnswerRoundWaitMs = 5;
     t.OtaAnswerRounds = 3;
+    t.OtaAnswerTryWaitMs = 10;
     t.OtaEnterPauseMs = 5;
     t.OtaOpenRetryPauseMs = 10;
     t.OtaRecoveryPauseMs = 10;

@@ -7,7 +7,9 @@ struct TimingProfile {
     // Reads (transports).
     int ReadFirstByteMs = 1000;   // deadline for the first byte of a reply
     int ReadIdleGapMs = 50;       // a reply is complete after this long without a byte
-    int DrainMs = 30;             // a drain reads until nothing comes for this long
+    int DrainMs = 30;             // a drain reads until nothing comes for this long ...
+    int DrainMaxMs = 2000;        // ... and at the latest this long ...
+    int DrainMaxBytes = 65536;    // ... or until it has dropped this many bytes
     int ConnectTimeoutMs = 3000;  // TCP connect
 
     // Message-pumping waits use this step.
@@ -74,7 +76,8 @@ struct TimingProfile {
     int OtaAnswerWaitMs = 50;             // CRC chunks: wait for the answer after a chunk ...
     int OtaAnswerWaitNetMs = 100;         // ... for the network models on a network port
     int OtaAnswerRoundWaitMs = 100;       // CRC chunk answer: wait between its rounds of reads ...
-    int OtaAnswerRounds = 100;            // ... at most this many rounds (five tries each)
+    int OtaAnswerRounds = 100;            // ... at most this many rounds (five tries each) ...
+    int OtaAnswerTryWaitMs = 150;         // ... each try waiting this long for its bytes
     int OtaEnterPauseMs = 100;            // after "wifi_enter_ota" (a real pause)
     int OtaOpenRetryPauseMs = 2000;       // CRC chunk windows: a failed open, then one more try
     int OtaRecoveryPauseMs = 1000;        // reopen and resend: after a failed reopen or write

@@ -21,7 +21,7 @@ public:
     TransferIo Io() {
         TransferIo io;
         io.Write = [](const uint8_t*, int) { return prtcode::Ok; };
-        io.ReadRetry = [this](uint8_t* buffer, int size, int& count, int, int) {
+        io.ReadWithin = [this](uint8_t* buffer, int size, int& count, int) {
             count = 0;
             if (in_.Empty()) return prtcode::ReadTimeout;
             const uint8_t step = in_.Byte();

@@ -153,7 +153,7 @@ struct OtaSimTest : ::testing::Test {
         EXPECT_EQ(PrtPortOpen(h.ctx, h.ctx.CurPortString), 0);
         source = std::make_shared<OtaPacketSource>("\"" + action + "\"", file);
         OtaStartPlan plan;
-        plan.DrainMs = h.ctx.Timing.DrainMs;
+        plan.DrainLimits = DrainLimitsOf(h.ctx.Timing);
         if (ota) {
             const std::string enter = "\x1B\x1C& V1 do \"wifi_enter_ota\"\r\n";
             plan.EnterCommand.assign(enter.begin(), enter.end());
@@ -161,12 +161,13 @@ struct OtaSimTest : ::testing::Test {
         const std::string getval = "\x1B\x1C& V1 getval \"pack_length\"\r\n";
         plan.PackLengthCommand.assign(getval.begin(), getval.end());
         plan.FixedDefaultSize = network;
+        plan.ReadWaitMs = h.ctx.Timing.ReadFirstByteMs;
         TransferJob job;
         job.Source = source;
         job.Io = DispatcherTransferIo(h.ctx);
         job.Start = [io = job.Io, plan, s = source](int& r) { return OtaTransferStart(io, plan, *s, r); };
         job.AckWaitMs = 50;
-        job.AckRetryPauseMs = 10;
+        job.AckTryWaitMs = h.ctx.Timing.OtaAnswerTryWaitMs;
         job.AckTries = OtaAnswerTries;
         job.AckRounds = 3;
         job.AckRoundWaitMs = 10;
@@ -311,7 +312,7 @@ struct FlakyPort {
             }
             return r;
         };
-        io.ReadRetry = [this](uint8_t* buf, int size, int& count, int, int) {
+        io.ReadWithin = [this](uint8_t* buf, int size, int& count, int) {
             std::lock_guard<std::mutex> l(mu);
             count = 0;
             if (!pending || size < 8) return 106;

@@ -94,10 +94,20 @@ TEST_F(PrinterCmdTest, SetValRefusesWhatWouldLeaveItsQuotes) {
 }
 
 TEST_F(PrinterCmdTest, SetValThenReadKeepsTheWriteResultAndTheReadCode) {
+    // Nothing answers: the read ends with its own wait (the getval pause), no read is made, and
+    // the code is "nothing came".
     EXPECT_EQ(SendSetValThenRead(ctx, "\"wifi_port\"", "9100"), 0);
     EXPECT_EQ(lib->Count("WriteData"), 1);
-    EXPECT_EQ(lib->Count("ReadData"), 1);
+    EXPECT_EQ(lib->Count("ReadData"), 0);
+    EXPECT_EQ(lib->CallsOf("WaitInput").back().size, ctx.Timing.GetValPauseMs);
     EXPECT_EQ(ctx.LastResult, prtcode::ReadTimeout);
+    // A reply is read and dropped.
+    lib->calls.clear();
+    lib->QueueRead({'O', 'K', 0});
+    EXPECT_EQ(SendSetValLowerThenRead(ctx, "\"wifi_dhcp\"", "Enable"), 0);
+    EXPECT_EQ(lib->Count("ReadData"), 1);
+    EXPECT_EQ(ctx.LastResult, prtcode::Ok);
+    EXPECT_TRUE(lib->reads.empty());
 }
 
 TEST_F(PrinterCmdTest, OpenersWhenThePortDoesNotOpen) {

@@ -2,9 +2,13 @@
 // requests, over a scripted port (no printer).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "comm/download_block.h"
 #include "comm/safe_command_name.h"
@@ -181,7 +185,7 @@ struct ScriptedPort {
             writes.emplace_back(d, d + n);
             return 0;
         };
-        io.ReadRetry = [this](uint8_t* buf, int size, int& count, int, int) {
+        io.ReadWithin = [this](uint8_t* buf, int size, int& count, int) {
             std::lock_guard<std::mutex> l(mu);
             Read r;
             if (!reads.empty()) {
@@ -284,7 +288,10 @@ TEST(TransferEngine, StartAnswerOtherThanOkSendsNoPacket) {
     for (const Case& c : cases) {
         ScriptedPort port;
         port.reads.push_back({c.answer, c.answer.empty() ? 106 : 0});
-        port.answer = [](const Bytes& w) { return ScriptedPort::Read{GoodAck(w), 0}; };
+        // Packets are acknowledged; a further read of the start answer (after a short one) gets nothing.
+        port.answer = [](const Bytes& w) {
+            return w.size() >= 8 ? ScriptedPort::Read{GoodAck(w), 0} : ScriptedPort::Read{{}, 106};
+        };
         TransferJob job;
         job.Source = std::make_shared<DownloadBlockSource>(Image(10), 2048, 0xFF);
         job.Io = port.Io();
@@ -304,6 +311,74 @@ TEST(TransferEngine, UnsafeTargetNameSendsNothing) {
     int r = 0;
     EXPECT_EQ(ObjectDownloadStart(ctx, io, "\"fonts\"", "R_", "a\" \"x", r), TransferStatus::UnsafeName);
     EXPECT_TRUE(port.writes.empty());
+}
+
+// The answer's reads of a printer that answers nothing: every try waits the job's own time for its
+// bytes (never the transport's first-byte deadline), the rounds wait between them, and the
+// whole ends with the answer error after tries x rounds reads.
+TEST(TransferEngine, AnswerTriesWaitTheirOwnTime) {
+    std::mutex mu;
+    std::vector<int> readWaits;
+    std::vector<int> replyWaits;
+    TransferIo io;
+    io.Write = [](const uint8_t*, int) { return 0; };
+    io.ReadWithin = [&](uint8_t*, int, int& count, int waitMs) {
+        std::lock_guard<std::mutex> l(mu);
+        readWaits.push_back(waitMs);
+        count = 0;
+        return 106;
+    };
+    io.WaitReply = [&](int ms) {
+        std::lock_guard<std::mutex> l(mu);
+        replyWaits.push_back(ms);
+        return false;
+    };
+    TransferJob job;
+    job.Source = std::make_shared<DownloadBlockSource>(Image(100), 1024, 0);
+    job.Io = io;
+    job.AckWaitMs = 50;
+    job.AckTryWaitMs = 150;
+    job.AckTries = 5;
+    job.AckRounds = 3;
+    job.AckRoundWaitMs = 100;
+    const TransferOutcome o = RunJob(job);
+    EXPECT_EQ(o.status, TransferStatus::AckFailed);
+    EXPECT_EQ(readWaits, std::vector<int>(15, 150));
+    // The answer deadline, then the two waits between the three rounds.
+    EXPECT_EQ(replyWaits, (std::vector<int>{50, 100, 100}));
+}
+
+// A stop ends the wait the worker is in: here a read that would otherwise wait ten seconds.
+TEST(TransferEngine, StopEndsTheRunningWait) {
+    TransferIo io;
+    io.Write = [](const uint8_t*, int) { return 0; };
+    std::atomic<bool> waiting{false};
+    io.ReadWithin = [&waiting, stop = io.Stop](uint8_t*, int, int& count, int) {
+        count = 0;
+        waiting = true;
+        for (int i = 0; i < 1000 && !stop->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return 106;
+    };
+    io.WaitReply = [](int) { return false; };
+    TransferJob job;
+    job.Source = std::make_shared<DownloadBlockSource>(Image(3000), 1024, 0);
+    job.Io = io;
+    job.AckTryWaitMs = 10000;
+    job.AckTries = 5;
+    TransferEngine engine;
+    std::promise<TransferOutcome> done;
+    ASSERT_TRUE(engine.Start(job, {}, [&](const TransferOutcome& o) { done.set_value(o); }));
+    for (int i = 0; i < 500 && !waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(waiting);
+    engine.RequestStop();
+    auto result = done.get_future();
+    // Generous: the wait it ends is 5 x 10 s.
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const TransferOutcome o = result.get();
+    EXPECT_EQ(o.status, TransferStatus::Stopped);  // not the answer error
+    EXPECT_EQ(o.packetsSent, 1);
+    EXPECT_TRUE(engine.WaitFinished(5000));
+    engine.Join();
 }
 
 }  // namespace

@@ -41,17 +41,7 @@ protected:
     }
 
     // The DC2 F job of the font window.
-    TransferJob Dc2FJob(Bytes image, int payload) {
-        TransferJob job;
-        job.Source = std::make_shared<DownloadBlockSource>(std::move(image), payload, DownloadFillFont);
-        job.Io = EscTransferIo(ctx);
-        job.Start = [io = job.Io, timing = ctx.Timing](int& r) { return Dc2FDownloadStart(io, timing, r); };
-        job.FirstPacketSettleMs = ctx.Timing.Dc2FFirstPacketSettleMs;
-        job.AckWaitMs = ctx.Timing.DownloadAckWaitDc2FMs;
-        job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
-        job.AckTries = DownloadAckTries;
-        return job;
-    }
+    TransferJob Dc2FJob(Bytes image, int payload) { return Dc2FDownloadJob(ctx, std::move(image), payload); }
 
     TransferOutcome Run(TransferJob job, TransferEngine::ProgressFn progress = {}) {
         std::promise<TransferOutcome> done;
@@ -136,6 +126,7 @@ TEST_F(TransferSimTest, ObjectRequestStartsAFontListDownload) {
     job.Io = DispatcherTransferIo(ctx);
     job.Start = [this, io = job.Io](int& r) { return ObjectDownloadStart(ctx, io, "\"fonts\"", "E_", "sans 1.ttf", r); };
     job.AckWaitMs = ctx.Timing.DownloadAckWaitMs;
+    job.AckTryWaitMs = ctx.Timing.ReadFirstByteMs;
     job.AckRetryPauseMs = ctx.Timing.DownloadAckRetryPauseMs;
     job.AckTries = DownloadAckTries;
     job.EndPauseMs = ctx.Timing.DownloadEndPauseMs;

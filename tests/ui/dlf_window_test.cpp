@@ -16,6 +16,9 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <chrono>
 
 #include "comm/safe_command_name.h"
 #include "core/general.h"
@@ -23,6 +26,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/transfer_wait.h"
 #include "support/sim_command_log.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/frm_dlf.h"
 #include "ui/transfer/transfer_signals.h"
 
@@ -260,6 +264,71 @@ TEST_F(DlfTest, StopInTheMiddleEndsTheTransferAndClosesThePort) {
     EXPECT_EQ(h.sim->Object("fonts", "E_font.ttf"), font);
 }
 
+// A stop ends the wait for an answer at once: with a first-byte deadline of a minute the stop still
+// comes back at once (the bound below is generous; the wait it ends is far longer).
+TEST_F(DlfTest, StopEndsTheRunningAnswerWait) {
+    Open("QV-K715");
+    ChooseFont("font.ttf", 5000);
+    h.ctx.Timing.ReadFirstByteMs = 60000;
+    h.sim->SetFault("download_block:1", printer_sim::Fault::NoReply());
+    w->btnDLFont->click();
+    ASSERT_TRUE(h.sim->WaitForEntry(
+        [](const LogEntry& e) { return e.kind == CmdKind::DownloadBlock && e.name == "1"; }, 5000));
+    const auto before = std::chrono::steady_clock::now();
+    w->btnDLFont->click();  // the stop caption
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_FALSE(w->Transferring());
+    EXPECT_EQ(Caption(), Text("msgDL"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());  // a stop ends without a box
+    WaitClosed();
+    EXPECT_EQ(Logged(CmdKind::DownloadBlock).size(), 2u);
+}
+
+// A click that comes while an exchange waits for the printer is handled after the exchange, never
+// inside it: the program's message step takes no user input during the waits. Here Download is
+// clicked while "Delete all" waits for the printer's slow answer.
+TEST_F(DlfTest, AClickDuringAnExchangeIsHandledAfterIt) {
+    Open("QV-K715", {{"E_a.ttf", 100}, {"E_b.ttf", 200}});
+    ChooseFont("font.ttf", 3000);
+    Read();
+    h.ctx.ProcessMessages = MakeGuiMessageStep(*QCoreApplication::instance());
+    h.sim->SetFault("do:delete", printer_sim::Fault::Delay(200));
+    bool deleting = false;
+    bool clicked = false;
+    bool clickedInside = false;
+    QObject::connect(w->btnDLFont, &QPushButton::clicked, [&] {
+        clicked = true;
+        clickedInside = deleting;
+    });
+    QPushButton* download = w->btnDLFont;
+    QTimer::singleShot(0, w.get(), [download] {
+        const QPointF at = QRectF(download->rect()).center();
+        const QPointF global = download->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(download, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                   : Qt::NoButton,
+                                                                  Qt::NoModifier));
+    });
+    QSignalSpy done(w->Signals(), &TransferSignals::finished);
+    deleting = true;
+    w->btnDeleteAllFont->click();
+    deleting = false;
+    EXPECT_FALSE(clicked);  // held back while the exchange ran ...
+    for (int i = 0; i < 500 && !clicked; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(clicked);  // ... and handled once it had ended
+    EXPECT_FALSE(clickedInside);
+    ASSERT_TRUE(done.wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    WaitClosed();
+    const auto fonts = h.sim->State().objects["fonts"];
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(h.sim->Object("fonts", "E_font.ttf"), font);
+}
+
 TEST_F(DlfTest, ClosingTheWindowMidTransferStopsIt) {
     Open("QV-K715");
     ChooseFont("font.ttf", 5000);
@@ -363,26 +432,40 @@ TEST_F(DlfTest, UnsafeFileNamesAreRefusedWhenChosen) {
     EXPECT_EQ(h.sim->ConnectionCount(), connections);
 }
 
-// The test text in each command family, for models that do not ask the printer.
+// The test text in each command family, for models that do not ask the printer. A font the
+// printer lists in the ANSI code page is named by the bytes it was listed with (CP936 "字体" is
+// D7 D6 CC E5), and the typed text goes out in the code page too (CP936 "你好" is C4 E3 BA C3).
 TEST_F(DlfTest, TestPrintByCommandFamily) {
     struct Case {
         const char* model;
         const char* profile;
         std::string sent;
+        const char* codePage = "CP1252";
+        std::string listed = "E_f.ttf";
+        std::string shown = "f.ttf";
+        const char* text = "Hi";
     };
+    const std::string zi = "\xD7\xD6\xCC\xE5.ttf", ziShown = "\xE5\xAD\x97\xE4\xBD\x93.ttf";
+    const char* hello = "\xE4\xBD\xA0\xE5\xA5\xBD";
     const std::vector<Case> cases = {
         {"QV-K715", "esc", "Hi\r\n"},
         {"QV-R671", "cpcl", "! 0 20 20 60 1\r\nT 9 0 8 8 Hi\r\nFORM\r\nPRINT\r\n"},
         {"Y57", "tspl", "SIZE 40 mm,30 mm\r\nCLS\r\nTEXT 10,10,\"f.ttf\",0,48,48,\"Hi\"\r\nPRINT 1,1\r\n"},
         {"QZ577", "zpl", "^XA\r\n^A@N,50,50,E_f.ttf\r\n^FO100,100\r\n^FDHi^FS\r\n^XZ\r\n"},
+        {"Y57", "tspl",
+         "SIZE 40 mm,30 mm\r\nCLS\r\nTEXT 10,10,\"" + zi + "\",0,48,48,\"\xC4\xE3\xBA\xC3\"\r\nPRINT 1,1\r\n", "CP936",
+         "E_" + zi, ziShown, hello},
+        {"QZ577", "zpl", "^XA\r\n^A@N,50,50,E_" + zi + "\r\n^FO100,100\r\n^FD\xC4\xE3\xBA\xC3^FS\r\n^XZ\r\n", "CP936",
+         "E_" + zi, ziShown, hello},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.model);
-        Open(c.model, {{"E_f.ttf", 10}}, c.profile);
+        SCOPED_TRACE(std::string(c.model) + " " + c.codePage);
+        Open(c.model, {{c.listed, 10}}, c.profile);
+        h.ctx.AnsiCodePage = c.codePage;
         w->txtPrintableWidth->setText("40");
-        w->rtTestText->setPlainText("Hi");
+        w->rtTestText->setPlainText(QString::fromUtf8(c.text));
         Read();
-        Select("f.ttf");
+        Select(c.shown);
         WaitClosed();
         ClearLog();
         w->btnTestFontClick();

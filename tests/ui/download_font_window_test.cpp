@@ -166,6 +166,12 @@ TEST_F(DownloadFontTest, StopDuringTheSettleLeavesOnePacket) {
     w->btnDownload->click();
     EXPECT_EQ(Caption(), Text("FormDownloadFont_btnDownload1"));
     WaitFirstPacket();
+    // The settle takes the Stop and the Close; every other control waits.
+    EXPECT_TRUE(w->btnDownload->isEnabled());
+    EXPECT_TRUE(w->btnClose->isEnabled());
+    EXPECT_FALSE(w->Button2->isEnabled());
+    EXPECT_FALSE(w->txtFileName->isEnabled());
+    EXPECT_FALSE(w->chkPrintAfterDL->isEnabled());
     w->btnDownload->click();  // the stop caption
     EXPECT_FALSE(w->Transferring());
     EXPECT_EQ(Caption(), Text("FormDownloadFont_btnDownload"));

@@ -306,6 +306,9 @@ TEST(EscGraphicsWindowCaptions, EveryTextFitsInBothLanguages) {
             EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
         }
         ExpectNoClippedText(&w);
+        // The chosen file's path is seen whole, not a few characters of it.
+        w.txtFilePath->setText("/home/user/Pictures/receipt-logo-2.bmp");
+        EXPECT_EQ(ClippedCaptions(&w), std::vector<std::string>{});
         w.close();
     }
 }

@@ -643,6 +643,28 @@ const std::vector<Row>& Rows() {
                          return Ok();
                      }});
 
+        // The printer answers a setval with nothing: the read after it waits the getval pause and
+        // ends, never the first-byte deadline (raised here so that a read waiting it shows).
+        r.push_back({.name = "setval then read",
+                     .deadline =
+                         [](const TimingProfile& t) { return t.SetValReadPauseMs + t.GetValPauseMs + t.ReadIdleGapMs; },
+                     .prepare =
+                         [](Cell& c) { c.ctx.Timing.ReadFirstByteMs = 5000; },
+                     .run = [](Cell& c) -> CellResult {
+                         if (!PrtOpenCurrentPort(c.ctx)) return Err("port did not open");
+                         const TimingProfile& t = c.ctx.Timing;
+                         const auto start = SteadyClock::now();
+                         const int written = SendSetValThenRead(c.ctx, "\"wifi_name\"", "Shop-7");
+                         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
+                         PrtCloseAndDestroy(c.ctx);
+                         if (written != 0) return Err("setval not written");
+                         // Generous: the pause and the wait are well under a second, the deadline 5 s.
+                         if (ms.count() >= t.ReadFirstByteMs / 2) return Wrong("the read waited the first-byte deadline");
+                         c.sim().WaitUntilQuiet(30, 3000);
+                         if (c.sim().Value("wifi_name") != "Shop-7") return Wrong("value not applied");
+                         return Ok();
+                     }});
+
         // -- machine code --
         r.push_back({.name = "machine code",
                      .answer = "machine_code",
@@ -680,16 +702,7 @@ const std::vector<Row>& Rows() {
                      .run = [](Cell& c) -> CellResult {
                          if (EscPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
                          const Bytes font = Image(5000);
-                         TransferJob job;
-                         job.Source = std::make_shared<DownloadBlockSource>(font, 2048, DownloadFillFont);
-                         job.Io = EscTransferIo(c.ctx);
-                         job.Start = [io = job.Io, timing = c.ctx.Timing](int& res) {
-                             return Dc2FDownloadStart(io, timing, res);
-                         };
-                         job.FirstPacketSettleMs = c.ctx.Timing.Dc2FFirstPacketSettleMs;
-                         job.AckWaitMs = c.ctx.Timing.DownloadAckWaitDc2FMs;
-                         job.AckRetryPauseMs = c.ctx.Timing.DownloadAckRetryPauseMs;
-                         job.AckTries = DownloadAckTries;
+                         TransferJob job = Dc2FDownloadJob(c.ctx, font, 2048);
                          const TransferOutcome o = RunJob(std::move(job));
                          EscPortClose(c.ctx);
                          if (o.status != TransferStatus::Completed) return Err(StatusName(o.status));
@@ -699,46 +712,60 @@ const std::vector<Row>& Rows() {
                          return Ok();
                      },
                      .worker = true});
+        // The answer wait of a chunk: up to OtaAnswerRounds rounds of five reads of at most
+        // OtaAnswerTryWaitMs each and OtaAnswerRoundWaitMs between them, and one read that gathers
+        // what came (its idle gap). Never the transport's first-byte deadline.
+        auto crcDeadline = [](const TimingProfile& t) {
+            return t.OtaAnswerWaitMs +
+                   t.OtaAnswerRounds * (OtaAnswerTries * t.OtaAnswerTryWaitMs + t.OtaAnswerRoundWaitMs) +
+                   t.ReadIdleGapMs;
+        };
+        auto crcPrepare = [](Cell& c) {
+            printer_sim::SimState st = c.sim().State();
+            st.packLength = {0x00, 0x10, 0x00, 0x00};
+            c.sim().SetState(st);
+        };
+        auto crcRun = [](Cell& c) -> CellResult {
+            if (PrtPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
+            const Bytes file = Image(10000);
+            auto source = std::make_shared<OtaPacketSource>(OtaActionFirmware, file);
+            OtaStartPlan plan;
+            plan.DrainLimits = DrainLimitsOf(c.ctx.Timing);
+            plan.PackLengthCommand = ProtocolTextCommand("getval \"pack_length\"");
+            plan.PackLengthWaitMs = c.ctx.Timing.OtaAnswerWaitMs;
+            plan.ReadWaitMs = c.ctx.Timing.ReadFirstByteMs;
+            const TransferOutcome o = RunJob(OtaTransferJob(c.ctx, source, plan, false));
+            PrtPortClose(c.ctx);
+            if (o.status != TransferStatus::Completed) return Err(StatusName(o.status));
+            c.sim().WaitUntilQuiet(30, 3000);
+            if (c.sim().Object("ota", printer_sim::kOtaObjectItem) != file) return Wrong("stored image differs");
+            return Ok();
+        };
         r.push_back({.name = "CRC-chunk transfer",
                      .model = "QV-K715",
                      .answer = "ota_chunk:4096",
-                     .deadline =
-                         [](const TimingProfile& t) {
-                             return t.OtaAnswerWaitMs +
-                                    t.OtaAnswerRounds * (OtaAnswerTries * (t.ReadFirstByteMs + t.CollectRetryPauseMs) +
-                                                         t.OtaAnswerRoundWaitMs);
-                         },
+                     .deadline = crcDeadline,
                      .corrupt = {Marker(), Answer({0x1B, 0x1C, 0x26, 0, 0, 0, 0, 1})},
+                     .prepare = crcPrepare,
+                     .run = crcRun,
+                     .worker = true});
+        // The same with the shipped waits of each read and between the rounds (the rounds scaled
+        // down to the table's), so the bound is the shipped one times the rounds, checked in
+        // seconds; the shipped first-byte deadline would miss it by far.
+        r.push_back({.name = "CRC-chunk shipped wait",
+                     .model = "QV-K715",
+                     .answer = "ota_chunk:4096",
+                     .deadline = crcDeadline,
                      .prepare =
-                         [](Cell& c) {
-                             printer_sim::SimState st = c.sim().State();
-                             st.packLength = {0x00, 0x10, 0x00, 0x00};
-                             c.sim().SetState(st);
+                         [crcPrepare](Cell& c) {
+                             const TimingProfile shipped;
+                             c.ctx.Timing.OtaAnswerWaitMs = shipped.OtaAnswerWaitMs;
+                             c.ctx.Timing.OtaAnswerTryWaitMs = shipped.OtaAnswerTryWaitMs;
+                             c.ctx.Timing.OtaAnswerRoundWaitMs = shipped.OtaAnswerRoundWaitMs;
+                             c.ctx.Timing.ReadFirstByteMs = shipped.ReadFirstByteMs;
+                             crcPrepare(c);
                          },
-                     .run = [](Cell& c) -> CellResult {
-                         if (PrtPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
-                         const Bytes file = Image(10000);
-                         auto source = std::make_shared<OtaPacketSource>(OtaActionFirmware, file);
-                         OtaStartPlan plan;
-                         plan.DrainMs = c.ctx.Timing.DrainMs;
-                         plan.PackLengthCommand = ProtocolTextCommand("getval \"pack_length\"");
-                         plan.PackLengthWaitMs = c.ctx.Timing.OtaAnswerWaitMs;
-                         TransferJob job;
-                         job.Source = source;
-                         job.Io = DispatcherTransferIo(c.ctx);
-                         job.Start = [io = job.Io, plan, source](int& res) { return OtaTransferStart(io, plan, *source, res); };
-                         job.AckWaitMs = c.ctx.Timing.OtaAnswerWaitMs;
-                         job.AckRetryPauseMs = c.ctx.Timing.CollectRetryPauseMs;
-                         job.AckTries = OtaAnswerTries;
-                         job.AckRounds = c.ctx.Timing.OtaAnswerRounds;
-                         job.AckRoundWaitMs = c.ctx.Timing.OtaAnswerRoundWaitMs;
-                         const TransferOutcome o = RunJob(std::move(job));
-                         PrtPortClose(c.ctx);
-                         if (o.status != TransferStatus::Completed) return Err(StatusName(o.status));
-                         c.sim().WaitUntilQuiet(30, 3000);
-                         if (c.sim().Object("ota", printer_sim::kOtaObjectItem) != file) return Wrong("stored image differs");
-                         return Ok();
-                     },
+                     .run = crcRun,
                      .worker = true});
 
         // -- certificate upload --

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <chrono>
 #include <filesystem>
 
 #include "comm/ota_packet.h"
@@ -190,6 +191,29 @@ TEST_F(OtaWindowTest, ClosingByTheTitleBarStopsAndClosesThePort) {
     EXPECT_FALSE(w->Sending());
     ASSERT_TRUE(h.sim->WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::Disconnect; }, 5000));
     EXPECT_LT(Chunks().size(), 49u);
+}
+
+// A stop while a chunk goes unanswered ends the answer's wait at once (here each of its reads could
+// wait a minute; the bound below is generous): the window is idle again, shows no box and the
+// port is closed.
+TEST_F(OtaWindowTest, StopEndsAnUnansweredChunkAtOnce) {
+    Start("QV-R671");
+    h.ctx.Timing.OtaAnswerTryWaitMs = 60000;
+    h.sim->SetFault("ota_chunk:4096", printer_sim::Fault::NoReply());
+    Open<TfrmDFU_K715S>(10000);
+    w->btnDownload->click();
+    ASSERT_TRUE(h.sim->WaitForEntry(
+        [](const LogEntry& e) { return e.kind == CmdKind::OtaChunk && e.name == "4096"; }, 5000));
+    const auto before = std::chrono::steady_clock::now();
+    w->btnDownload->click();  // the stop caption
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_FALSE(w->Transferring());
+    EXPECT_FALSE(w->Sending());
+    EXPECT_EQ(Caption(), Text("FormDownloadFont_btnDownload"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.t.boxes->boxes.empty());
+    ASSERT_TRUE(h.sim->WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::Disconnect; }, 5000));
+    EXPECT_EQ(Chunks().size(), 2u);
 }
 
 TEST_F(OtaWindowTest, NoClippedTextInEitherLanguage) {

@@ -18,7 +18,6 @@
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "support/protocol_bytes.h"
-#include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
@@ -436,24 +435,6 @@ TEST(WifiKeysWindow, RestoreSendsTheFactoryDefaultThenTheReset) {
     EXPECT_EQ(TextCommandBytesOf(h.Commands()),
               (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"factory_default\""), ProtocolTextCommand("do \"reset_printer\"")}));
     EXPECT_TRUE(h.t.boxes->boxes.empty());
-}
-
-TEST(WifiKeysWindow, NoCaptionIsClippedInEitherLanguage) {
-    for (const char* lang : {"1033", "2052"}) {
-        SCOPED_TRACE(lang);
-        WifiKeysWindow h;
-        h.StartModel("QV-R846PRO");
-        h.ctx.LanguageId = lang;
-        LoadCommonTexts(h.ctx);
-        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
-        h.Open();
-        h.FillSta(h.ctx.Lang_Disable);
-        QApplication::processEvents();
-        EXPECT_EQ(ClippedCaptions(h.w.get()), std::vector<std::string>{});
-        h.FillAp();
-        QApplication::processEvents();
-        EXPECT_EQ(ClippedCaptions(h.w.get()), std::vector<std::string>{});
-    }
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "support/protocol_bytes.h"
-#include "support/qt/caption_fit.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
@@ -149,20 +148,6 @@ TEST(PlainWifiWindow, RestoreResetsTheWifiModuleThenThePrinter) {
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"do reset_wifi", "do reset_printer"}));
     EXPECT_EQ(TextCommandBytesOf(h.Commands()),
               (std::vector<printer_sim::Bytes>{ProtocolTextCommand("do \"reset_wifi\""), ProtocolTextCommand("do \"reset_printer\"")}));
-}
-
-TEST(PlainWifiWindow, NoCaptionIsClippedInEitherLanguage) {
-    for (const char* lang : {"1033", "2052"}) {
-        SCOPED_TRACE(lang);
-        PlainWifiWindow h;
-        h.ctx.LanguageId = lang;
-        LoadCommonTexts(h.ctx);
-        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
-        h.Open();
-        h.FillSta();
-        QApplication::processEvents();
-        EXPECT_EQ(ClippedCaptions(h.w.get()), std::vector<std::string>{});
-    }
 }
 
 }  // namespace

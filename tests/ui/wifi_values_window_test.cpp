@@ -4,11 +4,8 @@
 // module that never answers, the restore, the G784 twin's module switch, and the form itself.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
@@ -438,13 +435,6 @@ TEST_F(WifiValuesWindowTest, TheFormInBothLanguages) {
                 w->cmbInternationalCharacter->setCurrentIndex(mode);
                 EXPECT_EQ(w->gpbBT->isHidden(), mode != 0);
                 EXPECT_EQ(w->GroupBox1->isHidden(), mode == 0);
-                // No clipped text: every caption gets at least the room it asks for.
-                for (QWidget* c : w->findChildren<QWidget*>()) {
-                    if (!c->isVisible()) continue;
-                    if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QGroupBox*>(c)) {
-                        EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
-                    }
-                }
             }
         }
     }

@@ -6,9 +6,11 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 
 #include "core/context.h"
 #include "core/general.h"
@@ -88,8 +90,42 @@ int CaptionWidth(const QWidget* control) {
     return control->width();
 }
 
+namespace {
+
+bool LayoutHolds(const QLayout* layout, const QWidget* control) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == control) return true;
+        if (const QLayout* inner = item->layout(); inner && LayoutHolds(inner, control)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool InLayout(const QWidget* control) {
+    const QWidget* p = control ? control->parentWidget() : nullptr;
+    return p && p->layout() && LayoutHolds(p->layout(), control);
+}
+
 void GrowToCaption(QWidget* control) {
     if (!control) return;
     const int needed = CaptionWidth(control);
-    if (needed > control->width()) control->resize(needed, control->height());
+    if (InLayout(control)) {
+        if (needed > control->minimumWidth()) control->setMinimumWidth(needed);
+    } else if (needed > control->width()) {
+        control->resize(needed, control->height());
+    }
+}
+
+void ShowTabsWhole(QTabWidget* tabs) {
+    if (!tabs) return;
+    tabs->tabBar()->setUsesScrollButtons(false);
+    tabs->tabBar()->setElideMode(Qt::ElideNone);
+}
+
+void GrowWithCaption(QLineEdit* edit) {
+    if (!edit) return;
+    GrowToCaption(edit);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { GrowToCaption(edit); });
 }

@@ -3,6 +3,8 @@
 // selecting an item only when it is there, moving a button into the three-column grid, the
 // window icon and the application's message box with Windows-style flags.
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QRect>
 #include <QWidget>
 #include <string>
@@ -55,5 +57,14 @@ int MessageBox(Context& ctx, const std::string& text, const std::string& caption
 // answer their present width.
 int CaptionWidth(const QWidget* control);
 // Widens the control to CaptionWidth when its caption does not fit (the left edge stays); the
-// one way a form's control grows to a text of another language or font.
+// one way a form's control grows to a text of another language or font. A control that a layout
+// places gets CaptionWidth as its least width instead, so the layout widens it and its window.
 void GrowToCaption(QWidget* control);
+// GrowToCaption now and whenever the edit's text changes: a read-only edit that shows a tip of
+// the present choice or what the printer answered.
+void GrowWithCaption(QLineEdit* edit);
+// The tab widget shows each tab's caption whole: it asks its layout for the room of all its
+// tabs instead of eliding them or scrolling them out of sight.
+void ShowTabsWhole(QTabWidget* tabs);
+// Whether a layout of the control's parent (or one nested in it) places the control.
+bool InLayout(const QWidget* control);

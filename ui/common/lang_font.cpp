@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "ui/common/form_utils.h"
 
 namespace {
 
@@ -71,11 +72,6 @@ void CollectControls(QWidget* w, std::vector<QWidget*>& out) {
     if (IsComposite(w)) return;
     for (QObject* o : w->children())
         if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) add(c);
-}
-
-bool InLayout(QWidget* w) {
-    QWidget* p = w->parentWidget();
-    return p && p->layout() && p->layout()->indexOf(w) >= 0;
 }
 
 }  // namespace

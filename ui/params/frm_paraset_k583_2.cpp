@@ -114,6 +114,7 @@ void TfrmParaSet_K583_2::BuildForm() {
     auto info = [this](const char* n) {
         auto* e = Make<QLineEdit>(pnlUserParaA, n, {});
         SetEditReadOnly(e);
+        GrowWithCaption(e);
         return e;
     };
     cmbPaperType = MakeRow<QComboBox>(g, lblPaperType, "lblPaperType", "cmbPaperType");

@@ -145,8 +145,10 @@ void TfrmParaSet_R846PRO::BuildForm() {
     buttons->addWidget(btnWrite);
     top->addLayout(buttons);
 
-    for (QLineEdit* tip : {txtTip_BTState, txtTip_BTPWD, txtTip_BtMulticonn, txtTip_BtApplet, txtTip_BtSvcmask})
+    for (QLineEdit* tip : {txtTip_BTState, txtTip_BTPWD, txtTip_BtMulticonn, txtTip_BtApplet, txtTip_BtSvcmask}) {
         tip->setMinimumWidth(260);
+        GrowWithCaption(tip);
+    }
     LimitTypedLength(txtBTName, 11);
     LimitTypedLength(txtBTPWD, 4);
     LimitTypedLength(edtSvcmask, 4);

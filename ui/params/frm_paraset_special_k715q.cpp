@@ -35,6 +35,7 @@ TfrmParaSet_M_IK__Special_QV_K715Q::TfrmParaSet_M_IK__Special_QV_K715Q(Context& 
 void TfrmParaSet_M_IK__Special_QV_K715Q::BuildForm() {
     auto* top = new QVBoxLayout(this);
     pagecA = Make<QTabWidget>(this, "pagecA", {});
+    ShowTabsWhole(pagecA);
     top->addWidget(pagecA);
 
     tabsUserParaA = Make<QWidget>(pagecA, "tabsUserParaA", {});

@@ -58,8 +58,12 @@ TForm29::TForm29(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, pare
     auto* grid = new QGridLayout(gpbDLFiles);
     grid->addWidget(lblFN_File, 0, 0);
     grid->addLayout(MakeFileRow(), 0, 1);
-    grid->addWidget(lblSpace_File, 1, 0);
-    grid->addWidget(btnDLFile, 1, 1, Qt::AlignRight);
+    // The free-space line takes the row beside the download button, not the caption column: the
+    // path keeps the room the file row gives it.
+    auto* spaceRow = new QHBoxLayout;
+    spaceRow->addWidget(lblSpace_File, 1);
+    spaceRow->addWidget(btnDLFile);
+    grid->addLayout(spaceRow, 1, 0, 1, 2);
     grid->addLayout(MakeProgressRow(), 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 

@@ -150,18 +150,8 @@ void T_frmDownloadFont::StartTransfer() {
     payloadSize_ = Dc2FPayloadSize(ctx_.CurPrinterModel, ctx_.FontPacket1024B);
     kbPerPacket_ = payloadSize_ / 1024;
     totalKb_ = DownloadPacketCount(file.size(), 1024);
-    auto source = std::make_shared<DownloadBlockSource>(std::move(file), payloadSize_, DownloadFillFont);
-    packetCount_ = source->PacketCount();
-
-    TransferJob job;
-    job.Source = source;
-    job.Io = EscTransferIo(ctx_);
-    const TimingProfile timing = ctx_.Timing;
-    job.Start = [io = job.Io, timing](int& lastResult) { return Dc2FDownloadStart(io, timing, lastResult); };
-    job.FirstPacketSettleMs = timing.Dc2FFirstPacketSettleMs;
-    job.AckWaitMs = timing.DownloadAckWaitDc2FMs;
-    job.AckRetryPauseMs = timing.DownloadAckRetryPauseMs;
-    job.AckTries = DownloadAckTries;
+    packetCount_ = DownloadPacketCount(file.size(), payloadSize_);
+    TransferJob job = Dc2FDownloadJob(ctx_, std::move(file), payloadSize_);
     if (!chkPrintAfterDL->isHidden() && chkPrintAfterDL->isChecked()) {
         Context* ctx = &ctx_;
         job.End = [ctx](int& lastResult) {

@@ -18,6 +18,7 @@
 #include "core/feature_lists.h"
 #include "core/general.h"
 #include "core/language.h"
+#include "core/logs.h"
 #include "core/msgbox_routines.h"
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
@@ -158,7 +159,9 @@ void OtaTransferWindow::StartTransfer() {
     source_ = std::make_shared<OtaPacketSource>(kind_.Action, std::move(file));
     OtaStartPlan plan;
     plan.Drain = !IsInCommaList(ctx_.SdkModelName, kind_.NoDrainSdkModels);
-    plan.DrainMs = ctx_.Timing.DrainMs;
+    plan.DrainLimits = DrainLimitsOf(ctx_.Timing);
+    Context* logCtx = &ctx_;
+    plan.Log = [logCtx](const std::string& text) { WriteDebugLog(*logCtx, text); };
     if (kind_.CanOtaMode && otaMode_) {
         std::string enter;  // plain ASCII
         BuildDoCommandText(std::string(PCmdAct_wifi_enter_ota), enter);
@@ -169,31 +172,10 @@ void OtaTransferWindow::StartTransfer() {
         plan.Pause = [sleeper](int ms) { sleeper->SleepMs(ms); };
     plan.PackLengthCommand = BuildGetValCommand(ctx_, std::string(PCmdVal_pack_length));
     plan.PackLengthWaitMs = ctx_.Timing.GetValBytesPauseMs;
+    plan.ReadWaitMs = ctx_.Timing.ReadFirstByteMs;
     plan.FixedDefaultSize = network;
 
-    TransferJob job;
-    job.Source = source_;
-    job.Io = DispatcherTransferIo(ctx_);
-    job.Start = [io = job.Io, plan, source = source_](int& lastResult) {
-        return OtaTransferStart(io, plan, *source, lastResult);
-    };
-    job.AckWaitMs = network ? ctx_.Timing.OtaAnswerWaitNetMs : ctx_.Timing.OtaAnswerWaitMs;
-    job.AckRetryPauseMs = ctx_.Timing.DownloadAckRetryPauseMs;
-    job.AckTries = OtaAnswerTries;
-    job.AckRounds = ctx_.Timing.OtaAnswerRounds;
-    job.AckRoundWaitMs = ctx_.Timing.OtaAnswerRoundWaitMs;
-    if (network) {
-        Context* ctx = &ctx_;
-        const std::string port = ctx_.CurPortString;
-        // A port whose connection broke is closed first: an open port would only answer "open".
-        job.Recovery.Reopen = [ctx, port] {
-            PrtPortClose(*ctx);
-            const int r = PrtPortOpen(*ctx, port);
-            return r == prtcode::AlreadyOpen ? prtcode::Ok : r;
-        };
-        job.Recovery.PauseMs = ctx_.Timing.OtaRecoveryPauseMs;
-        job.Recovery.AnswerWaitMs = ctx_.Timing.OtaRecoveryAnswerWaitMs;
-    }
+    TransferJob job = OtaTransferJob(ctx_, source_, std::move(plan), network);
 
     sending_ = true;
     btnDownload->setText(Q(sendingCaption_));

@@ -78,6 +78,9 @@ void StoredGraphicsWindow::InitDownloadControls() {
 }
 
 QHBoxLayout* StoredGraphicsWindow::MakeFileRow() {
+    // Room for a usual picture path of about 48 characters.
+    constexpr int kPathCharacters = 48;
+    txtFilePath->setMinimumWidth(txtFilePath->fontMetrics().averageCharWidth() * kPathCharacters);
     auto* row = new QHBoxLayout;
     row->addWidget(txtFilePath, 1);
     row->addWidget(Button7);

@@ -69,8 +69,8 @@ protected:
     // them when the window is shown), the space line and the progress line hidden, and the send
     // timer made (timSend, 10 ms).
     void InitDownloadControls();
-    // The file row (txtFilePath stretching, Button7) and the progress row (caption, kilobytes
-    // sent, total, the bar stretching).
+    // The file row (txtFilePath stretching, with room for a usual path, Button7) and the progress
+    // row (caption, kilobytes sent, total, the bar stretching).
     QHBoxLayout* MakeFileRow();
     QHBoxLayout* MakeProgressRow();
     // The texts and captions both windows take from the language file: the window caption, the

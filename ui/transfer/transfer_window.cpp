@@ -7,7 +7,12 @@
 
 #include "comm/lib_modules.h"
 #include "core/context.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/transfer_signals.h"
+
+namespace {
+constexpr int kHaltStepMs = 5;  // HaltJob: the window's messages are handled in steps of this length
+}  // namespace
 
 TransferWindow::TransferWindow(QWidget* parent) : QDialog(parent), signals_(new TransferSignals(this)) {}
 
@@ -31,6 +36,9 @@ void TransferWindow::StartJob(TransferJob job) {
 void TransferWindow::HaltJob() {
     ++generation_;
     engine_.RequestStop();
+    // The stop ends the worker's running wait; until it has made its last call the window keeps
+    // painting (no user input is taken), so the join below never waits on a read.
+    while (!engine_.WaitFinished(kHaltStepMs)) ProcessMessagesHoldingInput();
     engine_.Join();
 }
 

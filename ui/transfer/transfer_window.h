@@ -31,7 +31,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Starts the job as a new generation: the reports of an earlier transfer are dropped.
     void StartJob(TransferJob job);
-    // Asks the running job to stop and waits for its worker; what it still reports is dropped.
+    // Asks the running job to stop (its running wait ends at once) and waits for its worker with
+    // the window's messages handled, user input held back; what it still reports is dropped.
     void HaltJob();
 
     TransferSignals* signals_ = nullptr;

@@ -174,9 +174,14 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
     ap->addWidget(ComboBox4, 4, 1);
     ap->setColumnStretch(1, 1);
 
+    // The panel in the back keeps its room, so the window fits whichever panel is in front.
     auto* panels = new QGridLayout;
-    panels->addWidget(gpbBT, 0, 0);
-    panels->addWidget(GroupBox1, 0, 0);
+    for (QGroupBox* panel : {gpbBT, GroupBox1}) {
+        QSizePolicy policy = panel->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        panel->setSizePolicy(policy);
+        panels->addWidget(panel, 0, 0);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

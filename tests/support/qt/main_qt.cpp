@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
         const std::string offscreen = "offscreen:configfile=" + SourcePath("tests/support/qt/offscreen_screen.json");
         setenv("QT_QPA_PLATFORM", offscreen.c_str(), 1);
     }
+    // Captions are measured with the same fonts on every machine (support/qt/fonts.conf).
+    setenv("FONTCONFIG_FILE", ZORV_TEST_FONTS_CONF, 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

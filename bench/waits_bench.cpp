@@ -1,0 +1,256 @@
+// The bounds of the waits, with the system's own timing profile against the printer simulator on
+// loopback. Each figure is printed with its bound and whether it was met:
+//
+//   - stop: the time from a stop request to the end of each kind of transfer, the stop made while
+//     the transfer waits for the printer (an unanswered packet, the DC2 F settle, an unanswered
+//     CRC chunk, the start answer); bound 200 ms. The pieces (TSPL download, ZPL and ESC/POS
+//     graphics) take no stop: the printer counts the rest of the command, so a close is taken
+//     after the last piece; their figure is the time a printer that has gone away takes to end
+//     the send.
+//   - dead printer: the time from the unanswered write to the transfer's error, against the sum
+//     of the transfer's waits computed from the profile (plus 10 % and 100 ms for the reads'
+//     idle gaps and the machine). The CRC-chunk figure takes about 85 s.
+//   - named values: five setval writes with the read after each, against the pauses of the
+//     exchange (30 ms, then the getval pause and one read's idle gap per value).
+//   - drain: a printer that keeps sending; the drain ends at its time limit.
+//
+//   build/bench/waits_bench [--quick]   (--quick leaves out the 85 s CRC-chunk figure)
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comm/download_block.h"
+#include "comm/lib_modules.h"
+#include "comm/object_store.h"
+#include "comm/ota_packet.h"
+#include "comm/piece_writer.h"
+#include "comm/printer_cmd.h"
+#include "comm/transfer_engine.h"
+#include "core/context.h"
+#include "tools/printer-sim/printer_sim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using printer_sim::CmdKind;
+using printer_sim::Fault;
+using printer_sim::LogEntry;
+
+constexpr double kStopBoundMs = 200;
+
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+bool Figure(const std::string& what, double ms, double boundMs) {
+    const bool met = ms <= boundMs;
+    std::printf("%-46s %9.1f ms   bound %8.0f ms   %s\n", what.c_str(), ms, boundMs, met ? "met" : "MISSED");
+    return met;
+}
+
+// A bound of waits computed from the profile, with room for the idle gaps and the machine.
+double Loose(double ms) { return ms * 1.1 + 100; }
+
+struct Bench {
+    Context ctx;  // the shipped timing profile
+    printer_sim::PrinterSim sim{[] {
+        printer_sim::SimOptions o;
+        o.udpEnabled = false;
+        return o;
+    }()};
+    std::vector<uint8_t> font = std::vector<uint8_t>(20000, 0x5A);
+    std::vector<uint8_t> image = std::vector<uint8_t>(5 * 4096, 0xA5);
+
+    bool Start() {
+        if (!sim.Start()) {
+            std::fprintf(stderr, "simulator: %s\n", sim.LastError().c_str());
+            return false;
+        }
+        ctx.CmdFamily = CmdFamilyEsc;
+        ctx.CurPortString = "NET,127.0.0.1," + std::to_string(sim.TcpPort());
+        printer_sim::SimState st = sim.State();
+        st.packLength = {0x00, 0x10, 0x00, 0x00};
+        st.ramCapacity = 1 << 20;
+        st.flashCapacity = 1 << 20;
+        sim.SetState(st);
+        return EscPrinterCreator(ctx, "QV-K715") == 0;
+    }
+
+    void Fresh() {
+        PrtPortClose(ctx);
+        sim.WaitUntilQuiet(20, 3000);
+        sim.ClearFaults();
+        sim.ClearLog();
+        PrtPortOpen(ctx, ctx.CurPortString);
+        WaitFor(CmdKind::Connect, "");  // the printer has taken the connection
+    }
+
+    bool WaitFor(CmdKind kind, const std::string& name) {
+        return sim
+            .WaitForEntry([&](const LogEntry& e) { return e.kind == kind && (name.empty() || e.name == name); }, 30000)
+            .has_value();
+    }
+
+    TransferJob FontList() { return FontListDownloadJob(ctx, font, "E_", "bench.ttf"); }
+    TransferJob Dc2F(bool settle) {
+        TransferJob job = Dc2FDownloadJob(ctx, font, DownloadPayload2K);
+        if (!settle) job.FirstPacketSettleMs = 0;
+        return job;
+    }
+    TransferJob Crc() {
+        auto source = std::make_shared<OtaPacketSource>(OtaActionFirmware, image);
+        OtaStartPlan plan;
+        plan.DrainLimits = DrainLimitsOf(ctx.Timing);
+        plan.PackLengthCommand = BuildGetValCommand(ctx, std::string(PCmdVal_pack_length));
+        plan.PackLengthWaitMs = ctx.Timing.GetValBytesPauseMs;
+        plan.ReadWaitMs = ctx.Timing.ReadFirstByteMs;
+        return OtaTransferJob(ctx, source, plan, false);
+    }
+
+    // Starts the job, waits for the entry that begins the wait, lets the wait run, stops it; the
+    // time from the stop request to the outcome.
+    double StopInside(TransferJob job, CmdKind kind, const std::string& name, TransferStatus& status) {
+        TransferEngine engine;
+        std::promise<TransferOutcome> done;
+        engine.Start(std::move(job), {}, [&](const TransferOutcome& o) { done.set_value(o); });
+        if (!WaitFor(kind, name)) std::fprintf(stderr, "  (the transfer never reached the wait)\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well inside the wait
+        const auto t0 = Clock::now();
+        engine.RequestStop();
+        status = done.get_future().get().status;
+        const double ms = MsSince(t0);
+        engine.Join();
+        return ms;
+    }
+
+    // Runs the job until its error; the time from the unanswered write (seen by the printer).
+    double UntilError(TransferJob job, CmdKind kind, const std::string& name, TransferStatus& status) {
+        TransferEngine engine;
+        std::promise<TransferOutcome> done;
+        engine.Start(std::move(job), {}, [&](const TransferOutcome& o) { done.set_value(o); });
+        WaitFor(kind, name);
+        const auto t0 = Clock::now();
+        status = done.get_future().get().status;
+        const double ms = MsSince(t0);
+        engine.Join();
+        return ms;
+    }
+};
+
+const char* Tag(TransferStatus s, TransferStatus want) { return s == want ? "" : " (unexpected outcome)"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    Bench b;
+    if (!b.Start()) return 1;
+    const TimingProfile& t = b.ctx.Timing;
+    bool ok = true;
+    TransferStatus s = TransferStatus::Completed;
+
+    std::printf("stop request to the end of the transfer\n");
+    auto stop = [&](const char* what, TransferJob job, CmdKind kind, const std::string& name) {
+        const double ms = b.StopInside(std::move(job), kind, name, s);
+        ok = Figure(std::string("  ") + what + Tag(s, TransferStatus::Stopped), ms, kStopBoundMs) && ok;
+    };
+    b.Fresh();
+    b.sim.SetFault("download_block:1", Fault::NoReply());
+    stop("packets (font list), unanswered packet", b.FontList(), CmdKind::DownloadBlock, "1");
+    b.Fresh();
+    b.sim.SetFault("dc2f", Fault::NoReply());
+    stop("DC2 F, unanswered start", b.Dc2F(true), CmdKind::Dc2F, "");
+    b.Fresh();
+    stop("DC2 F, in the 14 s settle", b.Dc2F(true), CmdKind::DownloadBlock, "0");
+    b.Fresh();
+    b.sim.SetFault("download_block:1", Fault::NoReply());
+    stop("DC2 F, unanswered packet (settle left out)", b.Dc2F(false), CmdKind::DownloadBlock, "1");
+    b.Fresh();
+    b.sim.SetFault("ota_chunk:4096", Fault::NoReply());
+    stop("CRC chunks, unanswered chunk", b.Crc(), CmdKind::OtaChunk, "4096");
+    std::printf("  pieces (TSPL, ZPL, ESC/POS): no stop inside a counted command (a close is taken after it)\n");
+
+    std::printf("dead printer: unanswered write to the error\n");
+    const double ackTries = DownloadAckTries * t.ReadFirstByteMs + (DownloadAckTries - 1) * t.DownloadAckRetryPauseMs;
+    auto dead = [&](const char* what, TransferJob job, CmdKind kind, const std::string& name, double waitsMs) {
+        const double ms = b.UntilError(std::move(job), kind, name, s);
+        ok = Figure(std::string("  ") + what + Tag(s, TransferStatus::AckFailed), ms, Loose(waitsMs)) && ok;
+    };
+    double ms = 0;
+    b.Fresh();
+    b.sim.SetFault("download_block:1", Fault::NoReply());
+    dead("packets (font list)", b.FontList(), CmdKind::DownloadBlock, "1", t.DownloadAckWaitMs + ackTries);
+    b.Fresh();
+    b.sim.SetFault("download_block:1", Fault::NoReply());
+    dead("DC2 F", b.Dc2F(true), CmdKind::DownloadBlock, "1", t.DownloadAckWaitDc2FMs + ackTries);
+    if (!quick) {
+        std::printf("  (the CRC-chunk figure takes about a minute and a half)\n");
+        std::fflush(stdout);
+        b.Fresh();
+        b.sim.SetFault("ota_chunk:4096", Fault::NoReply());
+        dead("CRC chunks", b.Crc(), CmdKind::OtaChunk, "4096",
+             t.OtaAnswerWaitMs + t.OtaAnswerRounds * (OtaAnswerTries * t.OtaAnswerTryWaitMs + t.OtaAnswerRoundWaitMs));
+    }
+    {
+        // The printer goes away after the first piece: the next write fails.
+        b.Fresh();
+        const std::vector<uint8_t> data(20 * 4096, 0x33);
+        Clock::time_point dropped{};
+        int pieces = 0;
+        const PieceWriteOutcome out = WriteInPieces(
+            data, 4096, [&](const uint8_t* p, int n) { return PrtWriteData(b.ctx, p, n); },
+            [&] {
+                if (++pieces == 1) {
+                    b.sim.DropConnections();
+                    b.WaitFor(CmdKind::Disconnect, "");
+                    dropped = Clock::now();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(t.ZplPiecePauseMs));
+            });
+        ok = Figure(std::string("  pieces, printer gone") + (out.ok ? " (NOT detected)" : ""), MsSince(dropped),
+                    Loose(t.ZplPiecePauseMs + t.WriteStallMs)) && ok;
+    }
+
+    std::printf("named values\n");
+    {
+        b.Fresh();
+        b.sim.SetWifiModule(true);
+        const char* names[] = {"\"wifi_mode\"", "\"wifi_name\"", "\"wifi_password\"", "\"wifi_dhcp\"", "\"wifi_ip\""};
+        const char* values[] = {"sta", "Shop-7", "secret-1", "enable", "192.168.1.50"};
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 5; ++i) SendSetValLowerThenRead(b.ctx, names[i], values[i]);
+        ms = MsSince(t0);
+        std::printf("  the exchange's pauses: 5 x (%d + %d) = %d ms\n", t.SetValReadPauseMs, t.GetValPauseMs,
+                    5 * (t.SetValReadPauseMs + t.GetValPauseMs));
+        ok = Figure("  five setval writes with their reads", ms,
+                    Loose(5.0 * (t.SetValReadPauseMs + t.GetValPauseMs + t.ReadIdleGapMs))) && ok;
+        b.sim.SetWifiModule(false);
+    }
+
+    std::printf("input drain\n");
+    {
+        b.Fresh();
+        std::atomic<bool> talking{true};
+        std::thread chatter([&] {
+            while (talking) {
+                b.sim.PushToConnections(printer_sim::Bytes(64, 0x11));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto t0 = Clock::now();
+        DrainPrinterInput(b.ctx);
+        ms = MsSince(t0);
+        talking = false;
+        chatter.join();
+        ok = Figure("  a printer that keeps sending", ms, Loose(t.DrainMaxMs + t.ReadIdleGapMs)) && ok;
+    }
+
+    PrtPortClose(b.ctx);
+    b.sim.Stop();
+    std::printf(ok ? "every bound met\n" : "a bound was MISSED\n");
+    return ok ? 0 : 1;
+}
