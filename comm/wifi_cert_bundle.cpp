@@ -43,9 +43,7 @@ const Crypto* CryptoLib() {
         if (!module) return nullptr;
         static Crypto fns;
         bool all = true;
-#define ZORV_CRYPTO_BIND(name)                                                 \
-    fns.name = reinterpret_cast<decltype(&::name)>(module->Symbol(#name)); \
-    all = all && fns.name != nullptr;
+#define ZORV_CRYPTO_BIND(name) all = module->Bind(fns.name, #name) && all;
         ZORV_CRYPTO_FUNCTIONS(ZORV_CRYPTO_BIND)
 #undef ZORV_CRYPTO_BIND
         return all ? &fns : nullptr;

@@ -15,9 +15,7 @@ LibUsbFns BindLibUsb() {
     if (!module) return unavailable;
     LibUsbFns fns;
     bool all = true;
-#define ZORV_LIBUSB_BIND(name)                                                 \
-    fns.name = reinterpret_cast<decltype(&::name)>(module->Symbol(#name)); \
-    all = all && fns.name != nullptr;
+#define ZORV_LIBUSB_BIND(name) all = module->Bind(fns.name, #name) && all;
     ZORV_LIBUSB_FUNCTIONS(ZORV_LIBUSB_BIND)
 #undef ZORV_LIBUSB_BIND
     return all ? fns : unavailable;
