@@ -50,11 +50,6 @@ OptionalLibs& LibsOf(Context& ctx) {
     return *ctx.OptLibs;
 }
 
-template <class T>
-void Bind(const DynLib& lib, T& fn, const char* name) {
-    fn = reinterpret_cast<T>(lib.Symbol(name));
-}
-
 // Loads PrtDll/<fileName> beside the program when it exists; a refused or failed load leaves
 // the module empty (reported in the debug log in developer mode).
 std::unique_ptr<DynLib> LoadFromPrtDll(Context& ctx, const char* fileName, std::string& path) {
@@ -228,12 +223,12 @@ void LoadLangDll(Context& ctx) {
     L.QuarvendiModule = LoadFromPrtDll(ctx, QuarvendiFileName, L.QuarvendiPath);
     if (!L.QuarvendiModule) return;
     const DynLib& lib = *L.QuarvendiModule;
-    Bind(lib, L.Lang.LangInit, "LangInit");
-    Bind(lib, L.Lang.LangUnInit, "LangUnInit");
-    Bind(lib, L.Lang.LangSetLanguageID, "LangSetLanguageID");
-    Bind(lib, L.Lang.LangSetLanguageFN_FullName, "LangSetLanguageFN_FullName");
-    Bind(lib, L.Lang.LangGet, "LangGet");
-    Bind(lib, L.Lang.LangReadIni, "LangReadIni");
+    lib.Bind(L.Lang.LangInit, "LangInit");
+    lib.Bind(L.Lang.LangUnInit, "LangUnInit");
+    lib.Bind(L.Lang.LangSetLanguageID, "LangSetLanguageID");
+    lib.Bind(L.Lang.LangSetLanguageFN_FullName, "LangSetLanguageFN_FullName");
+    lib.Bind(L.Lang.LangGet, "LangGet");
+    lib.Bind(L.Lang.LangReadIni, "LangReadIni");
     if (L.Lang.LangReadIni) {
         LangReadIni_t fn = L.Lang.LangReadIni;
         ctx.LangLibReadIni = [fn](const std::string& file, const std::string& section, const std::string& key) {
@@ -297,50 +292,50 @@ void LoadCmdsDll(Context& ctx) {
     if (!L.VelmoraqModule) return;
     const DynLib& lib = *L.VelmoraqModule;
     CmdsLibFns& c = L.Cmds;
-    Bind(lib, c.CmdsInit, "CmdsInit");
-    Bind(lib, c.CmdsUnInit, "CmdsUnInit");
-    Bind(lib, c.Cmn_GetHexadecimalStrNum, "Cmn_GetHexadecimalStrNum");
-    Bind(lib, c.Cmn_HexadecimalStrToBytes, "Cmn_HexadecimalStrToBytes");
-    Bind(lib, c.Cmn_BytesToStrByCharUntilZero, "Cmn_BytesToStrByCharUntilZero");
-    Bind(lib, c.Cmds_SetPrinterDefName, "Cmds_SetPrinterDefName");
-    Bind(lib, c.Cmds_SetPrinterBasName, "Cmds_SetPrinterBasName");
-    Bind(lib, c.Cmds_SetPrinterVpid, "Cmds_SetPrinterVpid");
-    Bind(lib, c.Cmds_SetToolType, "Cmds_SetToolType");
-    Bind(lib, c.Cmds_SetOemCo, "Cmds_SetOemCo");
-    Bind(lib, c.Cmds_TrySetAppToReady, "Cmds_TrySetAppToReady");
-    Bind(lib, c.Cmds_GetAppIsReady, "Cmds_GetAppIsReady");
-    Bind(lib, c.Cmds_TransformPrtName, "Cmds_TransformPrtName");
-    Bind(lib, c.Cmds_TransformPrtMapModel, "Cmds_TransformPrtMapModel");
-    Bind(lib, c.Cmds_DoAfterInitPara_SetPermission, "Cmds_DoAfterInitPara_SetPermission");
-    Bind(lib, c.Cmds_SetIsDebug, "Cmds_SetIsDebug");
-    Bind(lib, c.Cmds_SetBaseDbgPath, "Cmds_SetBaseDbgPath");
-    Bind(lib, c.Cmds_SetLogFile, "Cmds_SetLogFile");
-    Bind(lib, c.Cmds_GetPrtFirmwareLastOutputInfo, "Cmds_GetPrtFirmwareLastOutputInfo");
-    Bind(lib, c.Cmds_GetPermissionByNo, "Cmds_GetPermissionByNo");
-    Bind(lib, c.Cmds_GetCommandHexStr_ByKey, "Cmds_GetCommandHexStr_ByKey");
-    Bind(lib, c.Cmds_RegIoIsPortOpen, "Cmds_RegIoIsPortOpen");
-    Bind(lib, c.Cmds_RegIoOpenPort, "Cmds_RegIoOpenPort");
-    Bind(lib, c.Cmds_RegIoClosePort, "Cmds_RegIoClosePort");
-    Bind(lib, c.Cmds_RegIoWriteData, "Cmds_RegIoWriteData");
-    Bind(lib, c.Cmds_RegIoReadData, "Cmds_RegIoReadData");
-    Bind(lib, c.Cmds_RegIoReadBuf, "Cmds_RegIoReadBuf");
-    Bind(lib, c.Cmds_RegIoReadDataEOF, "Cmds_RegIoReadDataEOF");
-    Bind(lib, c.Cmds_RegIoReadBufEOF, "Cmds_RegIoReadBufEOF");
-    Bind(lib, c.Cmds_IsPortOpen, "Cmds_IsPortOpen");
-    Bind(lib, c.Cmds_OpenPort, "Cmds_OpenPort");
-    Bind(lib, c.Cmds_ClosePort, "Cmds_ClosePort");
-    Bind(lib, c.Cmds_WriteData, "Cmds_WriteData");
-    Bind(lib, c.Cmds_ReadData, "Cmds_ReadData");
-    Bind(lib, c.Cmds_ReadBuf, "Cmds_ReadBuf");
-    Bind(lib, c.Cmds_ReadDataEOF, "Cmds_ReadDataEOF");
-    Bind(lib, c.Cmds_ReadBufEOF, "Cmds_ReadBufEOF");
-    Bind(lib, c.Cmds_PrtDown_FontLib_font_download, "Cmds_PrtDown_FontLib_font_download");
-    Bind(lib, c.Cmds_PrtDown_FontLib_font_download__Stop, "Cmds_PrtDown_FontLib_font_download__Stop");
-    Bind(lib, c.Cmds_RegCommunicationED, "Cmds_RegCommunicationED");
-    Bind(lib, c.Cmds_RegLangReadIni, "Cmds_RegLangReadIni");
-    Bind(lib, c.Cmds_PrtExecuteCmd_PrintConfigInfo, "Cmds_PrtExecuteCmd_PrintConfigInfo");
-    Bind(lib, c.Cmds_PrtExecuteCmdByNo, "Cmds_PrtExecuteCmdByNo");
-    Bind(lib, c.Cmds_ShowForm, "Cmds_ShowForm");
+    lib.Bind(c.CmdsInit, "CmdsInit");
+    lib.Bind(c.CmdsUnInit, "CmdsUnInit");
+    lib.Bind(c.Cmn_GetHexadecimalStrNum, "Cmn_GetHexadecimalStrNum");
+    lib.Bind(c.Cmn_HexadecimalStrToBytes, "Cmn_HexadecimalStrToBytes");
+    lib.Bind(c.Cmn_BytesToStrByCharUntilZero, "Cmn_BytesToStrByCharUntilZero");
+    lib.Bind(c.Cmds_SetPrinterDefName, "Cmds_SetPrinterDefName");
+    lib.Bind(c.Cmds_SetPrinterBasName, "Cmds_SetPrinterBasName");
+    lib.Bind(c.Cmds_SetPrinterVpid, "Cmds_SetPrinterVpid");
+    lib.Bind(c.Cmds_SetToolType, "Cmds_SetToolType");
+    lib.Bind(c.Cmds_SetOemCo, "Cmds_SetOemCo");
+    lib.Bind(c.Cmds_TrySetAppToReady, "Cmds_TrySetAppToReady");
+    lib.Bind(c.Cmds_GetAppIsReady, "Cmds_GetAppIsReady");
+    lib.Bind(c.Cmds_TransformPrtName, "Cmds_TransformPrtName");
+    lib.Bind(c.Cmds_TransformPrtMapModel, "Cmds_TransformPrtMapModel");
+    lib.Bind(c.Cmds_DoAfterInitPara_SetPermission, "Cmds_DoAfterInitPara_SetPermission");
+    lib.Bind(c.Cmds_SetIsDebug, "Cmds_SetIsDebug");
+    lib.Bind(c.Cmds_SetBaseDbgPath, "Cmds_SetBaseDbgPath");
+    lib.Bind(c.Cmds_SetLogFile, "Cmds_SetLogFile");
+    lib.Bind(c.Cmds_GetPrtFirmwareLastOutputInfo, "Cmds_GetPrtFirmwareLastOutputInfo");
+    lib.Bind(c.Cmds_GetPermissionByNo, "Cmds_GetPermissionByNo");
+    lib.Bind(c.Cmds_GetCommandHexStr_ByKey, "Cmds_GetCommandHexStr_ByKey");
+    lib.Bind(c.Cmds_RegIoIsPortOpen, "Cmds_RegIoIsPortOpen");
+    lib.Bind(c.Cmds_RegIoOpenPort, "Cmds_RegIoOpenPort");
+    lib.Bind(c.Cmds_RegIoClosePort, "Cmds_RegIoClosePort");
+    lib.Bind(c.Cmds_RegIoWriteData, "Cmds_RegIoWriteData");
+    lib.Bind(c.Cmds_RegIoReadData, "Cmds_RegIoReadData");
+    lib.Bind(c.Cmds_RegIoReadBuf, "Cmds_RegIoReadBuf");
+    lib.Bind(c.Cmds_RegIoReadDataEOF, "Cmds_RegIoReadDataEOF");
+    lib.Bind(c.Cmds_RegIoReadBufEOF, "Cmds_RegIoReadBufEOF");
+    lib.Bind(c.Cmds_IsPortOpen, "Cmds_IsPortOpen");
+    lib.Bind(c.Cmds_OpenPort, "Cmds_OpenPort");
+    lib.Bind(c.Cmds_ClosePort, "Cmds_ClosePort");
+    lib.Bind(c.Cmds_WriteData, "Cmds_WriteData");
+    lib.Bind(c.Cmds_ReadData, "Cmds_ReadData");
+    lib.Bind(c.Cmds_ReadBuf, "Cmds_ReadBuf");
+    lib.Bind(c.Cmds_ReadDataEOF, "Cmds_ReadDataEOF");
+    lib.Bind(c.Cmds_ReadBufEOF, "Cmds_ReadBufEOF");
+    lib.Bind(c.Cmds_PrtDown_FontLib_font_download, "Cmds_PrtDown_FontLib_font_download");
+    lib.Bind(c.Cmds_PrtDown_FontLib_font_download__Stop, "Cmds_PrtDown_FontLib_font_download__Stop");
+    lib.Bind(c.Cmds_RegCommunicationED, "Cmds_RegCommunicationED");
+    lib.Bind(c.Cmds_RegLangReadIni, "Cmds_RegLangReadIni");
+    lib.Bind(c.Cmds_PrtExecuteCmd_PrintConfigInfo, "Cmds_PrtExecuteCmd_PrintConfigInfo");
+    lib.Bind(c.Cmds_PrtExecuteCmdByNo, "Cmds_PrtExecuteCmdByNo");
+    lib.Bind(c.Cmds_ShowForm, "Cmds_ShowForm");
     ctx.CmdsQueries = std::make_shared<CmdsQueries>(ctx);
 }
 

@@ -3,7 +3,8 @@
 // texts the printer takes, and the PEM block of one part cut out of such a text.
 //
 // Contract
-// - SplitCertBundle reads the bundle in-process with OpenSSL's library: the password goes to no
+// - SplitCertBundle reads the bundle in-process with OpenSSL's library (opened at the first read;
+//   a library that cannot be opened gives Unreadable for every bundle): the password goes to no
 //   other program and nothing of the bundle lands on disk. The texts are those the openssl
 //   program writes for "pkcs12 -nodes" with -nocerts (the private keys, unencrypted PKCS#8
 //   "PRIVATE KEY" blocks), -clcerts (the certificates that carry a local key id) and -cacerts (the

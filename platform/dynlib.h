@@ -19,6 +19,12 @@ public:
 
     // Address of an exported symbol, nullptr when the library has none of that name.
     void* Symbol(const char* name) const;
+    // Sets fn to the exported function of that name (nullptr when there is none); true when found.
+    template <class Fn>
+    bool Bind(Fn& fn, const char* name) const {
+        fn = reinterpret_cast<Fn>(Symbol(name));
+        return fn != nullptr;
+    }
     const std::string& Path() const { return path_; }
 
 private:

@@ -1,13 +1,13 @@
 // USB transport through libusb-1.0: the first interface of class "printer" (7) that has a bulk
 // out endpoint; its bulk in endpoint, when there is one, carries the replies. A kernel driver
 // bound to the interface (usblp) is detached while we hold it and attached again afterwards.
-#include <libusb-1.0/libusb.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "platform/libusb_lib.h"
 #include "platform/prtlib/transport.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct PrinterInterface {
 
 bool FindPrinterInterface(libusb_device* dev, PrinterInterface& found) {
     libusb_config_descriptor* cfg = nullptr;
-    if (libusb_get_active_config_descriptor(dev, &cfg) != 0 && libusb_get_config_descriptor(dev, 0, &cfg) != 0)
+    if (LibUsb().libusb_get_active_config_descriptor(dev, &cfg) != 0 && LibUsb().libusb_get_config_descriptor(dev, 0, &cfg) != 0)
         return false;
     bool ok = false;
     for (int i = 0; i < cfg->bNumInterfaces && !ok; ++i) {
@@ -51,7 +51,7 @@ bool FindPrinterInterface(libusb_device* dev, PrinterInterface& found) {
             }
         }
     }
-    libusb_free_config_descriptor(cfg);
+    LibUsb().libusb_free_config_descriptor(cfg);
     return ok;
 }
 
@@ -63,10 +63,10 @@ public:
         chunk_.resize(static_cast<size_t>(((4096 + itf_.inMaxPacket - 1) / itf_.inMaxPacket) * itf_.inMaxPacket));
     }
     ~UsbTransport() override {
-        libusb_release_interface(dev_, itf_.number);
-        if (detached_) libusb_attach_kernel_driver(dev_, itf_.number);
-        libusb_close(dev_);
-        libusb_exit(usb_);
+        LibUsb().libusb_release_interface(dev_, itf_.number);
+        if (detached_) LibUsb().libusb_attach_kernel_driver(dev_, itf_.number);
+        LibUsb().libusb_close(dev_);
+        LibUsb().libusb_exit(usb_);
     }
 
     bool Write(const uint8_t* data, size_t size, int stallMs) override {
@@ -74,7 +74,7 @@ public:
         while (done < size) {
             int part = static_cast<int>(std::min<size_t>(size - done, 16384));
             int sent = 0;
-            int r = libusb_bulk_transfer(dev_, itf_.outEndpoint, const_cast<uint8_t*>(data + done), part, &sent,
+            int r = LibUsb().libusb_bulk_transfer(dev_, itf_.outEndpoint, const_cast<uint8_t*>(data + done), part, &sent,
                                          static_cast<unsigned>(std::max(stallMs, 1)));
             if (sent > 0) done += static_cast<size_t>(sent);
             if (r == LIBUSB_ERROR_TIMEOUT && sent > 0) continue;
@@ -111,7 +111,7 @@ private:
     int Fill(int timeoutMs) {
         if (!itf_.inEndpoint) return 0;
         int got = 0;
-        int r = libusb_bulk_transfer(dev_, itf_.inEndpoint, chunk_.data(), static_cast<int>(chunk_.size()), &got,
+        int r = LibUsb().libusb_bulk_transfer(dev_, itf_.inEndpoint, chunk_.data(), static_cast<int>(chunk_.size()), &got,
                                      static_cast<unsigned>(std::max(timeoutMs, 1)));
         if (got > 0) {
             leftover_.insert(leftover_.end(), chunk_.begin(), chunk_.begin() + got);
@@ -135,39 +135,39 @@ private:
 
 std::unique_ptr<ITransport> OpenUsbTransport(std::string* error) {
     libusb_context* usb = nullptr;
-    if (libusb_init(&usb) != 0) {
+    if (LibUsb().libusb_init(&usb) != 0) {
         *error = "USB: libusb could not start";
         return nullptr;
     }
     libusb_device** list = nullptr;
-    ssize_t count = libusb_get_device_list(usb, &list);
+    ssize_t count = LibUsb().libusb_get_device_list(usb, &list);
     std::unique_ptr<ITransport> result;
     *error = "USB: no printer found";
     for (ssize_t i = 0; i < count && !result; ++i) {
         PrinterInterface itf;
         if (!FindPrinterInterface(list[i], itf)) continue;
         libusb_device_handle* dev = nullptr;
-        int r = libusb_open(list[i], &dev);
+        int r = LibUsb().libusb_open(list[i], &dev);
         if (r != 0) {
-            *error = std::string("USB: ") + libusb_strerror(static_cast<libusb_error>(r));
+            *error = std::string("USB: ") + LibUsb().libusb_strerror(static_cast<libusb_error>(r));
             continue;
         }
         bool detached = false;
-        if (libusb_kernel_driver_active(dev, itf.number) == 1) {
-            if (libusb_detach_kernel_driver(dev, itf.number) == 0) detached = true;
+        if (LibUsb().libusb_kernel_driver_active(dev, itf.number) == 1) {
+            if (LibUsb().libusb_detach_kernel_driver(dev, itf.number) == 0) detached = true;
         }
-        r = libusb_claim_interface(dev, itf.number);
-        if (r == 0 && itf.altSetting != 0) r = libusb_set_interface_alt_setting(dev, itf.number, itf.altSetting);
+        r = LibUsb().libusb_claim_interface(dev, itf.number);
+        if (r == 0 && itf.altSetting != 0) r = LibUsb().libusb_set_interface_alt_setting(dev, itf.number, itf.altSetting);
         if (r != 0) {
-            *error = std::string("USB: ") + libusb_strerror(static_cast<libusb_error>(r));
-            libusb_release_interface(dev, itf.number);
-            if (detached) libusb_attach_kernel_driver(dev, itf.number);
-            libusb_close(dev);
+            *error = std::string("USB: ") + LibUsb().libusb_strerror(static_cast<libusb_error>(r));
+            LibUsb().libusb_release_interface(dev, itf.number);
+            if (detached) LibUsb().libusb_attach_kernel_driver(dev, itf.number);
+            LibUsb().libusb_close(dev);
             continue;
         }
         result = std::make_unique<UsbTransport>(usb, dev, itf, detached);
     }
-    if (list) libusb_free_device_list(list, 1);
-    if (!result) libusb_exit(usb);
+    if (list) LibUsb().libusb_free_device_list(list, 1);
+    if (!result) LibUsb().libusb_exit(usb);
     return result;
 }
