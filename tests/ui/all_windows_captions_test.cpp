@@ -235,7 +235,6 @@ TEST_P(AllWindows, EveryWindowFits) {
         SCOPED_TRACE(cls);
         SimWindowHarness h;
         h.UseLanguage(lang);
-        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
         const std::map<std::string, WindowCase> cases = Cases(h.ctx);
         auto c = cases.find(cls);
         ASSERT_NE(c, cases.end()) << cls << " has no row in the table";
