@@ -288,7 +288,10 @@ TEST(TransferEngine, StartAnswerOtherThanOkSendsNoPacket) {
     for (const Case& c : cases) {
         ScriptedPort port;
         port.reads.push_back({c.answer, c.answer.empty() ? 106 : 0});
-        port.answer = [](const Bytes& w) { return ScriptedPort::Read{GoodAck(w), 0}; };
+        // Packets are acknowledged; a further read of the start answer (after a short one) gets nothing.
+        port.answer = [](const Bytes& w) {
+            return w.size() >= 8 ? ScriptedPort::Read{GoodAck(w), 0} : ScriptedPort::Read{{}, 106};
+        };
         TransferJob job;
         job.Source = std::make_shared<DownloadBlockSource>(Image(10), 2048, 0xFF);
         job.Io = port.Io();
