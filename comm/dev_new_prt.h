@@ -91,7 +91,7 @@ public:
     int GetKeyU16Quiet(uint8_t area, uint16_t keyId, uint16_t& value);  // a failed read is not -1
     int GetKeyU32(uint8_t area, uint16_t keyId, uint32_t& value, int32_t ignored);
     // status: 0 nothing came, 1 bytes came, -1 the write or the read failed. Text up to the
-    // first NUL, each byte the character of the same code.
+    // first NUL, decoded in the ANSI code page (the code page SetKeyText writes in).
     void GetKeyText(uint8_t area, uint16_t keyId, int length, int& status, int waitMs, std::string& text);
     // As GetKeyText; every byte read, decoded as UTF-8.
     void GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& status, std::string& text);

@@ -74,8 +74,16 @@ std::string LowerCaseText(const std::string& text) {
     return CodePointsToUtf8(cps);
 }
 
+std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n) {
+    std::u32string cps = Utf8ToCodePoints(text);
+    while (!cps.empty() && EncodeText(CodePointsToUtf8(cps), ctx.AnsiCodePage).size() > n) cps.pop_back();
+    return CodePointsToUtf8(cps);
+}
+
 std::vector<uint8_t> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase, size_t n) {
-    std::vector<uint8_t> bytes = EncodeText(lowerCase ? LowerCaseText(text) : text, ctx.AnsiCodePage);
+    const std::string t = lowerCase ? LowerCaseText(text) : text;
+    std::vector<uint8_t> bytes = EncodeText(t, ctx.AnsiCodePage);
+    if (bytes.size() > n) bytes = EncodeText(FitAnsiText(ctx, t, n), ctx.AnsiCodePage);
     return KeyValueFixed(bytes, n);
 }
 
@@ -94,6 +102,11 @@ std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes) 
 
 std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n) {
     std::string t = lowerCase ? LowerCaseText(text) : text;
+    if (t.size() > n && IsValidUtf8(t)) {
+        size_t end = n;  // back to the first byte of the character that does not fit
+        while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
+        t.resize(end);
+    }
     return KeyValueFixed(std::span(reinterpret_cast<const uint8_t*>(t.data()), t.size()), n);
 }
 

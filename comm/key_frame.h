@@ -50,8 +50,13 @@ std::vector<uint8_t> KeyValueU16(uint16_t value);
 std::vector<uint8_t> KeyValueU32(int64_t value);
 // The bytes cut to n, the rest of the n bytes zero.
 std::vector<uint8_t> KeyValueFixed(std::span<const uint8_t> bytes, size_t n);
+// The longest start of text (whole characters) whose form in the ANSI code page fits in n bytes:
+// a text key's value is cut here rather than inside a double-byte character.
+std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n);
 // The text in the ANSI code page (Context::AnsiCodePage) or as UTF-8, optionally lower-cased
-// (as Unicode text) first, cut or zero-padded to n bytes.
+// (as Unicode text) first, zero-padded to n bytes. A longer text is cut to the whole characters
+// that fit: the printer never gets the first byte of a character without the rest (bytes that
+// are no UTF-8 text, such as a scanned name, are cut at n).
 std::vector<uint8_t> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase, size_t n);
 std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n);
 // The reading side of KeyValueAnsiText: a text read from the printer is in the ANSI code page

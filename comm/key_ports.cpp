@@ -205,9 +205,3 @@ KeyConverter TrimmedAnsiTextConverter(const Context& ctx, size_t n) {
     c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
     return c;
 }
-
-std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n) {
-    std::u32string cps = Utf8ToCodePoints(text);
-    while (!cps.empty() && EncodeText(CodePointsToUtf8(cps), ctx.AnsiCodePage).size() > n) cps.pop_back();
-    return CodePointsToUtf8(cps);
-}

@@ -60,9 +60,6 @@ private:
     uint8_t readArea_, writeArea_;
 };
 
-// The longest start of text (whole characters) whose form in the ANSI code page fits in n bytes:
-// a text key's value is cut here rather than inside a double-byte character.
-std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n);
 // A text key of n bytes in the ANSI code page: the field's text with the blanks around it dropped
 // and cut with FitAnsiText; shown as it came.
 KeyConverter TrimmedAnsiTextConverter(const Context& ctx, size_t n);

@@ -122,8 +122,8 @@ void PrinterCmdNop();
 bool PrtSessionOpen(Context& ctx);
 void PrtSessionClose(Context& ctx);
 // Named-value read: writes getval <name> (BuildGetValCommand; a name it refuses sends and reads
-// nothing), waits for the reply and reads up to 128 bytes to the end byte 0; text: the non-zero bytes as characters of
-// the same code, empty when the read failed. Codes go to TsplLastResult; LastResult is changed
+// nothing), waits for the reply and reads up to 128 bytes to the end byte 0; text: the non-zero bytes decoded in
+// the ANSI code page, empty when the read failed. Codes go to TsplLastResult; LastResult is changed
 // only by the reopen of a failed write.
 void PrtGetValRetry(Context& ctx, const std::string& valueName, int& count, std::string& text);
 

@@ -15,7 +15,7 @@
 // The senders write through the command-family dispatcher (comm/lib_modules.h) and store every
 // write and read code in LastResult unless noted; they return 0 when written and -1 when the
 // write failed. "Opens" means PrtOpenCurrentPort, which shows its own box when the port does not
-// open. Replies are read as characters of the same code (byte b is U+00bb).
+// open. Text replies are decoded in the ANSI code page, as the commands are written.
 #include <array>
 #include <cstdint>
 #include <span>

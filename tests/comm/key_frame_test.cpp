@@ -49,6 +49,37 @@ TEST(KeyFrame, ExactBytes) {
     EXPECT_EQ(BuildSetKeyFrame(1, 124, KeyValueAnsiText(t.ctx, "abc", false, 8)).size(), 27u);
 }
 
+// A text longer than its key is cut to the characters that fit whole: a double-byte character
+// (CP936 "打" B4 F2, "印" D3 A1) or a UTF-8 sequence ("ä" C3 A4) never loses its second byte.
+TEST(KeyFrame, LongTextsAreCutAtWholeCharacters) {
+    TestContext t;
+    struct Case {
+        const char* what;
+        const char* codePage;  // nullptr: the UTF-8 key
+        std::string text;
+        size_t n;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"CP936, the second character half in", "CP936", "a\xE6\x89\x93\xE5\x8D\xB0", 4, {'a', 0xB4, 0xF2, 0}},
+        {"CP936, exactly full", "CP936", "\xE6\x89\x93\xE5\x8D\xB0", 4, {0xB4, 0xF2, 0xD3, 0xA1}},
+        {"CP936, the first character half in", "CP936", "\xE6\x89\x93", 1, {0}},
+        {"CP1252, one byte each", "CP1252", "Caf\xC3\xA9s", 4, {'C', 'a', 'f', 0xE9}},
+        {"UTF-8, the sequence half in", nullptr, "ab\xC3\xA4", 3, {'a', 'b', 0}},
+        {"UTF-8, exactly full", nullptr, "a\xC3\xA4z", 3, {'a', 0xC3, 0xA4}},
+        {"bytes that are no UTF-8 are cut at the length", nullptr, "\xD6\xD0\xCE\xC4", 3, {0xD6, 0xD0, 0xCE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.codePage) {
+            t.ctx.AnsiCodePage = c.codePage;
+            EXPECT_EQ(KeyValueAnsiText(t.ctx, c.text, false, c.n), c.expected);
+        } else {
+            EXPECT_EQ(KeyValueUtf8Text(c.text, false, c.n), c.expected);
+        }
+    }
+}
+
 TEST(KeyFrame, TheLongestValueFitsItsLengthByte) {
     Bytes value(KeyValueMaxSize, 0x55);
     Bytes f = BuildSetKeyFrame(1, 107, value);

@@ -432,26 +432,40 @@ TEST_F(DlfTest, UnsafeFileNamesAreRefusedWhenChosen) {
     EXPECT_EQ(h.sim->ConnectionCount(), connections);
 }
 
-// The test text in each command family, for models that do not ask the printer.
+// The test text in each command family, for models that do not ask the printer. A font the
+// printer lists in the ANSI code page is named by the bytes it was listed with (CP936 "字体" is
+// D7 D6 CC E5), and the typed text goes out in the code page too (CP936 "你好" is C4 E3 BA C3).
 TEST_F(DlfTest, TestPrintByCommandFamily) {
     struct Case {
         const char* model;
         const char* profile;
         std::string sent;
+        const char* codePage = "CP1252";
+        std::string listed = "E_f.ttf";
+        std::string shown = "f.ttf";
+        const char* text = "Hi";
     };
+    const std::string zi = "\xD7\xD6\xCC\xE5.ttf", ziShown = "\xE5\xAD\x97\xE4\xBD\x93.ttf";
+    const char* hello = "\xE4\xBD\xA0\xE5\xA5\xBD";
     const std::vector<Case> cases = {
         {"QV-K715", "esc", "Hi\r\n"},
         {"QV-R671", "cpcl", "! 0 20 20 60 1\r\nT 9 0 8 8 Hi\r\nFORM\r\nPRINT\r\n"},
         {"Y57", "tspl", "SIZE 40 mm,30 mm\r\nCLS\r\nTEXT 10,10,\"f.ttf\",0,48,48,\"Hi\"\r\nPRINT 1,1\r\n"},
         {"QZ577", "zpl", "^XA\r\n^A@N,50,50,E_f.ttf\r\n^FO100,100\r\n^FDHi^FS\r\n^XZ\r\n"},
+        {"Y57", "tspl",
+         "SIZE 40 mm,30 mm\r\nCLS\r\nTEXT 10,10,\"" + zi + "\",0,48,48,\"\xC4\xE3\xBA\xC3\"\r\nPRINT 1,1\r\n", "CP936",
+         "E_" + zi, ziShown, hello},
+        {"QZ577", "zpl", "^XA\r\n^A@N,50,50,E_" + zi + "\r\n^FO100,100\r\n^FD\xC4\xE3\xBA\xC3^FS\r\n^XZ\r\n", "CP936",
+         "E_" + zi, ziShown, hello},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.model);
-        Open(c.model, {{"E_f.ttf", 10}}, c.profile);
+        SCOPED_TRACE(std::string(c.model) + " " + c.codePage);
+        Open(c.model, {{c.listed, 10}}, c.profile);
+        h.ctx.AnsiCodePage = c.codePage;
         w->txtPrintableWidth->setText("40");
-        w->rtTestText->setPlainText("Hi");
+        w->rtTestText->setPlainText(QString::fromUtf8(c.text));
         Read();
-        Select("f.ttf");
+        Select(c.shown);
         WaitClosed();
         ClearLog();
         w->btnTestFontClick();

@@ -16,6 +16,7 @@
 #include "core/printer_list_file.h"
 #include "tools/printer-sim/printer_sim.h"
 #include "support/qt/printer_manage_harness.h"
+#include "ui/common/edit_utils.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -243,6 +244,22 @@ TEST(PrinterManageModify, TheStoredEntryIsShownAndWrittenBackInPlace) {
     }
 }
 
+// A stored note longer than the edit lets one type is shown whole and goes back whole.
+TEST(PrinterManageModify, ALongStoredNoteIsKeptWhole) {
+    const std::string line = "C1|USB|USB|" + std::string(70, 'n');
+    H h;
+    h.WriteList(line + "\r\n");
+    T_frmMain_Mobile& w = h.StartWithDialog();
+    h.List()->setCurrentItem(h.List()->topLevelItem(0));  // the row is wider than the list
+    h.onDialog = [&](T_frmPrinterManage& d) {
+        EXPECT_EQ(d.edtNotes->text().toStdString(), std::string(70, 'n'));
+        EXPECT_EQ(TypedLengthLimit(d.edtNotes), 64);
+        d.btnOK->click();
+    };
+    w.btnModifyPrinter->click();
+    EXPECT_EQ(ReadFileText(h.ListPath()), line + "\r\n");
+}
+
 TEST(PrinterManageModify, ANetworkEntrysAddressComesBackAfterSwitchingTypes) {
     H h;
     h.WriteList("T1|NET|NET,10.0.0.2,9200|b\r\n");
@@ -445,7 +462,7 @@ TEST(PrinterManageModels, TheTextsComeFromTheLanguageFile) {
         EXPECT_EQ(d.lblNotes->text().toStdString(), "Notes:");
         // The model list starts where its label ends.
         EXPECT_EQ(d.cmbPrinterName->x(), d.lblPrinterName->geometry().right() + 1);
-        EXPECT_EQ(d.edtNotes->maxLength(), 64);
+        EXPECT_EQ(TypedLengthLimit(d.edtNotes), 64);  // on typing only
         d.btnClose->click();
     };
     w.btnAddPrinter->click();

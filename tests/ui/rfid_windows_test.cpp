@@ -20,6 +20,7 @@
 #include "support/protocol_bytes.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
+#include "ui/common/edit_utils.h"
 #include "ui/wireless/frm_rfid_set.h"
 #include "ui/wireless/frm_rfid_set_r671.h"
 #include "ui/wireless/rfid_window_common.h"
@@ -158,6 +159,26 @@ TEST(RfidWindowsTest, AWriteAnsweredOkAdvancesTheData) {
         w.btnRfidWClick();
         EXPECT_EQ(w.edtRfidR->text().toStdString(), c.after);
     }
+}
+
+// Tag data the printer reads back is shown whole, also beyond what a write may hold; writing it
+// back is refused with the window's message instead of sending a cut copy.
+TEST(RfidWindowsTest, ReadDataIsShownWholeAndAnOverlongWriteIsRefused) {
+    RfidWindows h;
+    h.StartModel("QV-R671");
+    TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
+    const std::string read = "00112233445566778899AABBCC";  // 13 bytes
+    h.SetReply("r", read);
+    w.edtRfidRLen->setText("12");
+    w.btnRfidRClick();
+    EXPECT_EQ(w.edtRfidR->text().toStdString(), read);
+    EXPECT_EQ(TypedLengthLimit(w.edtRfidR), 24);  // typing still stops at 12 bytes
+    h.t.boxes->boxes.clear();
+    const int connections = h.sim->ConnectionCount();
+    w.btnRfidWClick();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "Lang_All_00210154_21")});
+    EXPECT_EQ(h.sim->ConnectionCount(), connections);  // nothing sent
+    EXPECT_EQ(w.edtRfidR->text().toStdString(), read);
 }
 
 TEST(RfidWindowsTest, BankAndAddressGoIntoTheCommand) {

@@ -24,6 +24,7 @@
 #include "core/startup.h"
 #include "platform/port_list.h"
 #include "ui/common/combo_routines.h"
+#include "ui/common/edit_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
@@ -165,7 +166,7 @@ void T_frmPrinterManage::CreateControls() {
     edtNotes = new QLineEdit(this);
     edtNotes->setObjectName("edtNotes");
     edtNotes->setGeometry(110, 236, 318, 22);
-    edtNotes->setMaxLength(64);
+    LimitTypedLength(edtNotes, 64);  // a stored note is shown and kept whole
 
     btnConnectTest = MakeManageButton(this, "btnConnectTest", 8, 272, 130, 30);
     btnOK = MakeManageButton(this, "btnOK", 218, 272, 100, 30);

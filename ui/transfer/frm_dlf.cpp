@@ -457,8 +457,16 @@ void TfrmDLF::LimitTestText() {
 // model that asks the printer could not be read.
 std::string TfrmDLF::TestPrintText(const StoredObjectEntry& font, bool& ok) {
     ok = true;
+    // The command as bytes: the typed texts in the chosen encoding, the font's name as the printer
+    // listed it (re-encoding those bytes as text would name another font).
+    const bool utf8 = cbxLanguage->isChecked() && cmbInternationalCharacter->currentIndex() == 0;
+    auto encoded = [this, utf8](const std::string& text) {
+        if (utf8) return text;
+        const std::vector<uint8_t> b = EncodeText(text, ctx_.AnsiCodePage);
+        return std::string(b.begin(), b.end());
+    };
     const std::string& f = font.Name;
-    const std::string t = CrLfText(rtTestText->toPlainText());
+    const std::string t = encoded(CrLfText(rtTestText->toPlainText()));
     const std::string crlf = "\r\n";
     const bool ram = font.Store == ObjectStore::Ram;
     if (!InFontPrintList()) {
@@ -467,7 +475,8 @@ std::string TfrmDLF::TestPrintText(const StoredObjectEntry& font, bool& ok) {
             case CmdFamilyCpcl:
                 return "! 0 20 20 60 1\r\nT 9 0 8 8 " + t + crlf + "FORM" + crlf + "PRINT" + crlf;
             case CmdFamilyTspl:
-                return "SIZE " + S(txtPrintableWidth->text()) + " mm," + S(txtPrintableHeigh->text()) + " mm" + crlf +
+                return "SIZE " + encoded(S(txtPrintableWidth->text())) + " mm," + encoded(S(txtPrintableHeigh->text())) +
+                       " mm" + crlf +
                        "CLS" + crlf + "TEXT 10,10,\"" + f + "\",0,48,48,\"" + t + "\"" + crlf + "PRINT 1,1" + crlf;
             case CmdFamilyZpl:
                 return "^XA\r\n^A@N,50,50," + s + f + crlf + "^FO100,100" + crlf + "^FD" + t + "^FS" + crlf + "^XZ" +
@@ -523,10 +532,7 @@ void TfrmDLF::btnTestFontClick() {
     bool ok = true;
     const std::string text = TestPrintText(font, ok);
     if (ok) {
-        const bool utf8 = cbxLanguage->isChecked() && cmbInternationalCharacter->currentIndex() == 0;
-        const std::vector<uint8_t> bytes =
-            utf8 ? std::vector<uint8_t>(text.begin(), text.end()) : EncodeText(text, ctx_.AnsiCodePage);
-        ctx_.LastResult = PrtWriteData(ctx_, bytes);
+        ctx_.LastResult = PrtWriteData(ctx_, std::vector<uint8_t>(text.begin(), text.end()));
         if (ctx_.LastResult != 0) ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData);
     }
     PrtSessionClose(ctx_);

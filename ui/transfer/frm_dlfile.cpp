@@ -378,7 +378,7 @@ bool TfrmDLFile::ReadPictures() {
     std::string reply;
     switch (PictureLanguage()) {
         case FileLanguage::V1:
-            GetValBytesReply(ctx_, KindWord() == Str(PCmdObj_bitmaps) ? KindWord() : Str(PCmdObj_bitmaps), reply);
+            GetValBytesReply(ctx_, Str(PCmdObj_bitmaps), reply);
             if (reply.empty()) return false;
             pictures_->Fill(ctx_, ComboBox1, ParseStoredObjectList(reply));
             break;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "comm/dev_new_prt.h"
+#include "comm/key_frame.h"
 #include "comm/key_ports.h"
 #include "core/capability.h"
 #include "core/codec.h"

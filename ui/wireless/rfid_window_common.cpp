@@ -100,8 +100,10 @@ QString RfidDataText(const std::string& bytes) {
 std::string RfidEditData(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
 
 void MakeRfidDataEdit(QLineEdit* edit) {
-    edit->setMaxLength(2 * RfidMaxWriteBytes);
+    // The limit is on typing: data read from a tag is shown whole, and a write of more than a
+    // write holds is refused with its message rather than cut.
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Za-z]*"), edit));
+    LimitTypedLength(edit, 2 * RfidMaxWriteBytes);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
