@@ -3,20 +3,30 @@
 // check box, group title, tab or list item has less room than its text needs, no control reaches
 // out of its parent) and the window fits a 1366x768 screen. One table, so that no window is left out: a window class
 // without its row fails. With ZORV_WINDOW_SHOTS naming a folder, each window checked is saved
-// there as <class>_<language>.png (what a user sees).
+// there as <class>_<language>.png (what a user sees). In Chinese no caption is a text that only
+// the English section of the language files uses.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QDir>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "comm/lib_modules.h"
+#include "core/config_reader.h"
 #include "core/constlangv.h"
+#include "core/ini.h"
 #include "core/language.h"
 #include "core/zorvvar.h"
 #include "support/qt/caption_fit.h"
@@ -45,10 +55,60 @@ void SaveShot(QWidget* w, const std::string& name) {
     w->grab().save(QString::fromUtf8(dir) + "/" + QString::fromStdString(name) + ".png");
 }
 
-// Checks the shown window: its captions and its size.
-void ExpectFits(QWidget* w, const std::string& name) {
+// The English texts of both language files that their Chinese section words otherwise: shown
+// whole in a Chinese window, such a text is a caption left in English.
+std::set<QString> EnglishOnlyTexts(Context& ctx) {
+    std::set<QString> out;
+    for (const char* file : {MobileLangIniFile, LabelLangIniFile}) {
+        const std::string path = ConfigFilesDir(ctx) + file;
+        for (const std::string& key : ctx.Ini->Keys(path, "1033")) {
+            const std::string en = ctx.Ini->Read(path, "1033", key);
+            if (!en.empty() && en != ctx.Ini->Read(path, "2052", key)) out.insert(QString::fromStdString(en));
+        }
+    }
+    // A text that the Chinese section uses too, or one without a Latin letter, is no sign.
+    for (const char* file : {MobileLangIniFile, LabelLangIniFile}) {
+        const std::string path = ConfigFilesDir(ctx) + file;
+        for (const std::string& key : ctx.Ini->Keys(path, "2052")) out.erase(QString::fromStdString(ctx.Ini->Read(path, "2052", key)));
+    }
+    std::erase_if(out, [](const QString& t) { return !t.contains(QRegularExpression("[A-Za-z]{2}")); });
+    // Written as they stand in every language: the code-page names, the two items of the printer's
+    // menu-language list and the unit of the file window's size fields.
+    for (const char* t : {"Traditional Chinese", "English", "Chinese", "mm"}) out.erase(t);
+    return out;
+}
+
+// The window's title and its visible captions and list items that are one of the texts, each as
+// "name: text", every page of its tab widgets included.
+std::vector<std::string> CaptionsAmong(QWidget* window, const std::set<QString>& texts) {
+    std::vector<std::string> out;
+    if (texts.count(window->windowTitle())) out.push_back("title: " + window->windowTitle().toStdString());
+    auto page = [&texts](QWidget* shown, std::vector<std::string>& found) {
+        auto check = [&](const QObject* o, const QString& t) {
+            if (texts.count(t)) found.push_back(o->objectName().toStdString() + ": " + t.toStdString());
+        };
+        for (QWidget* w : shown->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(shown)) continue;
+            if (auto* l = qobject_cast<QLabel*>(w)) check(w, l->text());
+            else if (auto* b = qobject_cast<QAbstractButton*>(w)) check(w, b->text());
+            else if (auto* g = qobject_cast<QGroupBox*>(w)) check(w, g->title());
+            else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+                for (int i = 0; i < bar->count(); ++i)
+                    if (bar->isTabVisible(i)) check(w, bar->tabText(i));
+            } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+                for (int i = 0; i < c->count(); ++i) check(w, c->itemText(i));
+            }
+        }
+    };
+    for (std::string& s : CheckEveryPage(window, page)) out.push_back(std::move(s));
+    return out;
+}
+
+// Checks the shown window: its captions, their language and its size.
+void ExpectFits(QWidget* w, const std::string& name, const std::set<QString>& foreign) {
     SaveShot(w, name);
     EXPECT_EQ(ClippedCaptions(w), std::vector<std::string>{}) << name;
+    EXPECT_EQ(CaptionsAmong(w, foreign), std::vector<std::string>{}) << name;
     EXPECT_EQ(OutsideSmallScreen(w), "") << name;
 }
 
@@ -218,6 +278,8 @@ class AllWindows : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AllWindows, EveryWindowFits) {
     const char* lang = GetParam();
+    // In Chinese no caption may be one of the texts that only the English section uses.
+    auto foreign = [lang](Context& ctx) { return lang == std::string("2052") ? EnglishOnlyTexts(ctx) : std::set<QString>{}; };
     {
         MainWindowHarness h("");
         h.t.ctx.Env.SystemLangId = std::stoi(lang);
@@ -226,7 +288,7 @@ TEST_P(AllWindows, EveryWindowFits) {
         T_frmMain_Mobile& main = h.Start();
         ASSERT_EQ(h.ctx.LanguageId, lang);
         SettleLayout();
-        ExpectFits(&main, std::string("T_frmMain_Mobile_") + lang);
+        ExpectFits(&main, std::string("T_frmMain_Mobile_") + lang, foreign(h.ctx));
     }
     WindowFactory all;
     RegisterAllWindows(all);
@@ -235,7 +297,6 @@ TEST_P(AllWindows, EveryWindowFits) {
         SCOPED_TRACE(cls);
         SimWindowHarness h;
         h.UseLanguage(lang);
-        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
         const std::map<std::string, WindowCase> cases = Cases(h.ctx);
         auto c = cases.find(cls);
         ASSERT_NE(c, cases.end()) << cls << " has no row in the table";
@@ -246,12 +307,13 @@ TEST_P(AllWindows, EveryWindowFits) {
         w->show();
         WaitWithEvents([&] { return Settled(w.get()); }, 10000);
         SettleLayout();
-        if (c->second.states.empty()) ExpectFits(w.get(), cls + "_" + lang);
+        const std::set<QString> english = foreign(h.ctx);
+        if (c->second.states.empty()) ExpectFits(w.get(), cls + "_" + lang, english);
         for (size_t i = 0; i < c->second.states.size(); ++i) {
             SCOPED_TRACE(i);
             c->second.states[i](w.get());
             SettleLayout();
-            ExpectFits(w.get(), cls + "_" + lang + "_" + std::to_string(i));
+            ExpectFits(w.get(), cls + "_" + lang + "_" + std::to_string(i), english);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "core/general.h"
 #include "core/option_lists.h"
@@ -242,13 +243,25 @@ TEST(BtSettingsWindow, ThePinIsShownInClearForItsModels) {
 TEST(BtSettingsWindow, NoClippedTextInEitherLanguage) {
     for (const char* lang : {"1033", "2052"}) {
         BtWindow h;
+        h.UseLanguage(lang);
         h.StartModel();
-        h.ctx.LanguageId = lang;
-        LoadCommonTexts(h.ctx);
-        h.ctx.ZorvVar->RebuildValueTables(h.ctx);
         TfrmSet_Bt_1& w = h.Open();
         SCOPED_TRACE(lang);
         ExpectShownTextsFit(&w);
+    }
+}
+
+// The state list speaks the language of the run, as the rest of the window does.
+TEST(BtSettingsWindow, TheStateListIsInTheWindowsLanguage) {
+    for (const auto& [lang, on, off] : {std::tuple{"1033", "Enable", "Disable"}, std::tuple{"2052", "启用", "禁用"}}) {
+        SCOPED_TRACE(lang);
+        BtWindow h;
+        h.UseLanguage(lang);
+        h.StartModel();
+        TfrmSet_Bt_1& w = h.Open();
+        ASSERT_EQ(w.cmbBtState->count(), 2);
+        EXPECT_EQ(w.cmbBtState->itemText(0).toStdString(), on);
+        EXPECT_EQ(w.cmbBtState->itemText(1).toStdString(), off);
     }
 }
 

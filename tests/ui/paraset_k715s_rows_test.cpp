@@ -30,7 +30,6 @@ using printer_sim::Fault;
 
 struct K715SRowsWindow : KeyCmdWindowHarness<T_frmParaSet_K715S> {
     void Seed(const std::string& model, int area = 1) {
-        LoadLanguageStrings(ctx);
         Start(model, "esc");
         ctx.ModelCap_0128000050 = ctx.ModelCap_0122000050 = ctx.ModelCap_0121000002 = 0;
         sim->SetAckPolicy(printer_sim::AckPolicy::Never);
@@ -280,12 +279,28 @@ TEST(ParaSetK715SRows, NoClippedTextInEitherLanguage) {
     for (const char* lang : {"1033", "2052"})
         for (const char* model : {"QV-R589", "QV-K715S"}) {
             K715SRowsWindow h;
+            h.UseLanguage(lang);
             h.Seed(model);
-            h.ctx.LanguageId = lang;
-            LoadCommonTexts(h.ctx);
             T_frmParaSet_K715S& w = h.Open(false);
             ExpectShownTextsFit(&w);
             EXPECT_FALSE(w.windowTitle().isEmpty()) << lang;
+        }
+}
+
+// Paper type 2 is label paper, in the list of either length (two rows at capability 3, else
+// three) and in either language.
+TEST(ParaSetK715SRows, PaperTypeTwoShowsLabelPaper) {
+    for (const auto& [lang, label] : {std::pair{"1033", "Label paper"}, std::pair{"2052", "标签纸"}})
+        for (int cap : {0, 3}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(cap));
+            K715SRowsWindow h;
+            h.UseLanguage(lang);
+            h.Seed("QV-K715S");
+            h.ctx.ModelCap_0121000002 = cap;
+            h.sim->SetKey(1, 206, {2});
+            T_frmParaSet_K715S& w = h.Open();
+            EXPECT_EQ(w.cmbPaperType->count(), cap == 3 ? 2 : 3);
+            EXPECT_EQ(w.cmbPaperType->currentText().toStdString(), label);
         }
 }
 

@@ -93,6 +93,8 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::BuildForm() {
 void TfrmParaSet_M_IK__Special_QV_K715Q::InitLanguage() {
     setWindowTitle(Q(ctx_.Lang_ParaSet));
     for (int i = 0; i < 3; ++i) pagecA->setTabText(i, Q(ctx_.Lang_ParaSet));
+    // The hidden factory page holds the photo-sensor row alone and is named after it.
+    pagecA->setTabText(3, Q(LangText(ctx_, "FormParaSet_K715S_lblPhotoelectric")));
     pagecA->setCurrentWidget(tabsUserParaA);
     pagecA->setTabVisible(1, ctx_.DeveloperMode);
     pagecA->setTabVisible(2, ctx_.DeveloperMode);

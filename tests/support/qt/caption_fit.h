@@ -3,7 +3,7 @@
 // sizing: the visible labels (a wrapped one in its height too), buttons, check boxes, read-only
 // edits and memos, group box titles, tabs and combo box items whose text needs more room than the
 // control gives it, and the visible controls that reach out of their parent (a frame line cut
-// off included), each as "name: text". Every page of a tab widget is looked at in turn (the tab
+// off included) and the visible tabs without a caption, each as "name: text". Every page of a tab widget is looked at in turn (the tab
 // shown at the start is shown again at the end).
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,8 +69,11 @@ inline void CheckShownPage(QWidget* window, std::vector<std::string>& out) {
             if (fm.horizontalAdvance(g->title()) + 8 > g->width()) report(w, g->title());
         } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
             // A tab bar given less than its tabs ask for elides their texts or scrolls them away.
-            for (int i = 0; i < bar->count(); ++i)
-                if (bar->isTabVisible(i) && !bar->rect().contains(bar->tabRect(i))) report(w, bar->tabText(i));
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i)) continue;
+                if (bar->tabText(i).isEmpty()) report(w, "tab " + QString::number(i) + " without a caption");
+                else if (!bar->rect().contains(bar->tabRect(i))) report(w, bar->tabText(i));
+            }
             if (bar->sizeHint().width() > bar->width()) report(w, "tabs narrower than their texts");
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             const int room = ComboTextWidth(c);
@@ -94,9 +97,13 @@ inline void CheckShownPage(QWidget* window, std::vector<std::string>& out) {
 
 }  // namespace caption_fit
 
-inline std::vector<std::string> ClippedCaptions(QWidget* window) {
+// Calls check(page, out) for the window as shown and then for each other visible page of its tab
+// widgets shown in turn, the findings of a page prefixed by its tab's caption; the tab shown at the
+// start is shown again at the end.
+template <typename Check>
+std::vector<std::string> CheckEveryPage(QWidget* window, Check check) {
     std::vector<std::string> out;
-    caption_fit::CheckShownPage(window, out);
+    check(window, out);
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
         if (!tabs->isVisibleTo(window)) continue;
         const int shown = tabs->currentIndex();
@@ -105,11 +112,15 @@ inline std::vector<std::string> ClippedCaptions(QWidget* window) {
             tabs->setCurrentIndex(i);
             SettleLayout();
             std::vector<std::string> page;
-            caption_fit::CheckShownPage(tabs->widget(i), page);
+            check(tabs->widget(i), page);
             for (std::string& s : page) out.push_back(tabs->tabText(i).toStdString() + " / " + s);
         }
         tabs->setCurrentIndex(shown);
         SettleLayout();
     }
     return out;
+}
+
+inline std::vector<std::string> ClippedCaptions(QWidget* window) {
+    return CheckEveryPage(window, caption_fit::CheckShownPage);
 }

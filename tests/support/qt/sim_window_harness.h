@@ -40,7 +40,9 @@ inline void StartToolWindowWorld(Context& ctx) {
         ctx.ConstLangV->InitPaths();
         ctx.ConstLangV->InitLanguageId();
     }
+    LoadLanguageStrings(ctx);
     LoadCommonTexts(ctx);
+    CopyRfidTexts(ctx);
     if (ctx.ZorvVar) {
         ctx.ZorvVar->LangFile = ctx.LangIniFile;
         ctx.ZorvVar->LangSection = ctx.LanguageId;
@@ -85,11 +87,24 @@ struct SimWindowHarness {
     }
     std::vector<std::string> BoxTexts() const { return t.boxes->Texts(); }
     // The texts and window fonts of the language (section "1033" or "2052"), for the windows made
-    // after it.
+    // after it. The program keeps one language for its whole run, so every holder of texts reads
+    // that section: the common texts, the cached texts of the global objects and the value
+    // captions the tool-state object made from them.
     void UseLanguage(const char* lang) {
         ctx.LanguageId = lang;
+        if (ctx.ConstLangV) {
+            ctx.ConstLangV->LanguageId = lang;
+            ctx.ConstLangV->LoadTexts();
+        }
+        if (ctx.ZorvVar) {
+            ctx.ZorvVar->LangSection = lang;
+            ctx.ZorvVar->FillFixedValueTables(ctx);
+            ctx.ZorvVar->RebuildValueTables(ctx);
+        }
         ReadLangFontKeys(ctx);
+        LoadLanguageStrings(ctx);
         LoadCommonTexts(ctx);
+        CopyRfidTexts(ctx);
     }
     // A fresh log and no boxes, before the exchange a test looks at.
     void ClearLogAndBoxes() {
