@@ -80,8 +80,8 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::BuildForm() {
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 2);
-    FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 60, 10));
-    FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
+    FillCombo(cmbStandBy, KeyCmdNumberTexts(0, 60, 10));
+    FillCombo(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
     Label10->setText("S");
     Label16->setText("H");
     Label1->setText("(0-10)mm");
@@ -118,15 +118,15 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::InitLanguage() {
     set(btnGetCodepage, LangText(ctx_, "Lang_All_00210102_11"));
     set(btnSetCodepage, LangText(ctx_, "_Set"));
 
-    FillKeyCmdItems(cmbPaperType, KeyCmdPaperItems(ctx_));
-    FillKeyCmdItems(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
-    FillKeyCmdItems(ComboBox2, KeyCmdSensorItems(ctx_));
-    FillKeyCmdItems(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
+    FillCombo(cmbPaperType, KeyCmdPaperItems(ctx_));
+    FillCombo(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
+    FillCombo(ComboBox2, KeyCmdSensorItems(ctx_));
+    FillCombo(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
 
     const bool capAll = ctx_.ModelCap_0142020002 == 1;
     SetCodePageRights(capAll, capAll);
     FillCodePageListByModel(ctx_, &codePageList_);
-    FillKeyCmdItems(cmbCodepage, ValuesOfNameValueList(codePageList_));
+    FillCombo(cmbCodepage, ValuesOfNameValueList(codePageList_));
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715Q::KeyTable() {

@@ -110,12 +110,6 @@ std::vector<std::string> KeyCmdPaperItems(Context& ctx) {
     return {LangText(ctx, "FormParaSet_K715S_cmbPaperType_Item1"), LangText(ctx, "FormParaSet_K715S_cmbPaperType_Item2")};
 }
 
-void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts) {
-    box->clear();
-    for (const std::string& t : texts) box->addItem(QString::fromStdString(t));
-    box->setCurrentIndex(-1);
-}
-
 std::vector<std::string> KeyCmdNumberTexts(int from, int to, int step) {
     std::vector<std::string> out;
     for (int i = from; i <= to; i += step) out.push_back(std::to_string(i));

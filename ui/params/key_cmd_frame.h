@@ -63,8 +63,7 @@ KeyItem& AddKeyCmdPin(std::vector<KeyItem>& table, int length);
 // The captions of the plain list items: the seven photo-sensor items and the two paper items.
 std::vector<std::string> KeyCmdSensorItems(Context& ctx);
 std::vector<std::string> KeyCmdPaperItems(Context& ctx);
-// Items and number texts of the list boxes: the box cleared, the texts added, nothing selected.
-void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts);
+// The number texts from, from + step ... up to to, items of the list boxes.
 std::vector<std::string> KeyCmdNumberTexts(int from, int to, int step);
 // CheckValue of a number edit: blank becomes "0", then a value above hi becomes hi and one below
 // lo becomes lo; a text that is no whole number is left for the write's check.
