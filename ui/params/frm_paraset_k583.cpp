@@ -81,7 +81,7 @@ void T_frmParaSet_K583::KeyTable() {
     };
     AddKeyCmdPin(t, 4);
     add("chkSimplePairing", 106, KeyWire::U8, KeyCmdPairingConverter(false));
-    add("cmbPaperType", 206, KeyWire::U8, KeyCmdPaperConverter(false));
+    add("cmbPaperType", 206, KeyWire::U8, KeyCmdPaperConverter());
     add("cmbDensity", 203, KeyWire::U8, IndexConverter(0, 3));
     KeyConverter standby = NumberTextConverter(0, UINT32_MAX, ConversionError("FormParaSet_K715S_lblStandBy"));
     standby.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> {

@@ -490,14 +490,16 @@ void TfrmParaSet_R846PRO::RunRead() {
 }
 
 void TfrmParaSet_R846PRO::btnWriteClick() {
+    // Empty selections take the defaults, except where the read brought a value the list cannot
+    // show: that key is not written and the printer keeps its value.
     if (BtOn()) {
-        if (cbbSimplePairing->currentIndex() < 0) {
+        if (cbbSimplePairing->currentIndex() < 0 && !LeftEmptyByRead(cbbSimplePairing)) {
             suppressPairing_ = true;
             cbbSimplePairing->setCurrentIndex(1);
             suppressPairing_ = false;
         }
-        if (cbbMulticonn->currentIndex() < 0) cbbMulticonn->setCurrentIndex(0);
-        if (cbbApplet->currentIndex() < 0) cbbApplet->setCurrentIndex(0);
+        if (cbbMulticonn->currentIndex() < 0 && !LeftEmptyByRead(cbbMulticonn)) cbbMulticonn->setCurrentIndex(0);
+        if (cbbApplet->currentIndex() < 0 && !LeftEmptyByRead(cbbApplet)) cbbApplet->setCurrentIndex(0);
     }
     const auto items =
         Order({{"cmbBTState", 138}, {"txtBTName", 104}, {"edtSvcmask", 119}, {"cbbSimplePairing", 106},

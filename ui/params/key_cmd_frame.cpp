@@ -70,13 +70,16 @@ KeyConverter KeyCmdScaledIndexConverter(const QComboBox* box, int64_t mul) {
     return c;
 }
 
-KeyConverter KeyCmdPaperConverter(bool noneAsSecond) {
+KeyConverter KeyCmdPaperConverter() {
     KeyConverter c;
-    c.Encode = [noneAsSecond](const KeyField& f) {
-        if (f.Index < 0 && !noneAsSecond) return KeyEncode::Skip();
+    c.Encode = [](const KeyField& f) {
+        if (f.Index < 0) return KeyEncode::Skip();
         return KeyEncode::Number(f.Index == 0 ? 0 : 2);
     };
-    c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{{}, v.Number == 0 ? 0 : 1}; };
+    c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> {
+        if (v.Number != 0 && v.Number != 2) return std::nullopt;
+        return KeyField{{}, v.Number == 0 ? 0 : 1};
+    };
     return c;
 }
 
