@@ -92,10 +92,11 @@ BlockLayout ZNX5BT4BlockLayout() {
     BlockLayout l = Znx5Common();
     l.insert(l.begin() + 2, SwitchField("chkSimplePairing", 43, 1, 0));
     l.push_back(ListField("ComboBox1", 9, {}, -1));
-    // Byte 82 follows the English font: "12x24" and no selection 24, "8x16" 16, the others kept.
+    // Byte 82 follows the English font: "12x24" and no selection 24, "8x16" 16, the others kept;
+    // all kept while the printer's font set gives the list no items (as byte 65).
     l.push_back(CustomField("cmbEnglishFontMode", 82, nullptr,
                             [](const FieldState& s, std::span<uint8_t> block, const CodecEnv&) {
-                                if (!BlockFieldInside(block.size(), 82, 1)) return;
+                                if (!BlockFieldInside(block.size(), 82, 1) || s.ItemCount == 0) return;
                                 if (s.Index <= 0) block[82] = 24;
                                 else if (s.Index == 1) block[82] = 16;
                             }));

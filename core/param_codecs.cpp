@@ -250,7 +250,7 @@ void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const Cod
             }
             case FieldCodec::List:
                 if (s.Index < 0) {
-                    if (f.NoSelectionValue >= 0) put(f.NoSelectionValue);
+                    if (f.NoSelectionValue >= 0 && s.ItemCount > 0) put(f.NoSelectionValue);
                     break;
                 }
                 if (f.ItemCodes.empty()) put(static_cast<long long>(s.Index) * std::max(f.Scale, 1));

@@ -56,7 +56,8 @@ struct BlockField {
     // List: the item a stored value that is no item selects (-1: no selection). A coded list
     // whose stored code names an item the control does not offer shows no selection.
     int FallbackIndex = 0;
-    // List: what a list without a selection writes (-1: the bytes stay as read).
+    // List: what a list without a selection writes (-1: the bytes stay as read). A list that
+    // offers no items at all (ItemCount 0) shows nothing of its bytes and leaves them as read.
     int NoSelectionValue = -1;
     // Text: decoded (and the edit enabled) only when the byte at GateOffset is GateOn; otherwise
     // the edit is disabled and empty, and so writes zeros.
@@ -97,9 +98,9 @@ BlockField IntlCharsetField(const std::string& control, int offset);
 void DecodeBlock(const BlockLayout& layout, std::span<const uint8_t> block, const CodecEnv& env,
                  FieldStates& states);
 // Encodes the fields in layout order. A field whose control has no state, a list without a
-// selection (unless the field states its NoSelectionValue) and a code page that is not a number
-// leave their bytes as they are; so does every field that does not lie inside the block or would
-// touch byte 0 or the last two bytes.
+// selection (unless the field states its NoSelectionValue and the list has items) and a code page
+// that is not a number leave their bytes as they are; so does every field that does not lie
+// inside the block or would touch byte 0 or the last two bytes.
 void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const CodecEnv& env,
                  std::span<uint8_t> block);
 

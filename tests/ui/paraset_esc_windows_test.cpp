@@ -146,13 +146,15 @@ TEST(ParaSetZnx5BT4, TheFontAnswerDecidesTheFontItemsAndTheReadStillWorks) {
         int items;
         bool languageEnabled;
     };
-    const Case cases[] = {{"0", 4, false}, {"1", 2, true}, {"3", 2, true}, {"4", 1, true}, {"7", 0, true}};
+    // nullptr: the printer holds no such value and does not answer.
+    const Case cases[] = {{"0", 4, false}, {"1", 2, true}, {"3", 2, true},
+                          {"4", 1, true},  {"7", 0, true}, {nullptr, 0, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.answer ? c.answer : "no answer");
         BlockWindow h;
-        const Bytes seed = Znx5Seed();  // font 8 ("8x16")
+        const Bytes seed = Znx5Seed();  // font 8 ("8x16") in byte 65, 16 in byte 82
         h.Start("uKJAR 3(OLD)", seed);
-        h.sim->SetValue("font_language", c.answer);
+        if (c.answer) h.sim->SetValue("font_language", c.answer);
         TBlockParaFrame& w = h.Open("T_frmParaSet_ZNX5BT4");
         ASSERT_TRUE(w.HasBlock());
         EXPECT_TRUE(h.BoxTexts().empty());
@@ -171,10 +173,16 @@ TEST(ParaSetZnx5BT4, TheFontAnswerDecidesTheFontItemsAndTheReadStillWorks) {
         if (c.items >= 2) {
             EXPECT_EQ(font->currentIndex(), 1);
             EXPECT_EQ(d, (std::map<size_t, uint8_t>{}));
-        } else {
+        } else if (c.items == 1) {
             // "8x16" is not offered: no selection, and the write stores 12 and 24.
             EXPECT_EQ(font->currentIndex(), -1);
             EXPECT_EQ(d, (std::map<size_t, uint8_t>{{65, 12}, {82, 24}}));
+        } else {
+            // No font items at all: the list shows nothing of the bytes, and both go back as read.
+            EXPECT_EQ(font->currentIndex(), -1);
+            EXPECT_EQ(d, (std::map<size_t, uint8_t>{}));
+            EXPECT_EQ(h.sim->ParamBlock().at(65), 8);
+            EXPECT_EQ(h.sim->ParamBlock().at(82), 16);
         }
     }
 }

@@ -1,5 +1,5 @@
 // TfrmParaSet_K583_2 against the printer simulator: the read fills the option rows from seeded
-// keys, the write's exact ordered setkey log with the key area and values, a refused key stops the
+// keys, values no list holds shown as nothing and left on the printer, the write's exact ordered setkey log with the key area and values, a refused key stops the
 // write without saving or resetting (a missing acknowledgement does not), the checks that send
 // nothing, the rows of a model outside the Arabic list, the developer window, and no clipped text
 // in either language.
@@ -97,7 +97,42 @@ TEST(ParaSetK583, TheReadFillsTheRowsFromTheSeededKeys) {
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 
-TEST(ParaSetK583, ACommandSetOutsideThePairKeepsTheSelection) {
+// The printer holds a power-off time of 30 minutes (not in the table's steps of 60), code page 15
+// (not in the model's list) and command set 0xC9 (neither CPCL 0 nor ESC 1). Those three lists
+// show nothing, and a write without a touch leaves them on the printer; the other keys go back as
+// they were read.
+TEST(ParaSetK583, ValuesNoListHoldsShowNothingAndAnUntouchedWriteLeavesThemOnThePrinter) {
+    K583Window h;
+    h.StartModel();
+    h.sim->SetKey(1, 401, {0x1E, 0x00, 0x00, 0x00});
+    h.sim->SetKey(1, 301, {15});
+    h.sim->SetKey(1, 312, {0xC9});
+    TfrmParaSet_K583_2& w = h.Open();
+    std::string caption;
+    ASSERT_FALSE(FindValueByName("15", &w.CodePageList(), caption));
+    EXPECT_EQ(w.cmbPower_off_time->currentIndex(), -1);
+    EXPECT_EQ(w.cmbCodepage->currentIndex(), -1);
+    EXPECT_EQ(w.cmbProtocolType->currentIndex(), -1);
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"206@1", "203@1", "215@1", "400@1", "208@1", "207@1", "304@1",
+                                                    "do save_param_zone", "do reset_printer"}));
+    const int seconds = std::stoi(h.Z().SuspendValues.at(1)) * 60;
+    EXPECT_EQ(h.Value(206), (Bytes{2}));
+    EXPECT_EQ(h.Value(203), (Bytes{static_cast<uint8_t>(std::stoi(h.Z().DensityValues.at(1)))}));
+    EXPECT_EQ(h.Value(215), (Bytes{1}));
+    EXPECT_EQ(h.Value(400), (Bytes{static_cast<uint8_t>(seconds), static_cast<uint8_t>(seconds >> 8), 0, 0}));
+    EXPECT_EQ(h.Value(208), (Bytes{16, 0}));
+    EXPECT_EQ(h.Value(207), (Bytes{8, 0}));
+    EXPECT_EQ(h.Value(304), (Bytes{2}));
+    EXPECT_EQ(h.sim->Key(1, 401), (Bytes{0x1E, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(h.sim->Key(1, 301), (Bytes{15}));
+    EXPECT_EQ(h.sim->Key(1, 312), (Bytes{0xC9}));
+}
+
+// A command set outside the pair read again clears what the list showed, and is not written
+// either; once the user picks a command set it is written.
+TEST(ParaSetK583, ACommandSetOutsideThePairShowsNothingUntilTheUserPicksOne) {
     K583Window h;
     h.StartModel();
     h.sim->SetKey(1, 312, {0});
@@ -105,7 +140,14 @@ TEST(ParaSetK583, ACommandSetOutsideThePairKeepsTheSelection) {
     EXPECT_EQ(h.Str("cmbProtocolType"), h.Z().ProtocolCaptionCpcl);
     h.sim->SetKey(1, 312, {2});
     w.btnRead->click();
-    EXPECT_EQ(h.Str("cmbProtocolType"), h.Z().ProtocolCaptionCpcl);
+    EXPECT_EQ(w.cmbProtocolType->currentIndex(), -1);
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    EXPECT_FALSE(SetKeyEntryOf(h.Commands(), 312));
+    EXPECT_EQ(h.sim->Key(1, 312), (Bytes{2}));
+    SelectComboTextIfFound(w.cmbProtocolType, h.Z().ProtocolCaptionEsc);
+    h.ClickWrite();
+    EXPECT_EQ(h.Value(312), (Bytes{1}));
 }
 
 TEST(ParaSetK583, TheWriteSendsTheKeysInOrderAndSavesAndResets) {

@@ -1,7 +1,7 @@
 // TfrmParaSet_R846PRO against the printer simulator: the read fills both tabs from seeded keys,
 // the write's exact ordered setkey log with the key areas (factory mode: area 0, the factory-only
 // keys and the unlock), a refused key stops the write without saving or resetting, the checks
-// that send nothing, the code page alone, a table row without its control, and no clipped text
+// that send nothing, values no list holds left on the printer, the code page alone, a table row without its control, and no clipped text
 // in either language.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -185,6 +186,29 @@ TEST(ParaSetR846Pro, TheWriteSendsTheKeysInOrderWithTheirAcknowledgementsAndSave
     EXPECT_EQ(h.SetKeyEntry(404)->value, (Bytes{2}));
     EXPECT_EQ(h.SetKeyEntry(301)->value, (Bytes{15}));
     for (const std::string& line : h.w->StatusLines()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
+}
+
+// Values none of their lists holds: pairing 7, buzzer volume 9, density 9, speed 9, standby 1000.
+// Their lists show nothing (the Bluetooth handler's pairing default does not stay), and a write
+// without a touch leaves them on the printer: the check gives no default to a list the read left
+// empty, and the PIN that only a password-needed pairing reads and writes stays too.
+TEST(ParaSetR846Pro, ValuesNoListHoldsShowNothingAndStayOnThePrinter) {
+    R846ProWindow h;
+    h.StartFamily();
+    const std::map<int, Bytes> beyond = {
+        {106, {7}}, {404, {9}}, {203, {9}}, {202, {9}}, {400, {0xE8, 0x03, 0, 0}}};
+    for (const auto& [id, value] : beyond) h.sim->SetKey(1, id, value);
+    h.Open();
+    for (const char* list : {"cbbSimplePairing", "cmbBuzzerVolume", "cmbDensity", "cbbPrintSpeed", "cbbStandByTime"})
+        EXPECT_EQ(h.C<QComboBox>(list)->currentIndex(), -1) << list;
+    h.ClickWrite();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"138@1", "104@1", "206@1", "230@1", "301@1", "215@1", "234@1",
+                                                    "208@1", "204@1", "207@1", "401@1", "312@1",
+                                                    "do save_param_zone", "do reset_printer"}));
+    for (const auto& [id, value] : beyond) EXPECT_EQ(h.sim->Key(1, id), value) << id;
+    EXPECT_EQ(h.sim->Key(1, 105), Text("4321"));
+    EXPECT_EQ(h.sim->Key(1, 403), (Bytes{1}));
 }
 
 TEST(ParaSetR846Pro, FactoryModeWritesInAreaZeroWithTheFactoryKeysAfterTheUnlock) {

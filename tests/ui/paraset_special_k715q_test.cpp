@@ -2,7 +2,8 @@
 // module: the automatic read and Get in the key order with area one, the exact write sequence
 // with its frames and the reset on a connection of its own, the pairing sense of ParamValueMode,
 // the second PIN request, a failing read and a failing write reported as failed, the checks that
-// send nothing, a list without a selection, another model, and no clipped text.
+// send nothing, values no list holds (shown as nothing, not written), another model, and no
+// clipped text.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -252,27 +253,69 @@ TEST(ParaSetSpecialK715Q, ChecksRunBeforeThePortOpensAndSendNothing) {
     EXPECT_EQ(h.Str("txtFirstPageFeed"), "10");
 }
 
-TEST(ParaSetSpecialK715Q, AValueBeyondAListClearsItsSelectionAndIsWrittenAs255) {
+// Values the lists do not hold: density 3 (items 0 to 2), sensor 9 (items 0 to 6), cover feed 7
+// (items 0 and 1) and paper type 5 (codes 0 and 2). The lists show nothing; an untouched Set
+// leaves those four keys on the printer and writes the others as they came.
+TEST(ParaSetSpecialK715Q, AValueNoListHoldsShowsNothingAndStaysOnThePrinter) {
+    K715QWindow h;
+    h.Seed();
+    h.sim->SetKey(1, 203, {3});
+    h.sim->SetKey(1, 405, {9});
+    h.sim->SetKey(1, 215, {7});
+    h.sim->SetKey(1, 206, {5});
+    Window& w = h.Open();
+    for (QComboBox* list : {w.cmbDensity, w.ComboBox2, w.ComboBox1, w.cmbPaperType})
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+    h.ClickSet();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"105@1", "106@1", "400@1", "401@1", "208@1", "207@1", "301@1",
+                                                    "do save_param_zone", "do reset_printer"}));
+    EXPECT_EQ(h.SetKeyEntry(105)->raw, ProtocolSetKeyFrame(1, 105, TextToBytes("1234")));
+    EXPECT_EQ(h.SetKeyEntry(106)->raw, ProtocolSetKeyFrame(1, 106, {1}));
+    EXPECT_EQ(h.SetKeyEntry(400)->raw, ProtocolSetKeyFrame(1, 400, {30, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(401)->raw, ProtocolSetKeyFrame(1, 401, {120, 0, 0, 0}));
+    EXPECT_EQ(h.SetKeyEntry(208)->raw, ProtocolSetKeyFrame(1, 208, {0x18, 0x00}));
+    EXPECT_EQ(h.SetKeyEntry(207)->raw, ProtocolSetKeyFrame(1, 207, {0x10, 0x00}));
+    EXPECT_EQ(h.sim->Key(1, 203), (Bytes{3}));
+    EXPECT_EQ(h.sim->Key(1, 405), (Bytes{9}));
+    EXPECT_EQ(h.sim->Key(1, 215), (Bytes{7}));
+    EXPECT_EQ(h.sim->Key(1, 206), (Bytes{5}));
+}
+
+// A list the user picks an item in is written again; the one left alone still is not.
+TEST(ParaSetSpecialK715Q, AListThatShowedNothingIsWrittenOnceTheUserPicksAnItem) {
+    K715QWindow h;
+    h.Seed();
+    h.sim->SetKey(1, 203, {3});
+    h.sim->SetKey(1, 206, {5});
+    Window& w = h.Open();
+    w.cmbDensity->setCurrentIndex(2);
+    h.ClickSet();
+    ASSERT_TRUE(h.SetKeyEntry(203));
+    EXPECT_EQ(h.SetKeyEntry(203)->raw, ProtocolSetKeyFrame(1, 203, {2}));
+    EXPECT_FALSE(h.SetKeyEntry(206));
+    EXPECT_EQ(h.sim->Key(1, 206), (Bytes{5}));
+}
+
+// A read again after the printer's values went beyond the lists: no selection stays behind, and
+// the keys are not written.
+TEST(ParaSetSpecialK715Q, AReadAgainWithValuesBeyondTheListsClearsTheirSelection) {
     K715QWindow h;
     h.Seed();
     Window& w = h.Open();
     EXPECT_EQ(w.cmbDensity->currentIndex(), 1);
     EXPECT_EQ(w.ComboBox2->currentIndex(), 3);
-    // A read again after the printer's values went beyond the lists: no selection stays behind.
     h.sim->SetKey(1, 203, {3});
     h.sim->SetKey(1, 405, {9});
     w.btnGet->click();
     EXPECT_EQ(w.cmbDensity->currentIndex(), -1);
     EXPECT_EQ(w.ComboBox2->currentIndex(), -1);
-    w.cmbPaperType->setCurrentIndex(-1);
     h.ClickSet();
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
-    ASSERT_TRUE(h.SetKeyEntry(203));
-    EXPECT_EQ(h.SetKeyEntry(203)->value, (Bytes{0xFF}));  // the index -1 in one byte
-    ASSERT_TRUE(h.SetKeyEntry(405));
-    EXPECT_EQ(h.SetKeyEntry(405)->value, (Bytes{0xFF}));
+    EXPECT_FALSE(h.SetKeyEntry(203));
+    EXPECT_FALSE(h.SetKeyEntry(405));
     ASSERT_TRUE(h.SetKeyEntry(206));
-    EXPECT_EQ(h.SetKeyEntry(206)->value, (Bytes{2}));  // no paper selection writes 2
+    EXPECT_EQ(h.SetKeyEntry(206)->raw, ProtocolSetKeyFrame(1, 206, {2}));
 }
 
 TEST(ParaSetSpecialK715Q, AnotherModelGetsTheNoticeAndTheWindowClosesBySelf) {

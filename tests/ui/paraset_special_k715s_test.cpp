@@ -277,12 +277,16 @@ TEST(ParaSetSpecialK715S, ChecksRunBeforeThePortOpensAndSendNothing) {
         EXPECT_TRUE(h.Commands().empty()) << tc.what;
         EXPECT_TRUE(w.isVisible()) << tc.what;
     }
-    // A standby value without an item leaves the box empty, and the write stops there.
+    // A standby value without an item leaves the box empty; the write leaves it on the printer
+    // and sends the other keys.
     h.sim->SetKey(1, 400, {62, 0, 0, 0});
     w.btnGetClick();
     EXPECT_EQ(w.cmbStandBy->currentIndex(), -1);
     h.ClickSet();
-    EXPECT_TRUE(h.Writes().empty());
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    EXPECT_FALSE(h.Writes().empty());
+    EXPECT_FALSE(h.SetKeyEntry(400));
+    EXPECT_EQ(h.sim->Key(1, 400), (Bytes{62, 0, 0, 0}));
 }
 
 TEST(ParaSetSpecialK715S, ADensityListWithoutSelectionIsNotWritten) {

@@ -247,8 +247,7 @@ std::vector<RoundTripRow> Rows() {
                     keys({{105, Ascii("1234")}, {106, {1}}, {206, {2}}, {203, {3}}, {400, {30, 0, 0, 0}},
                           {401, {120, 0, 0, 0}}, {208, {0x18, 0x00}}, {207, {0x10, 0x00}}, {405, {3}}, {215, {1}},
                           {301, {0}}}),
-                    {"key 1:203"}, [](QWidget* w) { Find<QComboBox>(w, "ComboBox1")->setCurrentIndex(0); },
-                    {"key 1:215"}});
+                    {}, [](QWidget* w) { Find<QComboBox>(w, "ComboBox1")->setCurrentIndex(0); }, {"key 1:215"}});
     rows.push_back({"TfrmParaSet_K583_2", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
                     [](Context& ctx, Sim& sim) {
                         ctx.ModelCap_0142020002 = 1;

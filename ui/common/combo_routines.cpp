@@ -28,8 +28,7 @@ void SelectComboTextOrFirst(QComboBox* combo, const std::string& text) {
 
 void FillCodePageCombo(QComboBox* combo, const std::string& familyKey) {
     if (!combo) return;
-    FillCombo(combo, CodePageFamilyList(familyKey));
-    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    FillCombo(combo, CodePageFamilyList(familyKey), 0);
 }
 
 void FillCodePageComboForNumber(QComboBox* combo, const std::string& familyKey, const std::string& number) {
@@ -52,6 +51,5 @@ std::string CodePageComboNumber(const QComboBox* combo, const std::string& famil
 
 void FillAlignCombo(Context& ctx, QComboBox* combo) {
     if (!combo) return;
-    FillCombo(combo, {ctx.Lang_AlignLeft, ctx.Lang_Center, ctx.Lang_AlignRight});
-    combo->setCurrentIndex(0);
+    FillCombo(combo, {ctx.Lang_AlignLeft, ctx.Lang_Center, ctx.Lang_AlignRight}, 0);
 }

@@ -1,11 +1,11 @@
 #include "ui/common/combo_utils.h"
 
 #include "core/general.h"
+#include "ui/common/form_utils.h"
 
 void FillComboValues(QComboBox* combo, const std::vector<std::string>* list) {
     if (!combo || !list) return;
-    combo->clear();
-    for (const std::string& v : ValuesOfNameValueList(*list)) combo->addItem(QString::fromStdString(v));
+    FillCombo(combo, ValuesOfNameValueList(*list));
 }
 
 bool SelectComboTextFound(QComboBox* combo, const std::string& text) {

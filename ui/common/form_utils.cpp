@@ -16,10 +16,11 @@
 #include "core/general.h"
 #include "ui/common/combo_utils.h"
 
-void FillCombo(QComboBox* combo, const TextArray& texts) {
+void FillCombo(QComboBox* combo, const TextArray& texts, int select) {
     if (!combo) return;
     combo->clear();
     for (const auto& text : texts) combo->addItem(QString::fromStdString(text));
+    combo->setCurrentIndex(select >= 0 && select < combo->count() ? select : -1);
 }
 
 bool SelectComboTextIfFound(QComboBox* combo, const std::string& text) { return SelectComboTextFound(combo, text); }

@@ -23,8 +23,10 @@ T* Make(QWidget* parent, const char* name, QRect rect) {
     return w;
 }
 
-// Clears the items and adds the texts in order; the selection is not set.
-void FillCombo(QComboBox* combo, const TextArray& texts);
+// Clears the items and adds the texts in order, then selects the item `select` (none when it is
+// -1 or no item): the one way a list is filled. A list starts with no selection (Qt would select
+// the first item added to an empty box); a window that selects an item at start says which.
+void FillCombo(QComboBox* combo, const TextArray& texts, int select = -1);
 // Selects the first item exactly equal to text and returns true; false with the selection
 // unchanged when none is (SelectComboTextFound of the general combo routines).
 bool SelectComboTextIfFound(QComboBox* combo, const std::string& text);

@@ -68,6 +68,12 @@ static QWidget* BoundOf(const std::vector<KeyItem>& items, const std::vector<QWi
     throw std::logic_error("key " + std::to_string(item.Id) + " is not a row of this window");
 }
 
+// The control as a drop-down list (a combo box that takes no typing); null for other controls.
+static QComboBox* DropDownList(QWidget* w) {
+    auto* c = qobject_cast<QComboBox*>(w);
+    return c && !c->isEditable() ? c : nullptr;
+}
+
 KeyField TKeyParaFrame::FieldOf(const KeyItem& item) const {
     QWidget* w = BoundOf(items_, bound_, item);
     KeyField f;
@@ -93,8 +99,10 @@ void TKeyParaFrame::Show(const KeyItem& item, const KeyField& field) {
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (field.Index >= 0) {
             if (field.Index < c->count()) c->setCurrentIndex(field.Index);
-        } else if (!SelectComboTextIfFound(c, field.Text) && c->isEditable()) {
-            c->setEditText(QString::fromStdString(field.Text));
+            else if (!c->isEditable()) c->setCurrentIndex(-1);  // no such item: nothing shown
+        } else if (!SelectComboTextIfFound(c, field.Text)) {
+            if (c->isEditable()) c->setEditText(QString::fromStdString(field.Text));
+            else c->setCurrentIndex(-1);
         }
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
         b->setChecked(field.Text == "1");
@@ -127,12 +135,23 @@ KeyReadReport TKeyParaFrame::ReadKeys(
             readBack_[{k.Control, k.Id}] = {{}, k.Wire, r.Value};
             shownNow.push_back(&k);
         }
+        // A value none of the list's items holds shows nothing (not what an earlier read or the
+        // window left there); the window's handler below may still select an item by its rules.
+        if (outcome == KeyItemOutcome::Unshown && k.Written && k.Conv.Decode)
+            if (QComboBox* list = DropDownList(BoundOf(items_, bound_, k))) list->setCurrentIndex(-1);
         return after ? after(k, outcome, r) : true;
     };
     KeyReadReport r =
         RunKeyRead(port, items, [this](const KeyItem& k, const KeyField& f) { Show(k, f); }, track, drainFirst);
     // What the controls show once the read (and the window's handlers in it) is done.
     for (const KeyItem* k : shownNow) readBack_[{k->Control, k->Id}].Shown = FieldOf(*k);
+    if (r.Opened)
+        for (const KeyItem* k : items) {
+            QComboBox* list = k->Read ? DropDownList(BoundOf(items_, bound_, *k)) : nullptr;
+            if (!list) continue;
+            if (list->currentIndex() < 0) emptyLists_.insert({k->Control, k->Id});
+            else emptyLists_.erase({k->Control, k->Id});
+        }
     status_ = r.StatusLines;
     for (const std::string& line : status_) WriteDebugLog(ctx_, line);
     return r;
@@ -143,6 +162,10 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
     for (const KeyItem* k : items) {
         auto unread = k->Wire == KeyWire::Text ? unreadTexts_.find(k->Control) : unreadTexts_.end();
         if (unread != unreadTexts_.end() && unread->second == FieldOf(*k).Text) continue;
+        if (emptyLists_.count({k->Control, k->Id})) {
+            const QComboBox* list = DropDownList(BoundOf(items_, bound_, *k));
+            if (list && list->currentIndex() < 0) continue;
+        }
         written.push_back(k);
     }
     KeyEncodeResult e = EncodeKeyItems(written, [this](const KeyItem& k) { return FieldOf(k); });
@@ -179,6 +202,13 @@ KeyWriteResult TKeyParaFrame::WriteKeys(IKeyPort& port, const std::vector<KeyWri
     if (!showResult || r.What == KeyWriteResult::Kind::NotOpened) return r;
     ShowInfoBox(ctx_, r.ok() ? ctx_.Lang_ParaSet_OK : FailText(r));
     return r;
+}
+
+bool TKeyParaFrame::LeftEmptyByRead(const QComboBox* list) const {
+    if (!list || list->currentIndex() >= 0) return false;
+    for (const auto& [control, id] : emptyLists_)
+        if (QString::fromStdString(control) == list->objectName()) return true;
+    return false;
 }
 
 std::string TKeyParaFrame::FailText(const KeyWriteResult& r) const {

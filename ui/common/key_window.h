@@ -10,6 +10,11 @@
 //   index, or else the item equal to the text; nothing when there is none). An editable combo box
 //   gives the text in its edit with the index of the first item equal to it (-1: typed), and shows
 //   a text no item holds in its edit.
+// - A drop-down list shows nothing for a value that none of its items holds (the converter cannot
+//   show it, or it names no item). A list key that a read asked for and whose list shows nothing
+//   once that read has ended is not written while the list still shows nothing: the printer keeps
+//   the value the window could not show, whatever the converter would send for "no selection".
+//   Once the user picks an item it is written again.
 // - ReadKeys and WriteKeys run the engine with the busy cursor and the action buttons disabled;
 //   the check runs before the port opens, and its message is shown in an information box.
 //   WriteKeys reports "_ParaSet_OK", or "_ParaSet_Fail" naming the key that failed.
@@ -29,12 +34,14 @@
 #include <QLabel>
 #include <QTimer>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "comm/key_engine.h"
 #include "ui/common/form_utils.h"
 
+class QComboBox;
 class QWidget;
 struct Context;
 
@@ -83,6 +90,9 @@ protected:
                              bool showResult = true);
     // "_ParaSet_Fail" naming the key.
     std::string FailText(const KeyWriteResult& r) const;
+    // Whether the list shows nothing because the last read that asked for one of its keys left it
+    // so (such a key is not written); false once an item is selected.
+    bool LeftEmptyByRead(const QComboBox* list) const;
 
     // Form helpers: a row of a grid (label, control, tip; any may be null) at the next row.
     static void AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip = nullptr);
@@ -119,5 +129,8 @@ private:
     };
     // (control, key id) -> what the last read that showed the key brought
     std::map<std::pair<std::string, uint16_t>, ReadBack> readBack_;
+    // (control, key id) of the list keys whose list showed nothing when the last read that asked
+    // for them ended
+    std::set<std::pair<std::string, uint16_t>> emptyLists_;
     bool shown_ = false;
 };

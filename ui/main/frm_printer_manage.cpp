@@ -25,6 +25,7 @@
 #include "platform/port_list.h"
 #include "ui/common/combo_routines.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
@@ -42,13 +43,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top) {
     return l;
 }
 
-QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int top, int width,
-                     const QStringList& items = {}) {
+QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int top, int width, const TextArray& items = {}) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setGeometry(left, top, width, 22);
-    c->addItems(items);
-    c->setCurrentIndex(-1);
+    FillCombo(c, items);
     return c;
 }
 
@@ -241,9 +240,7 @@ void T_frmPrinterManage::InitControls() {
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return QString::compare(Q(a), Q(b), Qt::CaseInsensitive) < 0;
     });
-    cmbPrinterName->clear();
-    for (const auto& n : names) cmbPrinterName->addItem(Q(n));
-    cmbPrinterName->setCurrentIndex(cmbPrinterName->count() > 0 ? 0 : -1);
+    FillCombo(cmbPrinterName, names, 0);
     cmbPortType->setCurrentIndex(0);
 
     if (Mode != "Modify") {
@@ -295,8 +292,7 @@ void T_frmPrinterManage::ShowPanel(QFrame* panel) {
 }
 
 void T_frmPrinterManage::FillPortList(QComboBox* combo, const std::string& kind) {
-    combo->clear();
-    for (const auto& name : SystemPorts ? SystemPorts(kind) : std::vector<std::string>{}) combo->addItem(Q(name));
+    FillCombo(combo, SystemPorts ? SystemPorts(kind) : TextArray{});
 }
 
 bool T_frmPrinterManage::IsNetSearchModel() const {

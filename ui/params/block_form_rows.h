@@ -73,22 +73,22 @@ struct SerialPortRows {
 // Item lists several block windows share.
 // The serial-port lists: flow control, data bits, parity and stop bits.
 inline void FillSerialCombos(QComboBox* flow, QComboBox* dataBits, QComboBox* parity, QComboBox* stopBits) {
-    flow->clear();
-    flow->addItems({"HW Flow Control", "XON/XOFF"});
-    dataBits->clear();
-    dataBits->addItems({"7", "8"});
-    parity->clear();
-    parity->addItems({"NONE", "ODD", "EVEN"});
-    stopBits->clear();
-    stopBits->addItems({"1", "2"});
+    FillCombo(flow, {"HW Flow Control", "XON/XOFF"});
+    FillCombo(dataBits, {"7", "8"});
+    FillCombo(parity, {"NONE", "ODD", "EVEN"});
+    FillCombo(stopBits, {"1", "2"});
 }
+// The serial baud rates "9600" to "115200".
+inline void FillBaudrateCombo(QComboBox* combo) { FillCombo(combo, {"9600", "19200", "38400", "57600", "115200"}); }
 // The numbers first to last as the items.
 inline void FillNumberItems(QComboBox* combo, int first, int last) {
-    combo->clear();
-    for (int i = first; i <= last; ++i) combo->addItem(QString::number(i));
+    TextArray items;
+    for (int i = first; i <= last; ++i) items.push_back(std::to_string(i));
+    FillCombo(combo, items);
 }
 // The international character sets in the order of their numbers.
 inline void FillIntlCharsetCombo(QComboBox* combo) {
-    combo->clear();
-    for (const char* name : IntlCharsetNames()) combo->addItem(QString::fromUtf8(name));
+    TextArray items;
+    for (const char* name : IntlCharsetNames()) items.emplace_back(name);
+    FillCombo(combo, items);
 }

@@ -71,10 +71,7 @@ BlockLayout T_frmParaSet_DRG7::Layout() const { return DRG7BlockLayout(); }
 
 void T_frmParaSet_DRG7::InitLanguage() {
     TBlockParaFrame::InitLanguage();
-    cmbBaudrate->clear();
-    cmbBaudrate->addItems({"9600", "19200", "38400", "57600", "115200"});
-    cmbPaperType->clear();
-    cmbPaperType->addItem(QString::fromStdString(ctx_.Lang_PaperType_Label));
-    cmbPaperType->addItem(QString::fromStdString(ctx_.Lang_PaperType_Receipt));
+    FillBaudrateCombo(cmbBaudrate);
+    FillCombo(cmbPaperType, {ctx_.Lang_PaperType_Label, ctx_.Lang_PaperType_Receipt});
     FillNumberItems(cmbDensity, 0, 9);
 }

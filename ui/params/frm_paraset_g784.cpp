@@ -93,31 +93,21 @@ bool TParaSetG784Form::PrepareRead() {
 
 void TParaSetG784Form::InitLanguage() {
     TBlockParaFrame::InitLanguage();
-    auto add = [](QComboBox* cmb, const std::string& text) { cmb->addItem(QString::fromStdString(text)); };
+    FillCombo(cmbDensity, {ctx_.Lang_Density1, ctx_.Lang_Density2, ctx_.Lang_Density3, ctx_.Lang_Density4});
 
-    cmbDensity->clear();
-    for (const std::string* t : {&ctx_.Lang_Density1, &ctx_.Lang_Density2, &ctx_.Lang_Density3, &ctx_.Lang_Density4})
-        add(cmbDensity, *t);
-
-    cmbPaperType->clear();
-    add(cmbPaperType, ctx_.Lang_PaperType_Receipt);
     std::string sercal = ReadParameterSet(ctx_, "G651_Sercal");
-    if (IsModelInTailList(ctx_.CurPrinterModel, sercal)) {
-        for (const std::string* t : {&ctx_.Lang_PaperType_BlackMark_LB, &ctx_.Lang_PaperType_BlackMark_LF,
-                                     &ctx_.Lang_PaperType_BlackMark_RB, &ctx_.Lang_PaperType_BlackMark_RF,
-                                     &ctx_.Lang_PaperType_Label})
-            add(cmbPaperType, *t);
-    } else {
-        for (const std::string* t : {&ctx_.Lang_PaperType_Label, &ctx_.Lang_PaperType_BlackMark_RB,
-                                     &ctx_.Lang_PaperType_BlackMark_LB, &ctx_.Lang_PaperType_BlackMark_Mid,
-                                     &ctx_.Lang_PaperType_BlackMark_LF, &ctx_.Lang_PaperType_BlackMark_RF})
-            add(cmbPaperType, *t);
-    }
+    if (IsModelInTailList(ctx_.CurPrinterModel, sercal))
+        FillCombo(cmbPaperType, {ctx_.Lang_PaperType_Receipt, ctx_.Lang_PaperType_BlackMark_LB,
+                                 ctx_.Lang_PaperType_BlackMark_LF, ctx_.Lang_PaperType_BlackMark_RB,
+                                 ctx_.Lang_PaperType_BlackMark_RF, ctx_.Lang_PaperType_Label});
+    else
+        FillCombo(cmbPaperType, {ctx_.Lang_PaperType_Receipt, ctx_.Lang_PaperType_Label,
+                                 ctx_.Lang_PaperType_BlackMark_RB, ctx_.Lang_PaperType_BlackMark_LB,
+                                 ctx_.Lang_PaperType_BlackMark_Mid, ctx_.Lang_PaperType_BlackMark_LF,
+                                 ctx_.Lang_PaperType_BlackMark_RF});
 
-    cmbLanguageMode->clear();
-    add(cmbLanguageMode, LangText(ctx_, "FormParaSet_G651_cmbLanguageMode1"));
-    add(cmbLanguageMode, LanguageModeItem1Caption());
-    add(cmbLanguageMode, LangText(ctx_, "FormParaSet_G651_cmbLanguageMode3"));
+    FillCombo(cmbLanguageMode, {LangText(ctx_, "FormParaSet_G651_cmbLanguageMode1"), LanguageModeItem1Caption(),
+                                LangText(ctx_, "FormParaSet_G651_cmbLanguageMode3")});
 }
 
 T_frmParaSet_G784::T_frmParaSet_G784(Context& ctx)

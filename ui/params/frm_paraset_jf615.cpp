@@ -59,8 +59,7 @@ void T_frmParaSet_JF615::BuildForm() {
     LimitTypedLength(txtBTPWD, 4);
     LimitTypedLength(txtPowerDown, 4);
     txtPowerDown->setText("10");
-    cmbDensity->addItems({"1", "2", "3"});
-    cmbDensity->setCurrentIndex(-1);
+    FillCombo(cmbDensity, {"1", "2", "3"});
     SetKeyFilter(txtBTName, IsJf615NameKey);
     SetKeyFilter(txtBTPWD, IsKeyCmdNumberKey);
     SetKeyFilter(txtPowerDown, IsKeyCmdNumberKey);

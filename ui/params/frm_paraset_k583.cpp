@@ -47,9 +47,9 @@ void T_frmParaSet_K583::BuildForm() {
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 2);
-    FillKeyCmdItems(ComboBox2, {"CPCL", "ESC"});
-    FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 60, 10));
-    FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
+    FillCombo(ComboBox2, {"CPCL", "ESC"});
+    FillCombo(cmbStandBy, KeyCmdNumberTexts(0, 60, 10));
+    FillCombo(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
     resize(405, 310);
 }
 
@@ -60,8 +60,8 @@ void T_frmParaSet_K583::InitLanguage() {
     set(lblBTPWDLen, LangText(ctx_, "FormParaSet_K715S_lblBTPWDLen"));
     set(lblDensity, LangText(ctx_, "FormParaSet_K715S_lblDensity"));
     set(lblPaperType, LangText(ctx_, "Lang_All_00210093_11"));
-    FillKeyCmdItems(cmbPaperType, KeyCmdPaperItems(ctx_));
-    FillKeyCmdItems(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
+    FillCombo(cmbPaperType, KeyCmdPaperItems(ctx_));
+    FillCombo(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
     set(lblStandBy, LangText(ctx_, "FormParaSet_K715S_lblStandBy"));
     set(lblFeedAfterLocation, LangText(ctx_, "FormParaSet_K715S_lblFeedAfterLocation"));
     set(lblFirstPageFeed, LangText(ctx_, "FormParaSet_K715S_lblFirstPageFeed"));
@@ -71,7 +71,7 @@ void T_frmParaSet_K583::InitLanguage() {
     set(lblPowerDown, LangText(ctx_, "FormParaSet_ZNX56_lblPowerDown"));
     set(Label2, LangText(ctx_, "FormParaSet_K715_lblFeedType"));
     chkSimplePairing->setText(Q(LangText(ctx_, "Lang_All_00210129_14")));
-    FillKeyCmdItems(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
+    FillCombo(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
 }
 
 void T_frmParaSet_K583::KeyTable() {
@@ -81,7 +81,7 @@ void T_frmParaSet_K583::KeyTable() {
     };
     AddKeyCmdPin(t, 4);
     add("chkSimplePairing", 106, KeyWire::U8, KeyCmdPairingConverter(false));
-    add("cmbPaperType", 206, KeyWire::U8, KeyCmdPaperConverter(false));
+    add("cmbPaperType", 206, KeyWire::U8, KeyCmdPaperConverter());
     add("cmbDensity", 203, KeyWire::U8, IndexConverter(0, 3));
     KeyConverter standby = NumberTextConverter(0, UINT32_MAX, ConversionError("FormParaSet_K715S_lblStandBy"));
     standby.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> {

@@ -282,6 +282,7 @@ void TfrmParaSet_K583_2::RunRead() {
         DevNewPrtKeyPort port(ctx_, *dev, area_);
         if (codePageRead_) snapshot_.CodePageText.clear();
         if (machineRow_) snapshot_.MachineCodeText.clear();
+        cmdSetUnshown_ = false;
         const auto items = Select({206, 203, 215, 400, 401, 208, 207, 312, 301, 304});
         const TConstVar codes;
         const KeyReadReport report =
@@ -292,6 +293,7 @@ void TfrmParaSet_K583_2::RunRead() {
                     return false;
                 }
                 const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
+                if (k.Id == 312) cmdSetUnshown_ = outcome == KeyItemOutcome::Unshown;
                 if (k.Id == 312 && got && dev->Port) {
                     if (r.Value.Number == 0) dev->Port->PrinterCmdSet = codes.ProtocolTypeCpcl;
                     if (r.Value.Number == 1) dev->Port->PrinterCmdSet = codes.ProtocolTypeEsc;
@@ -319,7 +321,7 @@ void TfrmParaSet_K583_2::RunRead() {
 void TfrmParaSet_K583_2::ShowSnapshot() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     const TConstVar codes;
-    if (dev && dev->Port) {
+    if (dev && dev->Port && !cmdSetUnshown_) {
         if (dev->Port->PrinterCmdSet == codes.ProtocolTypeCpcl)
             SelectComboTextIfFound(cmbProtocolType, ctx_.ZorvVar->ProtocolCaptionCpcl);
         else if (dev->Port->PrinterCmdSet == codes.ProtocolTypeEsc)
@@ -342,8 +344,10 @@ void TfrmParaSet_K583_2::btnWriteClick() {
     std::string number;
     snapshot_.CodePageText =
         FindNameByValue(cmbCodepage->currentText().toStdString(), &codePages_, number) ? number : std::string();
+    // A command set the list does not show is neither written nor taken as the port's kind.
+    const bool cmdSetShown = cmbProtocolType->currentIndex() >= 0;
     const bool cpcl = cmbProtocolType->currentText().toStdString() == ctx_.ZorvVar->ProtocolCaptionCpcl;
-    if (dev->Port) {
+    if (dev->Port && cmdSetShown) {
         if (!dev->Port->EditValues) dev->Port->EditValues = std::make_unique<TDevData>();
         dev->Port->EditValues->CmdSet = cpcl ? 0 : 1;
     }
@@ -358,7 +362,8 @@ void TfrmParaSet_K583_2::btnWriteClick() {
     const KeyWriteResult r = WriteKeys(port, steps, rules);
     if (log) ctx_.LogKeyPackets = false;
     const TConstVar codes;
-    if (r.ok() && dev->Port) dev->Port->PrinterCmdSet = cpcl ? codes.ProtocolTypeCpcl : codes.ProtocolTypeEsc;
+    if (r.ok() && dev->Port && cmdSetShown)
+        dev->Port->PrinterCmdSet = cpcl ? codes.ProtocolTypeCpcl : codes.ProtocolTypeEsc;
 }
 
 // ---- TfrmParaSetDynamicA ----

@@ -65,6 +65,9 @@ private:
     std::vector<std::string> codePages_;  // "number=caption" rows
     TDevData snapshot_;  // the code page and machine code between the read, the display and the write
     bool arabic_ = false, machineRow_ = false;
+    // The last read's command set was a value the list does not hold: the display of the snapshot
+    // leaves the list without a selection, so that the command set is not written.
+    bool cmdSetUnshown_ = false;
     bool codePageRead_ = false, codePageWrite_ = false;
     uint8_t area_ = 1;
 };

@@ -108,19 +108,15 @@ void T_frmParaSet_K715::InitLanguage() {
     if (ctx_.ModelCap_0102010001 == 1) pairingNote += " (" + factoryOnly + ")";
     txtSupport_SimplePairing->setText(QString::fromStdString(pairingNote));
 
-    cmbStandBy->clear();
-    cmbStandBy->addItems({"0", "10", "20", "30", "40", "50", "60"});
+    FillCombo(cmbStandBy, {"0", "10", "20", "30", "40", "50", "60"});
     FillNumberItems(ComboBox3, 0, 6);
-    cmbDensity->clear();
-    for (const std::string* t : {&ctx_.Lang_DensityA, &ctx_.Lang_DensityB, &ctx_.Lang_DensityC})
-        cmbDensity->addItem(QString::fromStdString(*t));
-    cmbPaperType->clear();
-    for (const char* key : PaperKeys) cmbPaperType->addItem(QString::fromStdString(LangText(ctx_, key)));
-    ComboBox2->clear();
-    for (const char* key : SensorKeys) ComboBox2->addItem(QString::fromStdString(LangText(ctx_, key)));
-    ComboBox1->clear();
-    ComboBox1->addItem(QString::fromStdString(ctx_.Lang_Disable));
-    ComboBox1->addItem(QString::fromStdString(ctx_.Lang_Enable));
+    FillCombo(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
+    TextArray papers, sensors;
+    for (const char* key : PaperKeys) papers.push_back(LangText(ctx_, key));
+    for (const char* key : SensorKeys) sensors.push_back(LangText(ctx_, key));
+    FillCombo(cmbPaperType, papers);
+    FillCombo(ComboBox2, sensors);
+    FillCombo(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
     FillIntlCharsetCombo(cmbInternationalCharacter);
 }
 

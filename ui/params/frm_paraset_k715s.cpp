@@ -151,12 +151,12 @@ void T_frmParaSet_K715S::InitLanguage() {
     set(Label2, LangText(ctx_, "FormParaSet_K715_lblFeedType"));
     chkSimplePairing->setText(Q(LangText(ctx_, "Lang_All_00210129_14")));
 
-    FillKeyCmdItems(cmbPaperType, ValuesOfNameValueList(paperList_));
-    FillKeyCmdItems(cmbPrintDensity, ValuesOfNameValueList(densityList_));
-    FillKeyCmdItems(ComboBox2, KeyCmdSensorItems(ctx_));
-    FillKeyCmdItems(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
-    FillKeyCmdItems(cmbSleepStandBy, ValuesOfNameValueList(standbyList_));
-    FillKeyCmdItems(cmbShutdownTime, ValuesOfNameValueList(powerOffList_));
+    FillCombo(cmbPaperType, ValuesOfNameValueList(paperList_));
+    FillCombo(cmbPrintDensity, ValuesOfNameValueList(densityList_));
+    FillCombo(ComboBox2, KeyCmdSensorItems(ctx_));
+    FillCombo(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
+    FillCombo(cmbSleepStandBy, ValuesOfNameValueList(standbyList_));
+    FillCombo(cmbShutdownTime, ValuesOfNameValueList(powerOffList_));
 
     set(Label10, LangText(ctx_, "Lang_All_00210120_13"));
     set(Label16, LangText(ctx_, IsCurrentModelIn(ctx_, ctx_.K715SBlockLabelModels) ? "Lang_All_00210120_13"

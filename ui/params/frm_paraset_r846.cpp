@@ -120,18 +120,15 @@ void T_frmParaSet_R846::InitLanguage() {
         QString::fromStdString(LangText(ctx_, SimplePairingOn() ? "Lang_Pos_00010004_11" : "Lang_Pos_00010003_11")));
     SetCaption("lblArabicDeformation", LangText(ctx_, "Lang_All_00210117_11") + LangText(ctx_, "Lang_All_00010002_11"));
 
-    cmbDensity->clear();
-    for (const std::string* t : {&ctx_.Lang_Density1, &ctx_.Lang_Density2, &ctx_.Lang_Density3, &ctx_.Lang_Density4})
-        cmbDensity->addItem(QString::fromStdString(*t));
+    TextArray densities = {ctx_.Lang_Density1, ctx_.Lang_Density2, ctx_.Lang_Density3, ctx_.Lang_Density4};
     if (IsModelInTailList(ctx_.CurPrinterModel, ReadParameterSet(ctx_, "IPS4")))
-        cmbDensity->addItem(QString::fromStdString(LangText(ctx_, "FormParaSet_R846_cmbDensity_Item5")));
-    cmbPaperType->clear();
-    for (const char* key : R846PaperKeys) cmbPaperType->addItem(QString::fromStdString(LangText(ctx_, key)));
+        densities.push_back(LangText(ctx_, "FormParaSet_R846_cmbDensity_Item5"));
+    FillCombo(cmbDensity, densities);
+    TextArray papers;
+    for (const char* key : R846PaperKeys) papers.push_back(LangText(ctx_, key));
+    FillCombo(cmbPaperType, papers);
     FillIntlCharsetCombo(cmbInternationalCharacter);
-    cbbArabicDeformation->clear();
-    if (ctx_.ZorvVar)
-        for (const std::string& caption : ctx_.ZorvVar->ArabicCaptions)
-            cbbArabicDeformation->addItem(QString::fromStdString(caption));
+    FillCombo(cbbArabicDeformation, ctx_.ZorvVar ? ctx_.ZorvVar->ArabicCaptions : TextArray{});
 }
 
 bool T_frmParaSet_R846::PrepareRead() {

@@ -36,11 +36,6 @@ std::vector<std::pair<std::string, std::string>> ValueCaptionPairs(const ValueCa
 }
 std::vector<std::string> Captions(const std::vector<std::string>& rows) { return ValuesOfNameValueList(rows); }
 
-void Fill(QComboBox* c, const std::vector<std::string>& texts) {
-    c->clear();
-    for (const std::string& t : texts) c->addItem(Q(t));
-}
-
 }  // namespace
 
 TfrmParaSet_R846PRO::TfrmParaSet_R846PRO(Context& ctx) : TKeyParaFrame(ctx, "TfrmParaSet_R846PRO") {
@@ -210,35 +205,35 @@ void TfrmParaSet_R846PRO::InitTexts() {
     z.FeedAfterCoverRec = {"0", "1", ctx_.Lang_Disable, ctx_.Lang_Enable};
     z.FeedAfterPowerOnRec = z.FeedAfterCoverRec;
 
-    Fill(cmbBTState, {z.BtStateRec.Caption0, z.BtStateRec.Caption1});
-    Fill(cbbSimplePairing, {z.PairingNeedRec.Caption0, z.PairingNeedRec.Caption1});
-    Fill(cbbMulticonn, {z.MultiConnRec.Caption0, z.MultiConnRec.Caption1});
-    Fill(cbbApplet, {z.AppletSwitchRec.Caption0, z.AppletSwitchRec.Caption1});
-    Fill(cmbBlack_Position, {z.BlackMarkPosRec.Caption1, z.BlackMarkPosRec.Caption0});
-    Fill(cmbBuzzerVolume, {ctx_.Lang_Close, ctx_.Lang_Density1, ctx_.Lang_Density2, ctx_.Lang_Density3});
+    FillCombo(cmbBTState, {z.BtStateRec.Caption0, z.BtStateRec.Caption1});
+    FillCombo(cbbSimplePairing, {z.PairingNeedRec.Caption0, z.PairingNeedRec.Caption1});
+    FillCombo(cbbMulticonn, {z.MultiConnRec.Caption0, z.MultiConnRec.Caption1});
+    FillCombo(cbbApplet, {z.AppletSwitchRec.Caption0, z.AppletSwitchRec.Caption1});
+    FillCombo(cmbBlack_Position, {z.BlackMarkPosRec.Caption1, z.BlackMarkPosRec.Caption0});
+    FillCombo(cmbBuzzerVolume, {ctx_.Lang_Close, ctx_.Lang_Density1, ctx_.Lang_Density2, ctx_.Lang_Density3});
     if (paperModel_) {
         subTypes_ = {"0=" + Text("FormParaSet_K715S_cmbPaperType_Item6"),
                      "1=" + Text("FormParaSet_K715S_cmbPaperType_Item4"),
                      "5=" + Text("FormParaSet_K715S_cmbPaperType_Item7")};
         z.ParaList = subTypes_;
-        Fill(cmbPaperType, {ctx_.Lang_PaperType_Receipt, ctx_.Lang_PaperType_Label,
+        FillCombo(cmbPaperType, {ctx_.Lang_PaperType_Receipt, ctx_.Lang_PaperType_Label,
                             Text("FormParaSet_K715S_cmbPaperType_Item4"), Text("FormParaSet_K715S_cmbPaperType_Item6"),
                             Text("FormParaSet_K715S_cmbPaperType_Item7")});
     } else {
-        Fill(cmbPaperType, {ctx_.Lang_PaperType_Receipt, ctx_.Lang_PaperType_BlackMark, ctx_.Lang_PaperType_Label});
+        FillCombo(cmbPaperType, {ctx_.Lang_PaperType_Receipt, ctx_.Lang_PaperType_BlackMark, ctx_.Lang_PaperType_Label});
     }
-    Fill(cmbDensity, z.DensityCaptions);
-    Fill(cmbFeed_after_cover_in, {z.FeedAfterCoverRec.Caption0, z.FeedAfterCoverRec.Caption1});
-    Fill(cmbFeed_after_power_on, {z.FeedAfterPowerOnRec.Caption0, z.FeedAfterPowerOnRec.Caption1});
-    Fill(cbbArabicDeformation, z.ArabicCaptions);
-    Fill(cbbPrintSpeed, {"2", "3", "4"});
+    FillCombo(cmbDensity, z.DensityCaptions);
+    FillCombo(cmbFeed_after_cover_in, {z.FeedAfterCoverRec.Caption0, z.FeedAfterCoverRec.Caption1});
+    FillCombo(cmbFeed_after_power_on, {z.FeedAfterPowerOnRec.Caption0, z.FeedAfterPowerOnRec.Caption1});
+    FillCombo(cbbArabicDeformation, z.ArabicCaptions);
+    FillCombo(cbbPrintSpeed, {"2", "3", "4"});
     std::vector<std::string> protocol;
     FillProtocolTypeList(ctx_, &protocol);
-    Fill(cmbProtocolType, Captions(protocol));
+    FillCombo(cmbProtocolType, Captions(protocol));
     codePages_.clear();
     if (family_) FillCodePageList16(ctx_, &codePages_);
     else FillCodePageListByModel(ctx_, &codePages_);
-    Fill(cmbCodepage, Captions(codePages_));
+    FillCombo(cmbCodepage, Captions(codePages_));
 }
 
 void TfrmParaSet_R846PRO::InitStates() {
@@ -255,8 +250,8 @@ void TfrmParaSet_R846PRO::InitStates() {
         SetEditReadOnly(tip);
     std::vector<std::string> times;
     for (int i = 0; i <= 999; ++i) times.push_back(std::to_string(i));
-    Fill(cbbStandByTime, times);
-    Fill(cbbPowerDownTime, times);
+    FillCombo(cbbStandByTime, times);
+    FillCombo(cbbPowerDownTime, times);
     cbbMulticonn->setEnabled(factory_);
     cbbApplet->setEnabled(factory_);
     if (factory_) SetEditWritable(edtSvcmask);
@@ -275,7 +270,6 @@ void TfrmParaSet_R846PRO::InitStates() {
     }
     lblBuzzerVolume->setVisible(family_);
     cmbBuzzerVolume->setVisible(family_);
-    for (QComboBox* c : findChildren<QComboBox*>()) c->setCurrentIndex(-1);
     cmbBTStateChange();
 }
 
@@ -496,14 +490,16 @@ void TfrmParaSet_R846PRO::RunRead() {
 }
 
 void TfrmParaSet_R846PRO::btnWriteClick() {
+    // Empty selections take the defaults, except where the read brought a value the list cannot
+    // show: that key is not written and the printer keeps its value.
     if (BtOn()) {
-        if (cbbSimplePairing->currentIndex() < 0) {
+        if (cbbSimplePairing->currentIndex() < 0 && !LeftEmptyByRead(cbbSimplePairing)) {
             suppressPairing_ = true;
             cbbSimplePairing->setCurrentIndex(1);
             suppressPairing_ = false;
         }
-        if (cbbMulticonn->currentIndex() < 0) cbbMulticonn->setCurrentIndex(0);
-        if (cbbApplet->currentIndex() < 0) cbbApplet->setCurrentIndex(0);
+        if (cbbMulticonn->currentIndex() < 0 && !LeftEmptyByRead(cbbMulticonn)) cbbMulticonn->setCurrentIndex(0);
+        if (cbbApplet->currentIndex() < 0 && !LeftEmptyByRead(cbbApplet)) cbbApplet->setCurrentIndex(0);
     }
     const auto items =
         Order({{"cmbBTState", 138}, {"txtBTName", 104}, {"edtSvcmask", 119}, {"cbbSimplePairing", 106},

@@ -80,8 +80,8 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::BuildForm() {
 
     for (QComboBox* c : findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetUpPinAndFeeds(txtBTPWD, txtFirstPageFeed, txtFeedAfterLocation, 2);
-    FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 60, 10));
-    FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
+    FillCombo(cmbStandBy, KeyCmdNumberTexts(0, 60, 10));
+    FillCombo(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
     Label10->setText("S");
     Label16->setText("H");
     Label1->setText("(0-10)mm");
@@ -118,15 +118,15 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::InitLanguage() {
     set(btnGetCodepage, LangText(ctx_, "Lang_All_00210102_11"));
     set(btnSetCodepage, LangText(ctx_, "_Set"));
 
-    FillKeyCmdItems(cmbPaperType, KeyCmdPaperItems(ctx_));
-    FillKeyCmdItems(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
-    FillKeyCmdItems(ComboBox2, KeyCmdSensorItems(ctx_));
-    FillKeyCmdItems(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
+    FillCombo(cmbPaperType, KeyCmdPaperItems(ctx_));
+    FillCombo(cmbDensity, {ctx_.Lang_DensityA, ctx_.Lang_DensityB, ctx_.Lang_DensityC});
+    FillCombo(ComboBox2, KeyCmdSensorItems(ctx_));
+    FillCombo(ComboBox1, {ctx_.Lang_Disable, ctx_.Lang_Enable});
 
     const bool capAll = ctx_.ModelCap_0142020002 == 1;
     SetCodePageRights(capAll, capAll);
     FillCodePageListByModel(ctx_, &codePageList_);
-    FillKeyCmdItems(cmbCodepage, ValuesOfNameValueList(codePageList_));
+    FillCombo(cmbCodepage, ValuesOfNameValueList(codePageList_));
 }
 
 void TfrmParaSet_M_IK__Special_QV_K715Q::KeyTable() {
@@ -146,22 +146,17 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::KeyTable() {
         return (ctx_.ParamValueMode == 1 ? pairingInverted : pairingPlain).Decode(v);
     };
     add("chkSimplePairing", 106, KeyWire::U8, pairing);
-    add("cmbPaperType", 206, KeyWire::U8, KeyCmdPaperConverter(true));
-    // A list the printer's value lies beyond shows no selection, which goes out as the index -1
-    // in one byte: 255.
-    auto listOf = [](int count) {
-        KeyConverter c = IndexConverter(0, count);
-        c.Encode = [](const KeyField& f) { return KeyEncode::Number(f.Index < 0 ? 255 : f.Index); };
-        return c;
-    };
-    add("cmbDensity", 203, KeyWire::U8, listOf(3));
+    add("cmbPaperType", 206, KeyWire::U8, KeyCmdPaperConverter());
+    // A printer value beyond a list's items shows no selection, and a list without a selection is
+    // not written.
+    add("cmbDensity", 203, KeyWire::U8, IndexConverter(0, 3));
     KeyConverter standby = NumberTextConverter(0, UINT32_MAX, ConversionError("FormParaSet_K715S_lblStandBy"));
     standby.Decode = [](const KeyWireValue&) -> std::optional<KeyField> { return std::nullopt; };  // by the read
     add("cmbStandBy", 400, KeyWire::U32, standby);
     add("ComboBox3", 401, KeyWire::U32, KeyCmdScaledIndexConverter(ComboBox3, 60));
     AddFeedKeys(t, 8, 8);
-    add("ComboBox2", 405, KeyWire::U8, listOf(7));
-    add("ComboBox1", 215, KeyWire::U8, listOf(2));
+    add("ComboBox2", 405, KeyWire::U8, IndexConverter(0, 7));
+    add("ComboBox1", 215, KeyWire::U8, IndexConverter(0, 2));
     add("cmbCodepage", 301, KeyWire::U8, OptionListRefConverter(&codePageList_, KeyMissing::Skip));
 
     SetCaptionKey("txtBTPWD", "Lang_All_00210129_22");
@@ -208,9 +203,6 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715Q::ReadParameters
                 if (outcome != KeyItemOutcome::Shown) txtBTPWD->setText(QString::fromStdString(r.Value.Text));
                 ReadPinAgainWhenEmpty(port, k, txtBTPWD, "Lang_All_00210129_22", 1);
             }
-            // A value beyond a list's items clears the selection an earlier read left.
-            if (outcome == KeyItemOutcome::Unshown)
-                if (auto* list = findChild<QComboBox*>(QString::fromStdString(k.Control))) list->setCurrentIndex(-1);
             if (k.Id == 400 && got) {
                 int i = cmbStandBy->findText(QString::number(r.Value.Number), Qt::MatchExactly);
                 cmbStandBy->setCurrentIndex(i);

@@ -133,7 +133,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::BuildForm() {
 void TfrmParaSet_M_IK__Special_QV_K715S::CreateLists() {
     const std::string colon = Text("Lang_All_00010002_11");
     SetControlCaption(lblArabicDeformation, Text("Lang_All_00210117_11") + colon);
-    FillKeyCmdItems(cbbArabicDeformation, ctx_.ZorvVar->ArabicCaptions);
+    FillCombo(cbbArabicDeformation, ctx_.ZorvVar->ArabicCaptions);
     if (k861uBase_) {
         firstMin_ = 0;
         firstMax_ = 5;
@@ -145,19 +145,19 @@ void TfrmParaSet_M_IK__Special_QV_K715S::CreateLists() {
     SetControlCaption(Label18, range(locMin_, locMax_));
     FillCoverFeedList(ctx_, &coverFeedList_);
     FillSensorTypeList(ctx_, &sensorList_);
-    FillKeyCmdItems(ComboBox1, ValuesOfNameValueList(coverFeedList_));
-    FillKeyCmdItems(ComboBox2, ValuesOfNameValueList(sensorList_));
+    FillCombo(ComboBox1, ValuesOfNameValueList(coverFeedList_));
+    FillCombo(ComboBox2, ValuesOfNameValueList(sensorList_));
     if (k861uBase_) {
         FillMenuLanguageList(ctx_, &menuLanguageList_);
         FillMenuLanguageList(ctx_, &languageList_);
-        FillKeyCmdItems(cmbMenuLanague, ValuesOfNameValueList(menuLanguageList_));
-        FillKeyCmdItems(cmbLanague, ValuesOfNameValueList(languageList_));
+        FillCombo(cmbMenuLanague, ValuesOfNameValueList(menuLanguageList_));
+        FillCombo(cmbLanague, ValuesOfNameValueList(languageList_));
     }
     for (QWidget* w : {static_cast<QWidget*>(lblScreenLanguage), static_cast<QWidget*>(cmbMenuLanague),
                        static_cast<QWidget*>(lblLanguage), static_cast<QWidget*>(cmbLanague)})
         w->setVisible(k861uBase_);
-    FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 60, 5));
-    FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
+    FillCombo(cmbStandBy, KeyCmdNumberTexts(0, 60, 5));
+    FillCombo(ComboBox3, KeyCmdNumberTexts(0, 6, 1));
     // Outside developer mode the window shows its first tab only.
     pagecA->setTabVisible(1, ctx_.DeveloperMode);
     RebuildDensityList();
@@ -199,13 +199,13 @@ void TfrmParaSet_M_IK__Special_QV_K715S::InitLanguage() {
 
     if (fullPaper_) FillPaperTypeListFull(ctx_, &paperList_);
     else FillPaperTypeList2(ctx_, &paperList_);
-    FillKeyCmdItems(cmbPaperType, ValuesOfNameValueList(paperList_));
+    FillCombo(cmbPaperType, ValuesOfNameValueList(paperList_));
 
     lblArabicDeformation->setVisible(!noArabic_);
     cbbArabicDeformation->setVisible(!noArabic_);
     edtlbl_Codepage->setVisible(!noCodePage_);
     cmbCodepage->setVisible(!noCodePage_);
-    FillKeyCmdItems(cmdSpeed, KeyCmdNumberTexts(50, 100, 1));
+    FillCombo(cmdSpeed, KeyCmdNumberTexts(50, 100, 1));
     lblSpeed->setVisible(speedRow_);
     cmdSpeed->setVisible(speedRow_);
 
@@ -340,7 +340,7 @@ void TfrmParaSet_M_IK__Special_QV_K715S::RebuildDensityList() {
         FillDensityListByModel(ctx_, &densityList_);
     const QString kept = cmbDensity->currentText();
     const bool had = cmbDensity->currentIndex() >= 0;
-    FillKeyCmdItems(cmbDensity, ValuesOfNameValueList(densityList_));
+    FillCombo(cmbDensity, ValuesOfNameValueList(densityList_));
     cmbDensity->setCurrentIndex(had ? cmbDensity->findText(kept, Qt::MatchExactly) : -1);
 }
 
@@ -384,13 +384,13 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715S::ReadParameters
     FillCodePageListByModel(ctx_, &codePageList_);
     {
         const QString kept = cmbCodepage->currentText();
-        FillKeyCmdItems(cmbCodepage, ValuesOfNameValueList(codePageList_));
+        FillCombo(cmbCodepage, ValuesOfNameValueList(codePageList_));
         cmbCodepage->setCurrentIndex(codePageWritable_ ? cmbCodepage->findText(kept, Qt::MatchExactly) : -1);
     }
     if (minuteModel_) {
-        FillKeyCmdItems(cmbStandBy, KeyCmdNumberTexts(0, 90, 1));
+        FillCombo(cmbStandBy, KeyCmdNumberTexts(0, 90, 1));
         SetControlCaption(Label10, "M");
-        FillKeyCmdItems(ComboBox3, KeyCmdNumberTexts(0, 360, 10));
+        FillCombo(ComboBox3, KeyCmdNumberTexts(0, 360, 10));
         SetControlCaption(Label16, "M");
     }
     CmdKeyPort port(ctx_, 1, AreaFlagByte());

@@ -62,6 +62,5 @@ BlockLayout T_frmParaSet_XWB9::Layout() const { return XWB9BlockLayout(); }
 
 void T_frmParaSet_XWB9::InitLanguage() {
     TBlockParaFrame::InitLanguage();
-    cmbBaudrate->clear();
-    cmbBaudrate->addItems({"9600", "19200", "38400", "57600", "115200"});
+    FillBaudrateCombo(cmbBaudrate);
 }

@@ -81,10 +81,7 @@ BlockLayout T_frmParaSet_ZNX4::Layout() const { return ZNX4BlockLayout(); }
 
 void T_frmParaSet_ZNX4::InitLanguage() {
     TBlockParaFrame::InitLanguage();
-    cmbDensity->clear();
-    cmbDensity->addItems({"0", "1", "2", "3", "4"});
-    cmbMenuLanguage->clear();
-    cmbMenuLanguage->addItems({"English", "Chinese"});
-    cmbPaperType->clear();
-    cmbPaperType->addItems({"Fax", "A4"});
+    FillNumberItems(cmbDensity, 0, 4);
+    FillCombo(cmbMenuLanguage, {"English", "Chinese"});
+    FillCombo(cmbPaperType, {"Fax", "A4"});
 }

@@ -88,16 +88,12 @@ BlockLayout T_frmParaSet_ZNX56::Layout() const { return ZNX56BlockLayout(); }
 
 void T_frmParaSet_ZNX56::InitLanguage() {
     TBlockParaFrame::InitLanguage();
-    const QStringList baud = {"4800", "9600", "19200", "38400", "57600", "115200"};
-    cmbBaudrate->clear();
-    cmbBaudrate->addItems(baud);
-    cmbIRBaudrate->clear();
-    cmbIRBaudrate->addItems(baud);
+    const TextArray baud = {"4800", "9600", "19200", "38400", "57600", "115200"};
+    FillCombo(cmbBaudrate, baud);
+    FillCombo(cmbIRBaudrate, baud);
     FillSerialCombos(cmbFlowControl, cmbDataBits, cmbParity, cmbStopBits);
-    cmbProtocol->clear();
-    cmbProtocol->addItems({"RAW IR", "NorvuIR", "RQ57 compatible", "IRComm"});
+    FillCombo(cmbProtocol, {"RAW IR", "NorvuIR", "RQ57 compatible", "IRComm"});
     FillIntlCharsetCombo(cmbInternationalCharacter);
     FillNumberItems(cmbDensity, 0, 9);
-    cmbEnglishFontMode->clear();
-    cmbEnglishFontMode->addItems({"12x24", "8x16", "9x17", "9x24"});
+    FillCombo(cmbEnglishFontMode, {"12x24", "8x16", "9x17", "9x24"});
 }

@@ -19,14 +19,13 @@ T_frmParaSet_ZNX5BT4::T_frmParaSet_ZNX5BT4(Context& ctx)
 
 void T_frmParaSet_ZNX5BT4::InitLanguage() {
     TParaSetZnx5Form::InitLanguage();
-    ComboBox1->clear();
-    ComboBox1->addItem(QString::fromStdString(LangText(ctx_, "FormParaSet_ZNX5BT4_cmbLanguageMode1")));
-    ComboBox1->addItem(QString::fromStdString(LangText(ctx_, "FormParaSet_ZNX5BT4_cmbLanguageMode2")));
+    FillCombo(ComboBox1, {LangText(ctx_, "FormParaSet_ZNX5BT4_cmbLanguageMode1"),
+                          LangText(ctx_, "FormParaSet_ZNX5BT4_cmbLanguageMode2")});
 }
 
 bool T_frmParaSet_ZNX5BT4::PrepareRead() {
     // The printer's font set decides the English-font items.
-    cmbEnglishFontMode->clear();
+    FillCombo(cmbEnglishFontMode, {});
     if (PrtOpenCurrentPort(ctx_)) {
         std::string answer;
         GetVal(ctx_, std::string(PCmdVal_font_language), answer);
@@ -35,7 +34,7 @@ bool T_frmParaSet_ZNX5BT4::PrepareRead() {
         if (answer == "0") items = 4;
         else if (answer == "1" || answer == "3") items = 2;
         else if (answer == "4") items = 1;
-        for (size_t i = 0; i < items; ++i) cmbEnglishFontMode->addItem(Znx5FontItems[i]);
+        FillCombo(cmbEnglishFontMode, Znx5FontList(items));
         if (answer == "0") ComboBox1->setEnabled(false);
         else if (items > 0) ComboBox1->setEnabled(true);
         PrtCloseAndDestroy(ctx_);

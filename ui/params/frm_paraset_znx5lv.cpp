@@ -72,8 +72,7 @@ TParaSetZnx5Form::TParaSetZnx5Form(Context& ctx, BlockWindowSpec def, bool langu
 
 void TParaSetZnx5Form::InitLanguage() {
     TBlockParaFrame::InitLanguage();
-    cmbBaudrate->clear();
-    cmbBaudrate->addItems({"9600", "19200", "38400", "57600", "115200"});
+    FillBaudrateCombo(cmbBaudrate);
     FillSerialCombos(cmbFlowControl, cmbDataBits, cmbParity, cmbStopBits);
     FillNumberItems(cmbDensity, 0, 9);
 }
@@ -84,8 +83,7 @@ T_frmParaSet_ZNX5LV::T_frmParaSet_ZNX5LV(Context& ctx)
           s.Service = BlockService::Esc256Ex;  // no sum test while ParaFormVariantFlag is set
           return s;
       }(), false) {
-    cmbEnglishFontMode->clear();
-    for (const char* item : Znx5FontItems) cmbEnglishFontMode->addItem(item);
+    FillCombo(cmbEnglishFontMode, Znx5FontList(std::size(Znx5FontItems)));
 }
 
 BlockLayout TParaSetZnx5Form::Layout() const { return languageMode_ ? ZNX5BT4BlockLayout() : ZNX5LVBlockLayout(); }

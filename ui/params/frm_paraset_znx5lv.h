@@ -2,6 +2,8 @@
 // The twin block windows of the ZNX5 family over the 256-byte ESC/POS block: T_frmParaSet_ZNX5LV
 // here, T_frmParaSet_ZNX5BT4 (ui/params/frm_paraset_znx5bt4.h) on the same form. They share the
 // name, PIN, serial-port, standby, power-down, density, English-font and code-page bytes.
+#include <iterator>
+
 #include "ui/params/block_form_rows.h"
 #include "ui/params/block_frame.h"
 
@@ -42,3 +44,9 @@ protected:
 BlockWindowSpec Znx5FamilySpec(const std::string& className);
 // The English-font items of the ZNX5 windows, in list order.
 inline const char* const Znx5FontItems[] = {"12x24", "8x16", "9x17", "9x24"};
+// The first n of those items (all of them at most).
+inline TextArray Znx5FontList(size_t n) {
+    TextArray out;
+    for (size_t i = 0; i < n && i < std::size(Znx5FontItems); ++i) out.emplace_back(Znx5FontItems[i]);
+    return out;
+}

@@ -70,13 +70,16 @@ KeyConverter KeyCmdScaledIndexConverter(const QComboBox* box, int64_t mul) {
     return c;
 }
 
-KeyConverter KeyCmdPaperConverter(bool noneAsSecond) {
+KeyConverter KeyCmdPaperConverter() {
     KeyConverter c;
-    c.Encode = [noneAsSecond](const KeyField& f) {
-        if (f.Index < 0 && !noneAsSecond) return KeyEncode::Skip();
+    c.Encode = [](const KeyField& f) {
+        if (f.Index < 0) return KeyEncode::Skip();
         return KeyEncode::Number(f.Index == 0 ? 0 : 2);
     };
-    c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{{}, v.Number == 0 ? 0 : 1}; };
+    c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> {
+        if (v.Number != 0 && v.Number != 2) return std::nullopt;
+        return KeyField{{}, v.Number == 0 ? 0 : 1};
+    };
     return c;
 }
 
@@ -108,12 +111,6 @@ std::vector<std::string> KeyCmdSensorItems(Context& ctx) {
 
 std::vector<std::string> KeyCmdPaperItems(Context& ctx) {
     return {LangText(ctx, "FormParaSet_K715S_cmbPaperType_Item1"), LangText(ctx, "FormParaSet_K715S_cmbPaperType_Item2")};
-}
-
-void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts) {
-    box->clear();
-    for (const std::string& t : texts) box->addItem(QString::fromStdString(t));
-    box->setCurrentIndex(-1);
 }
 
 std::vector<std::string> KeyCmdNumberTexts(int from, int to, int step) {

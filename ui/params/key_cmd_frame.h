@@ -47,10 +47,10 @@ KeyConverter KeyCmdPairingConverter(bool inverted);
 // The item index times mul (none selected: not written); shown as the index value div mul when
 // the box has that item (count read from the box at each read).
 KeyConverter KeyCmdScaledIndexConverter(const QComboBox* box, int64_t mul);
-// The two-item paper list: read 0 selects the first item, any other value the second; written 0
-// for the first item and 2 for the second. noneAsSecond: a box without a selection writes 2 as
-// well; otherwise it is not written.
-KeyConverter KeyCmdPaperConverter(bool noneAsSecond);
+// The two-item paper list of the codes 0 (the first item) and 2 (the second): read 0 selects the
+// first item and 2 the second, any other code is in neither and shows nothing; written 0 for the
+// first item and 2 for the second, nothing without a selection.
+KeyConverter KeyCmdPaperConverter();
 // A feed edit in millimetres sent as signed 16-bit dots (mm x dotsPerMm, two's complement): any
 // whole number whose dots fit is written, so a value the printer holds goes back as it came (the
 // edit's own range is kept by CheckValue when it is left); anything else is the error message.
@@ -63,8 +63,7 @@ KeyItem& AddKeyCmdPin(std::vector<KeyItem>& table, int length);
 // The captions of the plain list items: the seven photo-sensor items and the two paper items.
 std::vector<std::string> KeyCmdSensorItems(Context& ctx);
 std::vector<std::string> KeyCmdPaperItems(Context& ctx);
-// Items and number texts of the list boxes: the box cleared, the texts added, nothing selected.
-void FillKeyCmdItems(QComboBox* box, const std::vector<std::string>& texts);
+// The number texts from, from + step ... up to to, items of the list boxes.
 std::vector<std::string> KeyCmdNumberTexts(int from, int to, int step);
 // CheckValue of a number edit: blank becomes "0", then a value above hi becomes hi and one below
 // lo becomes lo; a text that is no whole number is left for the write's check.

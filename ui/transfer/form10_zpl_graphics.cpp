@@ -77,11 +77,11 @@ TForm10::TForm10(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, pare
 
     // Built-in captions (the language file replaces them when the window is shown).
     lblImageTimes->setText("Scale:");
-    for (const char* s : {"1.0", "1.5", "2.0", "2.5", "3.0"}) cmbImageTimes->addItem(s);
+    FillCombo(cmbImageTimes, {"1.0", "1.5", "2.0", "2.5", "3.0"}, 0);
     lblFT_File->setText("File type:");
-    cmbFileType->addItem("Image");
+    FillCombo(cmbFileType, {"Image"}, 0);
     Label3->setText("Storage:");
-    ComboBox1->addItems({"RAM", "Flash"});
+    FillCombo(ComboBox1, {"RAM", "Flash"}, 1);
     ComboBox1->setEnabled(false);
     lblImage_File->setText("Image");
     lvFonts->setColumnCount(2);
@@ -152,12 +152,9 @@ void TForm10::InitLanguage() {
     set(lblFT_File, text("FormDLFile_lblDFUType"));
     set(Label3, text("FormDLFile_lblCarPosi"));
     const std::string imageType = text("FormDLFile_cmbFileType_1");
-    cmbFileType->clear();
-    cmbFileType->addItem(Q(imageType));
+    FillCombo(cmbFileType, {imageType}, 0);
     set(lblImage_File, imageType);
-    ComboBox1->clear();
-    ComboBox1->addItem(Q(text("FormDLFile_cmbLakeBoart1")));
-    ComboBox1->addItem(Q(text("FormDLFile_cmbLakeBoart2")));
+    FillCombo(ComboBox1, {text("FormDLFile_cmbLakeBoart1"), text("FormDLFile_cmbLakeBoart2")}, 1);
     lvFonts->setHeaderLabels({Q(text("FormDLF_lvFontsItem0")), Q(text("FormDLFile_lvImagesItem1"))});
     set(btnDLFile, msgDL_);
     wrongModeTip_ = text("pplDownErrTip");

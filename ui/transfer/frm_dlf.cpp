@@ -99,8 +99,7 @@ TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : StoreTransferWindow(ctx, paren
     StatusBarA = Make<QStatusBar>(this, "StatusBarA", place);
 
     lblFontID->setText("Store:");
-    cmbFontID->addItems({"RAM", "Flash"});
-    cmbFontID->setCurrentIndex(1);
+    FillCombo(cmbFontID, {"RAM", "Flash"}, 1);
     cmbFontID->setEnabled(false);
     lblSpace_Font->hide();
     btnReadFont->setText("Read");
@@ -204,8 +203,7 @@ void TfrmDLF::FormShow() {
     LoadFormIcon(ctx_, this);
     LanguageIni();
     ApplyLangFont(ctx_, this);
-    cmbInternationalCharacter->clear();
-    cmbInternationalCharacter->addItem("UTF-8");
+    FillCombo(cmbInternationalCharacter, {"UTF-8"});  // chosen when the box is ticked
     StatusBarA->hide();
 
     paperWidth_ = GetPaperWidthMm(ctx_);

@@ -109,12 +109,11 @@ TfrmDLFile::TfrmDLFile(Context& ctx, QWidget* parent) : StoreTransferWindow(ctx,
     Label1 = Make<QLabel>(gpbDLFiles, "Label1", place);
     Label2 = Make<QLabel>(gpbDLFiles, "Label2", place);
 
-    ComboBox1->addItems({"RAM", "Flash"});
-    ComboBox1->setCurrentIndex(1);
+    FillCombo(ComboBox1, {"RAM", "Flash"}, 1);
     ComboBox1->setEnabled(false);
     lblSpace_File->hide();
-    cmbFileType->addItems({"Image", "Template", "Auto template"});
-    cmbImageTimes->addItems({"1.0", "1.5", "2.0", "2.5", "3.0"});
+    FillCombo(cmbFileType, {"Image", "Template", "Auto template"}, kFileTypePicture);
+    FillCombo(cmbImageTimes, {"1.0", "1.5", "2.0", "2.5", "3.0"}, 0);
     txtFilePath->setReadOnly(true);
     Button7->setText("...");
     txtPrintWidth->setText("100");
@@ -261,9 +260,9 @@ void TfrmDLFile::LanguageIni() {
     texts_.Load(ctx_);
     set(lblProgressInfo_F, texts_.ProgressInfo);
     const int type = cmbFileType->currentIndex();
-    cmbFileType->clear();
-    for (int i = 1; i <= 3; ++i) cmbFileType->addItem(Q(LangText(ctx_, "FormDLFile_cmbFileType_" + std::to_string(i))));
-    cmbFileType->setCurrentIndex(type < 0 ? 0 : type);
+    TextArray types;
+    for (int i = 1; i <= 3; ++i) types.push_back(LangText(ctx_, "FormDLFile_cmbFileType_" + std::to_string(i)));
+    FillCombo(cmbFileType, types, type < 0 ? 0 : type);
     set(lblImage_File, LangText(ctx_, "FormDLFile_cmbFileType_1"));
     set(lblTemplate_File, LangText(ctx_, "FormDLFile_cmbFileType_2"));
     set(lblAutoTmp_File, LangText(ctx_, "FormDLFile_cmbFileType_3"));

@@ -57,10 +57,10 @@ T_frmPrintText::T_frmPrintText(Context& ctx, QWidget* parent)
         SetEditReadOnly(e);
     }
     cmbPrintableHeight->setEditable(true);
-    cmbPrintableHeight->addItems({"80", "160"});
+    FillCombo(cmbPrintableHeight, {"80", "160"});
     cmbPrintableHeight->setEditText("160");
     cmbRowHeight->setEditable(true);
-    cmbRowHeight->addItem("30");
+    FillCombo(cmbRowHeight, {"30"});
     cmbRowHeight->setEditText("30");
     cmbInternationalCharacter->setEnabled(false);
 

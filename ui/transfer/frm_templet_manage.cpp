@@ -99,10 +99,9 @@ void T_frmTempletManage::InitLanguage() {
     SetControlCaption(lblTempletSavePosition, LangText(ctx_, "FormTempletManage_lblTempletSavePosition"));
     {
         const QSignalBlocker quiet(cmbTempletSavePosition);  // the refresh of FormShow follows
-        cmbTempletSavePosition->clear();
-        cmbTempletSavePosition->addItem(Q(LangText(ctx_, "FormTempletManage_cmbTempletSavePosition_Item2")));
-        cmbTempletSavePosition->addItem(Q(LangText(ctx_, "FormTempletManage_cmbTempletSavePosition_Item1")));
-        cmbTempletSavePosition->setCurrentIndex(0);
+        FillCombo(cmbTempletSavePosition, {LangText(ctx_, "FormTempletManage_cmbTempletSavePosition_Item2"),
+                                           LangText(ctx_, "FormTempletManage_cmbTempletSavePosition_Item1")},
+                  0);
     }
     connect(cmbTempletSavePosition, &QComboBox::currentIndexChanged, this,
             &T_frmTempletManage::cmbTempletSavePositionChange, Qt::UniqueConnection);

@@ -9,15 +9,15 @@
 #include "core/config_reader.h"
 #include "core/general.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
 #include "ui/common/qt_text.h"
 
 std::vector<int> FillPrintTextLanguages(Context& ctx, QComboBox* combo) {
     const std::vector<std::string> items = SplitText(LangText(ctx, "FormPrintText_cmbLanguage_Item"), ",");
     const std::vector<std::string> codes = SplitText(LangText(ctx, "FormPrintText_cmbLanguage_ItemCode"), ",");
-    combo->clear();
+    FillCombo(combo, items);  // no language chosen until the box is ticked
     std::vector<int> numbers;
     for (size_t i = 0; i < items.size(); ++i) {
-        combo->addItem(Q(items[i]));
         int n = 0;
         if (i < codes.size()) {
             const std::string t = TrimText(codes[i]);

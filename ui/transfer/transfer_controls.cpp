@@ -16,6 +16,7 @@
 #include "core/general.h"
 #include "core/language.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
 #include "ui/common/qt_text.h"
 
 void TransferTexts::Load(Context& ctx) {
@@ -90,11 +91,8 @@ bool ReadAndShowFreeSpace(Context& ctx, const QComboBox* chooser, QLabel* label,
 }
 
 void FillStoreChooser(Context& ctx, QComboBox* chooser) {
-    const int index = chooser->currentIndex();
-    chooser->clear();
-    chooser->addItem(Q(LangText(ctx, "FormDLFile_cmbLakeBoart1")));
-    chooser->addItem(Q(LangText(ctx, "FormDLFile_cmbLakeBoart2")));
-    if (index >= 0) chooser->setCurrentIndex(index);
+    FillCombo(chooser, {LangText(ctx, "FormDLFile_cmbLakeBoart1"), LangText(ctx, "FormDLFile_cmbLakeBoart2")},
+              chooser->currentIndex());
 }
 
 ObjectStore ChosenStore(const QComboBox* chooser) { return StoreOfChooserIndex(chooser->currentIndex()); }

@@ -541,7 +541,6 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                     break;
                 case 151:
                     if (got && read) read->Wifi151 = static_cast<uint8_t>(r.Value.Number);
-                    if (outcome == KeyItemOutcome::Unshown) cmbWifiSTA_RoamTrigger->setCurrentIndex(-1);
                     break;
                 case 122:
                     if (got && read) read->ApSsid = r.Value.Text;

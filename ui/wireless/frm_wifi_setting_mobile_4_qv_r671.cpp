@@ -584,13 +584,13 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiSTA_WifiName_ScanCl
                 ParseWifiScanReply(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(count)), ctx_.AnsiCodePage);
             if (!reply.Replaces) return;
             const QSignalBlocker hold(cmbWifiSTA_WifiName);
-            cmbWifiSTA_WifiName->clear();
             scanned_.Clear();
+            TextArray names;
             for (const TObj_Ult_WifiA& e : reply.Entries) {
-                cmbWifiSTA_WifiName->addItem(Q(e.Ssid));
+                names.push_back(e.Ssid);
                 scanned_.Add(e);
             }
-            cmbWifiSTA_WifiName->setCurrentIndex(-1);
+            FillCombo(cmbWifiSTA_WifiName, names);
             cmbWifiSTA_WifiName->clearEditText();
         },
         ScanErrorTag);

@@ -84,7 +84,7 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
 
     lblModel = Make<QLabel>(this, "lblModel", {});
     cmbInternationalCharacter = Make<QComboBox>(this, "cmbInternationalCharacter", {});
-    cmbInternationalCharacter->addItems({"STA", "AP"});
+    FillCombo(cmbInternationalCharacter, {"STA", "AP"});
     Label2 = Make<QLabel>(this, "Label2", {});
     Edit1 = Make<QLineEdit>(this, "Edit1", {});
     Label1 = Make<QLabel>(this, "Label1", {});
@@ -100,7 +100,7 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
     CheckBox1 = Make<QCheckBox>(gpbBT, "CheckBox1", {});
     Label3 = Make<QLabel>(gpbBT, "Label3", {});
     ComboBox1 = Make<QComboBox>(gpbBT, "ComboBox1", {});
-    ComboBox1->addItems({QString(), QString()});  // captions from the language file
+    FillCombo(ComboBox1, {std::string(), std::string()});  // captions from the language file
     lblStaIP = Make<QLabel>(gpbBT, "lblStaIP", {});
     Edit3 = Make<QLineEdit>(gpbBT, "Edit3", {});
 
@@ -115,9 +115,9 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
     Edit6 = Make<QLineEdit>(GroupBox1, "Edit6", {});
     Label10 = Make<QLabel>(GroupBox1, "Label10", {});
     ComboBox4 = Make<QComboBox>(GroupBox1, "ComboBox4", {});
-    for (int c = 1; c <= kChannels; ++c) ComboBox4->addItem(QString::number(c));
-
-    for (QComboBox* c : {cmbInternationalCharacter, ComboBox1, ComboBox4}) c->setCurrentIndex(-1);
+    TextArray channels;
+    for (int c = 1; c <= kChannels; ++c) channels.push_back(std::to_string(c));
+    FillCombo(ComboBox4, channels);  // the three lists start without a selection
     for (QLineEdit* e : {Edit7, Edit4}) LimitTypedLength(e, kSsidMaxLength);
     for (QLineEdit* e : {txtBTPWD, Edit5}) {
         LimitTypedLength(e, kPwdMaxLength);
