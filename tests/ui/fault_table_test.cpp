@@ -624,9 +624,11 @@ const std::vector<Row>& Rows() {
                      }});
         r.push_back({.name = "setval + do + poll",
                      .answer = "do:wifi_update_params",
+                     // Three collects of one pause and the getval pause each; a reply that has begun is
+                     // gathered within the first-byte deadline and its idle gap.
                      .deadline =
                          [](const TimingProfile& t) {
-                             return 3 * (t.WifiAnswerPauseMs + t.GetValPauseMs + t.ReadFirstByteMs + t.ReadIdleGapMs);
+                             return 3 * (t.WifiAnswerPauseMs + t.GetValPauseMs) + t.ReadFirstByteMs + t.ReadIdleGapMs;
                          },
                      .corrupt = {Answer(B("OX")), Answer(B("NG"))},
                      .shortIsWhole = "the missing byte is the end byte 00",
