@@ -8,11 +8,18 @@
 //     after the last piece; their figure is the time a printer that has gone away takes to end
 //     the send.
 //   - dead printer: the time from the unanswered write to the transfer's error, against the sum
-//     of the transfer's waits computed from the profile (plus 10 % and 100 ms for the reads'
-//     idle gaps and the machine). The CRC-chunk figure takes about 85 s.
+//     of the transfer's waits (plus 10 % and 100 ms for the reads' idle gaps and the machine).
+//     The CRC-chunk figure takes about 85 s.
 //   - named values: five setval writes with the read after each, against the pauses of the
-//     exchange (30 ms, then the getval pause and one read's idle gap per value).
+//     exchange (30 ms, then the getval pause of 100 ms and one read's idle gap per value).
+//   - Wi-Fi answer polls: a module that never answers do "wifi_update_params", polled as each of
+//     the two named-value windows polls it, against its attempts of a 1000 ms pause and the read's
+//     pause each, plus one first-byte deadline.
 //   - drain: a printer that keeps sending; the drain ends at its time limit.
+//
+// Every bound is written from the printer protocol's own numbers and the transports' deadlines
+// (kBound... below), never from the timing profile the code runs with: a wrong shipped value then
+// shows as a missed bound instead of moving its bound along.
 //
 //   build/bench/waits_bench [--quick]   (--quick leaves out the 85 s CRC-chunk figure)
 #include <atomic>
@@ -31,6 +38,7 @@
 #include "comm/piece_writer.h"
 #include "comm/printer_cmd.h"
 #include "comm/transfer_engine.h"
+#include "comm/wifi_answer_poll.h"
 #include "core/context.h"
 #include "tools/printer-sim/printer_sim.h"
 
@@ -43,6 +51,33 @@ using printer_sim::LogEntry;
 
 constexpr double kStopBoundMs = 200;
 
+// The transports' own deadlines (the system's choice): the first byte of a reply, the idle gap
+// that ends one, a write that no byte leaves, a drain's time limit.
+constexpr double kFirstByteMs = 1000;
+constexpr double kIdleGapMs = 50;
+constexpr double kWriteStallMs = 5000;
+constexpr double kDrainMaxMs = 2000;
+// An acknowledged packet's answer: read in 5 tries 150 ms apart, each try a read.
+constexpr double kAckTriesMs = 5 * kFirstByteMs + 4 * 150;
+// ... after 100 ms (font list sender) or 30 ms (DC2 F sender, every packet after the first).
+constexpr double kBoundFontListDeadMs = 100 + kAckTriesMs;
+constexpr double kBoundDc2FDeadMs = 30 + kAckTriesMs;
+// A CRC chunk's answer: 50 ms after the chunk, then up to 100 rounds of five reads of 150 ms and a
+// wait of 100 ms.
+constexpr double kBoundCrcDeadMs = 50 + 100 * (5 * 150 + 100);
+// Pieces 100 ms apart; the write after the printer went away stalls.
+constexpr double kBoundPiecesGoneMs = 100 + kWriteStallMs;
+// Five setval writes, each 30 ms, then its reply read as a getval without a name: 100 ms and the
+// read's idle gap.
+constexpr double kBoundFiveSetValsMs = 5 * (30 + 100 + kIdleGapMs);
+// Wi-Fi answer polls of a module that never answers: the named-value window's 6 attempts of a
+// 1000 ms pause and the getval's 100 ms, its G784 twin's 2 attempts of 1000 ms and the read to
+// the end's 50 ms; plus one first-byte deadline each.
+constexpr double kBoundWifiPollMs = 6 * (1000 + 100) + kFirstByteMs;
+constexpr double kBoundWifiPollG784Ms = 2 * (1000 + 50) + kFirstByteMs;
+// A drain ends at its time limit and one idle gap.
+constexpr double kBoundDrainMs = kDrainMaxMs + kIdleGapMs;
+
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 bool Figure(const std::string& what, double ms, double boundMs) {
@@ -51,7 +86,7 @@ bool Figure(const std::string& what, double ms, double boundMs) {
     return met;
 }
 
-// A bound of waits computed from the profile, with room for the idle gaps and the machine.
+// A bound of waits, with room for the idle gaps and the machine.
 double Loose(double ms) { return ms * 1.1 + 100; }
 
 struct Bench {
@@ -142,6 +177,36 @@ struct Bench {
 
 const char* Tag(TransferStatus s, TransferStatus want) { return s == want ? "" : " (unexpected outcome)"; }
 
+// A module that never answers do "wifi_update_params", polled as a window polls it: the time from
+// the request to the end of the poll.
+double UnansweredWifiPoll(Bench& b, const WifiAnswerPlan& plan, WifiAnswer& answer) {
+    b.Fresh();
+    b.sim.SetWifiModule(true);
+    b.sim.SetDoReply("wifi_update_params", {});
+    SendDoCmd(b.ctx, std::string(PCmdAct_wifi_update_params));
+    b.WaitFor(CmdKind::Do, "wifi_update_params");
+    const auto t0 = Clock::now();
+    answer = PollWifiAnswer(b.ctx, plan);
+    const double ms = MsSince(t0);
+    b.sim.SetDoReply("wifi_update_params", {'O', 'K', 0});  // the module's usual answer again
+    b.sim.SetWifiModule(false);
+    return ms;
+}
+
+bool WifiAnswerPolls(Bench& b) {
+    std::printf("Wi-Fi answer polls, a module that never answers\n");
+    bool ok = true;
+    auto poll = [&](const char* what, const WifiAnswerPlan& plan, double boundMs) {
+        WifiAnswer answer = WifiAnswer::Ok;
+        const double ms = UnansweredWifiPoll(b, plan, answer);
+        ok = Figure(std::string("  ") + what + (answer == WifiAnswer::None ? "" : " (unexpected answer)"), ms,
+                    boundMs) && ok;
+    };
+    poll("named-value window, 6 attempts", WifiValuesAnswerPlan, kBoundWifiPollMs);
+    poll("G784 window, 2 attempts", WifiValuesG784AnswerPlan, kBoundWifiPollG784Ms);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,7 +239,6 @@ int main(int argc, char** argv) {
     std::printf("  pieces (TSPL, ZPL, ESC/POS): no stop inside a counted command (a close is taken after it)\n");
 
     std::printf("dead printer: unanswered write to the error\n");
-    const double ackTries = DownloadAckTries * t.ReadFirstByteMs + (DownloadAckTries - 1) * t.DownloadAckRetryPauseMs;
     auto dead = [&](const char* what, TransferJob job, CmdKind kind, const std::string& name, double waitsMs) {
         const double ms = b.UntilError(std::move(job), kind, name, s);
         ok = Figure(std::string("  ") + what + Tag(s, TransferStatus::AckFailed), ms, Loose(waitsMs)) && ok;
@@ -182,17 +246,16 @@ int main(int argc, char** argv) {
     double ms = 0;
     b.Fresh();
     b.sim.SetFault("download_block:1", Fault::NoReply());
-    dead("packets (font list)", b.FontList(), CmdKind::DownloadBlock, "1", t.DownloadAckWaitMs + ackTries);
+    dead("packets (font list)", b.FontList(), CmdKind::DownloadBlock, "1", kBoundFontListDeadMs);
     b.Fresh();
     b.sim.SetFault("download_block:1", Fault::NoReply());
-    dead("DC2 F", b.Dc2F(true), CmdKind::DownloadBlock, "1", t.DownloadAckWaitDc2FMs + ackTries);
+    dead("DC2 F", b.Dc2F(true), CmdKind::DownloadBlock, "1", kBoundDc2FDeadMs);
     if (!quick) {
         std::printf("  (the CRC-chunk figure takes about a minute and a half)\n");
         std::fflush(stdout);
         b.Fresh();
         b.sim.SetFault("ota_chunk:4096", Fault::NoReply());
-        dead("CRC chunks", b.Crc(), CmdKind::OtaChunk, "4096",
-             t.OtaAnswerWaitMs + t.OtaAnswerRounds * (OtaAnswerTries * t.OtaAnswerTryWaitMs + t.OtaAnswerRoundWaitMs));
+        dead("CRC chunks", b.Crc(), CmdKind::OtaChunk, "4096", kBoundCrcDeadMs);
     }
     {
         // The printer goes away after the first piece: the next write fails.
@@ -211,7 +274,7 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(t.ZplPiecePauseMs));
             });
         ok = Figure(std::string("  pieces, printer gone") + (out.ok ? " (NOT detected)" : ""), MsSince(dropped),
-                    Loose(t.ZplPiecePauseMs + t.WriteStallMs)) && ok;
+                    Loose(kBoundPiecesGoneMs)) && ok;
     }
 
     std::printf("named values\n");
@@ -225,10 +288,10 @@ int main(int argc, char** argv) {
         ms = MsSince(t0);
         std::printf("  the exchange's pauses: 5 x (%d + %d) = %d ms\n", t.SetValReadPauseMs, t.GetValPauseMs,
                     5 * (t.SetValReadPauseMs + t.GetValPauseMs));
-        ok = Figure("  five setval writes with their reads", ms,
-                    Loose(5.0 * (t.SetValReadPauseMs + t.GetValPauseMs + t.ReadIdleGapMs))) && ok;
+        ok = Figure("  five setval writes with their reads", ms, Loose(kBoundFiveSetValsMs)) && ok;
         b.sim.SetWifiModule(false);
     }
+    ok = WifiAnswerPolls(b) && ok;
 
     std::printf("input drain\n");
     {
@@ -246,7 +309,7 @@ int main(int argc, char** argv) {
         ms = MsSince(t0);
         talking = false;
         chatter.join();
-        ok = Figure("  a printer that keeps sending", ms, Loose(t.DrainMaxMs + t.ReadIdleGapMs)) && ok;
+        ok = Figure("  a printer that keeps sending", ms, Loose(kBoundDrainMs)) && ok;
     }
 
     PrtPortClose(b.ctx);

@@ -34,6 +34,11 @@ public:
     std::deque<Chunk> reads;      // empty: ReadTimeout with no byte
     PrtHandle nextHandle = 0x100;
     int creatorAnswer = 0;
+    // With a sleeper (the test's fake clock), time passes as on a printer that never answers: a
+    // wait that finds nothing queued lasts its whole ms, and a read that finds nothing lasts
+    // emptyReadMs (the transport's first-byte deadline).
+    ISleeper* elapse = nullptr;
+    int emptyReadMs = 0;
 
     int Count(const std::string& fn) const {
         return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.fn == fn; }));
@@ -97,6 +102,7 @@ public:
     }
     bool WaitInput(PrtHandle handle, int ms) override {
         Add("WaitInput", handle, "", ms);
+        if (reads.empty() && elapse) elapse->SleepMs(ms);
         return !reads.empty();
     }
     int PrintTextS(PrtHandle handle, const std::string& text) override {
@@ -134,7 +140,10 @@ private:
     int Serve(const char* fn, PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count) {
         Add(fn, handle, "", size, endByte);
         *count = 0;
-        if (reads.empty()) return prtcode::ReadTimeout;
+        if (reads.empty()) {
+            if (elapse) elapse->SleepMs(emptyReadMs);
+            return prtcode::ReadTimeout;
+        }
         Chunk& c = reads.front();
         int code = c.code;
         size_t n = std::min(c.bytes.size(), static_cast<size_t>(std::max(size, 0)));

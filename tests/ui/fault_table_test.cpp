@@ -624,9 +624,11 @@ const std::vector<Row>& Rows() {
                      }});
         r.push_back({.name = "setval + do + poll",
                      .answer = "do:wifi_update_params",
+                     // Three collects of one pause and the getval pause each; a reply that has begun is
+                     // gathered within the first-byte deadline and its idle gap.
                      .deadline =
                          [](const TimingProfile& t) {
-                             return 3 * (t.WifiAnswerPauseMs + t.GetValPauseMs + t.ReadFirstByteMs + t.ReadIdleGapMs);
+                             return 3 * (t.WifiAnswerPauseMs + t.GetValPauseMs) + t.ReadFirstByteMs + t.ReadIdleGapMs;
                          },
                      .corrupt = {Answer(B("OX")), Answer(B("NG"))},
                      .shortIsWhole = "the missing byte is the end byte 00",
@@ -750,12 +752,16 @@ const std::vector<Row>& Rows() {
                      .run = crcRun,
                      .worker = true});
         // The same with the shipped waits of each read and between the rounds (the rounds scaled
-        // down to the table's), so the bound is the shipped one times the rounds, checked in
-        // seconds; the shipped first-byte deadline would miss it by far.
+        // down to the table's), checked in seconds against the protocol's own numbers: 50 ms after
+        // the chunk, then per round five reads of 150 ms and a wait of 100 ms. The shipped
+        // first-byte deadline would miss it by far.
         r.push_back({.name = "CRC-chunk shipped wait",
                      .model = "QV-K715",
                      .answer = "ota_chunk:4096",
-                     .deadline = crcDeadline,
+                     .deadline =
+                         [](const TimingProfile& t) {
+                             return 50 + t.OtaAnswerRounds * (5 * 150 + 100) + t.ReadIdleGapMs;
+                         },
                      .prepare =
                          [crcPrepare](Cell& c) {
                              const TimingProfile shipped;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <chrono>
 #include <memory>
 
 #include "core/common_texts.h"
@@ -324,6 +325,39 @@ TEST_F(WifiValuesWindowTest, AModuleThatNeverAnswersTheUpdate) {
         EXPECT_FALSE(world.ctx.PortOpenedOnce);
         world.Commands();
         EXPECT_EQ(world.sim->OpenConnectionCount(), 0);
+    }
+}
+
+// The same module with the shipped waits and a first-byte deadline of 5 s, on the system clock
+// (the pauses before the collects stay on the fake clock): a collect that waited the deadline
+// would show by seconds, so the read and the write end within their own waits and a wide margin.
+TEST_F(WifiValuesWindowTest, AModuleThatNeverAnswersCostsNoReadDeadlines) {
+    struct Case {
+        const char* cls;
+        bool write;
+        int collects;
+        int readPauseMs;
+        size_t boxes;  // the read error, the not-confirmed text; none where the window goes on
+    };
+    const Case cases[] = {
+        {kPlain, false, 6, 100, 1}, {kPlain, true, 6, 100, 1}, {kG784, false, 2, 50, 0}, {kG784, true, 2, 50, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.write ? " write" : " read"));
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
+        world.ctx.Timing = TimingProfile{};
+        world.ctx.Timing.ReadFirstByteMs = 5000;
+        world.sim->SetDoReply("wifi_read_params", {});
+        world.sim->SetDoReply("wifi_update_params", {});
+        FillSta(*w, "Lab-Net", "Secret-99", 0, "");
+        const auto start = std::chrono::steady_clock::now();
+        (c.write ? w->WriteButton : w->ReadButton)->click();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        // The write's four setvals wait 30 + 100 ms each (the read's eight getvals are answered at
+        // once, each read ending with its idle gap); each collect waits its read's pause.
+        EXPECT_LT(ms, 4 * (30 + 100) + c.collects * c.readPauseMs + 3000);
+        EXPECT_EQ(world.BoxTexts().size(), c.boxes);
     }
 }
 

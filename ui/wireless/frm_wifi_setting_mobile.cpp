@@ -3,7 +3,8 @@
 namespace {
 
 constexpr TWifiValuesForm::Variant kVariant = {
-    "_frmWifiSetting_Mobile", "btnSet", "btnClose", 6, WifiAnswerRead::GetVal, false, false, false,
+    "_frmWifiSetting_Mobile", "btnSet", "btnClose", WifiValuesAnswerPlan.Attempts, WifiValuesAnswerPlan.Read,
+    false, false, false,
 };
 
 }  // namespace

@@ -3,7 +3,8 @@
 namespace {
 
 constexpr TWifiValuesForm::Variant kG784Variant = {
-    "frmWifiSetting_Mobile_QV_G784", "btnRead", "btnSet", 2, WifiAnswerRead::GetValEof, true, true, true,
+    "frmWifiSetting_Mobile_QV_G784", "btnRead", "btnSet", WifiValuesG784AnswerPlan.Attempts, WifiValuesG784AnswerPlan.Read,
+    true, true, true,
 };
 
 }  // namespace
