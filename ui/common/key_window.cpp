@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/context.h"
@@ -132,7 +133,12 @@ KeyReadReport TKeyParaFrame::ReadKeys(
     KeyReadReport r =
         RunKeyRead(port, items, [this](const KeyItem& k, const KeyField& f) { Show(k, f); }, track, drainFirst);
     // What the controls show once the read (and the window's handlers in it) is done.
-    for (const KeyItem* k : shownNow) readBack_[{k->Control, k->Id}].Shown = FieldOf(*k);
+    shownLast_.clear();
+    for (const KeyItem* k : shownNow) {
+        readBack_[{k->Control, k->Id}].Shown = FieldOf(*k);
+        shownLast_.push_back(k->Control);
+        forgotten_.erase(k->Control);
+    }
     status_ = r.StatusLines;
     for (const std::string& line : status_) WriteDebugLog(ctx_, line);
     return r;
@@ -143,6 +149,10 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
     for (const KeyItem* k : items) {
         auto unread = k->Wire == KeyWire::Text ? unreadTexts_.find(k->Control) : unreadTexts_.end();
         if (unread != unreadTexts_.end() && unread->second == FieldOf(*k).Text) continue;
+        if (auto gone = forgotten_.find(k->Control); gone != forgotten_.end()) {
+            const KeyField now = FieldOf(*k);
+            if (now.Text == gone->second.Text && now.Index == gone->second.Index) continue;
+        }
         written.push_back(k);
     }
     KeyEncodeResult e = EncodeKeyItems(written, [this](const KeyItem& k) { return FieldOf(k); });
@@ -182,7 +192,24 @@ KeyWriteResult TKeyParaFrame::WriteKeys(IKeyPort& port, const std::vector<KeyWri
 }
 
 std::string TKeyParaFrame::FailText(const KeyWriteResult& r) const {
-    return ctx_.Lang_ParaSet_Fail + " (" + std::to_string(r.FailedKey) + ")";
+    return ctx_.Lang_ParaSet_Fail + " (" + KeyWriteFailureName(r) + ")";
+}
+
+void TKeyParaFrame::ForgetUnshown(const std::vector<const KeyItem*>& items) {
+    std::vector<const KeyItem*> gone;
+    for (const KeyItem* k : items)
+        if (std::find(shownLast_.begin(), shownLast_.end(), k->Control) == shownLast_.end()) gone.push_back(k);
+    // Emptied first, recorded after: a window's handler may change another control on the way.
+    for (const KeyItem* k : gone) {
+        QWidget* w = BoundOf(items_, bound_, *k);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->clear();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable()) c->setEditText({});
+        }
+    }
+    for (const KeyItem* k : gone) forgotten_[k->Control] = FieldOf(*k);
 }
 
 void TKeyParaFrame::AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip) {

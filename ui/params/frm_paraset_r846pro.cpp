@@ -446,8 +446,9 @@ void TfrmParaSet_R846PRO::RunRead() {
     if (!dev) return;
     try {
         DevNewPrtKeyPort port(ctx_, *dev, area_);
-        last403_ = 0;
+        last403_ = -1;  // not read: only a buzzer the printer reports off leaves the volume unasked
         last206_ = -1;
+        bool failed = false;
         const auto items = Order({{"cmbBTState", 138}, {"txtBTName", 104}, {"edtSvcmask", 119},
                                   {"cbbSimplePairing", 106}, {"txtBTPWD", 105}, {"cbbMulticonn", 118},
                                   {"cbbApplet", 115}, {"cmbBuzzerVolume", 403}, {"cmbBuzzerVolume", 404},
@@ -457,7 +458,7 @@ void TfrmParaSet_R846PRO::RunRead() {
                                   {"txtPrintWidth", 204}, {"txtFirstPageFeed", 207}, {"cbbPrintSpeed", 202},
                                   {"cbbStandByTime", 400}, {"cbbPowerDownTime", 401}, {"cmbProtocolType", 312}});
         suppressBtState_ = suppressPairing_ = true;
-        ReadKeys(port, items, [this](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
+        ReadKeys(port, items, [this, &failed](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
             const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
             switch (k.Id) {
                 case 138:
@@ -474,6 +475,7 @@ void TfrmParaSet_R846PRO::RunRead() {
                 case 404:
                     if (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing) {
                         ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
+                        failed = true;
                         return false;
                     }
                     break;
@@ -489,6 +491,7 @@ void TfrmParaSet_R846PRO::RunRead() {
             return true;
         });
         suppressBtState_ = suppressPairing_ = false;
+        if (failed) ForgetUnshown(items);
     } catch (const std::exception& e) {
         suppressBtState_ = suppressPairing_ = false;
         ShowInfoBox(ctx_, Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20190918_130901)");
