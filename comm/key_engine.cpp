@@ -330,8 +330,26 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     };
     if (rules.Unlock && !act(PCmdAct_unlock_para)) return result;
     if (rules.DrainBeforeKeys) port.Drain();
-    bool failed = false, refused = false, unawaited = false;
+    bool failed = false, refused = false;
+    bool unawaited = false;  // keys went out without awaiting their answers since the last look
     std::vector<uint16_t> sent;
+    // What the printer answered to the keys sent without awaiting it: a refusal among it fails
+    // the session. Read before an answer that is awaited (which would otherwise take one of
+    // those) and before the save.
+    auto examine = [&] {
+        unawaited = false;
+        const int key = RefusedKeyInAnswers(port.DrainKept(), sent);
+        if (key < 0) return false;
+        failed = refused = true;
+        for (const KeyWriteStep& step : steps)
+            if (step.Item->Id == key) {
+                fail(*step.Item, true);
+                result.StatusLines.push_back(StatusLine(*step.Item, "refused"));
+                break;
+            }
+        return true;
+    };
+    bool drained = false;
     for (const KeyWriteStep& step : steps) {
         const KeyItem& item = *step.Item;
         const bool after = item.Ack == KeyAckMode::AfterRefusal;
@@ -342,6 +360,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             result.StatusLines.push_back(StatusLine(item, "skipped"));
             continue;
         }
+        if (unawaited && (awaited || after) && examine()) break;
         // Ignored keys need the answer itself: a missing one changes nothing, a refusal fails.
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;
@@ -367,21 +386,11 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         }
         if (rules.AfterStep) rules.AfterStep(step, ok);
     }
-    // What the printer answered to the keys sent without awaiting it: the drain before the save
-    // reads it (a session without a save reads it once the keys are out).
-    bool drained = false;
+    // The drain before the save reads the last answers (a session without a save reads them once
+    // the keys are out).
     if (!refused && unawaited && (!failed || rules.FinishOnFailure)) {
         drained = true;
-        const int key = RefusedKeyInAnswers(port.DrainKept(), sent);
-        if (key >= 0) {
-            failed = refused = true;
-            for (const KeyWriteStep& step : steps)
-                if (step.Item->Id == key) {
-                    fail(*step.Item, true);
-                    result.StatusLines.push_back(StatusLine(*step.Item, "refused"));
-                    break;
-                }
-        }
+        examine();
     }
     if (refused || (failed && !rules.FinishOnFailure)) return result;
     if (rules.Save) {

@@ -24,8 +24,9 @@
 //   skips every later counted step (uncounted steps are still sent). A key the printer refuses (an
 //   acknowledgement echoing the key with a refusing status) ends the write there, whatever its
 //   acknowledgement mode; the acknowledgements of the keys sent without awaiting them are read
-//   from what the printer sent before the save (or, without a save, once the keys are out), and
-//   a refusal among them fails the write too; none arriving is no refusal. Then it saves, reads
+//   from what the printer sent before the next awaited answer and before the save (or, without a
+//   save, once the keys are out), and a refusal among them fails the write too; none arriving is
+//   no refusal. Then it saves, reads
 //   the status byte, pauses and resets only when nothing failed (or, for a key that failed
 //   without a refusal, always, when the rules say so); a save or reset that does not go out fails
 //   the write. It closes on every path. Its result is success, "port did not open", the key that

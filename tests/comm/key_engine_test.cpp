@@ -424,6 +424,30 @@ TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
     }
 }
 
+// An awaited answer that follows keys written without awaiting theirs: what came for those is read
+// first, so that neither is taken for the other.
+TEST(KeyWriteSession, AnswersOfUnawaitedKeysAreReadBeforeAnAwaitedOne) {
+    KeyItem a = U8(206, KeyAckMode::None), b = U8(304, KeyAckMode::AfterRefusal), c = U8(203, KeyAckMode::None);
+    for (const bool refusesFirst : {false, true}) {
+        AnsweringPort port;
+        port.pending = {206, 0, static_cast<uint8_t>(refusesFirst ? 1 : 0)};
+        port.acks[304] = KeyAckAnswer::Accepted;
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+        if (refusesFirst) {
+            EXPECT_EQ(r.FailedKey, 206);
+            EXPECT_TRUE(r.Refused);
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 206=6", "drain", "close"}));
+        } else {
+            EXPECT_TRUE(r.ok());
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 206=6", "drain", "set 304=4", "answer 304",
+                                                            "set 203=3", "drain", "do \"save_param_zone\"", "close"}));
+        }
+    }
+}
+
 // An acknowledgement that does not count still fails the write when it is a refusal.
 TEST(KeyWriteSession, AnIgnoredKeyFailsOnARefusalAndNotOnAMissingAnswer) {
     KeyItem a = U8(138, KeyAckMode::Ignored, false), b = U8(206);

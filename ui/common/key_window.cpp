@@ -209,7 +209,13 @@ void TKeyParaFrame::ForgetUnshown(const std::vector<const KeyItem*>& items) {
             if (c->isEditable()) c->setEditText({});
         }
     }
-    for (const KeyItem* k : gone) forgotten_[k->Control] = FieldOf(*k);
+    for (const KeyItem* k : gone) {
+        forgotten_[k->Control] = FieldOf(*k);
+        // What the control showed when its text was not handed over is gone too: a text typed now
+        // is the user's, whatever an earlier read left there.
+        if (auto unread = unreadTexts_.find(k->Control); unread != unreadTexts_.end())
+            unread->second = forgotten_[k->Control].Text;
+    }
 }
 
 void TKeyParaFrame::AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip) {
