@@ -162,7 +162,7 @@ std::vector<KeyWindowRow> Rows() {
                         SetKeys(sim, {{138, {1}}, {116, Padded("PRN-BT", 32)}, {105, Ascii("4321")},
                                       {106, {static_cast<uint8_t>(std::stoi(codeA))}}, {115, {0}}, {118, {1}}});
                     },
-                    "btnSet", {}, {138, 116}, {Unlock, Save, Reset}});
+                    "btnSet", {}, {138}, {Unlock, Save, Reset}});
     rows.push_back({"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", WifiKeys, "btnWrite", {}, {},
                     {Unlock, Save, Reset}});
     rows.push_back({"TfrmWifiSetting_Mobile_3", "QV-R846PRO", "cpcl",

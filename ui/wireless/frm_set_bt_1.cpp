@@ -233,14 +233,15 @@ void TfrmSet_Bt_1::ReadAndShowBtSettings() {
                  [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
                      const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
                      if (k.Id == 138) {
-                         if (outcome == KeyItemOutcome::Failed) {
+                         // A printer that does not answer fails the state as a failed read does.
+                         if (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing) {
                              ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
                              if (!ctx_.DeveloperMode) {
                                  failed = true;
                                  return false;
                              }
                          }
-                         // Nothing came (or, for the developer, a failed read): the state is off.
+                         // For the developer the read goes on: the state is off.
                          if (!got) SelectComboTextIfFound(cmbBtState, ctx_.ZorvVar->BtStateRec.Caption1);
                          if (btSlots) btSlots->BtState = got && r.Value.Number != 0 ? 1 : 0;
                          return true;
