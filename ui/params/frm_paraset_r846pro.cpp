@@ -566,7 +566,10 @@ void TfrmParaSet_R846PRO::btnSetCodepageClick() {
     rules.StatusAfterSave = ctx_.RfidModelSelB == 2;
     rules.PauseMs = 0;
     rules.FinishOnFailure = true;
-    WriteKeys(port, e.Steps, rules, false);
+    // Saved whatever the acknowledgement, and no message follows; a refusal ends it unsaved, and
+    // that, or a save or restart that did not go out, is reported.
+    const KeyWriteResult r = WriteKeys(port, e.Steps, rules, false);
+    if (r.Refused || r.What == KeyWriteResult::Kind::ActionFailed) ShowInfoBox(ctx_, FailText(r));
 }
 
 void TfrmParaSet_R846PRO::btnBTRestoreFactorySettingClick() {
