@@ -59,6 +59,11 @@ public:
     bool Open() override { return Timed(openMs_, [&] { return port_.Open(); }); }
     void Close() override { Timed(closeMs_, [&] { port_.Close(); return true; }); }
     void Drain() override { Timed(drainMs_, [&] { port_.Drain(); return true; }); }
+    std::vector<uint8_t> DrainKept() override {
+        std::vector<uint8_t> kept;
+        Timed(drainMs_, [&] { kept = port_.DrainKept(); return true; });
+        return kept;
+    }
     KeyReadResult Read(const KeyItem& item) override {
         KeyReadResult r;
         Timed(readMs_[item.Id], [&] { r = port_.Read(item); return true; });

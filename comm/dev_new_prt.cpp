@@ -124,6 +124,15 @@ void TDevNewPrt::DrainInput() {
         [this](uint8_t* buffer, int size, int& count) { return Read(buffer, size, count); }, "printer connection");
 }
 
+std::vector<uint8_t> TDevNewPrt::DrainInputKept(int firstByteMs) {
+    WaitReply(firstByteMs);
+    return ::DrainInput(
+               ctx_, [this](int ms) { return WaitReply(ms); },
+               [this](uint8_t* buffer, int size, int& count) { return Read(buffer, size, count); },
+               "printer connection", DrainKeptBytes)
+        .kept;
+}
+
 bool TDevNewPrt::CollectRead(int expected, std::vector<uint8_t>& bytes) {
     ReplyReader io;
     io.read = [this](uint8_t* buf, int size, int& got) { return Read(buf, size, got); };

@@ -55,6 +55,10 @@ public:
     // Reads one byte at a time until a read fails or brings nothing; bytes dropped. The drain ends
     // as soon as no byte is pending within the short drain deadline (Timing.DrainMs).
     void DrainInput();
+    // The same after waiting up to firstByteMs for a first byte, handing back the first bytes it
+    // read (at most DrainKeptBytes of comm/input_drain.h): what a printer sent unasked, such as the
+    // acknowledgements of keys written without awaiting them.
+    std::vector<uint8_t> DrainInputKept(int firstByteMs);
     void BeginSetKeys() { DrainInput(); }
     void EndSetKeys() { DrainInput(); }
 

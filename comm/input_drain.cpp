@@ -33,6 +33,7 @@ InputDrainOutcome DrainInputBytes(const DrainWait& wait, const DrainRead& read, 
         int got = 0;
         if (read(&byte, 1, got) != 0 || got <= 0) return out;
         ++out.bytes;
+        if (out.kept.size() < limits.KeepBytes) out.kept.push_back(byte);
     }
 }
 
@@ -42,8 +43,10 @@ std::string DrainCutText(const std::string& where, const InputDrainOutcome& outc
            " bytes (limits " + std::to_string(limits.MaxMs) + " ms, " + std::to_string(limits.MaxBytes) + " bytes)";
 }
 
-InputDrainOutcome DrainInput(Context& ctx, const DrainWait& wait, const DrainRead& read, const std::string& where) {
-    const InputDrainLimits limits = DrainLimitsOf(ctx.Timing);
+InputDrainOutcome DrainInput(Context& ctx, const DrainWait& wait, const DrainRead& read, const std::string& where,
+                             size_t keepBytes) {
+    InputDrainLimits limits = DrainLimitsOf(ctx.Timing);
+    limits.KeepBytes = keepBytes;
     const InputDrainOutcome out = DrainInputBytes(wait, read, limits);
     if (out.cut) WriteDebugLog(ctx, DrainCutText(where, out, limits));
     return out;

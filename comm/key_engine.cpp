@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 
+#include "comm/key_frame.h"
 #include "comm/printer_cmd.h"
 #include "core/codec.h"
 
@@ -313,12 +314,45 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         IKeyPort& p;
         ~Closer() { p.Close(); }
     } closer{port};
-    if (rules.Unlock) port.Do(std::string(PCmdAct_unlock_para));
+    // A do action whose command did not go out ends the session.
+    auto act = [&](std::string_view action) {
+        if (port.Do(std::string(action))) return true;
+        result.What = KeyWriteResult::Kind::ActionFailed;
+        result.FailedAction = std::string(action);
+        result.StatusLines.push_back("do " + result.FailedAction + ": not sent");
+        return false;
+    };
+    auto fail = [&](const KeyItem& item, bool refused) {
+        result.What = KeyWriteResult::Kind::KeyFailed;
+        result.FailedKey = item.Id;
+        result.FailedControl = item.Control;
+        result.Refused = refused;
+    };
+    if (rules.Unlock && !act(PCmdAct_unlock_para)) return result;
     if (rules.DrainBeforeKeys) port.Drain();
-    bool failed = false;
+    bool failed = false, refused = false;
+    bool unawaited = false;  // keys went out without awaiting their answers since the last look
+    std::vector<uint16_t> sent;
+    // What the printer answered to the keys sent without awaiting it: a refusal among it fails
+    // the session. Read before an answer that is awaited (which would otherwise take one of
+    // those) and before the save.
+    auto examine = [&] {
+        unawaited = false;
+        const int key = RefusedKeyInAnswers(port.DrainKept(), sent);
+        if (key < 0) return false;
+        failed = refused = true;
+        for (const KeyWriteStep& step : steps)
+            if (step.Item->Id == key) {
+                fail(*step.Item, true);
+                result.StatusLines.push_back(StatusLine(*step.Item, "refused"));
+                break;
+            }
+        return true;
+    };
+    bool drained = false;
     for (const KeyWriteStep& step : steps) {
         const KeyItem& item = *step.Item;
-        const bool after = item.Ack == KeyAckMode::AfterIgnored || item.Ack == KeyAckMode::AfterRefusal;
+        const bool after = item.Ack == KeyAckMode::AfterRefusal;
         const bool awaited = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Ignored;
         const bool counts = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Unacknowledged ||
                             item.Ack == KeyAckMode::AfterRefusal || rules.StopOnWriteFailure;
@@ -326,38 +360,69 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             result.StatusLines.push_back(StatusLine(item, "skipped"));
             continue;
         }
-        bool ok = port.Write(item, step.Value, awaited);
-        if (ok && after) {
-            const KeyAckAnswer answer = port.ReadAckAnswer(item.Id);
-            if (item.Ack == KeyAckMode::AfterRefusal && answer == KeyAckAnswer::Refused) ok = false;
-        } else if (awaited && rules.SecondAck && item.SecondAck) {
-            port.ReadAck(item.Id);
+        if (unawaited && (awaited || after) && examine()) break;
+        // Ignored keys need the answer itself: a missing one changes nothing, a refusal fails.
+        KeyAckAnswer answer = KeyAckAnswer::Missing;
+        bool ok = false;
+        if (item.Ack == KeyAckMode::Ignored) {
+            answer = port.WriteAnswer(item, step.Value);
+            ok = answer == KeyAckAnswer::Accepted;
+        } else {
+            ok = port.Write(item, step.Value, awaited);
+            if (ok && after) answer = port.ReadAckAnswer(item.Id);
         }
-        result.StatusLines.push_back(
-            StatusLine(item, KeyValueTraceText(item, step.Value) + (ok ? " written" : " not accepted")));
-        if (!ok && counts) {
+        if (awaited && rules.SecondAck && item.SecondAck) port.ReadAck(item.Id);
+        const bool refusedNow = answer == KeyAckAnswer::Refused;
+        if (refusedNow) ok = false;
+        sent.push_back(item.Id);
+        if (ok && !awaited && !after) unawaited = true;
+        result.StatusLines.push_back(StatusLine(
+            item, KeyValueTraceText(item, step.Value) + (refusedNow ? " refused" : ok ? " written" : " not accepted")));
+        if (refusedNow || (!ok && counts)) {
             failed = true;
-            result.What = KeyWriteResult::Kind::KeyFailed;
-            result.FailedKey = item.Id;
-            result.FailedControl = item.Control;
-            if (rules.StopOnWriteFailure) break;
+            refused = refusedNow;
+            fail(item, refusedNow);
+            if (refusedNow || rules.StopOnWriteFailure) break;
         }
         if (rules.AfterStep) rules.AfterStep(step, ok);
     }
-    if (failed && !rules.FinishOnFailure) return result;
+    // The drain before the save reads the last answers (a session without a save reads them once
+    // the keys are out).
+    if (!refused && unawaited && (!failed || rules.FinishOnFailure)) {
+        drained = true;
+        examine();
+    }
+    if (refused || (failed && !rules.FinishOnFailure)) return result;
     if (rules.Save) {
-        port.Drain();
-        port.Do(std::string(PCmdAct_save_param_zone));
+        if (!drained) port.Drain();
+        if (!act(PCmdAct_save_param_zone)) return result;
         if (rules.StatusAfterSave) port.ReadStatusByte();
     }
     if (rules.SaveThenDrain) {
-        port.Do(std::string(PCmdAct_save_param_zone));
+        if (!act(PCmdAct_save_param_zone)) return result;
         port.Drain();
     }
     if (rules.PauseMs > 0) port.Pause(rules.PauseMs);
     if (rules.Reset) {
         port.Drain();
-        port.Do(std::string(PCmdAct_reset_printer));
+        if (!act(PCmdAct_reset_printer)) return result;
     }
     return result;
+}
+
+std::string KeyWriteFailureName(const KeyWriteResult& r) {
+    return r.What == KeyWriteResult::Kind::ActionFailed ? r.FailedAction : std::to_string(r.FailedKey);
+}
+
+int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
+    for (size_t i = 0; i + KeyAckSize <= bytes.size();) {
+        const uint16_t id = static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ++i;
+            continue;
+        }
+        if (!IsKeyAckStatusOk(bytes[i + 2])) return id;
+        i += KeyAckSize;
+    }
+    return -1;
 }

@@ -19,11 +19,18 @@
 //   right before its read, so it sees what the earlier items put into the controls. A read that
 //   fails or brings nothing leaves the control alone; an item may end the read on that, or on a
 //   value its converter cannot show. The port is closed on every path.
-// - RunKeyWrite opens the port, unlocks when asked, sends the steps in order and, once a counted
-//   write is not acknowledged, skips every later counted step (uncounted steps are still sent);
-//   then saves, reads the status byte, pauses and resets only when nothing failed (or always, when
-//   the rules say so), and closes. Its result is success, "port did not open" or the key that
-//   failed.
+// - RunKeyWrite opens the port, unlocks when asked (an unlock that does not go out ends the write
+//   before the first key), sends the steps in order and, once a counted write is not acknowledged,
+//   skips every later counted step (uncounted steps are still sent). A key the printer refuses (an
+//   acknowledgement echoing the key with a refusing status) ends the write there, whatever its
+//   acknowledgement mode; the acknowledgements of the keys sent without awaiting them are read
+//   from what the printer sent before the next awaited answer and before the save (or, without a
+//   save, once the keys are out), and a refusal among them fails the write too; none arriving is
+//   no refusal. Then it saves, reads
+//   the status byte, pauses and resets only when nothing failed (or, for a key that failed
+//   without a refusal, always, when the rules say so); a save or reset that does not go out fails
+//   the write. It closes on every path. Its result is success, "port did not open", the key that
+//   failed (and whether the printer refused it) or the action that did not go out.
 // - Secret items (PIN, passwords) never appear in clear in the status lines or the trace.
 // - The port (IKeyPort) is the only thing that speaks to the printer; comm/key_ports.h has the
 //   two adapters (the printer connection TDevNewPrt and the key command module CMD_Key).
@@ -135,15 +142,15 @@ std::vector<uint8_t> KeyNumberBytes(KeyWire wire, int64_t number);
 bool KeyNumberOfBytes(KeyWire wire, const std::vector<uint8_t>& bytes, int64_t& number);
 
 // ---- key items ----
+// In every mode a refusal the printer answers fails the write.
 enum class KeyAckMode {
     None,     // no acknowledgement awaited
     Counted,  // awaited; a missing one fails the write
-    Ignored,  // awaited; its answer changes nothing
+    Ignored,  // awaited; a missing one changes nothing
     Unacknowledged,  // not awaited; a write that does not go out fails the write
     // Written without acknowledgement, then the acknowledgement read on its own (IKeyPort::
-    // ReadAckAnswer):
-    AfterIgnored,  // its answer changes nothing
-    AfterRefusal,  // an explicit refusal fails the write; a missing answer changes nothing
+    // ReadAckAnswer); a missing answer changes nothing.
+    AfterRefusal,
 };
 
 struct KeyItem {
@@ -211,6 +218,17 @@ public:
     virtual KeyAckAnswer ReadAckAnswer(uint16_t keyId) {
         return ReadAck(keyId) ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
     }
+    // The write and its acknowledgement, read on its own: missing when the write did not go out.
+    virtual KeyAckAnswer WriteAnswer(const KeyItem& item, const KeyWireValue& value) {
+        return Write(item, value, false) ? ReadAckAnswer(item.Id) : KeyAckAnswer::Missing;
+    }
+    // What the printer sent unasked (the answers of keys written without awaiting them): waits up
+    // to the acknowledgement deadline for it to begin, drains it and hands back the bytes (a port
+    // that cannot keep them drains and hands back nothing).
+    virtual std::vector<uint8_t> DrainKept() {
+        Drain();
+        return {};
+    }
     virtual bool ReadStatusByte() = 0;
     virtual bool Do(const std::string& action) = 0;
     virtual void Pause(int ms) = 0;
@@ -266,11 +284,19 @@ struct KeyWriteRules {
     std::function<void(const KeyWriteStep&, bool ok)> AfterStep;
 };
 struct KeyWriteResult {
-    enum class Kind { Ok, NotOpened, KeyFailed };
+    enum class Kind { Ok, NotOpened, KeyFailed, ActionFailed };
     Kind What = Kind::Ok;
     int FailedKey = -1;
     std::string FailedControl;
+    bool Refused = false;      // KeyFailed: the printer answered the key with a refusing status
+    std::string FailedAction;  // ActionFailed: the do action that did not go out
     std::vector<std::string> StatusLines;
     bool ok() const { return What == Kind::Ok; }
 };
 KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules);
+// What a failure message names: the failed key's id in decimal, or the action that did not go out.
+std::string KeyWriteFailureName(const KeyWriteResult& r);
+// The first key of ids that bytes (what a printer sent unasked) acknowledge with a refusing
+// status: the bytes read as 3-byte acknowledgements (key id low byte first, status), a byte that
+// starts none of ids skipped. -1 when there is none.
+int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);

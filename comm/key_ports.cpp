@@ -6,6 +6,7 @@
 #include "comm/dev_new_prt.h"
 #include "comm/key_frame.h"
 #include "comm/lib_modules.h"
+#include "comm/printer_cmd.h"
 #include "core/context.h"
 #include "core/codec.h"
 #include "core/general.h"
@@ -30,6 +31,7 @@ KeyReadResult NumberResult(KeyWire wire, int got, int expected, uint32_t raw) {
 bool DevNewPrtKeyPort::Open() { return dev_.OpenPort(); }
 void DevNewPrtKeyPort::Close() { dev_.ClosePort(); }
 void DevNewPrtKeyPort::Drain() { dev_.DrainInput(); }
+std::vector<uint8_t> DevNewPrtKeyPort::DrainKept() { return dev_.DrainInputKept(ctx_.Timing.KeyAckWaitMs); }
 
 KeyReadResult DevNewPrtKeyPort::Read(const KeyItem& item) {
     switch (item.Wire) {
@@ -131,6 +133,8 @@ void CmdKeyPort::Drain() {
     KeyDrainInput(ctx_, KeyProtoDo, ok, false);
 }
 
+std::vector<uint8_t> CmdKeyPort::DrainKept() { return DrainPrinterInputKept(ctx_, ctx_.Timing.KeyAckWaitMs); }
+
 KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
     switch (item.Wire) {
         case KeyWire::U8: {
@@ -185,6 +189,12 @@ bool CmdKeyPort::Write(const KeyItem& item, const KeyWireValue& value, bool ack)
 bool CmdKeyPort::ReadAck(uint16_t keyId) {
     int ok = 0, status = 0;
     return ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status);
+}
+
+KeyAckAnswer CmdKeyPort::ReadAckAnswer(uint16_t keyId) {
+    int ok = 0, status = -1;  // set only when the answer echoes the key id
+    if (ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status)) return KeyAckAnswer::Accepted;
+    return status < 0 ? KeyAckAnswer::Missing : KeyAckAnswer::Refused;
 }
 
 bool CmdKeyPort::ReadStatusByte() {

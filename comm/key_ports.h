@@ -12,6 +12,7 @@
 // open); otherwise "nothing".
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "comm/key_engine.h"
 
@@ -24,6 +25,7 @@ public:
     bool Open() override;
     void Close() override;
     void Drain() override;
+    std::vector<uint8_t> DrainKept() override;
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     bool ReadAck(uint16_t keyId) override;
@@ -45,9 +47,11 @@ public:
     bool Open() override;
     void Close() override;
     void Drain() override;
+    std::vector<uint8_t> DrainKept() override;
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     bool ReadAck(uint16_t keyId) override;
+    KeyAckAnswer ReadAckAnswer(uint16_t keyId) override;
     bool ReadStatusByte() override;
     bool Do(const std::string& action) override;
     void Pause(int ms) override;

@@ -354,6 +354,15 @@ void DrainPrinterInput(Context& ctx) {
         "printer commands");
 }
 
+std::vector<uint8_t> DrainPrinterInputKept(Context& ctx, int firstByteMs) {
+    WaitDispatcherReply(ctx, firstByteMs);
+    return DrainInput(
+               ctx, [&ctx](int ms) { return WaitDispatcherReply(ctx, ms); },
+               [&ctx](uint8_t* buffer, int size, int& count) { return PrtReadData(ctx, buffer, size, count); },
+               "printer commands", DrainKeptBytes)
+        .kept;
+}
+
 int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
                       int& count) {
     return PrtReadDataEOF(ctx, buffer, zero1, wanted, zero2, endByte, count);

@@ -241,6 +241,9 @@ int SendByteLineReadReply(Context& ctx, const std::string& lineBytes, std::strin
 // pending within Timing.DrainMs, and at the latest at the drain's time or byte limit); LastResult
 // unchanged.
 void DrainPrinterInput(Context& ctx);
+// The same after waiting up to firstByteMs for a first byte, handing back the first bytes it read
+// (at most DrainKeptBytes of comm/input_drain.h).
+std::vector<uint8_t> DrainPrinterInputKept(Context& ctx, int firstByteMs);
 // PrtReadDataEOF (the RFID windows read through it).
 int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
                       int& count);

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/key_engine.h"
@@ -169,12 +170,18 @@ struct FakePort : IKeyPort {
     bool opens = true;
     std::set<int> refused;                  // writes that are not acknowledged
     std::map<int, KeyReadResult> answers;   // reads; missing: nothing came
+    Bytes pending;                          // what a drain that keeps its bytes reads
+    std::set<std::string> failingDo;        // actions whose command does not go out
     bool Open() override {
         calls.push_back("open");
         return opens;
     }
     void Close() override { calls.push_back("close"); }
     void Drain() override { calls.push_back("drain"); }
+    std::vector<uint8_t> DrainKept() override {
+        calls.push_back("drain");
+        return std::exchange(pending, {});
+    }
     KeyReadResult Read(const KeyItem& item) override {
         calls.push_back("get " + std::to_string(item.Id));
         auto it = answers.find(item.Id);
@@ -194,7 +201,7 @@ struct FakePort : IKeyPort {
     }
     bool Do(const std::string& a) override {
         calls.push_back("do " + a);
-        return true;
+        return !failingDo.count(a);
     }
     void Pause(int ms) override { calls.push_back("pause " + std::to_string(ms)); }
 };
@@ -234,25 +241,30 @@ TEST(KeyWriteSession, OrderOfFramesForEachRuleCombination) {
     KeyWriteRules twoSaves = all;
     twoSaves.Unlock = twoSaves.SecondAck = false;
     twoSaves.SaveThenDrain = true;
+    // An ignored key is written plain and its answer read on its own: a refusal must be told from
+    // a missing answer.
     const std::vector<Case> cases = {
         {"default",
          plain,
-         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "drain", "do \"save_param_zone\"",
-          "pause 1000", "drain", "do \"reset_printer\"", "close"}},
+         {"open", "set 138=38", "ack 138", "set 104=4 ack", "set 206=6 ack", "set 301=1", "ack 301", "drain",
+          "do \"save_param_zone\"", "pause 1000", "drain", "do \"reset_printer\"", "close"}},
         {"unlock, second acknowledgement, status byte",
          all,
-         {"open", "do \"unlock_para\"", "set 138=38 ack", "set 104=4 ack", "ack 104", "set 206=6 ack", "ack 206",
-          "set 301=1 ack", "drain", "do \"save_param_zone\"", "status", "pause 1000", "drain", "do \"reset_printer\"",
-          "close"}},
-        {"no save, no reset", bare, {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "close"}},
+         {"open", "do \"unlock_para\"", "set 138=38", "ack 138", "set 104=4 ack", "ack 104", "set 206=6 ack", "ack 206",
+          "set 301=1", "ack 301", "drain", "do \"save_param_zone\"", "status", "pause 1000", "drain",
+          "do \"reset_printer\"", "close"}},
+        {"no save, no reset",
+         bare,
+         {"open", "set 138=38", "ack 138", "set 104=4 ack", "set 206=6 ack", "set 301=1", "ack 301", "close"}},
         {"the model's own save alone",
          ownSave,
-         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "do \"save_param_zone\"", "drain",
-          "drain", "do \"reset_printer\"", "close"}},
+         {"open", "set 138=38", "ack 138", "set 104=4 ack", "set 206=6 ack", "set 301=1", "ack 301",
+          "do \"save_param_zone\"", "drain", "drain", "do \"reset_printer\"", "close"}},
         {"both saves",
          twoSaves,
-         {"open", "set 138=38 ack", "set 104=4 ack", "set 206=6 ack", "set 301=1 ack", "drain", "do \"save_param_zone\"",
-          "status", "do \"save_param_zone\"", "drain", "pause 1000", "drain", "do \"reset_printer\"", "close"}},
+         {"open", "set 138=38", "ack 138", "set 104=4 ack", "set 206=6 ack", "set 301=1", "ack 301", "drain",
+          "do \"save_param_zone\"", "status", "do \"save_param_zone\"", "drain", "pause 1000", "drain",
+          "do \"reset_printer\"", "close"}},
     };
     for (const Case& tc : cases) {
         FakePort port;
@@ -273,8 +285,8 @@ TEST(KeyWriteSession, ACountedFailureSkipsLaterCountedStepsAndNeitherSavesNorRes
     EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
     EXPECT_EQ(r.FailedKey, 206);
     EXPECT_EQ(r.FailedControl, "c206");
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 138=38 ack", "set 104=4 ack", "ack 104",
-                                                    "set 206=6 ack", "ack 206", "set 301=1 ack", "set 403=3",
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 138=38", "set 104=4 ack", "ack 104",
+                                                    "set 206=6 ack", "ack 206", "set 301=1", "ack 301", "set 403=3",
                                                     "close"}));
 }
 
@@ -311,7 +323,7 @@ struct AnsweringPort : FakePort {
 };
 
 TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
-    KeyItem a = U8(206, KeyAckMode::AfterRefusal), b = U8(203, KeyAckMode::AfterIgnored),
+    KeyItem a = U8(206, KeyAckMode::AfterRefusal), b = U8(203, KeyAckMode::AfterRefusal),
             c = U8(215, KeyAckMode::AfterRefusal), d = U8(400, KeyAckMode::None);
     struct Case {
         const char* what;
@@ -326,7 +338,12 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
                                           "drain", "do \"reset_printer\"", "close"};
     const std::vector<Case> cases = {
         {"missing answers change nothing", {}, {}, true, -1, all},
-        {"an ignored refusal changes nothing", {{203, KeyAckAnswer::Refused}}, {}, true, -1, all},
+        {"a refusal of the second key stops at once",
+         {{203, KeyAckAnswer::Refused}},
+         {},
+         false,
+         203,
+         {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "close"}},
         {"a refusal stops at once",
          {{206, KeyAckAnswer::Accepted}, {215, KeyAckAnswer::Refused}},
          {},
@@ -342,11 +359,11 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
           "set 400=0", "close"}},
         {"a failed plain write does not count without the rule",
          {},
-         {203},
+         {400},
          false,
          -1,
-         {"open", "drain", "set 206=6", "answer 206", "set 203=3", "set 215=15", "answer 215", "set 400=0", "drain",
-          "do \"save_param_zone\"", "drain", "do \"reset_printer\"", "close"}},
+         {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "set 215=15", "answer 215",
+          "set 400=0", "drain", "do \"save_param_zone\"", "drain", "do \"reset_printer\"", "close"}},
     };
     for (const Case& tc : cases) {
         AnsweringPort port;
@@ -362,6 +379,148 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
         EXPECT_EQ(r.ok(), tc.failed < 0) << tc.what;
         EXPECT_EQ(port.calls, tc.calls) << tc.what;
     }
+}
+
+// A printer answers keys written without awaiting it all the same: what came before the save is
+// read, and a refusal among it fails the write before anything is saved; no answer is no refusal.
+TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
+    KeyItem a = U8(107, KeyAckMode::Unacknowledged), b = U8(206, KeyAckMode::None),
+            c = U8(401, KeyAckMode::Unacknowledged);
+    struct Case {
+        const char* what;
+        Bytes pending;
+        bool finishOnFailure;
+        int failed;  // -1: saved
+    };
+    const std::vector<Case> cases = {
+        {"nothing came", {}, false, -1},
+        {"every key accepted (0 and 4)", {107, 0, 0, 206, 0, 4, 0x91, 0x01, 0}, false, -1},
+        {"the second key refused", {107, 0, 0, 206, 0, 1, 0x91, 0x01, 0}, false, 206},
+        {"the last key refused after a stray byte", {0x55, 107, 0, 0, 0x91, 0x01, 2}, false, 401},
+        {"a refusal is never finished", {206, 0, 1}, true, 206},
+        {"the answer of a key not written changes nothing", {203, 0, 1, 107, 0, 0}, false, -1},
+        {"an answer cut short changes nothing", {107, 0}, false, -1},
+    };
+    const std::vector<std::string> head = {"open", "set 107=7", "set 206=6", "set 401=1", "drain"};
+    for (const Case& tc : cases) {
+        FakePort port;
+        port.pending = tc.pending;
+        KeyWriteRules rules;
+        rules.FinishOnFailure = tc.finishOnFailure;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+        std::vector<std::string> calls = head;
+        if (tc.failed < 0) {
+            EXPECT_TRUE(r.ok()) << tc.what;
+            for (const char* more : {"do \"save_param_zone\"", "pause 1000", "drain", "do \"reset_printer\""})
+                calls.push_back(more);
+        } else {
+            EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
+            EXPECT_TRUE(r.Refused) << tc.what;
+            EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
+            EXPECT_EQ(r.FailedControl, "c" + std::to_string(tc.failed)) << tc.what;
+        }
+        calls.push_back("close");
+        EXPECT_EQ(port.calls, calls) << tc.what;
+    }
+}
+
+// An awaited answer that follows keys written without awaiting theirs: what came for those is read
+// first, so that neither is taken for the other.
+TEST(KeyWriteSession, AnswersOfUnawaitedKeysAreReadBeforeAnAwaitedOne) {
+    KeyItem a = U8(206, KeyAckMode::None), b = U8(304, KeyAckMode::AfterRefusal), c = U8(203, KeyAckMode::None);
+    for (const bool refusesFirst : {false, true}) {
+        AnsweringPort port;
+        port.pending = {206, 0, static_cast<uint8_t>(refusesFirst ? 1 : 0)};
+        port.acks[304] = KeyAckAnswer::Accepted;
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+        if (refusesFirst) {
+            EXPECT_EQ(r.FailedKey, 206);
+            EXPECT_TRUE(r.Refused);
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 206=6", "drain", "close"}));
+        } else {
+            EXPECT_TRUE(r.ok());
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 206=6", "drain", "set 304=4", "answer 304",
+                                                            "set 203=3", "drain", "do \"save_param_zone\"", "close"}));
+        }
+    }
+}
+
+// An acknowledgement that does not count still fails the write when it is a refusal.
+TEST(KeyWriteSession, AnIgnoredKeyFailsOnARefusalAndNotOnAMissingAnswer) {
+    KeyItem a = U8(138, KeyAckMode::Ignored, false), b = U8(206);
+    for (const auto& [answer, fails] : {std::pair{KeyAckAnswer::Missing, false}, std::pair{KeyAckAnswer::Accepted, false},
+                                        std::pair{KeyAckAnswer::Refused, true}}) {
+        AnsweringPort port;
+        port.acks[138] = answer;
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b}), rules);
+        EXPECT_EQ(r.ok(), !fails);
+        if (fails) {
+            EXPECT_TRUE(r.Refused);
+            EXPECT_EQ(r.FailedKey, 138);
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 138=38", "answer 138", "close"}));
+        } else {
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 138=38", "answer 138", "set 206=6 ack", "drain",
+                                                            "do \"save_param_zone\"", "close"}));
+        }
+    }
+}
+
+// A do action that does not go out: an unlock ends the write before the first key, a save before
+// the pause and the reset, a reset at its end; each is the session's failure, named.
+TEST(KeyWriteSession, ActionsThatDoNotGoOutFailTheWrite) {
+    KeyItem a = U8(206);
+    struct Case {
+        std::string failing;
+        bool ownSave;
+        std::vector<std::string> calls;
+    };
+    const std::string unlock = "\"unlock_para\"", save = "\"save_param_zone\"", reset = "\"reset_printer\"";
+    const std::vector<Case> cases = {
+        {unlock, false, {"open", "do " + unlock, "close"}},
+        {save, false, {"open", "do " + unlock, "set 206=6 ack", "drain", "do " + save, "close"}},
+        {save, true, {"open", "do " + unlock, "set 206=6 ack", "do " + save, "close"}},
+        {reset,
+         false,
+         {"open", "do " + unlock, "set 206=6 ack", "drain", "do " + save, "status", "pause 5", "drain", "do " + reset,
+          "close"}},
+    };
+    for (const Case& tc : cases) {
+        FakePort port;
+        port.failingDo = {tc.failing};
+        KeyWriteRules rules;
+        rules.Unlock = rules.StatusAfterSave = true;
+        rules.Save = !tc.ownSave;
+        rules.SaveThenDrain = tc.ownSave;
+        rules.PauseMs = 5;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a}), rules);
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::ActionFailed) << tc.failing;
+        EXPECT_EQ(r.FailedAction, tc.failing);
+        EXPECT_EQ(port.calls, tc.calls) << tc.failing;
+    }
+}
+
+TEST(KeyWriteSession, RefusedKeyInAnswersReadsThreeByteAnswers) {
+    struct Case {
+        Bytes bytes;
+        std::vector<uint16_t> ids;
+        int refused;
+    };
+    const std::vector<Case> cases = {
+        {{}, {105}, -1},
+        {{0x91, 0x01, 0x01}, {401}, 401},              // 401 low byte first
+        {{0x01, 0x91, 0x01}, {401}, -1},               // not 401 the other way round
+        {{0x91, 0x01, 0x00, 0x91, 0x01, 0x04}, {401}, -1},
+        {{0x69, 0x00, 0x00, 0xCE, 0x00, 0xFF}, {105, 206}, 206},
+        {{0x69, 0x00, 0x05, 0xCE, 0x00, 0x01}, {105, 206}, 105},  // the first refusal
+        {{0xCE, 0x00}, {206}, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RefusedKeyInAnswers(c.bytes, c.ids), c.refused);
 }
 
 TEST(KeyEncode, TheFirstErrorOrExceptionStopsEverythingAndConditionsSkip) {
@@ -460,8 +619,9 @@ TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite
     {
         FakePort port;
         EXPECT_TRUE(RunKeyWrite(port, Steps({&a, &b, &c}), rules).ok());
-        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 107=7", "set 106=6", "set 206=6", "pause 1000",
-                                                        "drain", "do \"reset_printer\"", "close"}));
+        // Without a save, what the printer answered is read once the keys are out.
+        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 107=7", "set 106=6", "set 206=6", "drain",
+                                                        "pause 1000", "drain", "do \"reset_printer\"", "close"}));
     }
     FakePort port;
     port.refused = {106};  // the frame did not go out

@@ -106,6 +106,24 @@ TEST_F(SimTest, SetKeyAcknowledgementFollowsThePolicy) {
     EXPECT_EQ(sim->CommandSet(), 0);
 }
 
+// A printer that refuses every setkey answers each with its status whatever the policy, and keeps
+// what it had; taking them again stores and answers by the policy once more.
+TEST_F(SimTest, APrinterThatRefusesEverySetkey) {
+    StartSim("esc");
+    Connect();
+    sim->SetKey(1, 204, Hex("40 02"));
+    sim->SetAckPolicy(AckPolicy::Never);
+    sim->SetSetKeyRefusal(1);
+    EXPECT_EQ(Exchange(KeyFrame(true, 1, 204, Hex("10 00")), 3), Hex("CC 00 01"));
+    EXPECT_EQ(Exchange(KeyFrame(true, 1, 312, {0}), 3), Hex("38 01 01"));
+    EXPECT_EQ(sim->Key(1, 204), Hex("40 02"));
+    EXPECT_EQ(sim->CommandSet(), 1);
+    EXPECT_EQ(Entry(CmdKind::SetKey).note, "refused");
+    sim->SetSetKeyRefusal(-1);
+    EXPECT_TRUE(Exchange(KeyFrame(true, 1, 204, Hex("10 00")), 3, 100).empty());
+    EXPECT_EQ(sim->Key(1, 204), Hex("10 00"));
+}
+
 TEST_F(SimTest, MachineCodeQueryAnswersEightRawBytesOrNothing) {
     StartSim("machine-code");
     Connect();

@@ -63,6 +63,7 @@ TEST(SimStateFile, SaveAndLoadKeepEveryPartOfTheState) {
     a.SetObject("labels", "one", Hex("00 FF"));
     a.SetAckPolicy(printer_sim::AckPolicy::PerKey, {105, 116});
     a.SetAckStatus(116, 4);
+    a.SetSetKeyRefusal(3);
     a.SetResetDropsConnection(true, 250);
     a.SetValue("printer", "caf\xE9 \xA0");  // ANSI text, not UTF-8
     ASSERT_TRUE(a.SaveState(dir.str() + "s.json"));
@@ -78,6 +79,7 @@ TEST(SimStateFile, SaveAndLoadKeepEveryPartOfTheState) {
     EXPECT_EQ(sb.nvKeyCodes, sa.nvKeyCodes);
     EXPECT_EQ(sb.objects, sa.objects);
     EXPECT_EQ(sb.ackPolicy, sa.ackPolicy);
+    EXPECT_EQ(sb.setKeyRefusal, 3);
     EXPECT_EQ(sb.ackKeys, sa.ackKeys);
     EXPECT_EQ(sb.ackStatus, sa.ackStatus);
     EXPECT_EQ(sb.doReplies, sa.doReplies);

@@ -119,7 +119,7 @@ TEST(BtSettingsWindow, APairingByteOfNeitherCodeShowsCaptionBAndASilentNameKeySt
 TEST(BtSettingsWindow, TheWriteSendsTheKeysInOrderThenSavesAndRestarts) {
     BtWindow h;
     h.StartModel();
-    h.ctx.RfidModelSelA = 2;  // each key's answer is read; it changes nothing
+    h.ctx.RfidModelSelA = 2;  // each key's answer is read; a missing one changes nothing
     TfrmSet_Bt_1& w = h.Open();
     const std::string name(30, 'N');
     w.edtBtName->setText(QString::fromStdString(name));

@@ -104,9 +104,14 @@ TEST(ParaSetJf615, AFailedReadOfACountedKeyEndsTheReadWithAnError) {
     T_frmParaSet_JF615& w = h.Open();
     EXPECT_EQ(h.Asked(), (std::vector<std::string>{"104/32", "105/5", "106/1", "401/4"}));
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
-    EXPECT_EQ(w.txtPowerDown->text().toStdString(), "10");  // as designed
+    // Nothing the read did not bring looks read: the designed power-off "10" is gone, and a Set
+    // writes neither it nor the density.
+    EXPECT_EQ(w.txtPowerDown->text().toStdString(), "");
     EXPECT_EQ(w.cmbDensity->currentIndex(), -1);
     EXPECT_TRUE(w.isVisible());
+    h.sim->ClearFault("getkey:401");
+    h.ClickSet();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"105@1", "104@1", "106@1", "do save_param_zone"}));
 }
 
 TEST(ParaSetJf615, AWriteThatDoesNotGoOutIsReportedWithoutSaving) {

@@ -333,6 +333,15 @@ TEST(ParaSetR846Pro, OtherModelsGetAndSetTheCodePageAlone) {
     EXPECT_EQ(h.SetKeyEntry(301)->value, (Bytes{static_cast<uint8_t>(std::stoi(first.substr(0, first.find('='))))}));
     EXPECT_TRUE(h.BoxTexts().empty());
 
+    // A code page the printer refuses is neither saved nor reset, and the refusal is reported.
+    h.sim->ClearLog();
+    h.sim->SetSetKeyRefusal(1);
+    w.btnSetCodepage->click();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"301@1"}));
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (301)"});
+    h.sim->SetSetKeyRefusal(-1);
+    h.t.boxes->boxes.clear();
+
     h.C<QComboBox>("cmbCodepage")->setCurrentIndex(-1);
     h.sim->ClearLog();
     w.btnSetCodepage->click();

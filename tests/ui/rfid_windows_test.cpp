@@ -287,8 +287,9 @@ TEST(RfidWindowsTest, AParameterWriteWhoseSaveDoesNotGoOutIsReportedAsFailed) {
         const auto writes = lib->CallsOf("WriteData");
         ASSERT_GE(writes.size(), 4u);
         EXPECT_EQ(writes[3].bytes, ProtocolTextCommand("do \"save_param_zone\""));
+        EXPECT_EQ(writes.size(), saveFails ? 4u : 5u);  // no restart after a save that did not go out
         ASSERT_EQ(h.BoxTexts().size(), 1u);
-        EXPECT_EQ(h.BoxTexts()[0], h.Text(saveFails ? 143 : 148));
+        EXPECT_EQ(h.BoxTexts()[0], saveFails ? h.Text(143) + " (\"save_param_zone\")" : h.Text(148));
     }
 }
 

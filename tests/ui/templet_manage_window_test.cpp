@@ -10,10 +10,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <deque>
+#include <tuple>
 
 #include "core/general.h"
 #include "core/msgbox_routines.h"
 #include "comm/safe_command_name.h"
+#include "support/failing_writes_library.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/transfer/frm_download_file_tspl.h"
@@ -220,6 +222,58 @@ TEST_F(TempletManageTest, UnsafeListedNamesAreShownInvalidAndNeverSent) {
     EXPECT_EQ(texts[0], UnsafeCommandNameText(h.ctx, "X\"Y"));
     EXPECT_EQ(texts[2], UnsafeCommandNameText(h.ctx, "X\"Y"));
     EXPECT_EQ(Store(kTsplFlashKind).size(), 2u);
+}
+
+// A row leaves the list only when its delete went out: a name that cannot be quoted, or a delete
+// whose send fails, keeps every row and the file on the printer; the failed send is reported. The
+// listing does not go out either by then (a list read again would be empty), so the rows stay only
+// when the list is left as it was.
+TEST_F(TempletManageTest, ARowGoesOnlyWhenItsDeleteWentOut) {
+    struct Case {
+        const char* what;
+        QPushButton* T_frmTempletManage::*button;
+        int row;
+        bool sendFails;
+        std::vector<std::string> listedAfter;
+        std::vector<std::string> boxesAfterTip;  // the boxes after the confirmation
+    };
+    StartSim();
+    const std::string invalid = "X\"Y";
+    const std::vector<Case> cases = {
+        {"the name cannot be quoted", &T_frmTempletManage::btnDelCurrent, 1, false, {"A.BAS", "X\"Y"},
+         {UnsafeCommandNameText(h.ctx, invalid)}},
+        {"the delete is not sent", &T_frmTempletManage::btnDelCurrent, 0, true, {"A.BAS", "X\"Y"},
+         {h.ctx.Lang_Err_WriteData}},
+        {"the delete-all is not sent", &T_frmTempletManage::btnDelPosiAll, -1, true, {"A.BAS", "X\"Y"},
+         {h.ctx.Lang_Err_WriteData}},
+        {"the delete went out", &T_frmTempletManage::btnDelCurrent, 0, false, {"X\"Y"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.sim->SetObject(kTsplFlashKind, "A.BAS", {1});
+        h.sim->SetObject(kTsplFlashKind, invalid, {1});
+        Open();
+        ASSERT_EQ(w->FileNames(), (std::vector<std::string>{"A.BAS", invalid}));
+        const std::vector<std::string> shownBefore = Listed();
+        if (c.row >= 0) Select(c.row);
+        const auto real = std::make_tuple(h.ctx.EscLib, h.ctx.CpclLib, h.ctx.TsplLib);
+        if (c.listedAfter.size() == 2) FailWrites(h.ctx, c.sendFails ? std::vector<std::string>{"KILL", "ZZZFILES"}
+                                                                     : std::vector<std::string>{"ZZZFILES"});
+        h.t.boxes->boxes.clear();
+        h.t.boxes->okCancelAnswers = {true};
+        (w.get()->*c.button)->click();
+        std::tie(h.ctx.EscLib, h.ctx.CpclLib, h.ctx.TsplLib) = real;
+        EXPECT_EQ(w->FileNames(), c.listedAfter);
+        if (c.listedAfter.size() == 2) {
+            EXPECT_EQ(Listed(), shownBefore);
+        }
+        const std::vector<std::string> texts = h.BoxTexts();
+        ASSERT_EQ(texts.size(), 1 + c.boxesAfterTip.size());
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), c.boxesAfterTip);
+        EXPECT_EQ(Store(kTsplFlashKind).count("A.BAS"), c.listedAfter.size() == 2 ? 1u : 0u);
+        EXPECT_EQ(Store(kTsplFlashKind).count(invalid), 1u);
+        w.reset();
+    }
 }
 
 // A listed name is shown in the ANSI code page and deleted with the bytes the printer listed.

@@ -277,12 +277,15 @@ TEST(WifiKeysWindow, ARefusedAcknowledgementFailsTheWriteAndStopsIt) {
     ASSERT_EQ(h.t.boxes->Texts().size(), 1u);
     EXPECT_EQ(h.t.boxes->Texts()[0], h.ctx.Lang_ParaSet_Fail + " (130)");
 
-    // The password pair shares one acknowledgement: its refusal cannot be told apart and the
-    // write goes on.
+    // The password pair: what came for 121 is read before the password is written, so the
+    // password's own answer is the one read after it; its refusal ends the write unsaved.
     h.sim->SetAckStatus(130, 0);
     h.sim->SetAckStatus(125, 1);
     h.ClickWrite();
-    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (125)"});
+    const std::vector<std::string> writes = h.Writes();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "do save_param_zone"), 0);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "do reset_printer"), 0);
 }
 
 // A save model saves once more after the write; a save model that also takes the RFID save sends

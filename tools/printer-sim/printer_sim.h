@@ -37,7 +37,9 @@
 // (sim_objects.cpp): getval "fonts", "bitmaps", "labels", "autoform" answer the item names joined
 // by commas; "use_capacity[_ram]" and "remain_capacity[_ram]" the bytes used by and left of the
 // flash (RAM) store; do "delete" <kind> "<item>" removes the item and answers "OK". setkey is
-// acknowledged (id low, id high, status) by the AckPolicy (default Never).
+// acknowledged (id low, id high, status) by the AckPolicy (default Never); a printer that refuses
+// every setkey (SimState::setKeyRefusal) answers each with its refusing status whatever the policy
+// and keeps the value it had (the entry's note says "refused").
 // The machine-code query answers 8 bytes when a machine code is set. Blocks are written only
 // with marker 0x78 and the right checksum. Discovery answers "address,state,unused,serial,mac,
 // name,firmware" to the address named in the request at SimOptions::replyPort.
@@ -213,6 +215,7 @@ struct SimState {
     AckPolicy ackPolicy = AckPolicy::Never;  // setkey acknowledgements
     std::set<int> ackKeys;                   // keys acknowledged under PerKey
     std::map<int, uint8_t> ackStatus;        // status byte per key (default 0)
+    int setKeyRefusal = -1;                  // 0..255: every setkey refused with this status, not stored
     std::map<std::string, Bytes> doReplies;  // reply bytes per do action (e.g. "OK")
     Bytes packLength;                        // getval "pack_length" answer, raw (4 bytes LE); empty: none
     bool resetDropsConnection = false;       // do "reset_printer" reboots ...
@@ -385,6 +388,8 @@ public:
     void SetIdentity(const DiscoveryIdentity& identity);
     void SetAckPolicy(AckPolicy policy, const std::set<int>& keys = {});
     void SetAckStatus(int keyId, uint8_t status);
+    // Every setkey refused with the status (stored never, answered always); -1 takes them again.
+    void SetSetKeyRefusal(int status);
     void SetDoReply(const std::string& action, const Bytes& reply);
     void SetResetDropsConnection(bool drop, int delayMs = 0);
     // Switches the Wi-Fi module on or off (SimState::wifiModule); on, the module's factory values

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -305,6 +306,11 @@ struct PrinterSim::Impl {
                 return {};
             }
             case CmdKind::SetKey: {
+                if (st.setKeyRefusal >= 0) {
+                    e.note = "refused";
+                    return {static_cast<uint8_t>(e.keyId & 0xFF), static_cast<uint8_t>(e.keyId >> 8),
+                            static_cast<uint8_t>(st.setKeyRefusal)};
+                }
                 if (e.keyId == 312) {
                     if (!e.value.empty()) st.commandSet = e.value[0];
                 } else {
@@ -1106,6 +1112,10 @@ void PrinterSim::SetAckPolicy(AckPolicy policy, const std::set<int>& keys) {
 void PrinterSim::SetAckStatus(int keyId, uint8_t status) {
     SIM_LOCK;
     st_.ackStatus[keyId] = status;
+}
+void PrinterSim::SetSetKeyRefusal(int status) {
+    SIM_LOCK;
+    st_.setKeyRefusal = status < 0 ? -1 : std::min(status, 255);
 }
 void PrinterSim::SetDoReply(const std::string& action, const Bytes& reply) {
     SIM_LOCK;

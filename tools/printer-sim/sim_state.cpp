@@ -288,6 +288,7 @@ json StateToJson(const SimState& s) {
     for (const auto& [id, v] : s.ackStatus)
         st[std::to_string(id)] = v;
     j["ackStatus"] = st;
+    j["setKeyRefusal"] = s.setKeyRefusal;
     json dr = json::object();
     for (const auto& [a, v] : s.doReplies)
         dr[a] = ToHex(v);
@@ -361,6 +362,7 @@ void StateFromJson(const json& j, SimState& s) {
         for (const auto& [id, v] : j["ackStatus"].items())
             s.ackStatus[std::stoi(id)] = v.get<uint8_t>();
     }
+    if (j.contains("setKeyRefusal")) s.setKeyRefusal = j["setKeyRefusal"].get<int>();
     if (j.contains("doReplies")) {
         s.doReplies.clear();
         for (const auto& [a, v] : j["doReplies"].items())

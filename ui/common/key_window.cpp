@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/context.h"
@@ -144,7 +145,12 @@ KeyReadReport TKeyParaFrame::ReadKeys(
     KeyReadReport r =
         RunKeyRead(port, items, [this](const KeyItem& k, const KeyField& f) { Show(k, f); }, track, drainFirst);
     // What the controls show once the read (and the window's handlers in it) is done.
-    for (const KeyItem* k : shownNow) readBack_[{k->Control, k->Id}].Shown = FieldOf(*k);
+    shownLast_.clear();
+    for (const KeyItem* k : shownNow) {
+        readBack_[{k->Control, k->Id}].Shown = FieldOf(*k);
+        shownLast_.push_back(k->Control);
+        forgotten_.erase(k->Control);
+    }
     if (r.Opened)
         for (const KeyItem* k : items) {
             QComboBox* list = k->Read ? DropDownList(BoundOf(items_, bound_, *k)) : nullptr;
@@ -165,6 +171,10 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
         if (emptyLists_.count({k->Control, k->Id})) {
             const QComboBox* list = DropDownList(BoundOf(items_, bound_, *k));
             if (list && list->currentIndex() < 0) continue;
+        }
+        if (auto gone = forgotten_.find(k->Control); gone != forgotten_.end()) {
+            const KeyField now = FieldOf(*k);
+            if (now.Text == gone->second.Text && now.Index == gone->second.Index) continue;
         }
         written.push_back(k);
     }
@@ -212,7 +222,30 @@ bool TKeyParaFrame::LeftEmptyByRead(const QComboBox* list) const {
 }
 
 std::string TKeyParaFrame::FailText(const KeyWriteResult& r) const {
-    return ctx_.Lang_ParaSet_Fail + " (" + std::to_string(r.FailedKey) + ")";
+    return ctx_.Lang_ParaSet_Fail + " (" + KeyWriteFailureName(r) + ")";
+}
+
+void TKeyParaFrame::ForgetUnshown(const std::vector<const KeyItem*>& items) {
+    std::vector<const KeyItem*> gone;
+    for (const KeyItem* k : items)
+        if (std::find(shownLast_.begin(), shownLast_.end(), k->Control) == shownLast_.end()) gone.push_back(k);
+    // Emptied first, recorded after: a window's handler may change another control on the way.
+    for (const KeyItem* k : gone) {
+        QWidget* w = BoundOf(items_, bound_, *k);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->clear();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable()) c->setEditText({});
+        }
+    }
+    for (const KeyItem* k : gone) {
+        forgotten_[k->Control] = FieldOf(*k);
+        // What the control showed when its text was not handed over is gone too: a text typed now
+        // is the user's, whatever an earlier read left there.
+        if (auto unread = unreadTexts_.find(k->Control); unread != unreadTexts_.end())
+            unread->second = forgotten_[k->Control].Text;
+    }
 }
 
 void TKeyParaFrame::AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip) {

@@ -17,7 +17,8 @@
 //   Once the user picks an item it is written again.
 // - ReadKeys and WriteKeys run the engine with the busy cursor and the action buttons disabled;
 //   the check runs before the port opens, and its message is shown in an information box.
-//   WriteKeys reports "_ParaSet_OK", or "_ParaSet_Fail" naming the key that failed.
+//   WriteKeys reports "_ParaSet_OK", or "_ParaSet_Fail" naming the key that failed (or the action
+//   that did not go out).
 // - A text key that a read asked for and did not get (failed, nothing came, or the read ended
 //   before it) is not written while its control still shows what it showed then: a text the
 //   printer did not hand over never overwrites the one it holds. Once the user changes it, or a
@@ -26,6 +27,12 @@
 //   millimetre value keeps the dots its shown millimetres drop); the converter's checks still
 //   run first, so a value the window refuses is refused also when it came from the printer.
 //   Lists and check boxes write their selection by the window's rules.
+// - After a read that ended with the window's error, ForgetUnshown empties every control of the
+//   read that no key of it showed (a line edit and an editable list's text cleared, a list left
+//   without selection, a check box as it is) and writes none of their keys while the control still
+//   shows what it shows then: nothing is left looking read, and a default or an earlier read's
+//   value is never written as the printer's. A later read that shows the key, or a change of the
+//   control, makes it a key to write again.
 // - The status lines of the last run (secret values masked) are kept for the window's status
 //   line and the developer's debug log.
 // - The window is read once when first shown (FormShow); then tmA brings it to the front.
@@ -88,11 +95,13 @@ protected:
     // The write session; the result box when showResult.
     KeyWriteResult WriteKeys(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules,
                              bool showResult = true);
-    // "_ParaSet_Fail" naming the key.
+    // "_ParaSet_Fail" naming the key (or the action that did not go out).
     std::string FailText(const KeyWriteResult& r) const;
     // Whether the list shows nothing because the last read that asked for one of its keys left it
     // so (such a key is not written); false once an item is selected.
     bool LeftEmptyByRead(const QComboBox* list) const;
+    // After a read of items that ended with the window's error: see the header.
+    void ForgetUnshown(const std::vector<const KeyItem*>& items);
 
     // Form helpers: a row of a grid (label, control, tip; any may be null) at the next row.
     static void AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip = nullptr);
@@ -132,5 +141,7 @@ private:
     // (control, key id) of the list keys whose list showed nothing when the last read that asked
     // for them ended
     std::set<std::pair<std::string, uint16_t>> emptyLists_;
+    std::vector<std::string> shownLast_;         // the controls the last read showed a key in
+    std::map<std::string, KeyField> forgotten_;  // control -> its state when ForgetUnshown emptied it
     bool shown_ = false;
 };

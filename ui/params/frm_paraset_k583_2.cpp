@@ -278,16 +278,19 @@ void TfrmParaSet_K583_2::RunRead() {
     if (!dev) return;
     const bool log = ctx_.DeveloperMode;
     if (log) ctx_.LogKeyPackets = true;
+    const auto items = Select({206, 203, 215, 400, 401, 208, 207, 312, 301, 304});
+    bool failed = false;
     try {
         DevNewPrtKeyPort port(ctx_, *dev, area_);
         if (codePageRead_) snapshot_.CodePageText.clear();
         if (machineRow_) snapshot_.MachineCodeText.clear();
         cmdSetUnshown_ = false;
-        const auto items = Select({206, 203, 215, 400, 401, 208, 207, 312, 301, 304});
         const TConstVar codes;
         const KeyReadReport report =
             ReadKeys(port, items, [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
-                if (outcome == KeyItemOutcome::Failed) {
+                // A printer that does not answer fails the key as a failed read does.
+                if (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing) {
+                    failed = true;
                     if (k.Id == 312 || k.Id == 301 || k.Id == 304) ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
                     else ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
                     return false;
@@ -316,6 +319,8 @@ void TfrmParaSet_K583_2::RunRead() {
     }
     if (log) ctx_.LogKeyPackets = false;
     ShowSnapshot();
+    // The snapshot shows what an earlier exchange left: after a failed read nothing of it stays.
+    if (failed) ForgetUnshown(items);
 }
 
 void TfrmParaSet_K583_2::ShowSnapshot() {

@@ -440,8 +440,9 @@ void TfrmParaSet_R846PRO::RunRead() {
     if (!dev) return;
     try {
         DevNewPrtKeyPort port(ctx_, *dev, area_);
-        last403_ = 0;
+        last403_ = -1;  // not read: only a buzzer the printer reports off leaves the volume unasked
         last206_ = -1;
+        bool failed = false;
         const auto items = Order({{"cmbBTState", 138}, {"txtBTName", 104}, {"edtSvcmask", 119},
                                   {"cbbSimplePairing", 106}, {"txtBTPWD", 105}, {"cbbMulticonn", 118},
                                   {"cbbApplet", 115}, {"cmbBuzzerVolume", 403}, {"cmbBuzzerVolume", 404},
@@ -451,7 +452,7 @@ void TfrmParaSet_R846PRO::RunRead() {
                                   {"txtPrintWidth", 204}, {"txtFirstPageFeed", 207}, {"cbbPrintSpeed", 202},
                                   {"cbbStandByTime", 400}, {"cbbPowerDownTime", 401}, {"cmbProtocolType", 312}});
         suppressBtState_ = suppressPairing_ = true;
-        ReadKeys(port, items, [this](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
+        ReadKeys(port, items, [this, &failed](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
             const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
             switch (k.Id) {
                 case 138:
@@ -468,6 +469,7 @@ void TfrmParaSet_R846PRO::RunRead() {
                 case 404:
                     if (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing) {
                         ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
+                        failed = true;
                         return false;
                     }
                     break;
@@ -483,6 +485,7 @@ void TfrmParaSet_R846PRO::RunRead() {
             return true;
         });
         suppressBtState_ = suppressPairing_ = false;
+        if (failed) ForgetUnshown(items);
     } catch (const std::exception& e) {
         suppressBtState_ = suppressPairing_ = false;
         ShowInfoBox(ctx_, Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20190918_130901)");
@@ -559,7 +562,10 @@ void TfrmParaSet_R846PRO::btnSetCodepageClick() {
     rules.StatusAfterSave = ctx_.RfidModelSelB == 2;
     rules.PauseMs = 0;
     rules.FinishOnFailure = true;
-    WriteKeys(port, e.Steps, rules, false);
+    // Saved whatever the acknowledgement, and no message follows; a refusal ends it unsaved, and
+    // that, or a save or restart that did not go out, is reported.
+    const KeyWriteResult r = WriteKeys(port, e.Steps, rules, false);
+    if (r.Refused || r.What == KeyWriteResult::Kind::ActionFailed) ShowInfoBox(ctx_, FailText(r));
 }
 
 void TfrmParaSet_R846PRO::btnBTRestoreFactorySettingClick() {

@@ -79,5 +79,5 @@ private:
     uint8_t area_ = 1;
     bool suppressBtState_ = false, suppressPairing_ = false;
     bool codePageAlone_ = false;  // the code-page buttons run key 301 whatever the model
-    int64_t last403_ = 0, last206_ = -1;
+    int64_t last403_ = -1, last206_ = -1;
 };

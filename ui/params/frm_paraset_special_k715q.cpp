@@ -230,6 +230,13 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::btnSetClick() {
         port.Pause(ctx_.Timing.KeyCmdResetSettleMs);
         int ok = 0;
         KeySendDo(ctx_, KeyProtoDo, ok, true, std::string(PCmdAct_reset_printer));
+        if (ok != 1) {  // the restart did not go out (or its port did not open)
+            KeyWriteResult failed;
+            failed.What = KeyWriteResult::Kind::ActionFailed;
+            failed.FailedAction = std::string(PCmdAct_reset_printer);
+            ShowInfoBox(ctx_, FailText(failed));
+            return;
+        }
     }
     ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
     close();

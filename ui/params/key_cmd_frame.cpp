@@ -234,13 +234,18 @@ KeyReadReport TKeyCmdParaFrame::ReadSequence(
     const std::function<void(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after, bool drainFirst) {
     requests_ = 0;
     stopped_ = false;
-    return ReadKeys(port, items,
-                    [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
-                        if (outcome == KeyItemOutcome::Failed && !noStop_.count(k.Control)) stopped_ = true;
-                        if (after) after(k, outcome, r);
-                        return !stopped_;
-                    },
-                    drainFirst);
+    // A printer that does not answer fails the key as a failed read does.
+    KeyReadReport report = ReadKeys(
+        port, items,
+        [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
+            const bool missing = outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing;
+            if (missing && !noStop_.count(k.Control)) stopped_ = true;
+            if (after) after(k, outcome, r);
+            return !stopped_;
+        },
+        drainFirst);
+    if (stopped_) ForgetUnshown(items);
+    return report;
 }
 
 std::vector<const KeyItem*> TKeyCmdParaFrame::Ordered(

@@ -7,7 +7,8 @@
 //   three are one-shot and created disabled.
 // - ReadSequence reads the items (bound with BindCmdKeys) on the port: before each item it shows "Reading <caption>..."
 //   in the status line (when the item has a caption) and counts the request; a read routine
-//   that fails (-1) sets the stop flag and every later item is skipped (items in NoStop excepted).
+//   that fails (-1) or brings nothing sets the stop flag and every later item is skipped (items
+//   in NoStop excepted); a stopped read leaves nothing looking read (ForgetUnshown).
 // - RunRead wraps the window's ReadParameters with the busy cursor: a read that did not finish
 //   shows its error text in an error box.
 // - Model tests of these windows: the framed test ("," + name + "," in the list) and the suffix
@@ -78,9 +79,11 @@ public:
     bool Open() override { return port_.Open(); }
     void Close() override { port_.Close(); }
     void Drain() override { port_.Drain(); }
+    std::vector<uint8_t> DrainKept() override { return port_.DrainKept(); }
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override { return port_.Write(item, value, ack); }
     bool ReadAck(uint16_t keyId) override { return port_.ReadAck(keyId); }
+    KeyAckAnswer ReadAckAnswer(uint16_t keyId) override { return port_.ReadAckAnswer(keyId); }
     bool ReadStatusByte() override { return port_.ReadStatusByte(); }
     bool Do(const std::string& action) override { return port_.Do(action); }
     void Pause(int ms) override { port_.Pause(ms); }

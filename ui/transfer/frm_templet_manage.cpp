@@ -139,7 +139,16 @@ std::optional<std::string> T_frmTempletManage::SelectedName() const {
     return names_[static_cast<size_t>(row)];
 }
 
-void T_frmTempletManage::Write(const TsplBytes& bytes) { ctx_.LastResult = TsplWriteData(ctx_, bytes); }
+bool T_frmTempletManage::Write(const TsplBytes& bytes) {
+    ctx_.LastResult = TsplWriteData(ctx_, bytes);
+    return ctx_.LastResult == 0;
+}
+
+bool T_frmTempletManage::Delete(const TsplBytes& bytes) {
+    if (Write(bytes)) return true;
+    ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData);
+    return false;
+}
 
 void T_frmTempletManage::SetBusy(bool busy) {
     busy_ = busy;
@@ -207,18 +216,22 @@ void T_frmTempletManage::MouseClick(QPushButton* sender) {
                 ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, *name));
         }
     } else if (sender == btnDelCurrent) {
+        // The list is read again only after a delete that went out: a refused name or a failed
+        // send leaves every row (and the file on the printer) as it was.
         if (ConfirmOkCancel(ctx_, delCurrentTip_)) {
             if (auto name = SelectedName()) {
-                if (auto cmd = TsplKillCommand(storage, *name))
-                    Write(*cmd);
-                else
+                if (auto cmd = TsplKillCommand(storage, *name)) {
+                    refresh = Delete(*cmd);
+                } else {
                     ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, *name));
+                    refresh = false;
+                }
             }
         }
     } else if (sender == btnDelPosiAll) {
-        if (ConfirmOkCancel(ctx_, delAllTip_)) Write(TsplKillAllCommand(storage));
+        if (ConfirmOkCancel(ctx_, delAllTip_)) refresh = Delete(TsplKillAllCommand(storage));
     } else if (sender == btnDelAll) {
-        if (ConfirmOkCancel(ctx_, delAllTip_)) Write(TsplKillBothCommand());
+        if (ConfirmOkCancel(ctx_, delAllTip_)) refresh = Delete(TsplKillBothCommand());
     }
     SetBusy(false);
     if (refresh) RefreshTemplet();

@@ -8,7 +8,9 @@
 // All traffic goes through the TSPL module on CurPortString; the port is opened by each action and
 // stays open between them, until the window closes. When the port does not open, the error is
 // shown and the steps that need the port are skipped. A listed name that cannot travel inside a
-// quoted command field is shown as invalid and is neither run nor deleted.
+// quoted command field is shown as invalid and is neither run nor deleted. A row leaves the list
+// only when its delete went out: a refused name or a failed send keeps the list as it was (a
+// failed send is reported).
 #include <QDialog>
 #include <optional>
 #include <string>
@@ -66,7 +68,10 @@ private:
     int Storage() const;
     // The name of the selected row, or nullopt when none is selected.
     std::optional<std::string> SelectedName() const;
-    void Write(const TsplBytes& bytes);
+    // The write (its result in LastResult); true when it went out.
+    bool Write(const TsplBytes& bytes);
+    // A delete command: false, with "_Err_WriteData" shown, when it did not go out.
+    bool Delete(const TsplBytes& bytes);
     void SetBusy(bool busy);
     void UpdateButtons();
     void ClosePort();

@@ -45,19 +45,16 @@ public:
     bool Open() override { return true; }
     void Close() override {}
     void Drain() override { port_.Drain(); }
+    std::vector<uint8_t> DrainKept() override { return port_.DrainKept(); }
     KeyReadResult Read(const KeyItem& item) override { return port_.Read(item); }
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override {
         return port_.Write(item, value, ack);
     }
     bool ReadAck(uint16_t keyId) override { return port_.ReadAck(keyId); }
+    KeyAckAnswer ReadAckAnswer(uint16_t keyId) override { return port_.ReadAckAnswer(keyId); }
     bool ReadStatusByte() override { return port_.ReadStatusByte(); }
-    bool Do(const std::string& action) override {
-        const bool ok = port_.Do(action);
-        if (action == PCmdAct_save_param_zone) saved = ok;
-        return ok;
-    }
+    bool Do(const std::string& action) override { return port_.Do(action); }
     void Pause(int ms) override { port_.Pause(ms); }
-    bool saved = true;
 
 private:
     CmdKeyPort port_;
@@ -386,7 +383,12 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnWriteParaClick() {
     if (!PrtOpenCurrentPort(ctx_)) return;
     const uint8_t area = static_cast<uint8_t>(ctx_.AreaFlag);
     OpenCmdKeyPort port(ctx_, area);
-    if (ctx_.CapRfidFactoryOnly && IsFactoryMode(ctx_)) port.Do(std::string(PCmdAct_unlock_para));
+    // An unlock that does not go out ends the write before anything is sent.
+    if (ctx_.CapRfidFactoryOnly && IsFactoryMode(ctx_) && !port.Do(std::string(PCmdAct_unlock_para))) {
+        ShowErrorBox(ctx_, RfidText(ctx_, 143) + " (" + std::string(PCmdAct_unlock_para) + ")");
+        PrtCloseAndDestroy(ctx_);
+        return;
+    }
     bool powerFailed = false, rssiFailed = false;
     const RfidValueWrite power = WriteValue(edtTranPower, btnWTranPower, true, powerFailed);
     const RfidValueWrite rssi = WriteValue(edtRssiStrength, btnWRssiStrength, false, rssiFailed);
@@ -405,12 +407,14 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnWriteParaClick() {
     rules.PauseMs = ctx_.Timing.RfidResetPauseMs;
     rules.FinishOnFailure = true;
     const KeyWriteResult written = RunKeyWrite(port, steps, rules);
-    const bool keysOk = written.ok() && port.saved;
+    const bool keysOk = written.ok();  // also: the save went out
     if (!powerFailed && !rssiFailed) {
         if (power.Ok && rssi.Ok && keysOk)
             ShowRfidOutcome(ctx_, RfidOutcome::WriteOk);
         else if (power.Sent && rssi.Sent && keysOk)
             ShowRfidOutcome(ctx_, RfidOutcome::CommandSent);
+        else if (!keysOk)  // the detect offset refused, or the save or restart not sent: named
+            ShowErrorBox(ctx_, RfidText(ctx_, 143) + " (" + KeyWriteFailureName(written) + ")");
         else
             ShowErrorBox(ctx_, RfidText(ctx_, 143));
     }
@@ -422,12 +426,15 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnReadParaClick() {
     if (PrtOpenCurrentPort(ctx_)) {
         ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
         PrtCloseAndDestroy(ctx_);
-        // The key read opens and closes the port itself.
+        // The key read opens and closes the port itself. An offset the printer did not hand over
+        // is shown as none (and the write then asks for one), never as a number it did not send.
         uint32_t offset = 0;
         int ok = 0;
         if (CallReadKeyU32(ctx_, KeyProtoU32, ok, static_cast<uint8_t>(ctx_.AreaFlag), IKey_RfidDetectOffset,
-                           offset) != -1)
+                           offset) == 4)
             edtDetectOffset->setText(QString::number(offset));
+        else
+            edtDetectOffset->clear();
         if (IsCurrentModelIn(ctx_, ctx_.RfidVersionModels) && PrtOpenCurrentPort(ctx_)) {
             edtRfidVersion->setText(Q(ReadRfidValue(ctx_, std::string(PCmdVal_rfid_version))));
             PrtCloseAndDestroy(ctx_);

@@ -144,9 +144,9 @@ bool TfrmSet_Bt_1::BtOn() const {
 std::vector<KeyItem> TfrmSet_Bt_1::KeyTable() {
     TZorvVar& z = *ctx_.ZorvVar;
     std::vector<KeyItem> t;
-    // Where the printer acknowledges each key (RfidModelSelA 2) its answer is read; it changes
-    // nothing.
-    const KeyAckMode ack = ctx_.RfidModelSelA == 2 ? KeyAckMode::AfterIgnored : KeyAckMode::None;
+    // Where the printer acknowledges each key (RfidModelSelA 2) its answer is read: a refusal ends
+    // the write, a missing answer changes nothing.
+    const KeyAckMode ack = ctx_.RfidModelSelA == 2 ? KeyAckMode::AfterRefusal : KeyAckMode::None;
     auto add = [&t, ack](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
         KeyItem& k = AddKeyItem(t, control, id, wire, std::move(conv), ack);
         k.SecondAck = false;
@@ -227,21 +227,28 @@ void TfrmSet_Bt_1::ReadAndShowBtSettings() {
             if (!dev->Port->ReadValues) dev->Port->ReadValues = std::make_unique<TDevData>();
             btSlots = dev->Port->ReadValues.get();
         }
-        ReadKeys(port, Select({138, 116, 105, 106, 115, 118}),
+        const auto items = Select({138, 116, 105, 106, 115, 118});
+        bool failed = false;
+        ReadKeys(port, items,
                  [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
                      const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
                      if (k.Id == 138) {
-                         if (outcome == KeyItemOutcome::Failed) {
+                         // A printer that does not answer fails the state as a failed read does.
+                         if (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing) {
                              ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
-                             if (!ctx_.DeveloperMode) return false;
+                             if (!ctx_.DeveloperMode) {
+                                 failed = true;
+                                 return false;
+                             }
                          }
-                         // Nothing came (or, for the developer, a failed read): the state is off.
+                         // For the developer the read goes on: the state is off.
                          if (!got) SelectComboTextIfFound(cmbBtState, ctx_.ZorvVar->BtStateRec.Caption1);
                          if (btSlots) btSlots->BtState = got && r.Value.Number != 0 ? 1 : 0;
                          return true;
                      }
                      if (!got) {
                          ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
+                         failed = true;
                          return false;
                      }
                      if (btSlots) {
@@ -256,6 +263,7 @@ void TfrmSet_Bt_1::ReadAndShowBtSettings() {
                      }
                      return true;
                  });
+        if (failed) ForgetUnshown(items);
     } catch (const std::exception& e) {
         dev->ClosePort();
         ctx_.GlobalVar->ShowTextBox(Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20191015_085901)");
@@ -284,7 +292,10 @@ void TfrmSet_Bt_1::btnSetClick() {
         rules.StatusAfterSave = ctx_.RfidModelSelB == 2;
         rules.PauseMs = ctx_.Timing.BtWriteSettleMs;
         rules.FinishOnFailure = true;  // the printer restarts with what it took
-        WriteKeys(port, steps, rules, false);
+        // Write failures and missing acknowledgements are not reported; a refusal, or a save or
+        // restart that did not go out, is.
+        const KeyWriteResult r = WriteKeys(port, steps, rules, false);
+        if (r.Refused || r.What == KeyWriteResult::Kind::ActionFailed) ShowInfoBox(ctx_, FailText(r));
     } catch (const std::exception& e) {
         dev->ClosePort();
         ctx_.GlobalVar->ShowMemoBox(Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20191015_164701)");

@@ -3,9 +3,11 @@
 // multi-link) over the printer connection's numbered keys, with the factory reset of the
 // Bluetooth settings. The values travel through the Bluetooth slots of the connection's port
 // object (ReadValues: as read; EditValues: about to be written). Its key table is below
-// (KeyTable()); the frame (ui/common/key_window.h) reads, checks and writes it. The write always
-// ends with the save and the printer's restart; no box reports success. The PIN is a secret row:
-// never in clear in the status lines or the trace.
+// (KeyTable()); the frame (ui/common/key_window.h) reads, checks and writes it. The write ends
+// with the save and the printer's restart also after a key that did not go out; a key the printer
+// refuses ends it unsaved, and that refusal, or a save or restart that did not go out, is the one
+// box it shows (no box reports success). The PIN is a secret row: never in clear in the status
+// lines or the trace.
 #include <string>
 #include <vector>
 

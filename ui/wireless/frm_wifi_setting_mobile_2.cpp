@@ -370,7 +370,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     staAuth.WriteWhen = [this, sta] { return staAuthSettable_ && sta(); };
 
     // The STA password pair: 121 = 0 for no password, else 8 and the password in 125. The pair
-    // shares one acknowledgement (read after 125): it cannot tell which key it answers.
+    // shares one acknowledgement (read after 125): a refusal of 125 ends the write.
     KeyConverter noPwd;
     noPwd.Encode = [](const KeyField& f) { return KeyEncode::Number(f.Text == "1" ? 0 : 8); };
     noPwd.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> {
@@ -381,7 +381,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     pair.WriteWhen = [this, sta] { return sta() && StaPasswordWritten(); };
     KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
     staPwd.Secret = true;
-    staPwd.Ack = acks ? KeyAckMode::AfterIgnored : KeyAckMode::None;
+    staPwd.Ack = acks ? KeyAckMode::AfterRefusal : KeyAckMode::None;
     staPwd.WriteWhen = [this, sta] { return sta() && StaPasswordWritten() && !chkShowPwd->isChecked(); };
 
     KeyConverter roam;
@@ -457,6 +457,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                                                          {"edtWifiAP_Ip", 128}, {"cmbWifiApWifiAuth", 121},
                                                          {"edtWifiAP_Pwd", 123}, {"txtWifiMac", 113},
                                                          {"editPort", 136}});
+        bool failed = false;
         ReadKeys(port, items, [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
             const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
             switch (k.Id) {
@@ -548,6 +549,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                 case 128:
                     if (!got) {
                         ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
+                        failed = true;
                         break;
                     }
                     if (read) ip4(r, read->ApIp);
@@ -567,6 +569,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
             }
             return true;
         });
+        if (failed) ForgetUnshown(items);
     });
 }
 

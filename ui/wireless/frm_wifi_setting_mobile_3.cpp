@@ -131,18 +131,19 @@ void TfrmWifiSetting_Mobile_3::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
     const bool ran = OnKeyPort(ReadErrorTag, [this](TDevNewPrt&, DevNewPrtKeyPort& port) {
-        const KeyReadReport r = ReadKeys(port, Order({{"cmbWifiState", 120}, {"txtWifiSTA_WifiName", 124},
-                                                      {"cmbWifiSTA_DHCP", 130}, {"edtWifiSTA_Ip", 129},
-                                                      {"edtWifiSTA_Pwd", 125}, {"txtWifiAP_WifiName", 122},
-                                                      {"cmbWifiAP_PwdNeeded", 121}, {"edtWifiAP_Ip", 128},
-                                                      {"edtWifiAP_Pwd", 123}}),
+        const auto items = Order({{"cmbWifiState", 120}, {"txtWifiSTA_WifiName", 124}, {"cmbWifiSTA_DHCP", 130},
+                                  {"edtWifiSTA_Ip", 129}, {"edtWifiSTA_Pwd", 125}, {"txtWifiAP_WifiName", 122},
+                                  {"cmbWifiAP_PwdNeeded", 121}, {"edtWifiAP_Ip", 128}, {"edtWifiAP_Pwd", 123}});
+        const KeyReadReport r = ReadKeys(port, items,
                                          [this](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& v) {
                                              if (k.Id != 120 || outcome != KeyItemOutcome::Shown) return true;
                                              SelectWifiModeOfCode(ctx_, cmbWifiMode, v.Value.Number,
                                                                   ctx_.ConstVar->WifiModeSta, ctx_.ConstVar->WifiModeAp);
                                              return true;
                                          });
-        if (r.Ended) ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
+        if (!r.Ended) return;
+        ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
+        ForgetUnshown(items);
     });
     if (!ran) return;
     cmbWifiStateChange();

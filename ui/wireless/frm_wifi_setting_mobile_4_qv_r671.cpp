@@ -270,9 +270,9 @@ std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::GetStaAuthValue() c
 
 std::vector<KeyItem> TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::KeyTable() {
     std::vector<KeyItem> t;
-    // With RfidModelSelA 2 each key's acknowledgement is read and not examined; a key that does
-    // not go out ends the write.
-    const KeyAckMode ack = ctx_.RfidModelSelA == 2 ? KeyAckMode::AfterIgnored : KeyAckMode::None;
+    // With RfidModelSelA 2 each key's acknowledgement is read after it (a refusal ends the write);
+    // a key that does not go out ends the write.
+    const KeyAckMode ack = ctx_.RfidModelSelA == 2 ? KeyAckMode::AfterRefusal : KeyAckMode::None;
     auto add = [&](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
         KeyItem& k = AddKeyItem(t, control, id, wire, std::move(conv), ack);
         k.Length = wire == KeyWire::Text ? WifiTextKeyLength : wire == KeyWire::Bytes ? 4 : 1;
@@ -404,12 +404,13 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnReadClick() { ReadWifiS
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
     const bool ran = OnKeyPort(ReadErrorTag, [this](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
-        const KeyReadReport r = ReadKeys(
-            port,
+        const auto items =
             Order({{"txtWifiMac", 113}, {"cmbWifiState", 120}, {"cmbWifiSTA_WifiName", 124}, {"cmbWifiSTA_DHCP", 130},
                    {"edtWifiSTA_Ip", 129}, {"edtWifiSTA_DefGateway", 133}, {"cmbWifiStaWifiAuth", 121},
                    {"edtWifiSTA_Pwd", 125}, {"txtWifiAP_WifiName", 122}, {"cmbWifiAP_PwdNeeded", 121},
-                   {"edtWifiAP_Ip", 128}, {"cmbWifiApWifiAuth", 121}, {"edtWifiAP_Pwd", 123}}),
+                   {"edtWifiAP_Ip", 128}, {"cmbWifiApWifiAuth", 121}, {"edtWifiAP_Pwd", 123}});
+        const KeyReadReport r = ReadKeys(
+            port, items,
             [this, &dev](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& v) {
                 if (outcome != KeyItemOutcome::Shown) return true;
                 if (k.Id == 113) {
@@ -428,7 +429,9 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
                 }
                 return true;
             });
-        if (r.Ended) ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
+        if (!r.Ended) return;
+        ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
+        ForgetUnshown(items);
     });
     if (!ran) return;
     cmbWifiStateChange();
@@ -527,8 +530,9 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::WriteWifiSettings(const st
         KeepWifiEditValues(dev, steps);
         const KeyWriteResult r =
             WriteKeys(port, steps, SavingWriteRules(ctx_.CapRfidExtra, ctx_.Timing.WifiWriteResetSettleMs), false);
-        // A written set is not reported; only a key that did not go out is.
-        if (r.What == KeyWriteResult::Kind::KeyFailed) ShowInfoBox(ctx_, FailText(r));
+        // A written set is not reported; only a key that did not go out or was refused, or a save
+        // or reset that did not go out, is.
+        if (!r.ok() && r.What != KeyWriteResult::Kind::NotOpened) ShowInfoBox(ctx_, FailText(r));
     });
 }
 

@@ -1,0 +1,383 @@
+// Every key window against a printer that fails it: one table, a row per window, each row run
+// against
+// - a printer that refuses every setkey (status 1): the write ends in the window's failure message
+//   naming the first key written, nothing is saved or reset after it, and the printer keeps every
+//   key it had;
+// - a printer that answers no read: the read ends with the window's read error after the key its
+//   rules end the read at, within its bound, and a Set that follows (the printer answering again)
+//   writes no key, since nothing the window shows came from the printer;
+// - a port on which the unlock, the save or the restart does not go out: the window's failure
+//   message names it; no key follows a failed unlock and no restart a failed save.
+// The rows run with the capabilities that make every window unlock (factory mode), save and
+// restart where its rules let it; the keys are seeded in the factory area and area 1.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm/printer_cmd.h"
+#include "core/zorvvar.h"
+#include "support/failing_writes_library.h"
+#include "support/qt/sim_window_harness.h"
+#include "support/sim_command_log.h"
+#include "ui/wireless/rfid_window_common.h"
+
+namespace ZORV_UNITY_ID {
+
+using printer_sim::Bytes;
+using printer_sim::CmdKind;
+using printer_sim::Fault;
+using printer_sim::LogEntry;
+using Sim = printer_sim::PrinterSim;
+
+Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Padded(const std::string& s, size_t n) {
+    Bytes b = Ascii(s);
+    b.resize(n, 0);
+    return b;
+}
+Bytes U32(uint32_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16), 0}; }
+
+// The keys in the factory area (0, the one these windows use here) and in area 1.
+void SetKeys(Sim& sim, const std::vector<std::pair<int, Bytes>>& keys) {
+    for (int area : {0, 1})
+        for (const auto& [id, value] : keys) sim.SetKey(area, id, value);
+}
+
+const std::string Unlock(PCmdAct_unlock_para), Save(PCmdAct_save_param_zone), Reset(PCmdAct_reset_printer);
+
+struct KeyWindowRow {
+    const char* window;
+    const char* model;
+    const char* profile;
+    // What the printer holds: enough for the read to fill the window and its check to pass.
+    std::function<void(Context&, Sim&)> seed;
+    std::string writeButton = "btnSet";
+    std::string readButton = {};  // empty: the window reads when shown
+    // The keys a printer that answers no read is asked, in order (empty: every key of the read,
+    // the window's rules going on after the error).
+    std::vector<int> silentAsked = {};
+    // The do actions of its write, in order.
+    std::vector<std::string> actions = {};
+    bool rfid = false;  // the failure message is the RFID texts' 143, not "_ParaSet_Fail"
+    std::string againButton = {};  // reads again (empty: the window reads only when shown)
+    // What its check needs from the user when nothing was read (the PIN): typed, and the keys it
+    // writes then.
+    std::function<void(QWidget*)> typeInput = {};
+    std::vector<int> typedKeys = {};
+};
+
+void TypePin(QWidget* w) {
+    if (auto* pin = w->findChild<QLineEdit*>("txtBTPWD")) pin->setText("1234");
+}
+
+// The Wi-Fi module's keys at their widths with a station set up.
+void WifiKeys(Context& ctx, Sim& sim) {
+    sim.SetWifiKeys(0);
+    sim.SetWifiKeys(1);
+    SetKeys(sim, {{120, {1}}, {121, {8}}, {124, Padded("office-net", 32)}, {125, Padded("pass-word-1", 32)}});
+    sim.SetValue("wifi_status", "1");
+    sim.SetValue("wifi_version", "V2.1");
+    sim.SetValue("wifi_ip", "192.168.1.50");
+    ctx.CapWifiListD = ctx.CapWifiListE = true;
+}
+
+std::vector<KeyWindowRow> Rows() {
+    std::vector<KeyWindowRow> rows;
+    rows.push_back({"T_frmParaSet_K583", "QV-K583", "cpcl",
+                    [](Context&, Sim& sim) {
+                        SetKeys(sim, {{105, Ascii("2468")}, {106, {1}}, {206, {0}}, {203, {1}}, {400, U32(10)},
+                                      {401, U32(60)}, {208, {8, 0}}, {207, {16, 0}}, {215, {0}}});
+                        sim.SetCommandSet(1);
+                    },
+                    "btnSet", {}, {105, 106}, {}});
+    rows.push_back({"T_frmParaSet_JF615", "QV-JF615", "esc",
+                    [](Context&, Sim& sim) {
+                        SetKeys(sim, {{104, Padded("JF-PRN", 32)}, {105, Ascii("0000")}, {106, {1}}, {401, U32(30)},
+                                      {203, {2}}});
+                    },
+                    "btnSet", {}, {104, 105, 106}, {Save}});
+    rows.push_back({"T_frmParaSet_K715S", "QV-R589", "esc",
+                    [](Context& ctx, Sim& sim) {
+                        SetKeys(sim, {{104, Padded("R589", 32)}, {105, Ascii("1357")}, {106, {1}}, {206, {2}},
+                                      {203, {2}}, {400, U32(120)}, {401, U32(120)}, {208, {24, 0}}, {207, {36, 0}},
+                                      {405, {1}}, {215, {1}}});
+                        ctx.ModelCap_0128000050 = ctx.ModelCap_0122000050 = ctx.ModelCap_0121000002 = 0;
+                    },
+                    "btnSet", {}, {104, 105, 105, 106}, {Unlock, Save}});
+    rows.push_back({"TfrmParaSet_M_IK__Special_QV_K715S", "QV-K715S", "esc",
+                    [](Context&, Sim& sim) {
+                        SetKeys(sim, {{105, Ascii("1234")}, {106, {1}}, {104, Padded("K715S", 32)}, {206, {2}},
+                                      {400, U32(45)}, {401, U32(120)}, {208, {0xB0, 0xFF}}, {207, {16, 0}}, {405, {2}},
+                                      {203, {1}}, {215, {1}}, {304, {0}}, {301, {0}}});
+                        sim.SetCommandSet(0);
+                    },
+                    "btnSet", {}, {105, 312}, {Unlock, Save, Reset}});
+    rows.push_back({"TfrmParaSet_M_IK__Special_QV_K715Q", "QV-K715Q", "esc",
+                    [](Context&, Sim& sim) {
+                        SetKeys(sim, {{105, Ascii("8642")}, {106, {1}}, {206, {2}}, {203, {1}}, {400, U32(30)},
+                                      {401, U32(120)}, {208, {24, 0}}, {207, {16, 0}}, {405, {3}}, {215, {1}},
+                                      {301, {0}}});
+                    },
+                    "btnSet", {}, {105, 105, 106}, {Unlock, Save, Reset}});
+    rows.push_back({"TfrmParaSet_K583_2", "QV-K583", "cpcl",
+                    [](Context& ctx, Sim& sim) {
+                        ctx.ModelCap_0142020002 = 1;
+                        ctx.ModelCap_0127000051 = 0;
+                        const TZorvValueTables& z = *ctx.ZorvVar;
+                        SetKeys(sim, {{206, {2}},
+                                      {203, {static_cast<uint8_t>(std::stoi(z.DensityValues.at(1)))}},
+                                      {215, {1}},
+                                      {400, U32(static_cast<uint32_t>(std::stoi(z.SuspendValues.at(1)) * 60))},
+                                      {401, U32(static_cast<uint32_t>(std::stoi(z.PowerOffValues.at(0))))},
+                                      {208, {16, 0}},
+                                      {207, {24, 0}},
+                                      {301, {3}},
+                                      {304, {2}}});
+                        sim.SetCommandSet(1);
+                    },
+                    "btnWrite", {}, {206}, {Unlock, Save, Reset}});
+    rows.push_back({"TfrmParaSet_R846PRO", "QV-R846PRO", "cpcl",
+                    [](Context&, Sim& sim) {
+                        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+                        SetKeys(sim, {{138, {1}}, {104, Padded("R846", 31)}, {119, Ascii("1A2B")}, {106, {0}},
+                                      {105, Padded("4321", 31)}, {118, {1}}, {115, {0}}, {403, {1}}, {404, {2}},
+                                      {301, {15}}, {206, {0}}, {203, {1}}, {215, {1}}, {234, {0}}, {208, {16, 0}},
+                                      {204, {0x40, 0x02}}, {207, {8, 0}}, {202, {3}}, {400, U32(60)}, {401, U32(10)}});
+                        sim.SetCommandSet(1);
+                    },
+                    "btnWrite", {}, {138, 403, 404}, {Unlock, Save, Reset}});
+    rows.push_back({"TfrmSet_Bt_1", "QV-K583", "cpcl",
+                    [](Context& ctx, Sim& sim) {
+                        std::string codeA;
+                        ctx.ZorvVar->SimplePairingCodeA(ctx, codeA);
+                        SetKeys(sim, {{138, {1}}, {116, Padded("PRN-BT", 32)}, {105, Ascii("4321")},
+                                      {106, {static_cast<uint8_t>(std::stoi(codeA))}}, {115, {0}}, {118, {1}}});
+                    },
+                    "btnSet", {}, {138}, {Unlock, Save, Reset}});
+    rows.push_back({"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", WifiKeys, "btnWrite", {}, {},
+                    {Unlock, Save, Reset}});
+    rows.push_back({"TfrmWifiSetting_Mobile_3", "QV-R846PRO", "cpcl",
+                    [](Context& ctx, Sim& sim) {
+                        WifiKeys(ctx, sim);
+                        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+                    },
+                    "btnWrite", {}, {120}, {Save, Reset}});
+    rows.push_back({"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "QV-R671", "cpcl",
+                    [](Context& ctx, Sim& sim) {
+                        WifiKeys(ctx, sim);
+                        SetKeys(sim, {{120, {2}}});  // on, station in this model's coding
+                        sim.SetValue("wifi_version", "V3.0");
+                        ctx.ModelCap_0103160002 = ctx.ModelCap_0103250002 = 1;
+                    },
+                    "btnWrite", {}, {113}, {Unlock, Save, Reset}});
+    KeyWindowRow rfid{"TfrmRfidSet_M_SK__Special_QV_R671", "QV-R671", "esc",
+                      [](Context& ctx, Sim& sim) {
+                          LoadLanguageStrings(ctx);
+                          CopyRfidTexts(ctx);
+                          sim.SetValue("rfid_power_level", "120");
+                          sim.SetValue("rfid_rssi_level", "80");
+                          SetKeys(sim, {{438, U32(70000)}});
+                      },
+                      "btnWritePara", "btnReadPara", {}, {Unlock, Save, Reset}, true};
+    rows.push_back(rfid);
+    for (KeyWindowRow& r : rows) {
+        const std::string name = r.window;
+        if (name == "TfrmParaSet_M_IK__Special_QV_K715S" || name == "TfrmParaSet_M_IK__Special_QV_K715Q" ||
+            name == "TfrmSet_Bt_1")
+            r.againButton = "btnGet";
+        if (name == "TfrmParaSet_K583_2" || name == "TfrmParaSet_R846PRO" || name.rfind("TfrmWifiSetting_", 0) == 0)
+            r.againButton = "btnRead";
+        if (name.find("K583") != std::string::npos || name.find("JF615") != std::string::npos ||
+            name.find("K715") != std::string::npos) {
+            if (name != "TfrmParaSet_K583_2") {
+                r.typeInput = TypePin;
+                r.typedKeys = {105};
+            }
+        }
+    }
+    return rows;
+}
+
+class KeyWindowFaults : public ::testing::TestWithParam<size_t> {
+protected:
+    const KeyWindowRow row = Rows().at(GetParam());
+    std::unique_ptr<SimWindowHarness> harness;
+    std::unique_ptr<QWidget> w;
+
+    SimWindowHarness& h() { return *harness; }
+    // A printer of its own with the row's keys, and the capabilities of every do action.
+    void Prepare() {
+        w.reset();
+        harness.reset();
+        harness = std::make_unique<SimWindowHarness>();
+        h().Start(row.model, row.profile);
+        Context& ctx = h().ctx;
+        ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
+        ctx.CapRfidFactoryOnly = ctx.CapRfidExtra = true;
+        ctx.AreaFlag = 0;
+        ctx.ZorvVar->AreaFlag = 0;
+        h().sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        row.seed(ctx, *h().sim);
+    }
+    void TearDown() override {
+        w.reset();  // before its world
+        harness.reset();
+    }
+    QPushButton* Button(const std::string& name) {
+        auto* b = w->findChild<QPushButton*>(QString::fromStdString(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    // Shows the window and lets its read run (a timed read, or its read button).
+    void OpenAndRead() {
+        w.reset(qobject_cast<QWidget*>(h().factory->Create(h().ctx, row.window)));
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QElapsedTimer clock;
+        clock.start();
+        for (QTimer* t : w->findChildren<QTimer*>())
+            while (t->objectName() == "ReadTimer" && t->isActive() && clock.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!row.readButton.empty())
+            if (QPushButton* read = Button(row.readButton)) read->click();
+        h().sim->WaitUntilQuiet(10, 3000);
+    }
+    // A fresh log and no boxes, then the write button.
+    void ClickWrite() {
+        h().ClearLogAndBoxesWhenQuiet();
+        if (QPushButton* set = Button(row.writeButton)) set->click();
+    }
+    std::string FailText(const std::string& named) {
+        return (row.rfid ? RfidText(h().ctx, 143) : h().ctx.Lang_ParaSet_Fail) + " (" + named + ")";
+    }
+    // The do actions the printer took after the entry with this sequence number.
+    static std::vector<std::string> ActionsAfter(const std::vector<LogEntry>& log, uint64_t seq) {
+        std::vector<std::string> out;
+        for (const LogEntry& e : log)
+            if (e.kind == CmdKind::Do && e.seq > seq) out.push_back(e.name);
+        return out;
+    }
+};
+
+TEST_P(KeyWindowFaults, APrinterThatRefusesEverySetkeyEndsInTheFailureMessageAndNothingIsSaved) {
+    Prepare();
+    OpenAndRead();
+    ASSERT_TRUE(h().BoxTexts().empty()) << h().BoxTexts().front();
+    const auto keysBefore = h().sim->State().keys;
+    h().sim->SetSetKeyRefusal(1);
+    ClickWrite();
+    const std::vector<LogEntry> log = h().Commands();
+    const std::vector<LogEntry> sets = EntriesOf(log, CmdKind::SetKey);
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{FailText(std::to_string(sets.front().keyId))});
+    for (const std::string& action : ActionsAfter(log, sets.front().seq)) {
+        EXPECT_NE(action, "save_param_zone");
+        EXPECT_NE(action, "reset_printer");
+    }
+    EXPECT_EQ(h().sim->State().keys, keysBefore);
+}
+
+// A window that reads again does so after a read that filled it: the silent read must not leave
+// the values of the first one looking read.
+TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWritten) {
+    if (row.rfid) GTEST_SKIP() << "its read names no failure: RfidDetectOffset.NotHandedOverIsNotShownAndNotWritten";
+    Prepare();
+    auto silence = [this] {
+        for (const char* kind : {"getkey", "getval", "machine_code"}) h().sim->SetFault(kind, Fault::NoReply());
+    };
+    QElapsedTimer clock;
+    if (row.againButton.empty()) {
+        silence();
+        clock.start();
+        OpenAndRead();
+    } else {
+        OpenAndRead();
+        ASSERT_TRUE(h().BoxTexts().empty()) << h().BoxTexts().front();
+        silence();
+        h().ClearLogAndBoxesWhenQuiet();
+        clock.start();
+        if (QPushButton* again = Button(row.againButton)) again->click();
+        h().sim->WaitUntilQuiet(10, 3000);
+    }
+    const qint64 ms = clock.elapsed();
+    EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{h().ctx.Lang_Err_ReadData});
+    const std::vector<int> asked = KeyReadsOf(h().Commands());
+    if (!row.silentAsked.empty()) {
+        EXPECT_EQ(asked, row.silentAsked);
+    }
+    // Each request waits its deadline once: far inside this.
+    const TimingProfile& t = h().ctx.Timing;
+    EXPECT_LT(ms, static_cast<qint64>(asked.size() + 2) * 4 * (t.ReadFirstByteMs + t.KeyReadWaitMs + t.KeyAckWaitMs));
+
+    // The printer answers again; the user types only what the check asks for.
+    h().sim->ClearFaults();
+    h().sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    if (row.typeInput) row.typeInput(w.get());
+    ClickWrite();
+    std::vector<int> written;
+    for (const LogEntry& e : EntriesOf(h().Commands(), CmdKind::SetKey)) written.push_back(e.keyId);
+    EXPECT_EQ(written, row.typedKeys);
+}
+
+TEST_P(KeyWindowFaults, AnUnlockSaveOrRestartThatDoesNotGoOutEndsInTheFailureMessage) {
+    if (row.actions.empty()) GTEST_SKIP() << "its write sends no do action";
+    for (const std::string& action : row.actions) {
+        SCOPED_TRACE(action);
+        Prepare();
+        OpenAndRead();
+        ASSERT_TRUE(h().BoxTexts().empty()) << h().BoxTexts().front();
+        const auto refused = FailWrites(h().ctx, {action});
+        ClickWrite();
+        const std::vector<LogEntry> log = h().Commands();
+        int failed = 0;
+        for (const auto& lib : refused) failed += lib->failed;
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{FailText(action)});
+        if (action == Unlock) {
+            EXPECT_TRUE(EntriesOf(log, CmdKind::SetKey).empty());
+        }
+        if (action == Save) {
+            for (const std::string& a : ActionsAfter(log, 0)) EXPECT_NE(a, "reset_printer");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeyWindowFaults, ::testing::Range<size_t>(0, Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Rows().at(info.param).window); });
+
+// The RFID window's read names no failure: a detect offset the printer does not hand over is
+// shown as none (never as the last one read, or 0), and the write then asks for one instead of
+// sending it.
+TEST(RfidDetectOffset, NotHandedOverIsNotShownAndNotWritten) {
+    SimWindowHarness h;
+    h.Start("QV-R671", "esc");
+    LoadLanguageStrings(h.ctx);
+    CopyRfidTexts(h.ctx);
+    h.sim->SetKey(h.ctx.AreaFlag, 438, U32(70000));
+    std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, "TfrmRfidSet_M_SK__Special_QV_R671")));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    auto* offset = w->findChild<QLineEdit*>("edtDetectOffset");
+    ASSERT_NE(offset, nullptr);
+    w->findChild<QPushButton*>("btnReadPara")->click();
+    EXPECT_EQ(offset->text().toStdString(), "70000");
+    h.sim->SetFault("getkey", Fault::NoReply());
+    w->findChild<QPushButton*>("btnReadPara")->click();
+    EXPECT_EQ(offset->text().toStdString(), "");
+    h.sim->ClearFaults();
+    h.ClearLogAndBoxesWhenQuiet();
+    w->findChild<QPushButton*>("btnWritePara")->click();
+    EXPECT_TRUE(EntriesOf(h.Commands(), CmdKind::SetKey).empty());
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+}
+
+}  // namespace
