@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 
+#include "comm/key_frame.h"
 #include "comm/printer_cmd.h"
 #include "core/codec.h"
 
@@ -196,6 +197,30 @@ bool KeyNumberOfBytes(KeyWire wire, const std::vector<uint8_t>& bytes, int64_t& 
     for (size_t i = 0; i < n; ++i) u |= static_cast<uint64_t>(bytes[i]) << (8 * i);
     number = wire == KeyWire::S16 ? static_cast<int64_t>(static_cast<int16_t>(u)) : static_cast<int64_t>(u);
     return true;
+}
+
+bool KeyTextBytes(const KeyItem& item, const KeyWireValue& value, const std::string& ansiCodePage,
+                  std::vector<uint8_t>& bytes, std::string& bad) {
+    const size_t n = static_cast<size_t>(std::max(item.Length, 0));
+    bad.clear();
+    if (!value.Raw.empty()) {
+        bytes.assign(value.Raw.begin(), value.Raw.begin() + static_cast<std::ptrdiff_t>(std::min(n, value.Raw.size())));
+        return true;
+    }
+    if (item.Utf8) {
+        bytes = Utf8KeyTextBytes(value.Text, false, n);
+        return true;
+    }
+    return AnsiKeyTextBytes(ansiCodePage, value.Text, false, n, bytes, bad);
+}
+
+size_t FindUnsendableText(const std::vector<KeyWriteStep>& steps, const std::string& ansiCodePage, std::string& bad) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].Item->Wire == KeyWire::Text && !KeyTextBytes(*steps[i].Item, steps[i].Value, ansiCodePage, bytes, bad))
+            return i;
+    bad.clear();
+    return steps.size();
 }
 
 bool IsSecretKeyId(uint16_t id) { return id == 105 || id == 123 || id == 125 || id == 160; }
