@@ -77,11 +77,25 @@ const ReadCase kUnshowable[] = {
     {"CP949, a user-defined lead byte iconv leaves out", "CP949", Cat("BT", {0xFE, 0xA1, 'A'})},
 };
 
+// A key window of class W on the simulator, shown once its keys are seeded; btnSet writes.
+template <class W>
+struct KeyWindowWorld : SimWindowHarness {
+    std::unique_ptr<W> w;
+
+    W& Show() {
+        w = std::make_unique<W>(ctx);
+        w->show();
+        return *w;
+    }
+    void ClickSet() {
+        ClearLogAndBoxesWhenQuiet();
+        w->btnSet->click();
+    }
+};
+
 // ---- the Bluetooth window (the printer connection's key port) ----
 
-struct BtWorld : SimWindowHarness {
-    std::unique_ptr<TfrmSet_Bt_1> w;
-
+struct BtWorld : KeyWindowWorld<TfrmSet_Bt_1> {
     TfrmSet_Bt_1& Open(const char* codePage, const Bytes& name) {
         Start("QV-K583", "cpcl");
         ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
@@ -93,13 +107,7 @@ struct BtWorld : SimWindowHarness {
         sim->SetKey(1, 106, {0});
         sim->SetKey(1, 115, {1});
         sim->SetKey(1, 118, {0});
-        w = std::make_unique<TfrmSet_Bt_1>(ctx);
-        w->show();
-        return *w;
-    }
-    void ClickSet() {
-        ClearLogAndBoxesWhenQuiet();
-        w->btnSet->click();
+        return Show();
     }
 };
 
@@ -240,9 +248,7 @@ TEST(TextBytes, TheScanWindowsStationNameGoesBackAsReadFromItsEditableList) {
 
 // ---- the JF615 window (the key command module's port) ----
 
-struct Jf615World : SimWindowHarness {
-    std::unique_ptr<T_frmParaSet_JF615> w;
-
+struct Jf615World : KeyWindowWorld<T_frmParaSet_JF615> {
     T_frmParaSet_JF615& Open(const char* codePage, const Bytes& name) {
         LoadLanguageStrings(ctx);
         Start("JF615", "esc");
@@ -253,13 +259,7 @@ struct Jf615World : SimWindowHarness {
         sim->SetKey(1, 106, {1});
         sim->SetKey(1, 401, {30, 0, 0, 0});
         sim->SetKey(1, 203, {2});
-        w = std::make_unique<T_frmParaSet_JF615>(ctx);
-        w->show();
-        return *w;
-    }
-    void ClickSet() {
-        ClearLogAndBoxesWhenQuiet();
-        w->btnSet->click();
+        return Show();
     }
 };
 
