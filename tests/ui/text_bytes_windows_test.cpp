@@ -4,7 +4,8 @@
 // a changed field goes out as its new text; and a typed character the code page does not hold is
 // refused with a message naming the field, with nothing sent. Over both key ports (the printer
 // connection: the Bluetooth and the Wi-Fi key windows; the key command module: the JF615 window),
-// the named values of the Wi-Fi values window and the key texts of the enterprise window.
+// the named values of the two Wi-Fi windows over named values and the key texts of the enterprise
+// window.
 // Expected bytes are the protocol's: a text key is its bytes zero-padded to the key's length, a
 // setval is ESC FS "& V1 setval" with the quoted name and value and CR LF.
 #include <gtest/gtest.h>
@@ -289,11 +290,11 @@ TEST(TextBytes, TheKeyCommandModulesNameGoesBackAsReadAndATypedOneMustFitTheCode
 struct WifiValuesWorld : SimWindowHarness {
     std::unique_ptr<TWifiValuesForm> w;
 
-    TWifiValuesForm& Open(const char* codePage) {
+    TWifiValuesForm& Open(const char* codePage, const char* className = "T_frmWifiSetting_Mobile") {
         Start("QV-G651");
         ctx.AnsiCodePage = codePage;
         sim->SetWifiModule(true);
-        w.reset(qobject_cast<TWifiValuesForm*>(ctx.Windows->Create(ctx, "T_frmWifiSetting_Mobile")));
+        w.reset(qobject_cast<TWifiValuesForm*>(ctx.Windows->Create(ctx, className)));
         w->show();
         return *w;
     }
@@ -322,15 +323,19 @@ Bytes SetValCommand(const std::string& name, const Bytes& value) {
 }
 
 TEST(TextBytes, NamedValuesGoBackAsTheBytesTheyWereReadAs) {
-    const ReadCase cases[] = {
-        {"CP950, a user-defined character", "CP950", Cat("Lab-", {0xFA, 0x40})},
-        {"CP949, a user-defined character", "CP949", Cat("Lab-", {0xC9, 0xA1, 'x'})},
-        {"CP936, a lone lead byte at the end", "CP936", Cat("Lab-Net", {0xB4})},
+    struct Case {
+        ReadCase read;
+        const char* window;  // the twins share the form
     };
-    for (const ReadCase& c : cases) {
-        SCOPED_TRACE(c.what);
+    const Case cases[] = {
+        {{"CP950, a user-defined character", "CP950", Cat("Lab-", {0xFA, 0x40})}, "T_frmWifiSetting_Mobile"},
+        {{"CP949, a user-defined character", "CP949", Cat("Lab-", {0xC9, 0xA1, 'x'})}, "TfrmWifiSetting_Mobile_QV_G784"},
+        {{"CP936, a lone lead byte at the end", "CP936", Cat("Lab-Net", {0xB4})}, "T_frmWifiSetting_Mobile"},
+    };
+    for (const auto& [c, window] : cases) {
+        SCOPED_TRACE(std::string(c.what) + " in " + window);
         WifiValuesWorld h;
-        h.Open(c.codePage);
+        h.Open(c.codePage, window);
         const Bytes password = Cat("Secret-", {0x81, 0x40, '9'});
         h.Read(c.bytes, password);
         ASSERT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
