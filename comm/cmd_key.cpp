@@ -101,7 +101,9 @@ int SendKeyU32(Context& ctx, uint8_t area, uint16_t keyId, int64_t value) {
 
 int SendKeyText(Context& ctx, uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
     if (n > static_cast<int>(KeyValueMaxSize)) return -1;  // the length byte could not say it
-    return WriteSetKey(ctx, area, keyId, KeyValueAnsiText(ctx, text, lowerCase, static_cast<size_t>(std::max(n, 0))));
+    const auto value = KeyValueAnsiText(ctx, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
+    if (!value) return -1;  // never sent with stand-ins
+    return WriteSetKey(ctx, area, keyId, *value);
 }
 
 int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_t keyId, const std::string& text,
@@ -133,8 +135,8 @@ int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value) {
     return ReadKeyNumber(ctx, area, keyId, 4, value);
 }
 
-int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text) {
-    text.clear();
+int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes) {
+    bytes.clear();
     int count = -1;
     WithOpenPort(ctx, [&] {
         Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length)));
@@ -144,10 +146,18 @@ int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::str
         ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), length, 128, got);
         got = std::clamp(got, 0, 128);
         if (ctx.LastResult != 0 && got != length) return 0;
-        text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
+        for (int i = 0; i < got; ++i)
+            if (buf[static_cast<size_t>(i)] != 0) bytes.push_back(buf[static_cast<size_t>(i)]);
         count = got;
         return 0;
     });
+    return count;
+}
+
+int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text) {
+    std::vector<uint8_t> bytes;
+    const int count = ReadKeyTextBytes(ctx, area, keyId, length, bytes);
+    text = DecodeText(bytes, ctx.AnsiCodePage);
     return count;
 }
 
@@ -170,6 +180,7 @@ void ReadKeyTextFull(Context& ctx, uint8_t area, uint16_t keyId, int length, boo
                      int maxChars, KeyTextFull& out) {
     out.Text.clear();
     out.TextCopy.clear();
+    out.Bytes.clear();
     out.Extra1.clear();
     out.Extra2.clear();
     out.ReadCount = out.WriteCode = out.ReadCode = 0;
@@ -187,11 +198,16 @@ void ReadKeyTextFull(Context& ctx, uint8_t area, uint16_t keyId, int length, boo
         out.LastCode = out.ReadCode = ctx.LastResult;
         got = std::clamp(got, 0, 256);
         if (got > 0) {
-            out.Text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(std::clamp(maxChars, 0, got))));
+            for (uint8_t b : std::span(buf).first(static_cast<size_t>(std::clamp(maxChars, 0, got))))
+                if (b != 0) out.Bytes.push_back(b);
+            out.Text = DecodeText(out.Bytes, ctx.AnsiCodePage);
             out.ReadCount = got;
             out.TextCopy = out.Text;
         }
-        if (ctx.LastResult != 0 && got < maxChars) out.Text.clear();
+        if (ctx.LastResult != 0 && got < maxChars) {
+            out.Text.clear();
+            out.Bytes.clear();
+        }
     } catch (...) {
         // the caller sees the codes gathered so far
     }

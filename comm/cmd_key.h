@@ -77,7 +77,8 @@ int SendKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t value);
 int SendKeyU16(Context& ctx, uint8_t area, uint16_t keyId, uint16_t value);
 int SendKeyU32(Context& ctx, uint8_t area, uint16_t keyId, int64_t value);
 // 19 + n bytes: the text (lower-cased first when asked) cut to n bytes and zero-padded; n above
-// 255 (the length byte) is refused with -1 and nothing sent.
+// 255 (the length byte), or a text the ANSI code page does not hold, is refused with -1 and
+// nothing sent.
 int SendKeyText(Context& ctx, uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n);
 // Kind 4 only: ok := 1 when written (result 0), result -1 when the write failed; any other kind
 // writes nothing (result 0, ok 0).
@@ -90,9 +91,11 @@ int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_
 int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value);
 int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value);
 int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value);
-// Every non-NUL byte of a read to end (up to 128), in the ANSI code page; empty when the port did
-// not open. Returns the bytes read, or -1 when the port did not open or the read reported an
-// error and brought a count other than length (the text is then empty).
+// Every non-NUL byte of a read to end (up to 128); empty when the port did not open. Returns the
+// bytes read, or -1 when the port did not open or the read reported an error and brought a count
+// other than length (the bytes are then empty).
+int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes);
+// As ReadKeyTextBytes, the bytes decoded in the ANSI code page.
 int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text);
 // Kind 4 only (otherwise ok 0, text empty, no port). When the port does not open ok and text stay
 // as they were. A failed read whose count differs from length gives an empty text (ok 0);
@@ -103,6 +106,7 @@ void ReadKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16
 // The text read on the caller's port, with every code reported.
 struct KeyTextFull {
     std::string Text, TextCopy;
+    std::vector<uint8_t> Bytes;  // the bytes Text was decoded from (NULs dropped), emptied with it
     int ReadCount = 0;
     int WriteCode = 0, ReadCode = 0;
     int LastCode = 0;  // kept unless a write or read runs

@@ -94,16 +94,20 @@ public:
     int GetKeyU16(uint8_t area, uint16_t keyId, uint16_t& value);
     int GetKeyU16Quiet(uint8_t area, uint16_t keyId, uint16_t& value);  // a failed read is not -1
     int GetKeyU32(uint8_t area, uint16_t keyId, uint32_t& value, int32_t ignored);
-    // status: 0 nothing came, 1 bytes came, -1 the write or the read failed. Text up to the
-    // first NUL, decoded in the ANSI code page (the code page SetKeyText writes in).
+    // status: 0 nothing came, 1 bytes came, -1 the write or the read failed. The bytes up to the
+    // first NUL (a text as the printer holds it, for a write that sends it back unchanged).
+    void GetKeyTextBytes(uint8_t area, uint16_t keyId, int length, int& status, int waitMs,
+                         std::vector<uint8_t>& bytes);
+    // As GetKeyTextBytes, decoded in the ANSI code page (the code page SetKeyText writes in).
     void GetKeyText(uint8_t area, uint16_t keyId, int length, int& status, int waitMs, std::string& text);
-    // As GetKeyText; every byte read, decoded as UTF-8.
+    // As GetKeyTextBytes with Timing.KeyUtf8ReadWaitMs, decoded as UTF-8.
     void GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& status, std::string& text);
     // status 1 when exactly count bytes came into buffer, else -1.
     void GetKeyBytes(uint8_t area, uint16_t keyId, std::span<uint8_t> buffer, uint8_t count, int& status,
                      int waitMs);
-    // Writes without acknowledgement. A value longer than 255 bytes (the frame's length byte) is
-    // refused before anything is written.
+    // Writes without acknowledgement. A value longer than 255 bytes (the frame's length byte), or
+    // a text the ANSI code page does not hold (KeyValueAnsiText), is refused before anything is
+    // written.
     int SetKeyU8(uint8_t area, uint16_t keyId, uint8_t value);     // 0 / -1
     int SetKeyU16(uint8_t area, uint16_t keyId, uint16_t value);   // 0 / -1
     int SetKeyU32(uint8_t area, uint16_t keyId, int64_t value);    // 0 / -1

@@ -199,6 +199,30 @@ bool KeyNumberOfBytes(KeyWire wire, const std::vector<uint8_t>& bytes, int64_t& 
     return true;
 }
 
+bool KeyTextBytes(const KeyItem& item, const KeyWireValue& value, const std::string& ansiCodePage,
+                  std::vector<uint8_t>& bytes, std::string& bad) {
+    const size_t n = static_cast<size_t>(std::max(item.Length, 0));
+    bad.clear();
+    if (!value.Raw.empty()) {
+        bytes.assign(value.Raw.begin(), value.Raw.begin() + static_cast<std::ptrdiff_t>(std::min(n, value.Raw.size())));
+        return true;
+    }
+    if (item.Utf8) {
+        bytes = Utf8KeyTextBytes(value.Text, false, n);
+        return true;
+    }
+    return AnsiKeyTextBytes(ansiCodePage, value.Text, false, n, bytes, bad);
+}
+
+size_t FindUnsendableText(const std::vector<KeyWriteStep>& steps, const std::string& ansiCodePage, std::string& bad) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].Item->Wire == KeyWire::Text && !KeyTextBytes(*steps[i].Item, steps[i].Value, ansiCodePage, bytes, bad))
+            return i;
+    bad.clear();
+    return steps.size();
+}
+
 bool IsSecretKeyId(uint16_t id) { return id == 105 || id == 123 || id == 125 || id == 160; }
 
 std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value) {

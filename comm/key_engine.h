@@ -50,7 +50,9 @@ struct KeyField {
 };
 
 // The value of a key as it travels: a number for the numeric wire forms, a text for Text (the
-// port encodes it), raw bytes for Bytes.
+// port encodes it), raw bytes for Bytes. A Text value that a read brought also keeps the bytes it
+// came as in Raw (without padding): a port sends those as they are instead of encoding the text
+// again, so a text the code page could not show goes back unchanged. A typed text has no Raw.
 struct KeyWireValue {
     int64_t Number = 0;
     std::string Text;
@@ -188,6 +190,13 @@ inline KeyItem& AddKeyItem(std::vector<KeyItem>& table, std::string control, uin
     return table.back();
 }
 
+// The bytes a Text key's value goes out as, without padding: its Raw bytes when it has them (cut
+// to the key's Length), else its text as UTF-8 (Utf8 items) or exactly in the ANSI code page,
+// cut to the whole characters that fit in Length (comm/key_frame.h). False when the code page
+// does not hold a character of the text, with that character in bad: such a text is refused,
+// never sent with stand-ins.
+bool KeyTextBytes(const KeyItem& item, const KeyWireValue& value, const std::string& ansiCodePage,
+                  std::vector<uint8_t>& bytes, std::string& bad);
 // The keys that hold a PIN or a password (Bluetooth PIN 105, AP password 123, STA and enterprise
 // password 125, enterprise user 160): never shown in clear, whatever the item says.
 bool IsSecretKeyId(uint16_t id);
@@ -255,6 +264,9 @@ struct KeyWriteStep {
     const KeyItem* Item = nullptr;
     KeyWireValue Value;
 };
+// The first Text step that KeyTextBytes refuses (steps.size() when there is none), with the
+// character it refuses in bad: the check before a write, so that a refused text sends nothing.
+size_t FindUnsendableText(const std::vector<KeyWriteStep>& steps, const std::string& ansiCodePage, std::string& bad);
 struct KeyEncodeResult {
     bool Ok = true;
     std::vector<KeyWriteStep> Steps;

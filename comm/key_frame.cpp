@@ -80,10 +80,31 @@ std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n) {
     return CodePointsToUtf8(cps);
 }
 
-std::vector<uint8_t> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase, size_t n) {
+bool AnsiKeyTextBytes(const std::string& codePage, const std::string& text, bool lowerCase, size_t n,
+                      std::vector<uint8_t>& bytes, std::string& bad) {
     const std::string t = lowerCase ? LowerCaseText(text) : text;
-    std::vector<uint8_t> bytes = EncodeText(t, ctx.AnsiCodePage);
-    if (bytes.size() > n) bytes = EncodeText(FitAnsiText(ctx, t, n), ctx.AnsiCodePage);
+    if (!EncodeTextExact(t, codePage, bytes, bad)) return false;
+    if (bytes.size() <= n) return true;
+    // Too long: the longest start of whole characters that fits.
+    std::u32string cps = Utf8ToCodePoints(t);
+    std::vector<uint8_t> start;
+    std::string ignored;
+    bytes.clear();
+    while (!cps.empty()) {
+        cps.pop_back();
+        if (EncodeTextExact(CodePointsToUtf8(cps), codePage, start, ignored) && start.size() <= n) {
+            bytes = std::move(start);
+            break;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase,
+                                                     size_t n) {
+    std::vector<uint8_t> bytes;
+    std::string bad;
+    if (!AnsiKeyTextBytes(ctx.AnsiCodePage, text, lowerCase, n, bytes, bad)) return std::nullopt;
     return KeyValueFixed(bytes, n);
 }
 
@@ -100,14 +121,19 @@ std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes) 
     return DecodeText(kept, ctx.AnsiCodePage);
 }
 
-std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n) {
+std::vector<uint8_t> Utf8KeyTextBytes(const std::string& text, bool lowerCase, size_t n) {
     std::string t = lowerCase ? LowerCaseText(text) : text;
     if (t.size() > n && IsValidUtf8(t)) {
         size_t end = n;  // back to the first byte of the character that does not fit
         while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
         t.resize(end);
     }
-    return KeyValueFixed(std::span(reinterpret_cast<const uint8_t*>(t.data()), t.size()), n);
+    if (t.size() > n) t.resize(n);
+    return std::vector<uint8_t>(t.begin(), t.end());
+}
+
+std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n) {
+    return KeyValueFixed(Utf8KeyTextBytes(text, lowerCase, n), n);
 }
 
 bool IsKeyAckStatusOk(int status) { return status == 0 || status == 4; }
@@ -247,8 +273,9 @@ int TDevNewPrt::ReadKeyReply(uint8_t* buffer, int length, int& count) {
                             [this] { return InputPending(); }, buffer, length, 256, count);
 }
 
-void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& status, int waitMs, std::string& text) {
-    text.clear();
+void TDevNewPrt::GetKeyTextBytes(uint8_t area, uint16_t keyId, int length, int& status, int waitMs,
+                                 std::vector<uint8_t>& bytes) {
+    bytes.clear();
     status = -1;
     if (Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length))) != prtcode::Ok) return;
     WaitReply(waitMs);
@@ -257,22 +284,21 @@ void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& statu
     const int code = ReadKeyReply(buf.data(), length, got);
     status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
-    text = AnsiTextUntilNul(ctx_, std::span(buf).first(static_cast<size_t>(got)));
+    // A NUL ends the text (it never occurs inside a UTF-8 sequence either).
+    const auto end = std::find(buf.begin(), buf.begin() + got, uint8_t{0});
+    bytes.assign(buf.begin(), end);
+}
+
+void TDevNewPrt::GetKeyText(uint8_t area, uint16_t keyId, int length, int& status, int waitMs, std::string& text) {
+    std::vector<uint8_t> bytes;
+    GetKeyTextBytes(area, keyId, length, status, waitMs, bytes);
+    text = DecodeText(bytes, ctx_.AnsiCodePage);
 }
 
 void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& status, std::string& text) {
-    text.clear();
-    status = -1;
-    if (Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length))) != prtcode::Ok) return;
-    WaitReply(ctx_.Timing.KeyUtf8ReadWaitMs);
-    std::vector<uint8_t> buf(256, 0);
-    int got = 0;
-    const int code = ReadKeyReply(buf.data(), length, got);
-    status = std::min(KeyReadCount(code, got), 1);
-    if (status <= 0) return;
-    // A NUL ends the text (it never occurs inside a UTF-8 sequence).
-    std::string all = DecodeText(std::span<const uint8_t>(buf.data(), static_cast<size_t>(got)), "UTF-8");
-    text = all.substr(0, all.find('\0'));
+    std::vector<uint8_t> bytes;
+    GetKeyTextBytes(area, keyId, length, status, ctx_.Timing.KeyUtf8ReadWaitMs, bytes);
+    text = DecodeText(bytes, "UTF-8");
 }
 
 void TDevNewPrt::GetKeyBytes(uint8_t area, uint16_t keyId, std::span<uint8_t> buffer, uint8_t count, int& status,
@@ -316,8 +342,8 @@ constexpr char kBytesWriteTag[] = " (ERRNO:20190929_142401)";
 bool TDevNewPrt::SetKeyText(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
     if (n > static_cast<int>(KeyValueMaxSize)) return false;
     try {
-        auto value = KeyValueAnsiText(ctx_, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
-        return Write(BuildSetKeyFrame(area, keyId, value)) == prtcode::Ok;
+        const auto value = KeyValueAnsiText(ctx_, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
+        return value && Write(BuildSetKeyFrame(area, keyId, *value)) == prtcode::Ok;
     } catch (const std::exception& e) {
         LogKeyWriteError(e, kTextWriteTag);
         return false;
@@ -369,7 +395,8 @@ bool TDevNewPrt::SetKeyU32Ack(uint8_t area, uint16_t keyId, int64_t value) {
 
 bool TDevNewPrt::SetKeyTextAck(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
     try {
-        return SetKeyAcked(area, keyId, KeyValueAnsiText(ctx_, text, lowerCase, static_cast<size_t>(std::max(n, 0))));
+        const auto value = KeyValueAnsiText(ctx_, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
+        return value && SetKeyAcked(area, keyId, *value);
     } catch (const std::exception& e) {
         LogKeyWriteError(e, kTextWriteTag);
         return false;

@@ -24,6 +24,17 @@ KeyReadResult NumberResult(KeyWire wire, int got, int expected, uint32_t raw) {
     return r;
 }
 
+// A text key's value as its frame carries it: KeyTextBytes zero-padded to the key's length. False
+// (nothing to send) for a length the frame's length byte cannot say and for a text the code page
+// does not hold.
+bool TextValueBytes(const Context& ctx, const KeyItem& item, const KeyWireValue& value, std::vector<uint8_t>& bytes) {
+    if (item.Length > static_cast<int>(KeyValueMaxSize)) return false;
+    std::string bad;
+    if (!KeyTextBytes(item, value, ctx.AnsiCodePage, bytes, bad)) return false;
+    bytes = KeyValueFixed(bytes, static_cast<size_t>(std::max(item.Length, 0)));
+    return true;
+}
+
 }  // namespace
 
 // ---- DevNewPrtKeyPort ----
@@ -54,8 +65,8 @@ KeyReadResult DevNewPrtKeyPort::Read(const KeyItem& item) {
         case KeyWire::Text: {
             KeyReadResult r;
             int status = 0;
-            if (item.Utf8) dev_.GetKeyTextUtf8(area_, item.Id, item.Length, status, r.Value.Text);
-            else dev_.GetKeyText(area_, item.Id, item.Length, status, ctx_.Timing.KeyUtf8ReadWaitMs, r.Value.Text);
+            dev_.GetKeyTextBytes(area_, item.Id, item.Length, status, ctx_.Timing.KeyUtf8ReadWaitMs, r.Value.Raw);
+            r.Value.Text = DecodeText(r.Value.Raw, item.Utf8 ? std::string("UTF-8") : ctx_.AnsiCodePage);
             r.Status = status == 1 ? KeyReadStatus::Got : status < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
             return r;
         }
@@ -91,11 +102,12 @@ bool DevNewPrtKeyPort::Write(const KeyItem& item, const KeyWireValue& value, boo
         case KeyWire::U32:
             return ack ? dev_.SetKeyU32Ack(area_, item.Id, value.Number)
                        : dev_.SetKeyU32(area_, item.Id, value.Number) == 0;
-        case KeyWire::Text:
-            if (item.Utf8)
-                return dev_.SetKeyTextUtf8(area_, item.Id, value.Text, false, item.Length) && (!ack || ReadAck(item.Id));
-            return ack ? dev_.SetKeyTextAck(area_, item.Id, value.Text, false, item.Length)
-                       : dev_.SetKeyText(area_, item.Id, value.Text, false, item.Length);
+        case KeyWire::Text: {
+            std::vector<uint8_t> bytes;
+            if (!TextValueBytes(ctx_, item, value, bytes)) return false;
+            if (item.Utf8) return dev_.SetKeyBytes(area_, item.Id, bytes) && (!ack || ReadAck(item.Id));
+            return ack ? dev_.SetKeyBytesAck(area_, item.Id, bytes) : dev_.SetKeyBytes(area_, item.Id, bytes);
+        }
         case KeyWire::Bytes: {
             std::vector<uint8_t> bytes = KeyValueFixed(value.Raw, static_cast<size_t>(item.Length));
             return ack ? dev_.SetKeyBytesAck(area_, item.Id, bytes) : dev_.SetKeyBytes(area_, item.Id, bytes);
@@ -156,7 +168,8 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
         case KeyWire::Text: {
             KeyReadResult r;
             // A reply of zero bytes is a text too (an empty one); a failed read is no text at all.
-            const int got = ReadKeyText(ctx_, ReadArea(item), item.Id, item.Length, r.Value.Text);
+            const int got = ReadKeyTextBytes(ctx_, ReadArea(item), item.Id, item.Length, r.Value.Raw);
+            r.Value.Text = DecodeText(r.Value.Raw, ctx_.AnsiCodePage);
             r.Status = got > 0 ? KeyReadStatus::Got : got < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
             return r;
         }
@@ -174,10 +187,17 @@ bool CmdKeyPort::Write(const KeyItem& item, const KeyWireValue& value, bool ack)
         case KeyWire::S16:
         case KeyWire::U16: code = SendKeyU16(ctx_, WriteArea(item), item.Id, static_cast<uint16_t>(value.Number)); break;
         case KeyWire::U32: code = SendKeyU32(ctx_, WriteArea(item), item.Id, value.Number); break;
-        case KeyWire::Text: code = SendKeyText(ctx_, WriteArea(item), item.Id, value.Text, false, item.Length); break;
+        case KeyWire::Text: {
+            std::vector<uint8_t> bytes;
+            if (!TextValueBytes(ctx_, item, value, bytes)) return false;
+            ctx_.LastResult = PrtWriteData(ctx_, BuildSetKeyFrame(WriteArea(item), item.Id, bytes));
+            code = ctx_.LastResult == 0 ? 0 : -1;
+            break;
+        }
         case KeyWire::Bytes: {
+            if (item.Length > static_cast<int>(KeyValueMaxSize)) return false;
             std::vector<uint8_t> frame = BuildSetKeyFrame(
-                WriteArea(item), item.Id, KeyValueFixed(value.Raw, static_cast<size_t>(item.Length)));
+                WriteArea(item), item.Id, KeyValueFixed(value.Raw, static_cast<size_t>(std::max(item.Length, 0))));
             code = PrtWriteData(ctx_, frame) == 0 ? 0 : -1;
             break;
         }

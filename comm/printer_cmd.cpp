@@ -133,11 +133,25 @@ std::string LowerAsciiText(const std::string& text) {
     return t;
 }
 
+void BuildSetValCommandBytes(const Context& ctx, const std::string& name, const std::string& valueBytes,
+                             std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (!IsQuotedCommandName(name) || !IsSafeSetValText(valueBytes)) return;
+    bytes = Ansi(ctx, Prefix() + "setval " + name + " \"");
+    bytes.insert(bytes.end(), valueBytes.begin(), valueBytes.end());
+    const std::string end = "\"" + CrLf();
+    bytes.insert(bytes.end(), end.begin(), end.end());
+}
+
+std::optional<std::string> SetValValueBytes(const Context& ctx, const std::string& value, bool lowerCase) {
+    return CommandNameBytes(ctx, lowerCase ? LowerAsciiText(value) : value);
+}
+
 void BuildSetValCommandEx(const Context& ctx, const std::string& name, const std::string& value, bool lowerCase,
                           std::vector<uint8_t>& bytes) {
     bytes.clear();
-    if (!IsQuotedCommandName(name) || !IsSafeSetValText(value)) return;
-    bytes = Ansi(ctx, Prefix() + "setval " + name + " \"" + (lowerCase ? LowerAsciiText(value) : value) + "\"" + CrLf());
+    if (const std::optional<std::string> v = SetValValueBytes(ctx, value, lowerCase))
+        BuildSetValCommandBytes(ctx, name, *v, bytes);
 }
 
 void BuildSetValCommand(const Context& ctx, const std::string& name, const std::string& value,
@@ -210,23 +224,28 @@ bool IsSafeSetValText(const std::string& text) {
 
 namespace {
 // The value goes between quotes with no escaping: a quote, CR or LF would end the field or start a
-// second command. The name carries its own pair of quotes.
-bool RefuseSetVal(Context& ctx, const std::string& name, const std::string& value) {
-    if (IsQuotedCommandName(name) && IsSafeSetValText(value)) return false;
+// second command. The name carries its own pair of quotes. A value refused here, or a text the
+// code page does not hold (valueBytes nullopt), sends nothing.
+bool RefuseSetVal(Context& ctx, const std::string& name, const std::optional<std::string>& valueBytes) {
+    if (IsQuotedCommandName(name) && valueBytes && IsSafeSetValText(*valueBytes)) return false;
     ctx.LastResult = prtcode::BadArgument;
     return true;
 }
 
-int WriteSetVal(Context& ctx, const std::string& name, const std::string& value, bool lowerCase) {
-    if (RefuseSetVal(ctx, name, value)) return -1;
+int WriteSetValBytes(Context& ctx, const std::string& name, const std::optional<std::string>& valueBytes) {
+    if (RefuseSetVal(ctx, name, valueBytes)) return -1;
     std::vector<uint8_t> cmd;
-    BuildSetValCommandEx(ctx, name, value, lowerCase, cmd);
+    BuildSetValCommandBytes(ctx, name, *valueBytes, cmd);
     return WriteCmd(ctx, cmd);
 }
 
-int WriteSetValThenRead(Context& ctx, const std::string& name, const std::string& value, bool lowerCase) {
-    if (RefuseSetVal(ctx, name, value)) return -1;  // nothing sent, no reply to collect
-    int r = WriteSetVal(ctx, name, value, lowerCase);
+int WriteSetVal(Context& ctx, const std::string& name, const std::string& value, bool lowerCase) {
+    return WriteSetValBytes(ctx, name, SetValValueBytes(ctx, value, lowerCase));
+}
+
+int WriteSetValBytesThenRead(Context& ctx, const std::string& name, const std::optional<std::string>& valueBytes) {
+    if (RefuseSetVal(ctx, name, valueBytes)) return -1;  // nothing sent, no reply to collect
+    int r = WriteSetValBytes(ctx, name, valueBytes);
     WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
     // The reply is read as a getval without a name reads it: its pause, then one read of what came
     // (never the transport's first-byte deadline: most printers answer a setval with nothing).
@@ -247,11 +266,15 @@ int SendSetValLower(Context& ctx, const std::string& name, const std::string& va
 }
 
 int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value) {
-    return WriteSetValThenRead(ctx, name, value, false);
+    return WriteSetValBytesThenRead(ctx, name, SetValValueBytes(ctx, value, false));
 }
 
 int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value) {
-    return WriteSetValThenRead(ctx, name, value, true);
+    return WriteSetValBytesThenRead(ctx, name, SetValValueBytes(ctx, value, true));
+}
+
+int SendSetValBytesThenRead(Context& ctx, const std::string& name, const std::string& valueBytes) {
+    return WriteSetValBytesThenRead(ctx, name, valueBytes);
 }
 
 // ---------------- readers ----------------
@@ -375,8 +398,12 @@ int CmdSetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, int n,
     ok = false;
     if (protocolKind != 4) return 0;
     if (n > static_cast<int>(KeyValueMaxSize)) return -1;
-    auto value = KeyValueAnsiText(ctx, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
-    ctx.LastResult = PrtWriteData(ctx, BuildSetKeyFrame(area, keyId, value));
+    const auto value = KeyValueAnsiText(ctx, text, lowerCase, static_cast<size_t>(std::max(n, 0)));
+    if (!value) {  // never sent with stand-ins
+        ctx.LastResult = prtcode::BadArgument;
+        return -1;
+    }
+    ctx.LastResult = PrtWriteData(ctx, BuildSetKeyFrame(area, keyId, *value));
     ok = ctx.LastResult == 0;
     return ok ? 0 : -1;
 }

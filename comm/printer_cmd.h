@@ -18,6 +18,7 @@
 // open. Text replies are decoded in the ANSI code page, as the commands are written.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -160,11 +161,19 @@ bool IsQuotedCommandName(std::string_view name);
 // The action command as text; false and an empty text when the action is not a quoted name.
 bool BuildDoCommandText(const std::string& action, std::string& text);
 // The write-a-value command in the ANSI code page; with lowerCase the value's A-Z become a-z.
-// Empty when the name is not a quoted name or the value is refused by IsSafeSetValText.
+// Empty when the name is not a quoted name, the value is refused by IsSafeSetValText, or the code
+// page does not hold a character of it (a value never goes out with stand-ins).
 void BuildSetValCommand(const Context& ctx, const std::string& name, const std::string& value,
                         std::vector<uint8_t>& bytes);
 void BuildSetValCommandEx(const Context& ctx, const std::string& name, const std::string& value, bool lowerCase,
                           std::vector<uint8_t>& bytes);
+// The same with the value as bytes that go in as they are (a value as the printer's getval gave
+// it, sent back unchanged).
+void BuildSetValCommandBytes(const Context& ctx, const std::string& name, const std::string& valueBytes,
+                             std::vector<uint8_t>& bytes);
+// A value's bytes in the ANSI code page, exactly (A-Z lower-cased first when asked); nullopt when
+// the code page does not hold a character of it.
+std::optional<std::string> SetValValueBytes(const Context& ctx, const std::string& value, bool lowerCase);
 // The read-a-value command; empty when the name is not a quoted name.
 std::vector<uint8_t> BuildGetValCommand(const Context& ctx, const std::string& name);
 // The action-on-object command; the item is bytes (a name as the printer listed it, or a chosen
@@ -196,8 +205,8 @@ int SendDoObjectCmd(Context& ctx, const std::string& action, const std::string& 
 // True when the text holds no double quote, CR or LF (a setval name or value travels between
 // double quotes without escaping).
 bool IsSafeSetValText(const std::string& text);
-// A name that is not one quoted word of IsSafeSetValText, or a value it refuses, gives -1 with
-// LastResult 108 (BadArgument) and nothing sent.
+// A name that is not one quoted word of IsSafeSetValText, a value it refuses, or a value the ANSI
+// code page does not hold, gives -1 with LastResult 108 (BadArgument) and nothing sent.
 int SendSetVal(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLower(Context& ctx, const std::string& name, const std::string& value);
 // As the two above, then the pause Timing.SetValReadPauseMs and the reply read as GetVal with no
@@ -206,6 +215,8 @@ int SendSetValLower(Context& ctx, const std::string& name, const std::string& va
 // came). The result is the write's.
 int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value);
+// As SendSetValThenRead with the value's bytes as they are (BuildSetValCommandBytes).
+int SendSetValBytesThenRead(Context& ctx, const std::string& name, const std::string& valueBytes);
 
 // ---- readers ----
 
@@ -251,7 +262,8 @@ int PrtCmdReadDataEOF(Context& ctx, uint8_t* buffer, int zero1, int wanted, uint
 // ---- key-frame writers ----
 
 // Protocol kind 4 only (otherwise 0, ok false, nothing sent): a setkey frame of 19 + n bytes with
-// the text (lower-cased when asked) cut or zero-padded to n bytes; ok := written; 0 or -1.
+// the text (lower-cased when asked) cut or zero-padded to n bytes; ok := written; 0 or -1. A
+// text the ANSI code page does not hold is refused (-1, LastResult 108) with nothing sent.
 int CmdSetKeyText(Context& ctx, int protocolKind, bool& ok, uint8_t area, int n, bool lowerCase,
                   const std::string& text, uint16_t keyId);
 // Protocol kind 4 only: a getkey frame with length n; pause; read to end (wanted 128, end byte 0)

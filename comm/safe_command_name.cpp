@@ -5,6 +5,8 @@
 #include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
+#include "core/general.h"
+#include "core/language.h"
 
 namespace {
 bool IsUnsafeByte(unsigned char c) {
@@ -57,4 +59,8 @@ std::string UnsafeCommandNameText(Context& ctx, const std::string& bytes) {
 std::string UnsafeChosenNameText(Context& ctx, const std::string& text) {
     const std::vector<uint8_t> bytes = EncodeText(text, ctx.AnsiCodePage);
     return UnsafeCommandNameText(ctx, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string TextOutsideCodePageText(Context& ctx, const std::string& field) {
+    return ReplaceTextFirst(LangText(ctx, LangKey("_Err_TextOutsideCodePage", "{0}")), "{0}", field);
 }

@@ -39,6 +39,11 @@ std::string UnsafeCommandNameText(Context& ctx, const std::string& bytes);
 // The same for a name the user chose (text; a character the code page does not hold shows as "?").
 std::string UnsafeChosenNameText(Context& ctx, const std::string& text);
 
+// The message for a typed text that the ANSI code page does not hold (it is refused, never sent
+// with stand-ins): the language text of "_Err_TextOutsideCodePage" naming the field. The text
+// itself stays out of the message (it may be a password).
+std::string TextOutsideCodePageText(Context& ctx, const std::string& field);
+
 // Values that the user types for a setval (a Wi-Fi name or password) travel between double quotes
 // as well. A backslash is an ordinary character there; a double quote, a control character
 // (0x00..0x1F) or DEL is not. True when the value holds none of those.

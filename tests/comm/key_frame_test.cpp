@@ -36,17 +36,17 @@ TEST(KeyFrame, ExactBytes) {
          Concat(kSetHeader, {0x01, 0x90, 0x01, 0x04, 0x78, 0x56, 0x34, 0x12})},
         {"negative 32-bit as two's complement", BuildSetKeyFrame(1, 400, KeyValueU32(-2)),
          Concat(kSetHeader, {0x01, 0x90, 0x01, 0x04, 0xFE, 0xFF, 0xFF, 0xFF})},
-        {"text abc in 8 bytes", BuildSetKeyFrame(1, 124, KeyValueAnsiText(t.ctx, "abc", false, 8)),
+        {"text abc in 8 bytes", BuildSetKeyFrame(1, 124, *KeyValueAnsiText(t.ctx, "abc", false, 8)),
          Concat(kSetHeader, {0x01, 0x7C, 0x00, 0x08, 'a', 'b', 'c', 0, 0, 0, 0, 0})},
-        {"text cut to its length", BuildSetKeyFrame(1, 124, KeyValueAnsiText(t.ctx, "abcdef", false, 4)),
+        {"text cut to its length", BuildSetKeyFrame(1, 124, *KeyValueAnsiText(t.ctx, "abcdef", false, 4)),
          Concat(kSetHeader, {0x01, 0x7C, 0x00, 0x04, 'a', 'b', 'c', 'd'})},
-        {"ANSI text in the code page, lower-cased", BuildSetKeyFrame(1, 116, KeyValueAnsiText(t.ctx, "ÄB", true, 3)),
+        {"ANSI text in the code page, lower-cased", BuildSetKeyFrame(1, 116, *KeyValueAnsiText(t.ctx, "ÄB", true, 3)),
          Concat(kSetHeader, {0x01, 0x74, 0x00, 0x03, 0xE4, 'b', 0})},
         {"UTF-8 text", BuildSetKeyFrame(1, 116, KeyValueUtf8Text("ä", false, 3)),
          Concat(kSetHeader, {0x01, 0x74, 0x00, 0x03, 0xC3, 0xA4, 0})},
     };
     for (const auto& c : cases) EXPECT_EQ(c.frame, c.expected) << c.what;
-    EXPECT_EQ(BuildSetKeyFrame(1, 124, KeyValueAnsiText(t.ctx, "abc", false, 8)).size(), 27u);
+    EXPECT_EQ(BuildSetKeyFrame(1, 124, *KeyValueAnsiText(t.ctx, "abc", false, 8)).size(), 27u);
 }
 
 // A text longer than its key is cut to the characters that fit whole: a double-byte character

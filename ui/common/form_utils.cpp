@@ -70,6 +70,12 @@ void SetControlCaption(QObject* control, const std::string& text) {
     else if (auto* a = qobject_cast<QAction*>(control)) a->setText(t);
 }
 
+std::string FieldNameOfLabel(const QLabel* label) {
+    QString text = label->text().remove('&').trimmed();
+    while (text.endsWith(':') || text.endsWith(QChar(0xFF1A))) text = text.chopped(1).trimmed();
+    return text.toStdString();
+}
+
 int CaptionWidth(const QWidget* control) {
     if (!control) return 0;
     if (qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control))

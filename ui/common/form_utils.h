@@ -3,6 +3,7 @@
 // selecting an item only when it is there, moving a button into the three-column grid, the
 // window icon and the application's message box with Windows-style flags.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QRect>
@@ -37,6 +38,10 @@ void PlaceGridButton(TButtonGrid& grid, QWidget* button);
 // Sets the caption of a label, button or action, or the title of a group box; other objects and
 // nullptr are left alone.
 void SetControlCaption(QObject* control, const std::string& text);
+
+// A label's caption as the name of its field in a message: accelerator marks and a closing colon
+// (":" or "：") dropped, blanks around it too.
+std::string FieldNameOfLabel(const QLabel* label);
 
 // Loads <program folder>/icons/icon.ico as the window's icon; a missing or unreadable icon is
 // ignored and the icon stays as it was.

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 #include <stdexcept>
 
+#include "comm/safe_command_name.h"
 #include "core/context.h"
 #include "core/logs.h"
 #include "core/msgbox_routines.h"
@@ -186,14 +188,37 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
     }
     steps = std::move(e.Steps);
     for (KeyWriteStep& step : steps) {
-        // Edits only: a list or check box writes its selection the way the window's rules say.
-        if (!qobject_cast<QLineEdit*>(BoundOf(items_, bound_, *step.Item))) continue;
+        // Edits only (and the edit of an editable list holding a text key): a list or check box
+        // writes its selection the way the window's rules say.
+        QWidget* w = BoundOf(items_, bound_, *step.Item);
+        auto* combo = qobject_cast<QComboBox*>(w);
+        if (!qobject_cast<QLineEdit*>(w) && !(combo && combo->isEditable() && step.Item->Wire == KeyWire::Text))
+            continue;
         auto back = readBack_.find({step.Item->Control, step.Item->Id});
         if (back == readBack_.end() || back->second.Wire != step.Item->Wire) continue;
         const KeyField now = FieldOf(*step.Item);
         if (now.Text == back->second.Shown.Text && now.Index == back->second.Shown.Index) step.Value = back->second.Value;
     }
+    // What the user typed goes out exactly in the code page, or not at all.
+    std::string bad;
+    const size_t unsendable = FindUnsendableText(steps, ctx_.AnsiCodePage, bad);
+    if (unsendable < steps.size()) {
+        const std::string field = FieldName(*steps[unsendable].Item);
+        steps.clear();
+        ShowInfoBox(ctx_, TextOutsideCodePageText(ctx_, field));
+        return false;
+    }
     return true;
+}
+
+std::string TKeyParaFrame::FieldName(const KeyItem& item) const {
+    const QString control = QString::fromStdString(item.Control);
+    const QString label = "lbl" + control.mid(3);
+    for (const QLabel* l : findChildren<QLabel*>()) {
+        if (l->objectName().compare(label, Qt::CaseInsensitive) != 0) continue;
+        if (std::string name = FieldNameOfLabel(l); !name.empty()) return name;
+    }
+    return item.Control;
 }
 
 KeyWriteResult TKeyParaFrame::WriteKeys(IKeyPort& port, const std::vector<KeyWriteStep>& steps,

@@ -24,8 +24,11 @@
 //   printer did not hand over never overwrites the one it holds. Once the user changes it, or a
 //   later read brings it, it is written again.
 // - A key whose edit still shows what its last read left there goes back as the value read (a
-//   millimetre value keeps the dots its shown millimetres drop); the converter's checks still
-//   run first, so a value the window refuses is refused also when it came from the printer.
+//   millimetre value keeps the dots its shown millimetres drop, a text the bytes it came as, even
+//   those the code page cannot show); the converter's checks still run first, so a value the
+//   window refuses is refused also when it came from the printer.
+// - A text the user typed goes out exactly in the code page; one that the code page cannot hold
+//   is refused before anything is sent, with a message naming the field.
 //   Lists and check boxes write their selection by the window's rules.
 // - After a read that ended with the window's error, ForgetUnshown empties every control of the
 //   read that no key of it showed (a line edit and an editable list's text cleared, a list left
@@ -91,7 +94,15 @@ protected:
                            const std::function<bool(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after = {},
                            bool drainFirst = true);
     // The check of every row (EncodeKeyItems); on an error its message in an information box.
+    // Then every text key goes out as its bytes (KeyTextBytes): the bytes read when its control
+    // shows what the read left there, else the typed text in the code page; a typed text the code
+    // page does not hold is refused with the message naming its field (FieldName), and nothing is
+    // written.
     bool CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps);
+    // The name of a row's field in messages: the caption of its label (by the forms' naming, the
+    // label of "edtName" or "txtName" is "lblName", any case), without a closing colon; the
+    // control's name when it has none.
+    std::string FieldName(const KeyItem& item) const;
     // The write session; the result box when showResult.
     KeyWriteResult WriteKeys(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules,
                              bool showResult = true);

@@ -139,15 +139,19 @@ KeyReadResult CmdKeyWholeTextPort::Read(const KeyItem& item) {
         r.Status = KeyReadStatus::Failed;
         return r;
     }
-    r.Value.Text = ReadAgain(item, item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_);
+    KeyTextFull full = ReadWhole(item, item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_);
+    r.Value.Text = std::move(full.Text);
+    r.Value.Raw = std::move(full.Bytes);
     r.Status = r.Value.Text.empty() ? KeyReadStatus::Nothing : KeyReadStatus::Got;
     return r;
 }
 
-std::string CmdKeyWholeTextPort::ReadAgain(const KeyItem& item, uint8_t area) {
+std::string CmdKeyWholeTextPort::ReadAgain(const KeyItem& item, uint8_t area) { return ReadWhole(item, area).Text; }
+
+KeyTextFull CmdKeyWholeTextPort::ReadWhole(const KeyItem& item, uint8_t area) {
     KeyTextFull full;
     ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, true, ctx_.Timing.KeyReadWaitMs, item.Length, full);
-    return full.Text;
+    return full;
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/cmd_key.h"
 #include "comm/key_ports.h"
 #include "ui/common/key_window.h"
 
@@ -92,6 +93,7 @@ public:
     std::string ReadAgain(const KeyItem& item, uint8_t area);
 
 private:
+    KeyTextFull ReadWhole(const KeyItem& item, uint8_t area);
     Context& ctx_;
     uint8_t readArea_;
     CmdKeyPort port_;

@@ -276,12 +276,15 @@ void TfrmSet_Bt_1::btnSetClick() {
     if (!CheckKeys(Select({138, 116, 105, 106, 115, 118}), steps)) return;
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    // The PIN goes out with its own length.
+    // The PIN goes out with its own length (the bytes it goes out as; CheckKeys has taken them).
     KeyItem pin;
     for (KeyWriteStep& s : steps) {
         if (s.Item->Id != 105) continue;
         pin = *s.Item;
-        pin.Length = static_cast<int>(EncodeText(s.Value.Text, ctx_.AnsiCodePage).size());
+        std::vector<uint8_t> bytes;
+        std::string bad;
+        KeyTextBytes(pin, s.Value, ctx_.AnsiCodePage, bytes, bad);
+        pin.Length = static_cast<int>(bytes.size());
         s.Item = &pin;
     }
     try {

@@ -14,8 +14,10 @@
 #include <iterator>
 #include <vector>
 
+#include "comm/key_frame.h"
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
+#include "comm/safe_command_name.h"
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
@@ -345,6 +347,13 @@ void TForm20::HttpSet() {
     if (FSecurityType == 2 && user.empty()) return ShowErrorBox(ctx_, tipUser_);
     if (FSecurityType == 2 && password.empty()) return ShowErrorBox(ctx_, tipPassword_);
     if (FSecurityType == 1 && domain.empty()) return ShowErrorBox(ctx_, tipDomain_);
+    // Each field goes out exactly in the code page; one it cannot hold sends nothing at all.
+    for (const auto& [edit, label] : {std::pair{txtUsername, lblUsername}, std::pair{txtPassword, lblPassword},
+                                      std::pair{txtDomain, lblDomain}}) {
+        const std::string typed = edit->text().toStdString();
+        if (!TrimText(typed).empty() && !KeyValueAnsiText(ctx_, typed, false, ServerKeyLength))
+            return ShowErrorBox(ctx_, TextOutsideCodePageText(ctx_, FieldNameOfLabel(label)));
+    }
     const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
     bool ok = false;
     // Each field as it was typed (the check trims; the value goes out untrimmed).

@@ -320,10 +320,25 @@ void TWifiValuesForm::ApplyReady() {
 // ---------------------------------------------------------------------------------------------
 // Checks
 
-std::string TWifiValuesForm::UnsendableText(const std::string& value, const char* key) const {
-    // The value is sent as typed, so it is checked as typed (untrimmed).
-    const bool carried = DecodeText(EncodeText(value, ctx_.AnsiCodePage), ctx_.AnsiCodePage) == value;
-    return IsSafeCommandValue(value) && carried ? std::string() : LangText(ctx_, key);
+std::string TWifiValuesForm::UnsendableText(const QLineEdit* edit, const char* key) const {
+    // A value that is still as the read left it goes back as its bytes; only what would end the
+    // command's quoted field refuses it.
+    if (const std::optional<std::string> kept = ReadBytes(edit))
+        return IsSafeSetValText(*kept) ? std::string() : LangText(ctx_, key);
+    // A typed value is sent as typed (untrimmed), exactly in the code page, so its bytes are judged.
+    const std::optional<std::string> bytes = SetValValueBytes(ctx_, Text(edit), false);
+    return bytes && IsSafeCommandValue(*bytes) ? std::string() : LangText(ctx_, key);
+}
+
+std::optional<std::string> TWifiValuesForm::ReadBytes(const QLineEdit* edit) const {
+    const auto read = readValues_.find(edit);
+    if (read == readValues_.end() || edit->text() != read->second.Shown) return std::nullopt;
+    return read->second.Bytes;
+}
+
+void TWifiValuesForm::ShowReadValue(QLineEdit* edit, const std::string& bytes) {
+    edit->setText(Q(DecodeText(bytes, ctx_.AnsiCodePage)));
+    readValues_[edit] = {edit->text(), bytes};
 }
 
 void TWifiValuesForm::CheckV(std::string& message) {
@@ -342,11 +357,11 @@ void TWifiValuesForm::CheckV(std::string& message) {
     const std::string pwd = TrimText(Text(pwdEdit));
     if (ssid.empty()) {
         message = LangText(ctx_, "FormWifiSetting_WIFINameEmpty");
-    } else if (!(message = UnsendableText(Text(ssidEdit), LangKey("FormWifiSetting_SSIDUnsafe"))).empty()) {
+    } else if (!(message = UnsendableText(ssidEdit, LangKey("FormWifiSetting_SSIDUnsafe"))).empty()) {
     } else if (!sta) {
         if (CharCount(pwd) < kPwdMinLength)
             message = pwdLenErr;
-        else if (!(message = UnsendableText(Text(pwdEdit), LangKey("FormWifiSetting_PWDUnsafe"))).empty()) {
+        else if (!(message = UnsendableText(pwdEdit, LangKey("FormWifiSetting_PWDUnsafe"))).empty()) {
         } else if (!IsValidIp(TrimText(Text(Edit6))))
             message = LangText(ctx_, "FormWifiSetting_InvalidIP");
         else if (ComboBox4->currentIndex() < 0)
@@ -359,7 +374,7 @@ void TWifiValuesForm::CheckV(std::string& message) {
         else if (CharCount(pwd) < kPwdMinLength)
             message = pwdLenErr;
         else
-            message = UnsendableText(Text(pwdEdit), LangKey("FormWifiSetting_PWDUnsafe"));
+            message = UnsendableText(pwdEdit, LangKey("FormWifiSetting_PWDUnsafe"));
     }
 }
 
@@ -413,14 +428,20 @@ void TWifiValuesForm::ReadValues() {
     Edit2->setText(Q(get(PCmdVal_wifi_mac)));
     SelectNumberedItem(cmbInternationalCharacter, get(PCmdVal_wifi_mode), -1);
     cmbInternationalCharacterChange();
-    Edit7->setText(Q(get(PCmdVal_wifi_name)));
-    txtBTPWD->setText(Q(get(PCmdVal_wifi_password)));
+    // The name and the password are sent back as typed: they keep the bytes they came as.
+    auto getBytes = [this](std::string_view name) {
+        std::string bytes;
+        GetValBytesReply(ctx_, std::string(name), bytes);
+        return bytes;
+    };
+    ShowReadValue(Edit7, getBytes(PCmdVal_wifi_name));
+    ShowReadValue(txtBTPWD, getBytes(PCmdVal_wifi_password));
     SelectNumberedItem(ComboBox1, get(PCmdVal_wifi_dhcp), 0);
     ComboBox1Change();
     Edit3->setText(Q(get(PCmdVal_wifi_ip)));
     // The printer keeps one name, password and address whatever the mode.
-    Edit4->setText(Edit7->text());
-    Edit5->setText(txtBTPWD->text());
+    ShowReadValue(Edit4, readValues_[Edit7].Bytes);
+    ShowReadValue(Edit5, readValues_[txtBTPWD].Bytes);
     Edit6->setText(Edit3->text());
     SelectComboTextNoCase(ComboBox4, get(PCmdVal_wifi_ap_channel));
 }
@@ -430,25 +451,29 @@ bool TWifiValuesForm::SendValues() {
         std::string_view name;
         std::string text;
         bool asTyped;  // sent unchanged; every other value is lower-cased
+        const QLineEdit* edit = nullptr;  // of a value sent as typed: its bytes read, while it shows them
     };
     std::vector<Value> values;
     const int mode = cmbInternationalCharacter->currentIndex();
     values.push_back({PCmdVal_wifi_mode, std::to_string(mode + 1), false});
     if (mode != kModeSta) {
-        values.push_back({PCmdVal_wifi_password, Text(Edit5), true});
-        values.push_back({PCmdVal_wifi_name, Text(Edit4), true});
+        values.push_back({PCmdVal_wifi_password, Text(Edit5), true, Edit5});
+        values.push_back({PCmdVal_wifi_name, Text(Edit4), true, Edit4});
         values.push_back({PCmdVal_wifi_ap_channel, S(ComboBox4->currentText()), false});
         values.push_back({PCmdVal_wifi_ip, TrimText(Text(Edit6)), false});
     } else {
         const bool dhcpOff = ComboBox1->currentIndex() == kDhcpOff;
-        values.push_back({PCmdVal_wifi_password, Text(txtBTPWD), true});
-        values.push_back({PCmdVal_wifi_name, Text(Edit7), true});
+        values.push_back({PCmdVal_wifi_password, Text(txtBTPWD), true, txtBTPWD});
+        values.push_back({PCmdVal_wifi_name, Text(Edit7), true, Edit7});
         values.push_back({PCmdVal_wifi_dhcp, dhcpOff ? "disable" : "enable", false});
         if (dhcpOff) values.push_back({PCmdVal_wifi_ip, TrimText(Text(Edit3)), false});
     }
     for (const Value& v : values) {
         const std::string name(v.name);
-        const int written = v.asTyped ? SendSetValThenRead(ctx_, name, v.text) : SendSetValLowerThenRead(ctx_, name, v.text);
+        const std::optional<std::string> kept = v.edit ? ReadBytes(v.edit) : std::nullopt;
+        const int written = kept        ? SendSetValBytesThenRead(ctx_, name, *kept)
+                            : v.asTyped ? SendSetValThenRead(ctx_, name, v.text)
+                                        : SendSetValLowerThenRead(ctx_, name, v.text);
         if (written != 0) {
             // No code: the read after the write has replaced the write's code in LastResult.
             ShowText(ctx_.Lang_Err_WriteData);

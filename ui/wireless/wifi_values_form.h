@@ -17,10 +17,16 @@
 //    "wifi_password" as typed, the others lower-cased), do "wifi_update_params" and its answer.
 //  - Button1: do "wifi_default" after a question; the success text only when it was written.
 //
-// A Wi-Fi name or password is refused before anything is sent when it holds a double quote, a
-// control character or DEL (the command has no escaping and a paste passes the key filter), or a
-// character that the ANSI code page cannot carry. Passwords are never logged or shown in a box.
+// A Wi-Fi name or password that the user typed is refused before anything is sent when it holds a
+// double quote, a control character or DEL (the command has no escaping and a paste passes the
+// key filter), or a character that the ANSI code page cannot carry (it is never sent with
+// stand-ins). A name or password that still shows what the read brought goes back as the bytes
+// the printer gave, even those the code page cannot show. Passwords are never logged or shown in a
+// box.
 #include <QDialog>
+#include <QString>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "comm/wifi_answer_poll.h"
@@ -118,9 +124,18 @@ private:
     bool SendValues();
     std::string SuccessText();
     void ShowText(const std::string& text);
-    // The sending problem of a Wi-Fi name or password, or "" when it can be sent.
-    std::string UnsendableText(const std::string& value, const char* key) const;
+    // The sending problem of a Wi-Fi name or password in the edit, or "" when it can be sent.
+    std::string UnsendableText(const QLineEdit* edit, const char* key) const;
+    // A name or password read: shown decoded, its bytes kept beside the edit.
+    void ShowReadValue(QLineEdit* edit, const std::string& bytes);
+    // The bytes the edit's value was read as, while the edit still shows what the read left there.
+    std::optional<std::string> ReadBytes(const QLineEdit* edit) const;
 
     Context& ctx_;
     Variant variant_;
+    struct ReadValue {
+        QString Shown;
+        std::string Bytes;
+    };
+    std::map<const QLineEdit*, ReadValue> readValues_;
 };
