@@ -207,6 +207,22 @@ bool WifiAnswerPolls(Bench& b) {
     return ok;
 }
 
+// A printer that never answers do "delete" "fonts": the time from the request to the end of the
+// delete's poll. Bound: the protocol's 11 attempts of a 50 ms pause and a getval without a name
+// (100 ms, then the read of what came), with room for the machine.
+bool UnansweredDeletePoll(Bench& b) {
+    constexpr double kBoundDeletePollMs = 11 * (50 + 100);
+    std::printf("stored-object delete poll, a printer that never answers\n");
+    b.Fresh();
+    b.sim.SetObject("fonts", "E_bench.ttf", std::vector<uint8_t>(16, 0x5A));
+    b.sim.SetFault("do:delete", Fault::NoReply());
+    const auto t0 = Clock::now();
+    const bool answered = DeleteStoredObject(b.ctx, std::string(PCmdObj_fonts), "E_bench.ttf");
+    const double ms = MsSince(t0);
+    return Figure(std::string("  11 attempts") + (answered ? " (unexpected answer)" : ""), ms,
+                  Loose(kBoundDeletePollMs));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,6 +308,7 @@ int main(int argc, char** argv) {
         b.sim.SetWifiModule(false);
     }
     ok = WifiAnswerPolls(b) && ok;
+    ok = UnansweredDeletePoll(b) && ok;
 
     std::printf("input drain\n");
     {

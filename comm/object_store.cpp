@@ -56,7 +56,7 @@ bool DeleteStoredObject(Context& ctx, const std::string& kind, const std::string
     for (int i = 0; i < DeletePollTries; ++i) {
         WaitDispatcherReply(ctx, ctx.Timing.DeletePollPauseMs);
         std::string reply;
-        GetVal(ctx, "", reply);
+        CollectVal(ctx, reply);
         if (reply == "OK") return true;
     }
     return false;

@@ -58,8 +58,10 @@ struct StoreSpace {
 bool ReadStoreSpace(Context& ctx, ObjectStore store, StoreSpace& space);
 
 // Sends do "delete" <kind> "<target>" (SendDoObjectCmd) and polls for the answer: up to
-// DeletePollTries times a pause (Timing.DeletePollPauseMs) and a read without a request (GetVal
-// without a name), ending at the first reply "OK". True when "OK" came. A target that
+// DeletePollTries times a pause (Timing.DeletePollPauseMs, ended by a reply that begins) and a
+// collect (CollectVal: GetVal without a name that reads only a reply begun within its pause),
+// ending at the first reply "OK". True when "OK" came. A printer that never answers costs
+// DeletePollTries x (DeletePollPauseMs + Timing.GetValPauseMs), no read deadline. A target that
 // IsSafeCommandName refuses: false and nothing is sent.
 inline constexpr int DeletePollTries = 11;
 bool DeleteStoredObject(Context& ctx, const std::string& kind, const std::string& target);

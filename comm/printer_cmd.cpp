@@ -247,12 +247,9 @@ int WriteSetValBytesThenRead(Context& ctx, const std::string& name, const std::o
     if (RefuseSetVal(ctx, name, valueBytes)) return -1;  // nothing sent, no reply to collect
     int r = WriteSetValBytes(ctx, name, valueBytes);
     WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
-    // The reply is read as a getval without a name reads it: its pause, then one read of what came
-    // (never the transport's first-byte deadline: most printers answer a setval with nothing).
-    std::vector<uint8_t> buf(kReplySize, 0);
-    int got = 0;
-    ctx.LastResult = ModuleReadWithin(ctx, ModuleOfFamily(ctx.CmdFamily), buf.data(), kReplySize, got,
-                                      ctx.Timing.GetValPauseMs);
+    // Most printers answer a setval with nothing: the reply is collected, never waited for.
+    std::string dropped;
+    CollectVal(ctx, dropped);
     return r;
 }
 }  // namespace
@@ -321,6 +318,25 @@ void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& 
     ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kReplySize, 0, 0, got);
     got = std::clamp(got, 0, kReplySize);
     if (ctx.LastResult == 0) text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
+}
+
+namespace {
+// Waits up to pauseMs for a reply nobody asked for to begin; false, LastResult 106, when none has.
+bool ReplyBegun(Context& ctx, int pauseMs) {
+    if (WaitDispatcherReply(ctx, pauseMs)) return true;
+    ctx.LastResult = prtcode::ReadTimeout;
+    return false;
+}
+}  // namespace
+
+void CollectVal(Context& ctx, std::string& text) {
+    text.clear();
+    if (ReplyBegun(ctx, ctx.Timing.GetValPauseMs)) ReadReplyText(ctx, text);
+}
+
+void CollectValEOF(Context& ctx, int pauseMs, std::string& text) {
+    text.clear();
+    if (ReplyBegun(ctx, pauseMs)) GetValEOF(ctx, "", 0, text);  // the pause has passed: read at once
 }
 
 int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size) {

@@ -209,10 +209,9 @@ bool IsSafeSetValText(const std::string& text);
 // code page does not hold, gives -1 with LastResult 108 (BadArgument) and nothing sent.
 int SendSetVal(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLower(Context& ctx, const std::string& name, const std::string& value);
-// As the two above, then the pause Timing.SetValReadPauseMs and the reply read as GetVal with no
-// name reads it, dropped: a wait of Timing.GetValPauseMs and one read of what came, so the read
-// ends within that wait and one idle gap (LastResult then holds the read code, 106 when nothing
-// came). The result is the write's.
+// As the two above, then the pause Timing.SetValReadPauseMs and the reply collected (CollectVal
+// below) and dropped, so the read ends within the getval pause and one idle gap (LastResult then
+// holds the read code, 106 when nothing came). The result is the write's.
 int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value);
 // As SendSetValThenRead with the value's bytes as they are (BuildSetValCommandBytes).
@@ -231,6 +230,13 @@ void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string&
 // The command unless name is empty; pause; one read to end (512 bytes, end byte 0); the non-zero
 // bytes as text, empty when the read code is not 0.
 void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text);
+// GetVal and GetValEOF without a name, for a reply that nothing asks for now (an answer the
+// printer sends when it is done, a setval's optional reply): the read is made only when the reply
+// has begun within the pause (Timing.GetValPauseMs, or pauseMs), and then gathers it up to its
+// idle gap. Otherwise text is empty, LastResult 106 (ReadTimeout), and no read is made: a printer
+// that sends nothing costs the pause, never the transport's first-byte deadline.
+void CollectVal(Context& ctx, std::string& text);
+void CollectValEOF(Context& ctx, int pauseMs, std::string& text);
 // The command; pause; a read of size raw bytes into buffer (at most its size). The count; 0 when
 // nothing came; -1 when the read failed or the name is refused (nothing sent or read).
 int GetValBytes(Context& ctx, const std::string& name, std::span<uint8_t> buffer, int size);

@@ -16,11 +16,10 @@ enum class WifiAnswerRead { GetVal, GetValEof };
 // windows keep painting: a reply equal to "OK" or "NG" ends the poll with that answer; anything
 // else, no reply included, starts the next collect. None when the last collect brought neither.
 //
-// Nothing is asked for, so a collect only takes what the module has begun to send by the end of
-// its read's pause: the read is made only when a byte is pending by then (it gathers the reply up
-// to its idle gap); otherwise the collect ends with its pause (LastResult 106) and never waits the
-// transport's first-byte deadline. The whole poll of a module that never answers thus takes
-// attempts x (WifiAnswerPauseMs + the read's pause).
+// Nothing is asked for, so a collect (CollectVal or CollectValEOF of comm/printer_cmd.h) only
+// takes what the module has begun to send by the end of its read's pause and never waits the
+// transport's first-byte deadline (LastResult 106 when nothing came). The whole poll of a module
+// that never answers thus takes attempts x (WifiAnswerPauseMs + the read's pause).
 WifiAnswer PollWifiAnswer(Context& ctx, int attempts, WifiAnswerRead read);
 
 // The answer polls of the two Wi-Fi windows over named values.

@@ -1,13 +1,16 @@
 // The printer's object stores as the transfer windows use them: the list reply, the free-space
-// query, delete with its poll for "OK", and the font list's download job against the simulator.
+// query, delete with its poll for "OK" (against the simulator, and on the fake clock with the
+// shipped waits), and the font list's download job against the simulator.
 #include <gtest/gtest.h>
 
 #include <future>
+#include <random>
 
 #include "comm/object_store.h"
 #include "comm/printer_cmd.h"
 #include "support/protocol_bytes.h"
 #include "support/sim_printer_harness.h"
+#include "support/timed_printer.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -102,6 +105,71 @@ TEST_F(ObjectStoreSim, DeleteSendsTheRequestAndWaitsForOk) {
     EXPECT_FALSE(DeleteStoredObject(h.ctx, "\"fonts\"", "E_b.ttf"));
     EXPECT_FALSE(DeleteStoredObject(h.ctx, "\"fonts\"", "E_\"x\" \"y"));
     EXPECT_EQ(h.Logged(CmdKind::Do).size(), 2u);
+}
+
+// The delete's poll with the shipped waits on the fake clock: 11 attempts of a 50 ms pause and a
+// collect that waits 100 ms for the answer to begin; a read is made only for an answer that has
+// begun, so a printer that never answers costs 11 x 150 ms, never a read's first-byte deadline.
+class DeletePollTest : public TimedPrinterTest {
+protected:
+    void SetUp() override { SetUpPrinter("QV-K715"); }
+    // The waits for input of the given length.
+    int Waits(int ms) const {
+        int n = 0;
+        for (const auto& c : libs.esc->CallsOf("WaitInput")) n += c.size == ms ? 1 : 0;
+        return n;
+    }
+    int Reads() const { return libs.esc->Count("ReadData") + libs.esc->Count("ReadDataEOF"); }
+};
+
+TEST_F(DeletePollTest, APrinterThatNeverAnswersCostsTheAttemptsPausesOnly) {
+    printer.Begin({});
+    EXPECT_FALSE(DeleteStoredObject(ctx, "\"fonts\"", "E_a.ttf"));
+    EXPECT_EQ(libs.esc->Written(), ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+    EXPECT_EQ(Waits(50), 11);   // the attempts' pauses
+    EXPECT_EQ(Waits(100), 11);  // their collects
+    EXPECT_EQ(Reads(), 0);
+    EXPECT_EQ(printer.ElapsedMs(), 11 * (50 + 100));
+    EXPECT_EQ(ctx.LastResult, 106);
+}
+
+// Answers at chosen times and at seeded random ones: the poll ends with true at the attempt in
+// whose pause or collect "OK" began, with the one read that takes it; another text is read and
+// the poll goes on; an answer after the eleventh collect is never read.
+TEST_F(DeletePollTest, AnOkIsTakenAtTheAttemptItBeganIn) {
+    struct Case {
+        std::string what;
+        std::vector<TimedPrinter::Arrival> arrivals;
+        bool ok;
+        int attempts;
+        int reads;
+    };
+    std::vector<Case> cases = {
+        {"OK at once", {{0, ZeroEndedReply("OK")}}, true, 1, 1},
+        {"OK in the fourth attempt's collect", {{520, ZeroEndedReply("OK")}}, true, 4, 1},
+        {"OK in the sixth attempt's pause", {{770, ZeroEndedReply("OK")}}, true, 6, 1},
+        {"OK without its zero byte", {{200, {'O', 'K'}}}, true, 2, 1},
+        {"another text, then OK", {{100, ZeroEndedReply("NG")}, {1000, ZeroEndedReply("OK")}}, true, 7, 2},
+        {"OK in the last collect", {{1600, ZeroEndedReply("OK")}}, true, 11, 1},
+        {"OK after the last attempt", {{1700, ZeroEndedReply("OK")}}, false, 11, 0},
+    };
+    // Attempt k (from 1) spans ((k - 1) x 150 ms, k x 150 ms]: its 50 ms pause, then its 100 ms collect.
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> at(1, 1800);
+    for (int i = 0; i < 12; ++i) {
+        const int t = at(random);
+        const bool ok = t <= 11 * 150;
+        cases.push_back({"OK at " + std::to_string(t) + " ms", {{t, ZeroEndedReply("OK")}}, ok,
+                         ok ? (t + 149) / 150 : 11, ok ? 1 : 0});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        printer.Begin(c.arrivals);
+        EXPECT_EQ(DeleteStoredObject(ctx, "\"fonts\"", "E_a.ttf"), c.ok);
+        EXPECT_EQ(Waits(50), c.attempts);
+        EXPECT_EQ(Reads(), c.reads);
+        EXPECT_LE(printer.ElapsedMs(), c.attempts * (50 + 100));
+    }
 }
 
 // A listed name goes back as the printer's bytes, whatever the ANSI code page makes of them.

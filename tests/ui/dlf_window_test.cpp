@@ -375,6 +375,26 @@ TEST_F(DlfTest, DeleteOneAndAllFonts) {
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 
+// A printer that never answers a delete, with the shipped waits and a first-byte deadline of 5 s,
+// on the system clock: each delete costs its 11 attempts of a 50 ms pause and a 100 ms collect; a
+// poll that waited a read deadline per attempt would show by seconds.
+TEST_F(DlfTest, APrinterThatNeverAnswersADeleteCostsNoReadDeadlines) {
+    Open("QV-K715", {{"E_a.ttf", 100}, {"R_c.ttf", 300}});
+    Read();
+    h.ctx.Timing = TimingProfile{};
+    h.ctx.Timing.ReadFirstByteMs = 5000;
+    h.sim->SetFault("do:delete", printer_sim::Fault::NoReply());
+    ClearLog();
+    const auto start = std::chrono::steady_clock::now();
+    w->btnDeleteAllFont->click();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    // The two deletes' polls; the list and the space after them are answered at once.
+    EXPECT_LT(ms, 2 * 11 * (50 + 100) + 3000);
+    WaitClosed();
+    EXPECT_EQ(Logged(CmdKind::Do).size(), 2u);
+}
+
 // The printer's answer to a delete is not judged; a font still listed afterwards is reported,
 // and a name that cannot travel in a command is never sent.
 TEST_F(DlfTest, FontsThePrinterKeepsAreReported) {
