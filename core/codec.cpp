@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -44,10 +46,12 @@ public:
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    // Converts in; on an input it cannot convert it stops and returns false with in advanced to
-    // the offending position and LastError() telling why (EILSEQ: no such character or byte,
-    // EINVAL: the input ends inside a character). Either way what the converter still holds (a
-    // character that waits for a combining mark, as in CP1255 and CP1258) is written out first.
+    // Converts in; on an input it cannot convert it stops and returns false with in advanced past
+    // what the converter consumed and LastError() telling why (EILSEQ: no such character or byte,
+    // EINVAL: the input ends inside a character). What it consumed may include the offending
+    // bytes: glibc's CP949 takes in the whole pair A2 E8 before it reports it (see DecodeWith).
+    // Either way what the converter still holds (a character that waits for a combining mark, as
+    // in CP1255 and CP1258) is written out first.
     bool Convert(const char*& in, size_t& inLeft, std::string& out) {
         char buf[1024];
         while (inLeft > 0) {
@@ -90,16 +94,66 @@ bool IsUtf8Name(const std::string& cp) {
     return u == "UTF8" || u == "CP65001";
 }
 
-// Code-page bytes to UTF-8; a byte the code page gives no character (or that starts a character
-// the input does not finish) becomes the character of the same code.
-std::string DecodeWith(Iconv& cv, std::string_view bytes) {
-    std::string out;
+// The bytes alone, from the converter's initial state, into out; true when they convert whole.
+bool ConvertsWhole(Iconv& cv, std::string_view bytes, std::string& out) {
+    out.clear();
     const char* in = bytes.data();
     size_t left = bytes.size();
-    while (!cv.Convert(in, left, out)) {
-        AppendUtf8(out, static_cast<unsigned char>(*in));
-        ++in;
-        --left;
+    return cv.Convert(in, left, out);
+}
+
+// The longest character of any code page iconv is asked for here.
+constexpr size_t kMaxCharBytes = 4;
+
+// Code-page bytes to UTF-8; a byte the code page gives no character (or that starts a character
+// the input does not finish) becomes the character of the same code, and a sequence of more than
+// one byte that the converter takes in whole before it reports it illegal becomes one U+FFFD.
+//
+// Where the converter stopped is trusted no further than what it consumed: the consumed bytes
+// are converted again on their own. When they convert whole, the offending byte is the one where
+// the converter stopped (the common case). When they do not, the converter has taken in the
+// offending sequence with them: it is what follows the longest prefix that converts whole, and
+// decoding goes on after it, so the character that follows an illegal pair is read whole and the
+// end of the input is never passed. With no such prefix within the longest character, the first
+// consumed byte stands in and decoding goes on at the next.
+std::string DecodeWith(Iconv& cv, std::string_view bytes) {
+    std::string out, part;
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes.data());
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const char* in = bytes.data() + at;
+        size_t left = bytes.size() - at;
+        part.clear();
+        if (cv.Convert(in, left, part)) {
+            out += part;
+            break;
+        }
+        const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(in);
+        const size_t stop = p < base + at ? at : std::min<std::uintptr_t>(p - base, bytes.size());
+        const std::string_view consumed = bytes.substr(at, stop - at);
+        if (ConvertsWhole(cv, consumed, part)) {
+            out += part;
+            if (stop == bytes.size()) break;
+            AppendUtf8(out, static_cast<unsigned char>(bytes[stop]));
+            at = stop + 1;
+            continue;
+        }
+        size_t good = consumed.size();
+        for (size_t k = 1; k <= std::min(kMaxCharBytes, consumed.size()); ++k) {
+            if (ConvertsWhole(cv, consumed.substr(0, consumed.size() - k), part)) {
+                good = consumed.size() - k;
+                break;
+            }
+        }
+        if (good == consumed.size()) {
+            AppendUtf8(out, static_cast<unsigned char>(bytes[at]));
+            ++at;
+            continue;
+        }
+        out += part;
+        if (stop - (at + good) == 1) AppendUtf8(out, static_cast<unsigned char>(bytes[at + good]));
+        else AppendUtf8(out, 0xFFFD);
+        at = stop;
     }
     return out;
 }

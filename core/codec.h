@@ -40,7 +40,10 @@ bool TextFitsCodePage(std::string_view utf8, const std::string& codePage);
 bool IsKnownCodePage(const std::string& codePage);
 
 // Bytes of the code page to UTF-8. A byte that the code page does not define becomes the
-// character of the same code (U+0000..U+00FF). An unknown code page decodes as Latin-1.
+// character of the same code (U+0000..U+00FF); a sequence of bytes that iconv takes in as one
+// and then finds illegal (the CP949 pair A2 E8) becomes one U+FFFD, and the text goes on after
+// it. Every byte is read once, and no character is read from beyond the input. An unknown code
+// page decodes as Latin-1.
 std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePage);
 std::string DecodeText(std::string_view bytes, const std::string& codePage);
 

@@ -1,8 +1,9 @@
-// Text codecs: decoding never gives malformed UTF-8; a single-byte code page gives its bytes back
-// after a decode and an encode; whatever the exact encoder gives reads back as the text, in every
-// code page the program may take (CP1255 and CP1258 may read a base letter and a combining mark
-// back composed: there the bytes read and encoded again are the same bytes), and the plain encoder
-// agrees with it; UTF-16LE text survives a trip through UTF-8; a file's text is always well-formed.
+// Text codecs: decoding never gives malformed UTF-8 and never reads beyond its input; a
+// single-byte code page gives its bytes back after a decode and an encode; whatever the exact
+// encoder gives reads back as the text, in every code page the program may take (CP1255 and
+// CP1258 may read a base letter and a combining mark back composed: there the bytes read and
+// encoded again are the same bytes), and the plain encoder agrees with it; UTF-16LE text survives
+// a trip through UTF-8; a file's text is always well-formed.
 #include "core/codec.h"
 #include "fuzz/fuzz_input.h"
 
@@ -49,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string text = DecodeText(span, cp);
     FUZZ_CHECK(IsValidUtf8(text));
+    // A digit after the bytes reads as itself: no character of the bytes reaches beyond them.
+    std::vector<uint8_t> more(span.begin(), span.end());
+    more.push_back('0');
+    FUZZ_CHECK(DecodeText(std::span<const uint8_t>(more), cp) == text + "0");
     const std::vector<uint8_t> back = EncodeText(text, cp);
     if (singleByte) FUZZ_CHECK(back == std::vector<uint8_t>(span.begin(), span.end()));
     CheckExact(text, cp, composing);

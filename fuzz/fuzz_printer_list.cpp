@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     static Context ctx;
     ctx.FilesDir = FuzzTempDir();
-    static const char* const kCodePages[] = {"CP1252", "CP1251", "CP936"};
+    static const char* const kCodePages[] = {"CP1252", "CP1251", "CP936", "CP949"};
     const uint8_t pick = in.Byte();
     ctx.AnsiCodePage = kCodePages[pick % std::size(kCodePages)];
     FuzzWriteFile(PrinterListFileName, in.Rest());

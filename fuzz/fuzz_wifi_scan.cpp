@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const kCodePages[] = {"CP936", "CP1252", "CP932", "CP950"};
+    static const char* const kCodePages[] = {"CP936", "CP1252", "CP932", "CP950", "CP949"};
     FuzzInput in(data, size);
     const std::string cp = kCodePages[in.Byte() % std::size(kCodePages)];
     const std::span<const uint8_t> bytes = in.RestBytes();

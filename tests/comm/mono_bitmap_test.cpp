@@ -97,7 +97,7 @@ TEST(MonoBitmap, WidthCheckAgainstThePrintHead) {
     EXPECT_TRUE(CheckBmpWidth(t.ctx, bmp(864), head8));
     EXPECT_TRUE(t.boxes->boxes.empty());
     EXPECT_FALSE(CheckBmpWidth(t.ctx, bmp(865), head8));
-    EXPECT_EQ(t.boxes->Texts(), std::vector<std::string>{"too wide"});
+    ASSERT_EQ(t.boxes->Texts(), std::vector<std::string>{"too wide"});
     EXPECT_EQ(t.boxes->boxes.back().title, t.ctx.Lang_MSG_Title_Error);
     EXPECT_TRUE(CheckBmpWidth(t.ctx, bmp(1248), PrintHeadDotsOf(DotsPerMmOfDpi(" 300\r\n"))));
 

@@ -18,7 +18,13 @@ struct BoxFixture : ::testing::Test {
         t.ctx.Lang_MSG_Title_Warn = "Warning";
         t.ctx.Lang_MSG_Title_Error = "Error";
     }
-    const RecordingMessageBoxes::Box& Last() { return t.boxes->boxes.back(); }
+    // The last box shown; none shown is a failure, and an empty box then stands for it.
+    const RecordingMessageBoxes::Box& Last() {
+        static const RecordingMessageBoxes::Box none;
+        if (!t.boxes->boxes.empty()) return t.boxes->boxes.back();
+        ADD_FAILURE() << "no box was shown";
+        return none;
+    }
 };
 
 TEST_F(BoxFixture, InfoConfirmAndErrorBoxes) {

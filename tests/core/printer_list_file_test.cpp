@@ -134,6 +134,34 @@ TEST(PrinterListFileDelete, TheOtherEntriesReadAsTheyDid) {
     EXPECT_EQ(f.Text(), "\xE6\xA8\xA1|USB|USB\r\n");  // as UTF-8, which the readers recognise
 }
 
+// A file in UTF-16LE (byte-order mark FF FE): the entry deleted is the one at the index, and the
+// others read as they did; an index beyond the entries leaves the file as it is.
+TEST(PrinterListFileDelete, AUtf16LeFileLosesTheEntryAtTheIndex) {
+    auto utf16le = [](std::u16string_view text) {
+        std::string out = "\xFF\xFE";
+        for (char16_t c : text) out += static_cast<char>(c & 0xFF), out += static_cast<char>(c >> 8);
+        return out;
+    };
+    const std::string a = "A|USB|USB|a", b = "\xE4\xB8\xAD|NET|NET,10.0.0.1,9100|", c = "C|USB|USB|c";  // 中
+    const std::string file = utf16le(u"A|USB|USB|a\r\n\u4E2D|NET|NET,10.0.0.1,9100|\r\n\r\nC|USB|USB|c\r\n");
+    const struct {
+        int index;
+        std::vector<std::string> after;
+    } cases[] = {{0, {b, c}}, {1, {a, c}}, {2, {a, b}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.index);
+        ListFile f;
+        f.Write(file);
+        ASSERT_EQ(LoadPrinterListLines(f.t.ctx), (std::vector<std::string>{a, b, c}));
+        ASSERT_TRUE(DeletePrinterListLine(f.t.ctx, k.index));
+        EXPECT_EQ(LoadPrinterListLines(f.t.ctx), k.after);
+    }
+    ListFile f;
+    f.Write(file);
+    for (int index : {-1, 3}) EXPECT_FALSE(DeletePrinterListLine(f.t.ctx, index)) << index;
+    EXPECT_EQ(f.Text(), file);
+}
+
 TEST(PrinterListFileReplace, TheIndexCountsNonBlankLinesAndBlankLinesAreDropped) {
     ListFile f;
     f.Write("\r\nA|USB|USB|a\r\n   \r\nB|USB|USB|b\nC|USB|USB|c");

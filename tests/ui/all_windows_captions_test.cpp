@@ -1,10 +1,11 @@
 // Every registered window, in English and in Chinese (a test per language), for a model that
 // shows its controls, once shown and its layout settled: each caption is whole (no label, button,
 // check box, group title, tab or list item has less room than its text needs, no control reaches
-// out of its parent) and the window fits a 1366x768 screen. One table, so that no window is left out: a window class
-// without its row fails. With ZORV_WINDOW_SHOTS naming a folder, each window checked is saved
-// there as <class>_<language>.png (what a user sees). In Chinese no caption is a text that only
-// the English section of the language files uses.
+// out of its parent) and the window fits a 1366x768 screen. One table, so that no window is left
+// out: the window classes without their row fail, all of them named, and so does a window that
+// does not settle after its showing. With ZORV_WINDOW_SHOTS naming a folder, each window checked
+// is saved there as <class>_<language>.png (what a user sees). In Chinese no caption is a text
+// that only the English section of the language files uses.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -292,6 +293,14 @@ TEST_P(AllWindows, EveryWindowFits) {
     }
     WindowFactory all;
     RegisterAllWindows(all);
+    {
+        SimWindowHarness h;
+        const std::map<std::string, WindowCase> cases = Cases(h.ctx);
+        std::vector<std::string> missing;
+        for (const std::string& cls : all.ClassNames())
+            if (cls != "T_frmMain_Mobile" && !cases.count(cls)) missing.push_back(cls);
+        EXPECT_EQ(missing, std::vector<std::string>{}) << "window classes without a row in the table";
+    }
     for (const std::string& cls : all.ClassNames()) {
         if (cls == "T_frmMain_Mobile") continue;
         SCOPED_TRACE(cls);
@@ -299,13 +308,17 @@ TEST_P(AllWindows, EveryWindowFits) {
         h.UseLanguage(lang);
         const std::map<std::string, WindowCase> cases = Cases(h.ctx);
         auto c = cases.find(cls);
-        ASSERT_NE(c, cases.end()) << cls << " has no row in the table";
+        if (c == cases.end()) continue;  // reported above
         h.Start(c->second.model, c->second.profile);
         if (c->second.before) c->second.before(h);
         std::unique_ptr<QWidget> w(h.ctx.Windows->Create(h.ctx, cls));
         ASSERT_NE(w, nullptr);
         w->show();
-        WaitWithEvents([&] { return Settled(w.get()); }, 10000);
+        // A window still busy with what its showing started is no window to measure.
+        if (!WaitWithEvents([&] { return Settled(w.get()); }, 10000)) {
+            ADD_FAILURE() << cls << " did not settle within 10 s of its showing";
+            continue;
+        }
         SettleLayout();
         const std::set<QString> english = foreign(h.ctx);
         if (c->second.states.empty()) ExpectFits(w.get(), cls + "_" + lang, english);

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 #include "comm/safe_command_name.h"
@@ -288,22 +289,32 @@ TEST_F(DlfTest, StopEndsTheRunningAnswerWait) {
 
 // A click that comes while an exchange waits for the printer is handled after the exchange, never
 // inside it: the program's message step takes no user input during the waits. Here Download is
-// clicked while "Delete all" waits for the printer's slow answer.
+// clicked while "Delete all" waits for the printer's slow answer: the click is posted from a timer
+// once the printer has the delete command, so it comes only when the waits handle messages.
 TEST_F(DlfTest, AClickDuringAnExchangeIsHandledAfterIt) {
     Open("QV-K715", {{"E_a.ttf", 100}, {"E_b.ttf", 200}});
     ChooseFont("font.ttf", 3000);
     Read();
+    ClearLog();
     h.ctx.ProcessMessages = MakeGuiMessageStep(*QCoreApplication::instance());
     h.sim->SetFault("do:delete", printer_sim::Fault::Delay(200));
     bool deleting = false;
     bool clicked = false;
     bool clickedInside = false;
+    bool postedWhileWaiting = false;
     QObject::connect(w->btnDLFont, &QPushButton::clicked, [&] {
         clicked = true;
         clickedInside = deleting;
     });
     QPushButton* download = w->btnDLFont;
-    QTimer::singleShot(0, w.get(), [download] {
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, w.get(), [&] {
+        const std::vector<LogEntry> sent = Logged(CmdKind::Do);
+        if (std::none_of(sent.begin(), sent.end(), [](const LogEntry& e) { return e.name == "delete"; }))
+            return;  // the delete is not out yet
+        poll.stop();
+        postedWhileWaiting = deleting;
         const QPointF at = QRectF(download->rect()).center();
         const QPointF global = download->mapToGlobal(at);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
@@ -312,11 +323,13 @@ TEST_F(DlfTest, AClickDuringAnExchangeIsHandledAfterIt) {
                                                                                                    : Qt::NoButton,
                                                                   Qt::NoModifier));
     });
+    poll.start();
     QSignalSpy done(w->Signals(), &TransferSignals::finished);
     deleting = true;
     w->btnDeleteAllFont->click();
     deleting = false;
-    EXPECT_FALSE(clicked);  // held back while the exchange ran ...
+    EXPECT_TRUE(postedWhileWaiting);  // the click came while the exchange waited for the answer ...
+    EXPECT_FALSE(clicked);  // ... was held back while the exchange ran ...
     for (int i = 0; i < 500 && !clicked; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(clicked);  // ... and handled once it had ended
     EXPECT_FALSE(clickedInside);

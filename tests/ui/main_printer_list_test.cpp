@@ -127,6 +127,7 @@ TEST(MainPrinterListDelete, DeletingTheLastRowSelectsTheNewLastRow) {
     h.Click(2);
     h.t.boxes->okCancelAnswers = {true};
     w.btnDeletePrinter->click();
+    ASSERT_FALSE(h.t.boxes->boxes.empty());
     const auto& box = h.t.boxes->boxes.back();
     EXPECT_EQ(box.kind, "okcancel");
     EXPECT_EQ(box.text, w.DeletePrinterPrompt);

@@ -274,6 +274,7 @@ TEST(ParaSetZnx4, StaysOpenAfterAWriteAndTheSecondWriteKeepsTheFirst) {
     // A failed write closes it.
     h.sim->SetRefuseConnections(true);
     h.ClickSet();
+    ASSERT_FALSE(h.BoxTexts().empty());
     EXPECT_EQ(h.BoxTexts().back(), h.ctx.Lang_Err_ParaSet);
     EXPECT_FALSE(w.isVisible());
 }

@@ -78,7 +78,7 @@ TEST(ParaSetG651, AFailedReadClosesTheWindowExceptInDeveloperMode) {
         h.sim->SetFault("block_read", f);
         T_frmParaSet_G651& w = h.Open();
         EXPECT_FALSE(w.HasBlock());
-        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+        ASSERT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
         EXPECT_EQ(w.Timer1->isActive(), !developer);
         EXPECT_FALSE(w.findChild<QPushButton*>("btnSet")->isEnabled());
         w.btnSetClick();

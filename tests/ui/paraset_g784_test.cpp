@@ -103,7 +103,7 @@ TEST(ParaSetG784, AnEditAndSetStoreTheSeedWithOnlyTheEditedBytesChanged) {
     EXPECT_EQ(stored[10], 'A');
     EXPECT_EQ(stored[12], 0);
     EXPECT_EQ(stored[42], 0);
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    ASSERT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
     EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Message);
     EXPECT_FALSE(h.w->isVisible());  // closed after the write
 }

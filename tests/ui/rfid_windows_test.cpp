@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <memory>
 
@@ -101,6 +102,54 @@ TEST(RfidWindowsTest, TheRfidButtonChoosesTheWindowAndBothFitInEitherLanguage) {
             h.ctx.Windows->Open(h.ctx, ChooseRfidWindow(h.ctx));
             EXPECT_TRUE(shown);
             EXPECT_TRUE(h.BoxTexts().empty());
+        }
+    }
+}
+
+// What an edit shows of its text: empty when it shows it whole, in its own font, within its frame;
+// and whether it is narrower than when it is empty.
+std::string Clipped(const QLineEdit* e) {
+    const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+    const QMargins tm = e->textMargins();
+    const int room = e->width() - 2 * frame - tm.left() - tm.right();
+    const int needed = e->fontMetrics().horizontalAdvance(e->text());
+    std::string out;
+    if (needed > room) out += "text needs " + std::to_string(needed) + " px, has " + std::to_string(room) + "; ";
+    if (e->width() < e->sizeHint().width())
+        out += "narrower than empty: " + std::to_string(e->width()) + " < " + std::to_string(e->sizeHint().width());
+    return out;
+}
+
+// The write data and the read length keep their room once the byte count beside them fills, and
+// an entry of the longest length a write takes shows whole, in both windows and languages.
+TEST(RfidWindowsTest, EditsShowWhatIsTypedWhole) {
+    for (const char* lang : {"1033", "2052"}) {
+        for (const char* data : {"ABCD0123000043212222DCBA", "WWWWWWWWWWWWWWWWWWWWWWWW"}) {
+            SCOPED_TRACE(std::string(lang) + " " + data);
+            RfidWindows h;
+            h.StartModel("QV-R671");
+            h.ctx.LanguageId = lang;
+            LoadCommonTexts(h.ctx);
+            LoadLanguageStrings(h.ctx);
+            CopyRfidTexts(h.ctx);
+            TfrmRfidSet simple(h.ctx);
+            TfrmRfidSet_M_SK__Special_QV_R671 banks(h.ctx);
+            const std::vector<std::pair<QLineEdit*, QLineEdit*>> edits = {
+                {simple.edtRfidW, simple.edtRfidRLen}, {banks.edtRfidR, banks.edtRfidRLen}};
+            for (QWidget* w : {static_cast<QWidget*>(&simple), static_cast<QWidget*>(&banks)}) w->show();
+            QApplication::processEvents();
+            for (auto [write, length] : edits) {
+                write->setText(data);
+                length->setText("123456789012345678901234");
+            }
+            EXPECT_FALSE(simple.lblRfidIpnutLen->text().isEmpty());  // the byte count beside the edit
+            QApplication::processEvents();
+            for (auto [write, length] : edits) {
+                for (QLineEdit* e : {write, length}) {
+                    EXPECT_EQ(Clipped(e), "") << e->window()->objectName().toStdString() << " "
+                                              << e->objectName().toStdString();
+                }
+            }
         }
     }
 }

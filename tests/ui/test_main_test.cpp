@@ -169,7 +169,7 @@ TEST_F(TestMainTest, WifiReadAnsweredNgShowsTheReadErrorAndReadsNoValue) {
     h.sim->SetDoReply("wifi_read_params", B("NG"));
     Window().mitemPara_Wifi_Name_Get02->trigger();
     EXPECT_TRUE(OfKind(CmdKind::GetVal).empty());
-    EXPECT_EQ(Boxes(), std::vector<std::string>{ReadFailedBox()});
+    ASSERT_EQ(Boxes(), std::vector<std::string>{ReadFailedBox()});
     EXPECT_EQ(h.t.boxes->boxes[0].icon, MsgIcon::Information);
     EXPECT_FALSE(ctx.PortOpenedOnce);
 }

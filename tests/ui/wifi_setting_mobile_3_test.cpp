@@ -68,7 +68,7 @@ TEST(PlainWifiWindow, TheStationWriteIsAcknowledgedKeyByKeyThenSavedAndReset) {
     h.ClickWrite();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"120@1", "124@1", "130@1", "129@1", "125@1", "do save_param_zone",
                                                     "do reset_printer"}));
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    ASSERT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
     EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Message);
     EXPECT_EQ(h.Key(120), Bytes{1});
     EXPECT_EQ(h.Key(129), (Bytes{10, 1, 168, 192}));
@@ -84,7 +84,7 @@ TEST(PlainWifiWindow, ARefusedStationNameStopsTheWriteWithoutSaveOrReset) {
     h.ClickWrite();
     // Neither 130, 129 nor 125, no save, no restart.
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"120@1", "124@1"}));
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (124)"});
+    ASSERT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (124)"});
     EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Message);
 }
 

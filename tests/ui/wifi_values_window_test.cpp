@@ -222,7 +222,7 @@ TEST_F(WifiValuesWindowTest, WriteSendsTheValuesOfTheModeAndTheModuleAppliesThem
         c.fill();
         w.WriteButton->click();
         EXPECT_EQ(Sent(), c.sent);
-        EXPECT_EQ(Boxes(), std::vector<std::string>{Info(Success("_Msg_RestarPrinter"))});
+        ASSERT_EQ(Boxes(), std::vector<std::string>{Info(Success("_Msg_RestarPrinter"))});
         EXPECT_EQ(h.t.boxes->boxes[0].icon, MsgIcon::Information);
         EXPECT_FALSE(ctx.PortOpenedOnce);
     }

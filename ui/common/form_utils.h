@@ -68,7 +68,7 @@ int CaptionWidth(const QWidget* control);
 // places gets CaptionWidth as its least width instead, so the layout widens it and its window.
 void GrowToCaption(QWidget* control);
 // GrowToCaption now and whenever the edit's text changes: a read-only edit that shows a tip of
-// the present choice or what the printer answered.
+// the present choice or what the printer answered, or an edit whose entry may outgrow it.
 void GrowWithCaption(QLineEdit* edit);
 // The tab widget shows each tab's caption whole: it asks its layout for the room of all its
 // tabs instead of eliding them or scrolling them out of sight.

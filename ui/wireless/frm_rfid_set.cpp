@@ -117,6 +117,8 @@ TfrmRfidSet::TfrmRfidSet(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(
     if (ctx_.DeveloperMode) edtRfidW->setText("ABcd0123000043212222DCBA");
     lblRfidIpnutLen->clear();
     txtSupport_RfidVersion->setVisible(ctx_.DeveloperMode);
+    KeepRfidEditsWhole(
+        {edtRfidW, edtRfidRLen, edtRfidR, edtTranPower, edtRssiStrength, edtRfidVersion, txtSupport_RfidVersion});
 }
 
 void TfrmRfidSet::ApplyRfidTexts() {

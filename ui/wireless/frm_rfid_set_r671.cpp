@@ -221,6 +221,9 @@ TfrmRfidSet_M_SK__Special_QV_R671::TfrmRfidSet_M_SK__Special_QV_R671(Context& ct
     edtRfidRAutoNum->setText("0");
     pagecA->setCurrentWidget(tabsUserParaA);
     ShowAutoNumberStep();
+    KeepRfidEditsWhole({edtRfidRAddr, edtRfidRLen, edtRfidR, edtRfidRAutoNum, edtTranPower, edtRssiStrength,
+                        edtDetectOffset, edtRfidVersion, edtRfidW, edtRW_RfidRLen, edtRW_RfidR,
+                        txtSupport_RfidVersion});
 }
 
 void TfrmRfidSet_M_SK__Special_QV_R671::ApplyRfidTexts() {

@@ -15,6 +15,7 @@
 #include "core/language.h"
 #include "core/msgbox_routines.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/form_utils.h"
 
 namespace {
 // The placeholders the windows fill.
@@ -116,6 +117,13 @@ void MakeRfidDataEdit(QLineEdit* edit) {
 
 void MakeRfidDigitEdit(QLineEdit* edit) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+}
+
+void KeepRfidEditsWhole(std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* e : edits) {
+        e->setMinimumWidth(e->sizeHint().width());
+        GrowWithCaption(e);
+    }
 }
 
 RfidBusy::RfidBusy(QWidget* window, QWidget* button) : window_(window), button_(button) {

@@ -43,6 +43,9 @@ std::string RfidEditData(const QLineEdit* edit);  // the edit's text as single-b
 void MakeRfidDataEdit(QLineEdit* edit);
 // Digits only.
 void MakeRfidDigitEdit(QLineEdit* edit);
+// The edits keep at least the width they have without text and grow with their text: a label
+// beside one that fills (the byte count) takes its room from the window, never from the edit.
+void KeepRfidEditsWhole(std::initializer_list<QLineEdit*> edits);
 
 // The tag operations with their boxes, busy while they run: a read's data goes into shown and
 // the log, a write-and-read-back's reply into shown.
