@@ -62,7 +62,7 @@ TimingProfile TimingProfile::Fast() {
     t.EscNvReplyWaitMs = 300;
     t.NvImageProgressStepMs = 5;
     t.WifiAnswerPauseMs = 10;
-    t.WifiEofReadPauseMs = 5;
+    t.WifiEofReadPauseMs = 300;  // a collect waits this long for a reply to begin: ends early when one does
     t.DeletePollPauseMs = 5;
     t.PairingSupportReplyWaitMs = 5;
     t.RfidReadWaitMs = 5;
