@@ -238,6 +238,12 @@ struct SimState {
     // Wi-Fi keys (sim_wifi_keys.cpp): with this set, a setkey of a Wi-Fi key whose length is not
     // the key's width is logged with the note "width <n> expected" (and stored as it came).
     bool wifiKeyWidths = false;
+    // Writes the printer refuses. A setkey of a key listed here is answered at once (id low, id
+    // high, the status given), whatever the AckPolicy, and its value is not stored; a setval of a
+    // name listed here is answered "NG" 00 and not stored (nor kept for the Wi-Fi module). Both are
+    // logged with the note "refused: not stored".
+    std::map<int, uint8_t> refusedKeys;
+    std::set<std::string> refusedValues;
 };
 
 struct SimOptions {
@@ -385,6 +391,11 @@ public:
     void SetIdentity(const DiscoveryIdentity& identity);
     void SetAckPolicy(AckPolicy policy, const std::set<int>& keys = {});
     void SetAckStatus(int keyId, uint8_t status);
+    // The printer refuses every write of the key (status: the refusing status byte of its answer,
+    // not 0 or 4, which accept) or of the named value, until RefuseNoWrites; see SimState.
+    void RefuseKeyWrite(int keyId, uint8_t status = 1);
+    void RefuseValueWrite(const std::string& name);
+    void RefuseNoWrites();
     void SetDoReply(const std::string& action, const Bytes& reply);
     void SetResetDropsConnection(bool drop, int delayMs = 0);
     // Switches the Wi-Fi module on or off (SimState::wifiModule); on, the module's factory values

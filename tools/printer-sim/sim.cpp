@@ -246,6 +246,17 @@ struct PrinterSim::Impl {
     Bytes Answer(Session& s, LogEntry& e) {
         std::lock_guard<std::mutex> l(mu);
         SimState& st = state;
+        if (e.kind == CmdKind::SetKey) {
+            auto refused = st.refusedKeys.find(e.keyId);
+            if (refused != st.refusedKeys.end()) {
+                e.note = "refused: not stored";
+                return {static_cast<uint8_t>(e.keyId & 0xFF), static_cast<uint8_t>(e.keyId >> 8), refused->second};
+            }
+        }
+        if (e.kind == CmdKind::SetVal && st.refusedValues.count(e.name)) {
+            e.note = "refused: not stored";
+            return {'N', 'G', 0};
+        }
         if (st.wifiModule && (e.kind == CmdKind::Do || e.kind == CmdKind::SetVal)) {
             if (std::optional<Bytes> r = detail::AnswerWifiModule(st, e)) return *r;
         }
@@ -1106,6 +1117,19 @@ void PrinterSim::SetAckPolicy(AckPolicy policy, const std::set<int>& keys) {
 void PrinterSim::SetAckStatus(int keyId, uint8_t status) {
     SIM_LOCK;
     st_.ackStatus[keyId] = status;
+}
+void PrinterSim::RefuseKeyWrite(int keyId, uint8_t status) {
+    SIM_LOCK;
+    st_.refusedKeys[keyId] = status;
+}
+void PrinterSim::RefuseValueWrite(const std::string& name) {
+    SIM_LOCK;
+    st_.refusedValues.insert(name);
+}
+void PrinterSim::RefuseNoWrites() {
+    SIM_LOCK;
+    st_.refusedKeys.clear();
+    st_.refusedValues.clear();
 }
 void PrinterSim::SetDoReply(const std::string& action, const Bytes& reply) {
     SIM_LOCK;
