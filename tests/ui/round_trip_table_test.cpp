@@ -9,11 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -28,6 +25,7 @@
 #include "support/block_seed.h"
 #include "support/qt/paraset_harness.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/window_read_wait.h"
 #include "core/language.h"
 #include "core/zorvvar.h"
 #include "support/protocol_bytes.h"
@@ -474,11 +472,7 @@ std::map<std::pair<std::string, std::string>, Bytes> NamedPartBytes() {
     auto value = [&m](const char* window, const char* name, const std::string& t) {
         m[{window, std::string("value ") + name}] = Bytes(t.begin(), t.end());
     };
-    auto padded = [](const std::string& t, size_t n) {
-        Bytes b(t.begin(), t.end());
-        b.resize(n, 0);
-        return b;
-    };
+    auto padded = ZeroPaddedText;
     // Block windows: a density byte that is no item goes back as the first item (index 0); the
     // PIN as its four ASCII digits; 16-bit numbers low byte first.
     m[{"T_frmParaSet_G784", "block[42]"}] = {0};
@@ -535,18 +529,7 @@ void RunRow(const RoundTripRow& row, bool change) {
 
     std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, row.window)));
     ASSERT_NE(w, nullptr);
-    w->show();
-    // A window that reads on a timer: bounded wait until its read has run.
-    QElapsedTimer clock;
-    clock.start();
-    for (QTimer* t : w->findChildren<QTimer*>())
-        while (t->objectName() == "ReadTimer" && t->isActive() && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!row.readButton.empty()) {
-        h.sim->WaitUntilQuiet(10, 3000);
-        if (auto* read = Find<QPushButton>(w.get(), row.readButton.c_str())) read->click();
-    }
-    h.sim->WaitUntilQuiet(10, 3000);
+    ShowAndAwaitRead(w.get(), *h.sim, row.readButton);
     EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
     EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << "the read changed the printer";
     for (const auto& [control, text] : row.shown) {
