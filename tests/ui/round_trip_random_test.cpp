@@ -828,6 +828,11 @@ std::vector<AllowedRule> MakeAllowedRules() {
     {
         const char* w = "T_frmParaSet_JF615";
         pairing(w, "pair with PIN: 1 ticks the box, any other value clears it (written 0)");
+        key(w, 105, "PIN: read with the length byte 5, written with 4 (a fifth byte is not written)",
+            [](const Bytes& read, const Reads&) -> std::vector<Bytes> {
+                if (read.size() < 4) return {};
+                return {Bytes(read.begin(), read.begin() + 4)};
+            });
         key(w, 203, "density: read in one byte, written in four (the same number)",
             [](const Bytes& read, const Reads&) -> std::vector<Bytes> {
                 if (read.empty()) return {};
