@@ -294,17 +294,6 @@ std::function<void(Context&, Sim&)> KeySetup(printer_sim::AckPolicy ack, std::fu
     };
 }
 
-// The Wi-Fi module over numbered keys as the keyed Wi-Fi windows find it.
-void WifiKeyPrinter(Context& ctx, Sim& sim) {
-    sim.SetWifiKeys(1);
-    sim.SetValue("wifi_status", "1");
-    sim.SetValue("wifi_version", "V2.1");
-    sim.SetValue("wifi_ip", "192.168.1.50");
-    sim.SetDoReply("save_param_zone", {0});
-    sim.SetAckPolicy(printer_sim::AckPolicy::Always);
-    ctx.CapWifiListD = ctx.CapWifiListE = true;
-}
-
 std::vector<WindowSpec> Windows() {
     using printer_sim::AckPolicy;
     std::vector<WindowSpec> w;
@@ -443,15 +432,15 @@ std::vector<WindowSpec> Windows() {
         {120, Item({0, 1, 2}, 88)}, {121, Item({0, 1, 2, 3, 8})}, {122, Text(32)}, {123, password}, {124, Text(32)},
         {125, password},        {128, ip},                     {129, ip},       {130, Item({0, 1})}, {133, ip},
         {134, ip},              {136, Number(2, 0, 65535)},   {158, ip},       {159, Item({0})}, {113, AnyBytes(8)}};
-    w.push_back({"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, WifiKeyPrinter,
+    w.push_back({"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, UseWifiKeyPrinter,
                  wifi2, {}, {}, "btnWrite"});
-    w.push_back({"TfrmWifiSetting_Mobile_3", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, WifiKeyPrinter,
+    w.push_back({"TfrmWifiSetting_Mobile_3", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, UseWifiKeyPrinter,
                  {{120, Item({0, 1, 2}, 88)}, {121, Item({0, 1})}, {122, Text(32)}, {123, password}, {124, Text(32)},
                   {125, password}, {128, ip}, {129, ip}, {130, Item({0, 1})}},
                  {}, {}, "btnWrite"});
     w.push_back({"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "QV-R671", "cpcl", CmdFamilyCpcl, "1033", Store::Keys,
                  [](Context& ctx, Sim& sim) {
-                     WifiKeyPrinter(ctx, sim);
+                     UseWifiKeyPrinter(ctx, sim);
                      sim.SetValue("wifi_version", "V3.0");
                      sim.SetDoReply("wifi_scan", printer_sim::WifiScanFixtureReply());
                      ctx.ModelCap_0103160002 = 1;
@@ -494,9 +483,7 @@ std::vector<WindowSpec> Windows() {
     w.push_back(g784Values);
     // The RFID windows' parameter rows.
     auto rfidSetup = [](Context& ctx, Sim& sim) {
-        LoadLanguageStrings(ctx);
-        CopyRfidTexts(ctx);
-        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+        UseRfidWindowWorld(ctx, sim);
         sim.SetValue("rfid_version", "R1.0");
     };
     auto level = [](int hi) {

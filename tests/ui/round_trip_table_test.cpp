@@ -332,17 +332,11 @@ std::vector<RoundTripRow> Rows() {
     // Wi-Fi over numbered keys: the module's keys at their widths, a full-width SSID outside
     // ASCII and a password of the most characters the window takes.
     auto wifiKeys = [padded, name1252](Context& ctx, Sim& sim) {
-        sim.SetWifiKeys(1);
+        UseWifiKeyPrinter(ctx, sim);
         sim.SetKey(1, 120, {1});  // on, station
         sim.SetKey(1, 121, {8});  // with a password
         sim.SetKey(1, 124, padded(Cat({name1252, name1252}), 32));
         sim.SetKey(1, 125, padded(Ascii("pass-word-of-20-char"), 32));
-        sim.SetValue("wifi_status", "1");
-        sim.SetValue("wifi_version", "V2.1");
-        sim.SetValue("wifi_ip", "192.168.1.50");
-        sim.SetDoReply("save_param_zone", {0});
-        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
-        ctx.CapWifiListD = ctx.CapWifiListE = true;
     };
     rows.push_back({"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
                     wifiKeys, {}, [](QWidget* w) { SetEdit(w, "edtWifiSTA_Pwd", "another-password"); },
@@ -432,9 +426,7 @@ std::vector<RoundTripRow> Rows() {
     // The RFID windows' parameter rows: power and RSSI level as named values, the R671's detect
     // offset as a key beyond 16 bits.
     auto rfidValues = [](Context& ctx, Sim& sim) {
-        LoadLanguageStrings(ctx);
-        CopyRfidTexts(ctx);
-        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+        UseRfidWindowWorld(ctx, sim);
         sim.SetValue("rfid_power_level", "120");
         sim.SetValue("rfid_rssi_level", "80");
     };
