@@ -118,10 +118,34 @@ TEST_F(SimTest, APrinterThatRefusesEverySetkey) {
     EXPECT_EQ(Exchange(KeyFrame(true, 1, 312, {0}), 3), Hex("38 01 01"));
     EXPECT_EQ(sim->Key(1, 204), Hex("40 02"));
     EXPECT_EQ(sim->CommandSet(), 1);
-    EXPECT_EQ(Entry(CmdKind::SetKey).note, "refused");
+    EXPECT_EQ(Entry(CmdKind::SetKey).note, "refused: not stored");
     sim->SetSetKeyRefusal(-1);
     EXPECT_TRUE(Exchange(KeyFrame(true, 1, 204, Hex("10 00")), 3, 100).empty());
     EXPECT_EQ(sim->Key(1, 204), Hex("10 00"));
+}
+
+TEST_F(SimTest, RefusedWritesAreAnsweredAsRefusalsAndLeaveTheStoreAsItWas) {
+    StartSim("esc");
+    Connect();
+    sim->SetKey(1, 105, B("1234"));
+    sim->SetValue("rfid_power_level", "120");
+    sim->RefuseKeyWrite(105);
+    sim->RefuseKeyWrite(312, 7);
+    sim->RefuseValueWrite("rfid_power_level");
+    // Refused whatever the acknowledgement policy (default: never acknowledge).
+    EXPECT_EQ(Exchange(KeyFrame(true, 1, 105, B("9999")), 3), Hex("69 00 01"));
+    EXPECT_EQ(Exchange(KeyFrame(true, 1, 312, {2}), 3), Hex("38 01 07"));
+    EXPECT_EQ(Exchange(TextCommand("setval \"rfid_power_level\" \"150\""), 3), Hex("4E 47 00"));
+    EXPECT_EQ(sim->Key(1, 105), B("1234"));
+    EXPECT_EQ(sim->CommandSet(), 1);
+    EXPECT_EQ(sim->Value("rfid_power_level"), "120");
+    for (const LogEntry& e : Commands()) EXPECT_EQ(e.note, "refused: not stored") << e.name;
+    // Other keys are taken as before; after RefuseNoWrites the refused ones too.
+    EXPECT_TRUE(Exchange(KeyFrame(true, 1, 106, {1}), 3, 100).empty());
+    EXPECT_EQ(sim->Key(1, 106), Bytes{1});
+    sim->RefuseNoWrites();
+    EXPECT_TRUE(Exchange(KeyFrame(true, 1, 105, B("9999")), 3, 100).empty());
+    EXPECT_EQ(sim->Key(1, 105), B("9999"));
 }
 
 TEST_F(SimTest, MachineCodeQueryAnswersEightRawBytesOrNothing) {

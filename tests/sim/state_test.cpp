@@ -64,6 +64,8 @@ TEST(SimStateFile, SaveAndLoadKeepEveryPartOfTheState) {
     a.SetAckPolicy(printer_sim::AckPolicy::PerKey, {105, 116});
     a.SetAckStatus(116, 4);
     a.SetSetKeyRefusal(3);
+    a.RefuseKeyWrite(105, 2);
+    a.RefuseValueWrite("wifi_name");
     a.SetResetDropsConnection(true, 250);
     a.SetValue("printer", "caf\xE9 \xA0");  // ANSI text, not UTF-8
     ASSERT_TRUE(a.SaveState(dir.str() + "s.json"));
@@ -83,6 +85,8 @@ TEST(SimStateFile, SaveAndLoadKeepEveryPartOfTheState) {
     EXPECT_EQ(sb.ackKeys, sa.ackKeys);
     EXPECT_EQ(sb.ackStatus, sa.ackStatus);
     EXPECT_EQ(sb.doReplies, sa.doReplies);
+    EXPECT_EQ(sb.refusedKeys, (std::map<int, uint8_t>{{105, 2}}));
+    EXPECT_EQ(sb.refusedValues, std::set<std::string>{"wifi_name"});
     EXPECT_EQ(sb.resetDropsConnection, true);
     EXPECT_EQ(sb.resetDropDelayMs, 250);
     EXPECT_EQ(sb.model, "G784");

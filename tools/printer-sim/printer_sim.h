@@ -39,7 +39,8 @@
 // flash (RAM) store; do "delete" <kind> "<item>" removes the item and answers "OK". setkey is
 // acknowledged (id low, id high, status) by the AckPolicy (default Never); a printer that refuses
 // every setkey (SimState::setKeyRefusal) answers each with its refusing status whatever the policy
-// and keeps the value it had (the entry's note says "refused").
+// and keeps the value it had (the entry's note says "refused: not stored", as for a key refused on
+// its own: SimState::refusedKeys).
 // The machine-code query answers 8 bytes when a machine code is set. Blocks are written only
 // with marker 0x78 and the right checksum. Discovery answers "address,state,unused,serial,mac,
 // name,firmware" to the address named in the request at SimOptions::replyPort.
@@ -241,6 +242,12 @@ struct SimState {
     // Wi-Fi keys (sim_wifi_keys.cpp): with this set, a setkey of a Wi-Fi key whose length is not
     // the key's width is logged with the note "width <n> expected" (and stored as it came).
     bool wifiKeyWidths = false;
+    // Writes the printer refuses. A setkey of a key listed here is answered at once (id low, id
+    // high, the status given), whatever the AckPolicy, and its value is not stored; a setval of a
+    // name listed here is answered "NG" 00 and not stored (nor kept for the Wi-Fi module). Both are
+    // logged with the note "refused: not stored".
+    std::map<int, uint8_t> refusedKeys;
+    std::set<std::string> refusedValues;
 };
 
 struct SimOptions {
@@ -390,6 +397,12 @@ public:
     void SetAckStatus(int keyId, uint8_t status);
     // Every setkey refused with the status (stored never, answered always); -1 takes them again.
     void SetSetKeyRefusal(int status);
+    // The printer refuses every write of the key (status: the refusing status byte of its answer,
+    // not 0 or 4, which accept) or of the named value, until RefuseNoWrites (which also takes back
+    // SetSetKeyRefusal); see SimState.
+    void RefuseKeyWrite(int keyId, uint8_t status = 1);
+    void RefuseValueWrite(const std::string& name);
+    void RefuseNoWrites();
     void SetDoReply(const std::string& action, const Bytes& reply);
     void SetResetDropsConnection(bool drop, int delayMs = 0);
     // Switches the Wi-Fi module on or off (SimState::wifiModule); on, the module's factory values

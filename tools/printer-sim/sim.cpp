@@ -247,6 +247,20 @@ struct PrinterSim::Impl {
     Bytes Answer(Session& s, LogEntry& e) {
         std::lock_guard<std::mutex> l(mu);
         SimState& st = state;
+        if (e.kind == CmdKind::SetKey) {
+            // A key refused on its own, or every key.
+            auto refused = st.refusedKeys.find(e.keyId);
+            const int status = refused != st.refusedKeys.end() ? refused->second : st.setKeyRefusal;
+            if (status >= 0) {
+                e.note = "refused: not stored";
+                return {static_cast<uint8_t>(e.keyId & 0xFF), static_cast<uint8_t>(e.keyId >> 8),
+                        static_cast<uint8_t>(status)};
+            }
+        }
+        if (e.kind == CmdKind::SetVal && st.refusedValues.count(e.name)) {
+            e.note = "refused: not stored";
+            return {'N', 'G', 0};
+        }
         if (st.wifiModule && (e.kind == CmdKind::Do || e.kind == CmdKind::SetVal)) {
             if (std::optional<Bytes> r = detail::AnswerWifiModule(st, e)) return *r;
         }
@@ -306,11 +320,6 @@ struct PrinterSim::Impl {
                 return {};
             }
             case CmdKind::SetKey: {
-                if (st.setKeyRefusal >= 0) {
-                    e.note = "refused";
-                    return {static_cast<uint8_t>(e.keyId & 0xFF), static_cast<uint8_t>(e.keyId >> 8),
-                            static_cast<uint8_t>(st.setKeyRefusal)};
-                }
                 if (e.keyId == 312) {
                     if (!e.value.empty()) st.commandSet = e.value[0];
                 } else {
@@ -1116,6 +1125,20 @@ void PrinterSim::SetAckStatus(int keyId, uint8_t status) {
 void PrinterSim::SetSetKeyRefusal(int status) {
     SIM_LOCK;
     st_.setKeyRefusal = status < 0 ? -1 : std::min(status, 255);
+}
+void PrinterSim::RefuseKeyWrite(int keyId, uint8_t status) {
+    SIM_LOCK;
+    st_.refusedKeys[keyId] = status;
+}
+void PrinterSim::RefuseValueWrite(const std::string& name) {
+    SIM_LOCK;
+    st_.refusedValues.insert(name);
+}
+void PrinterSim::RefuseNoWrites() {
+    SIM_LOCK;
+    st_.setKeyRefusal = -1;
+    st_.refusedKeys.clear();
+    st_.refusedValues.clear();
 }
 void PrinterSim::SetDoReply(const std::string& action, const Bytes& reply) {
     SIM_LOCK;

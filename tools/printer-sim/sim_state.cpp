@@ -301,6 +301,11 @@ json StateToJson(const SimState& s) {
     for (const auto& [name, text] : s.wifiPending)
         pending[name] = TextToJson(text);
     j["wifiPending"] = pending;
+    json refusedKeys = json::object();
+    for (const auto& [id, status] : s.refusedKeys)
+        refusedKeys[std::to_string(id)] = status;
+    j["refusedKeys"] = refusedKeys;
+    j["refusedValues"] = s.refusedValues;
     return j;
 }
 
@@ -377,6 +382,12 @@ void StateFromJson(const json& j, SimState& s) {
         for (const auto& [name, v] : j["wifiPending"].items())
             s.wifiPending[name] = TextFromJson(v);
     }
+    if (j.contains("refusedKeys")) {
+        s.refusedKeys.clear();
+        for (const auto& [id, v] : j["refusedKeys"].items())
+            s.refusedKeys[std::stoi(id)] = v.get<uint8_t>();
+    }
+    if (j.contains("refusedValues")) s.refusedValues = j["refusedValues"].get<std::set<std::string>>();
 }
 
 bool SaveStateFile(const SimState& s, const std::string& path, std::string& error) {

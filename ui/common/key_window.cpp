@@ -131,7 +131,10 @@ KeyReadReport TKeyParaFrame::ReadKeys(
     for (const KeyItem* k : items)
         if (k->Read && k->Wire == KeyWire::Text) unreadTexts_[k->Control] = FieldOf(*k).Text;
     std::vector<const KeyItem*> shownNow;
-    auto track = [this, &after, &shownNow](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
+    std::set<std::pair<std::string, uint16_t>> answered;  // a value came, or left out by their condition
+    auto track = [this, &after, &shownNow, &answered](const KeyItem& k, KeyItemOutcome outcome,
+                                                      const KeyReadResult& r) {
+        if (outcome != KeyItemOutcome::Nothing && outcome != KeyItemOutcome::Failed) answered.insert({k.Control, k.Id});
         if (k.Wire == KeyWire::Text && (outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Skipped))
             unreadTexts_.erase(k.Control);
         if (outcome == KeyItemOutcome::Shown) {
@@ -155,6 +158,12 @@ KeyReadReport TKeyParaFrame::ReadKeys(
     }
     if (r.Opened)
         for (const KeyItem* k : items) {
+            if (!k->Read || k->Wire == KeyWire::Text) continue;  // texts: unreadTexts_
+            if (answered.count({k->Control, k->Id})) unanswered_.erase({k->Control, k->Id});
+            else unanswered_[{k->Control, k->Id}] = FieldOf(*k);
+        }
+    if (r.Opened)
+        for (const KeyItem* k : items) {
             QComboBox* list = k->Read ? DropDownList(BoundOf(items_, bound_, *k)) : nullptr;
             if (!list) continue;
             if (list->currentIndex() < 0) emptyLists_.insert({k->Control, k->Id});
@@ -173,6 +182,10 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
         if (emptyLists_.count({k->Control, k->Id})) {
             const QComboBox* list = DropDownList(BoundOf(items_, bound_, *k));
             if (list && list->currentIndex() < 0) continue;
+        }
+        if (auto u = unanswered_.find({k->Control, k->Id}); u != unanswered_.end()) {
+            const KeyField now = FieldOf(*k);
+            if (now.Text == u->second.Text && now.Index == u->second.Index) continue;
         }
         if (auto gone = forgotten_.find(k->Control); gone != forgotten_.end()) {
             const KeyField now = FieldOf(*k);

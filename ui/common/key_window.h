@@ -23,6 +23,10 @@
 //   before it) is not written while its control still shows what it showed then: a text the
 //   printer did not hand over never overwrites the one it holds. Once the user changes it, or a
 //   later read brings it, it is written again.
+// - Likewise, a key of any other kind that the last read asked for and did not get (no answer, a
+//   failed read, or the read ended before it) is not written
+//   while its control still shows what it showed when that read ended: a default the window put
+//   there ("off" for a Bluetooth state that did not answer) is not the printer's value.
 // - A key whose edit still shows what its last read left there goes back as the value read (a
 //   millimetre value keeps the dots its shown millimetres drop, a text the bytes it came as, even
 //   those the code page cannot show); the converter's checks still run first, so a value the
@@ -152,6 +156,10 @@ private:
     // (control, key id) of the list keys whose list showed nothing when the last read that asked
     // for them ended
     std::set<std::pair<std::string, uint16_t>> emptyLists_;
+    // (control, key id) -> the control's state when the last read that asked for the key ended
+    // without a value for it (no answer, a failed read, or the read ended before it): whatever
+    // the window then put there is not the printer's value
+    std::map<std::pair<std::string, uint16_t>, KeyField> unanswered_;
     std::vector<std::string> shownLast_;         // the controls the last read showed a key in
     std::map<std::string, KeyField> forgotten_;  // control -> its state when ForgetUnshown emptied it
     bool shown_ = false;

@@ -51,6 +51,26 @@ inline void StartToolWindowWorld(Context& ctx) {
     ctx.Para512Length = ReadIniString(ctx, ctx.PrinterTypeIniFile, "ParameterSet", "Para512Length");
 }
 
+// The printer of the Wi-Fi windows over numbered keys: the module's keys of area 1 at their
+// factory values and widths, online, with a module version and address, its save answered 00, every
+// setkey acknowledged; the capabilities of the mask and gateway rows on.
+inline void UseWifiKeyPrinter(Context& ctx, printer_sim::PrinterSim& sim) {
+    sim.SetWifiKeys(1);
+    sim.SetValue("wifi_status", "1");
+    sim.SetValue("wifi_version", "V2.1");
+    sim.SetValue("wifi_ip", "192.168.1.50");
+    sim.SetDoReply("save_param_zone", {0});
+    sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+    ctx.CapWifiListD = ctx.CapWifiListE = true;
+}
+
+// The RFID windows' world: language and RFID texts loaded, every setkey acknowledged.
+inline void UseRfidWindowWorld(Context& ctx, printer_sim::PrinterSim& sim) {
+    LoadLanguageStrings(ctx);
+    CopyRfidTexts(ctx);
+    sim.SetAckPolicy(printer_sim::AckPolicy::Always);
+}
+
 struct SimWindowHarness {
     TestContext t;
     Context& ctx = t.ctx;
