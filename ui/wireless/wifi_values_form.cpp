@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +29,7 @@
 #include "core/zorvvar.h"
 #include "ui/common/combo_routines.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/key_filter.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
@@ -125,7 +125,7 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
         e->setStyleSheet(PasswordStyle());
     }
     for (QLineEdit* e : {Edit3, Edit6}) LimitTypedLength(e, kIpMaxLength);
-    for (QLineEdit* e : {Edit7, txtBTPWD, Edit4, Edit5}) e->installEventFilter(this);
+    for (QLineEdit* e : {Edit7, txtBTPWD, Edit4, Edit5}) SetTypedKeyFilter(e, IsWifiTextKey);
     Edit3->setEnabled(false);
 
     ReadButton = Make<QPushButton>(this, variant.ReadButton, {});
@@ -215,16 +215,6 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
 void TWifiValuesForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
-}
-
-bool TWifiValuesForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const std::u32string text = ke->text().toStdU32String();
-        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
-        if (!text.empty() && !navigation && !IsWifiTextKey(text[0])) return true;  // dropped
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -109,7 +109,6 @@ protected:
     // The Wi-Fi module on or off (the G784 twin's buttons).
     void SwitchModule(bool on);
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetReady(bool ready);
