@@ -24,6 +24,7 @@
 #include "core/context.h"
 #include "core/feature_lists.h"
 #include "core/general.h"
+#include "core/ipv4_text.h"
 #include "core/language.h"
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
@@ -71,6 +72,13 @@ void SelectNumberedItem(QComboBox* combo, const std::string& reply, int offset) 
 int CharCount(const std::string& utf8) { return static_cast<int>(Utf8ToCodePoints(utf8).size()); }
 
 std::string Text(const QLineEdit* edit) { return S(edit->text()); }
+
+// An address edit's text as it goes out: the decimal form of the address read (CheckV has taken
+// it), never a leading zero that the module may read as octal.
+std::string AddressText(const QLineEdit* edit) {
+    const std::string typed = TrimText(Text(edit));
+    return PlainIpv4Text(typed).value_or(typed);
+}
 
 QString PasswordStyle() { return QStringLiteral("QLineEdit { lineedit-password-character: 42; }"); }
 
@@ -428,13 +436,13 @@ bool TWifiValuesForm::SendValues() {
         values.push_back({PCmdVal_wifi_password, Text(Edit5), true});
         values.push_back({PCmdVal_wifi_name, Text(Edit4), true});
         values.push_back({PCmdVal_wifi_ap_channel, S(ComboBox4->currentText()), false});
-        values.push_back({PCmdVal_wifi_ip, TrimText(Text(Edit6)), false});
+        values.push_back({PCmdVal_wifi_ip, AddressText(Edit6), false});
     } else {
         const bool dhcpOff = ComboBox1->currentIndex() == kDhcpOff;
         values.push_back({PCmdVal_wifi_password, Text(txtBTPWD), true});
         values.push_back({PCmdVal_wifi_name, Text(Edit7), true});
         values.push_back({PCmdVal_wifi_dhcp, dhcpOff ? "disable" : "enable", false});
-        if (dhcpOff) values.push_back({PCmdVal_wifi_ip, TrimText(Text(Edit3)), false});
+        if (dhcpOff) values.push_back({PCmdVal_wifi_ip, AddressText(Edit3), false});
     }
     for (const Value& v : values) {
         const std::string name(v.name);
