@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
@@ -252,6 +253,24 @@ TEST(KeyFilters, AListsEditAnInputMethodAndPasteIntoGoThroughTheFilter) {
     // The program's text is never filtered.
     list.setEditText("a.b");
     EXPECT_EQ(list.currentText(), "a.b");
+}
+
+// A text edit's own context menu pastes through the filter too (the console's pages have a menu
+// of their own, whose paste is PasteInto).
+TEST(KeyFilters, ATextEditsContextMenuPastesThroughTheFilter) {
+    QTextEdit page;
+    page.show();
+    SetTypedKeyFilter(&page, [](char32_t c) { return c == 13 || (c >= U'0' && c <= U'9'); });
+    Clip("1x2\r\n3");
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), page.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(page.viewport(), &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    auto* paste = menu->findChild<QAction*>("edit-paste");
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(page.toPlainText(), "12\n3");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/common/key_filter.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -202,24 +203,32 @@ private:
     // The edit's own context menu, with its Paste going through the filter.
     bool ContextMenu(QObject* watched, QContextMenuEvent* ce) {
         if (edit_->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+        if (watched != edit_ && watched != Viewport()) return false;
         QMenu* menu = nullptr;
         QAction* paste = nullptr;
-        if (auto* l = qobject_cast<QLineEdit*>(edit_); l && watched == l) {
+        if (auto* l = qobject_cast<QLineEdit*>(edit_)) {
             menu = l->createStandardContextMenu();
             const QString caption = QLineEdit::tr("&Paste");  // the caption Qt gives it
             for (QAction* a : menu->actions())
                 if (!paste && a->text().startsWith(caption)) paste = a;
-        } else if (watched == Viewport()) {
+        } else {
             auto* area = static_cast<QAbstractScrollArea*>(edit_);
-            const QPoint at = ce->pos() + QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+            QPoint at = ce->pos();
+            if (watched == edit_) at = area->viewport()->mapFrom(area, at);
+            at += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
             if (auto* t = qobject_cast<QTextEdit*>(edit_)) menu = t->createStandardContextMenu(at);
             else if (auto* p = qobject_cast<QPlainTextEdit*>(edit_)) menu = p->createStandardContextMenu(at);
             if (menu) paste = menu->findChild<QAction*>("edit-paste");
         }
         if (!menu) return false;
         if (paste) {
-            QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-            connect(paste, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+            // In its place, an action of the same look that pastes through the filter.
+            auto* filtered = new QAction(paste->icon(), paste->text(), menu);
+            filtered->setObjectName(paste->objectName());
+            filtered->setEnabled(paste->isEnabled());
+            connect(filtered, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+            menu->insertAction(paste, filtered);
+            delete paste;
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(ce->globalPos());
