@@ -19,9 +19,8 @@
 //  - Button1: do "wifi_default" after a question; the success text only when it was written.
 //
 // A Wi-Fi name or password is refused before anything is sent when it holds a double quote, a
-// control character or DEL (the command has no escaping; the key filter lets the double quote
-// and DEL through, and the program sets what the printer sent), or a character that the ANSI code
-// page cannot carry. Passwords are never logged or shown in a box.
+// control character or DEL (the command has no escaping and a paste passes the key filter), or a
+// character that the ANSI code page cannot carry. Passwords are never logged or shown in a box.
 #include <QDialog>
 #include <string>
 
