@@ -7,6 +7,7 @@
 #include "comm/key_frame.h"
 #include "comm/printer_cmd.h"
 #include "core/codec.h"
+#include "core/ipv4_text.h"
 
 namespace {
 
@@ -146,20 +147,10 @@ KeyConverter TextConverter(size_t maxChars, bool asciiOnly, std::string errorMes
 KeyConverter IpAddressConverter(IpByteOrder order, std::string errorMessage) {
     KeyConverter c;
     c.Encode = [order, errorMessage](const KeyField& f) {
-        const std::string text = Trim(f.Text);
+        const std::optional<uint32_t> address = ParseIpv4Text(Trim(f.Text));
+        if (!address) return KeyEncode::Error(errorMessage);
         std::vector<uint8_t> bytes;
-        size_t start = 0;
-        for (int part = 0; part < 4; ++part) {
-            size_t dot = text.find('.', start);
-            if ((part < 3) != (dot != std::string::npos)) return KeyEncode::Error(errorMessage);
-            std::string piece = text.substr(start, part < 3 ? dot - start : std::string::npos);
-            int64_t n = 0;
-            if (piece.empty() || piece.size() > 3 || piece.find_first_not_of("0123456789") != std::string::npos ||
-                !ParseWhole(piece, n) || n > 255)
-                return KeyEncode::Error(errorMessage);
-            bytes.push_back(static_cast<uint8_t>(n));
-            start = dot + 1;
-        }
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(*address >> shift));
         if (order == IpByteOrder::DFirst) std::reverse(bytes.begin(), bytes.end());
         return KeyEncode::Bytes(std::move(bytes));
     };

@@ -131,8 +131,8 @@ KeyConverter OnOffConverter(OnOffMode mode, std::string onText, std::string offT
 // A text key: the field's text, refused when longer than maxChars characters (0: any length) or
 // holding a character outside 32..126 when asciiOnly. Shown as it came.
 KeyConverter TextConverter(size_t maxChars, bool asciiOnly, std::string errorMessage);
-// An IPv4 address "a.b.c.d" (four whole numbers 0..255) as four bytes, a first, or reversed (d
-// first); anything else: the error message.
+// An IPv4 address "a.b.c.d" as ParseIpv4Text (core/ipv4_text.h) reads it (a leading zero is
+// decimal) as four bytes, a first, or reversed (d first); anything else: the error message.
 enum class IpByteOrder { AFirst, DFirst };
 KeyConverter IpAddressConverter(IpByteOrder order, std::string errorMessage);
 

@@ -20,17 +20,22 @@ using IniEncoding = TextEncoding;
 
 constexpr size_t kMaxValueChars = 2047;
 
-// One line of the file: its text (UTF-8), its bytes as stored and the bytes that end it.
+// One line of the file: its text (UTF-8), its bytes as stored and the bytes that end it. A file
+// read as UTF-8 without a byte-order mark stores its text as it is: its lines keep no second copy
+// (raw stays empty; RawOf gives the text).
 struct IniLine {
     std::string text;
     std::string raw;
     std::string eol;
 };
 
+// A key and its value, as places in the text of their line: the key as written, the value with
+// its blanks and one pair of quotes dropped, cut to the maximum length (both are parts of the
+// line). A parsed file keeps one copy of its text, however many keys it has.
 struct IniEntry {
-    std::string key;    // as written
-    std::string value;  // blanks and one pair of quotes dropped, cut to the maximum length
     size_t line = 0;
+    uint32_t keyAt = 0, keyLength = 0;
+    uint32_t valueAt = 0, valueLength = 0;
 };
 
 struct IniSection {
@@ -38,7 +43,9 @@ struct IniSection {
     size_t headerLine = 0;
     size_t lastContentLine = 0;  // last non-blank line of the section (the header when empty)
     std::vector<IniEntry> entries;
-    std::unordered_map<std::string, size_t> firstByKey;  // lower-case key -> first entry
+    // The first entry of each key without regard to case: an open-addressing table of entry
+    // index + 1 (0: free), its size a power of two; empty when the section has no entry.
+    std::vector<uint32_t> slots;
 };
 
 struct IniDoc {
@@ -48,8 +55,19 @@ struct IniDoc {
     std::unordered_map<std::string, size_t> firstBySection;  // lower-case name -> first section
     std::string defaultEol = "\r\n";                          // as stored bytes
 
+    const std::string& RawOf(const IniLine& l) const { return encoding == IniEncoding::Utf8 ? l.text : l.raw; }
+    std::string_view Key(const IniEntry& e) const {
+        return std::string_view(lines[e.line].text).substr(e.keyAt, e.keyLength);
+    }
+    std::string_view Value(const IniEntry& e) const {
+        return std::string_view(lines[e.line].text).substr(e.valueAt, e.valueLength);
+    }
     const IniSection* Find(const std::string& section) const;
     const IniEntry* Find(const std::string& section, const std::string& key) const;
+    // The index of the first entry of the section with the key (any case); -1 when none.
+    long FirstIndex(const IniSection& s, std::string_view key) const;
+    // Builds the section's table of first entries.
+    void Index(IniSection& s) const;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -70,22 +88,39 @@ std::string Lower(std::string_view s) {
     return r;
 }
 
-std::string CutToChars(const std::string& s, size_t maxChars) {
+// The part of a raw value that is the value: blanks and one pair of matching quotes dropped, cut
+// to the maximum length.
+std::string_view ValueOf(std::string_view rawValue) {
+    std::string_view t = TrimView(rawValue);
+    if (t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front()) t = t.substr(1, t.size() - 2);
+    if (t.size() <= kMaxValueChars) return t;  // no more characters than bytes
     size_t chars = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (chars == maxChars) return s.substr(0, i);
+    for (size_t i = 0; i < t.size(); ++i) {
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
+            if (chars == kMaxValueChars) return t.substr(0, i);
             ++chars;
         }
     }
-    return s;
+    return t;
 }
 
-std::string ValueOf(std::string_view rawValue) {
-    std::string_view t = TrimView(rawValue);
-    if (t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front()) t = t.substr(1, t.size() - 2);
-    std::string v(t);
-    return CutToChars(v, kMaxValueChars);
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Keys are the same without regard to (ASCII) case.
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+uint64_t HashNoCase(std::string_view s) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(LowerAscii(c));
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
 const IniSection* IniDoc::Find(const std::string& section) const {
@@ -93,11 +128,36 @@ const IniSection* IniDoc::Find(const std::string& section) const {
     return it == firstBySection.end() ? nullptr : &sections[it->second];
 }
 
+long IniDoc::FirstIndex(const IniSection& s, std::string_view key) const {
+    if (s.slots.empty()) return -1;
+    const size_t mask = s.slots.size() - 1;
+    for (size_t at = HashNoCase(key) & mask; s.slots[at]; at = (at + 1) & mask) {
+        const uint32_t i = s.slots[at] - 1;
+        if (EqualNoCase(Key(s.entries[i]), key)) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+void IniDoc::Index(IniSection& s) const {
+    s.slots.clear();
+    if (s.entries.empty()) return;
+    size_t size = 8;
+    while (size < 2 * s.entries.size()) size <<= 1;
+    s.slots.assign(size, 0);
+    const size_t mask = size - 1;
+    for (uint32_t i = 0; i < s.entries.size(); ++i) {
+        const std::string_view key = Key(s.entries[i]);
+        size_t at = HashNoCase(key) & mask;
+        while (s.slots[at] && !EqualNoCase(Key(s.entries[s.slots[at] - 1]), key)) at = (at + 1) & mask;
+        if (!s.slots[at]) s.slots[at] = i + 1;  // a later entry of the same key is never found
+    }
+}
+
 const IniEntry* IniDoc::Find(const std::string& section, const std::string& key) const {
     const IniSection* s = Find(section);
     if (!s) return nullptr;
-    auto it = s->firstByKey.find(Lower(Trim(key)));
-    return it == s->firstByKey.end() ? nullptr : &s->entries[it->second];
+    const long i = FirstIndex(*s, TrimView(key));
+    return i < 0 ? nullptr : &s->entries[static_cast<size_t>(i)];
 }
 
 std::string EncodeLine(const std::string& text, IniEncoding enc, const std::string& cp) {
@@ -133,6 +193,13 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
     size_t usable = body.size() - body.size() % unit;
     size_t start = 0;
     bool eolSeen = false;
+    auto addLine = [&](std::string_view stored, std::string_view eol) {
+        IniLine l;
+        if (doc.encoding == IniEncoding::Utf8) l.text = std::string(stored);
+        else l.raw = std::string(stored);
+        l.eol = std::string(eol);
+        doc.lines.push_back(std::move(l));
+    };
     if (unit == 1) doc.lines.reserve(static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1);
     for (size_t i = 0; i < usable; i += unit) {
         if (unit == 1) {  // the next line end at once
@@ -143,22 +210,19 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
         if (!unitIs(i, '\n')) continue;
         size_t end = i;
         if (end >= start + unit && unitIs(end - unit, '\r')) end -= unit;
-        IniLine l;
-        l.raw = std::string(body.substr(start, end - start));
-        l.eol = std::string(body.substr(end, i + unit - end));
-        if (!eolSeen) doc.defaultEol = l.eol, eolSeen = true;
-        doc.lines.push_back(std::move(l));
+        addLine(body.substr(start, end - start), body.substr(end, i + unit - end));
+        if (!eolSeen) doc.defaultEol = doc.lines.back().eol, eolSeen = true;
         start = i + unit;
     }
     // An odd byte at the end of a UTF-16 file is half a character: it is no text and a rewrite
     // leaves it out (kept, it would shift every character written after it).
-    if (start < usable) doc.lines.push_back({"", std::string(body.substr(start, usable - start)), ""});
+    if (start < usable) addLine(body.substr(start, usable - start), {});
     if (!eolSeen) doc.defaultEol = EncodeLine("\r\n", doc.encoding, cp);
 
     IniSection* cur = nullptr;
     for (size_t n = 0; n < doc.lines.size(); ++n) {
         IniLine& l = doc.lines[n];
-        l.text = DecodeFileTextAs(l.raw, doc.encoding, cp);
+        if (doc.encoding != IniEncoding::Utf8) l.text = DecodeFileTextAs(l.raw, doc.encoding, cp);
         const std::string_view t = TrimView(l.text);
         if (t.empty()) continue;
         if (t[0] == '[') {
@@ -175,13 +239,18 @@ IniDoc Parse(const std::string& bytes, const std::string& cp) {
         cur->lastContentLine = n;
         if (t[0] == ';') continue;  // comment
         size_t eq = t.find('=');
+        const auto at = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - l.text.data()); };
+        const std::string_view key = TrimView(t.substr(0, eq));
+        const std::string_view value = eq == std::string::npos ? std::string_view(l.text).substr(0, 0) : ValueOf(t.substr(eq + 1));
         IniEntry e;
-        e.key = Trim(t.substr(0, eq));
-        e.value = eq == std::string::npos ? "" : ValueOf(t.substr(eq + 1));
         e.line = n;
-        cur->entries.push_back(std::move(e));
-        cur->firstByKey.emplace(Lower(cur->entries.back().key), cur->entries.size() - 1);
+        e.keyAt = at(key);
+        e.keyLength = static_cast<uint32_t>(key.size());
+        e.valueAt = at(value);
+        e.valueLength = static_cast<uint32_t>(value.size());
+        cur->entries.push_back(e);
     }
+    for (IniSection& sec : doc.sections) doc.Index(sec);
     return doc;
 }
 
@@ -282,7 +351,7 @@ std::string IniStore::Read(const std::string& path, const std::string& section, 
     const IniDoc* doc = impl_->Load(path);
     if (!doc) return defaultValue;
     const IniEntry* e = doc->Find(section, key);
-    return e ? e->value : defaultValue;
+    return e ? std::string(doc->Value(*e)) : defaultValue;
 }
 
 bool IniStore::Write(const std::string& path, const std::string& section, const std::string& key,
@@ -315,13 +384,16 @@ bool IniStore::WriteMany(const std::string& path, const std::string& section,
     const std::string eol = doc.defaultEol;  // the same bytes in ANSI and in UTF-8
     bool lost = false;  // a new line whose ANSI bytes do not read back as its text
     auto line = [&](const std::string& text) {
-        IniLine l{text, EncodeLine(text, doc.encoding, cp), eol};
+        IniLine l{text, doc.encoding == IniEncoding::Utf8 ? std::string() : EncodeLine(text, doc.encoding, cp), eol};
         if (doc.encoding == IniEncoding::Ansi && DecodeFileTextAs(l.raw, doc.encoding, cp) != text) lost = true;
         return l;
     };
     auto serialise = [&]() {
         std::string out = Bom(doc.encoding);
-        for (const IniLine& l : doc.lines) out += l.raw + l.eol;
+        for (const IniLine& l : doc.lines) {
+            out += doc.RawOf(l);
+            out += l.eol;
+        }
         // An ANSI file that cannot keep every line's text in ANSI bytes (a new text the code page
         // cannot hold, or bytes that would no longer be told apart from UTF-8 or a byte-order mark
         // without a byte-order mark to say so) is written anew with the same text, as UTF-8.
@@ -340,7 +412,7 @@ bool IniStore::WriteMany(const std::string& path, const std::string& section,
         const IniEntry* e = s ? doc.Find(sec, k) : nullptr;
         if (e) {
             IniLine& edited = doc.lines[e->line];
-            IniLine l = line(e->key + "=" + val);
+            IniLine l = line(std::string(doc.Key(*e)) + "=" + val);
             edited.text = l.text;
             edited.raw = l.raw;
         } else if (s) {
@@ -368,7 +440,7 @@ bool IniStore::KeyExistsExact(const std::string& path, const std::string& sectio
     const IniSection* s = doc->Find(section);
     if (!s) return false;
     for (const IniEntry& e : s->entries)
-        if (e.key == key) return true;
+        if (doc->Key(e) == key) return true;
     return false;
 }
 
@@ -397,8 +469,8 @@ std::vector<std::string> IniStore::Keys(const std::string& path, const std::stri
     const IniSection* s = doc ? doc->Find(section) : nullptr;
     if (!s) return out;
     for (size_t i = 0; i < s->entries.size(); ++i) {
-        auto it = s->firstByKey.find(Lower(s->entries[i].key));
-        if (it != s->firstByKey.end() && it->second == i) out.push_back(s->entries[i].key);
+        const std::string_view key = doc->Key(s->entries[i]);
+        if (doc->FirstIndex(*s, key) == static_cast<long>(i)) out.emplace_back(key);
     }
     return out;
 }

@@ -32,3 +32,9 @@ std::string Ipv4Text(uint32_t address) {
     }
     return out;
 }
+
+std::optional<std::string> PlainIpv4Text(std::string_view text) {
+    const std::optional<uint32_t> address = ParseIpv4Text(text);
+    if (!address) return std::nullopt;
+    return Ipv4Text(*address);
+}

@@ -16,3 +16,7 @@ std::optional<uint32_t> ParseIpv4Text(std::string_view text);
 bool IsValidIpv4Text(std::string_view text);
 // The address in its plain dotted decimal form ("10.0.0.1").
 std::string Ipv4Text(uint32_t address);
+// The address a text reads as (ParseIpv4Text), in its plain form: "192.168.001.010" is
+// "192.168.1.10". What goes to a printer as text, which may read a leading zero as octal; nullopt
+// when the text is no address.
+std::optional<std::string> PlainIpv4Text(std::string_view text);

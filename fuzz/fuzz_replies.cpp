@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const PortSpec port = ParsePortString("NET," + text + ",9100");
                 // The port string trims its fields; an address it takes is the typed one.
                 if (port.kind == PortKind::Net) FUZZ_CHECK(port.ipAddress == DecimalDottedQuad(TrimBlanks(text)));
-                else FUZZ_CHECK(!valid || *typed == 0);
+                else FUZZ_CHECK(!valid);
             }
             break;
         }

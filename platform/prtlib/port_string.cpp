@@ -82,7 +82,7 @@ PortSpec ParseNet(const std::vector<std::string>& f) {
     PortSpec parsed;
     if (f.size() != 3) return Refuse(parsed, "network port string needs NET,address,port");
     auto ip = ParseIpv4Text(f[1]);
-    if (!ip || *ip == 0xFFFFFFFFu || *ip == 0) return Refuse(parsed, "bad IPv4 address");
+    if (!ip || *ip == 0xFFFFFFFFu) return Refuse(parsed, "bad IPv4 address");
     auto port = ParseDecimal(f[2]);
     if (!port || *port < 1 || *port > 65535) return Refuse(parsed, "bad TCP port");
     parsed.kind = PortKind::Net;

@@ -2,8 +2,9 @@
 // The port string: which transport a printer is reached through, and its settings.
 //   "USB"                           USB printer class device
 //   "NET,192.168.0.33,9100"         TCP to that IPv4 address (dotted decimal, as ParseIpv4Text in
-//                                   core/ipv4_text.h reads it; not 0.0.0.0 or 255.255.255.255)
-//                                   and port
+//                                   core/ipv4_text.h reads it; not 255.255.255.255, the checks'
+//                                   "no address") and port. 0.0.0.0 is a port string as the
+//                                   checks take it; opening it fails (OpenTcpTransport)
 //   "LPT1", "/dev/usb/lp0"          parallel (or USB printer-class character) device
 //   "COM3,115200,n,8,1,n"           serial: device, baud, parity (n/o/e), data bits (7/8, also 5/6),
 //   "/dev/ttyUSB0,9600,e,7,2,p"     stop bits (1/2), flow control (n none, p RTS/CTS, x Xon/Xoff)

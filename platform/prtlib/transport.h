@@ -28,6 +28,8 @@ public:
 };
 
 // Each returns nullptr on failure with the reason in *error.
+// 0.0.0.0 names no printer and is refused without a connect (Linux would reach the local host
+// with it; Windows, where the printer list comes from, refuses to connect to it).
 std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, int connectTimeoutMs,
                                              std::string* error);
 std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& parsed, std::string* error);

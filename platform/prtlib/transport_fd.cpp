@@ -175,6 +175,10 @@ int OpenCharDevice(const std::string& path, int flags, std::string* error) {
 
 std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, int connectTimeoutMs,
                                              std::string* error) {
+    if (ipAddress == 0) {
+        *error = "connect: 0.0.0.0 is no printer's address";
+        return nullptr;
+    }
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         *error = ErrnoText("socket");

@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/general.h"
 #include "core/globalvar.h"
+#include "core/ipv4_text.h"
 #include "platform/prtlib/port_string.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
@@ -68,7 +69,7 @@ TEST(IpChecks, EveryReaderTakesTheAddressAsTyped) {
         // The port string trims its fields, as the dialog trims what it stores.
         if (c.text != TrimText(c.text)) continue;
         const PortSpec port = ParsePortString(std::string("NET,") + c.text + ",9100");
-        EXPECT_EQ(port.kind == PortKind::Net, valid && *c.address != 0);
+        EXPECT_EQ(port.kind == PortKind::Net, valid);
         if (port.kind == PortKind::Net) {
             EXPECT_EQ(port.ipAddress, *c.address);
         }
@@ -81,6 +82,41 @@ TEST(IpChecks, EveryReaderTakesTheAddressAsTyped) {
         EXPECT_TRUE(g.IsDottedQuad(none));
         EXPECT_EQ(ParsePortString(std::string("NET,") + none + ",9100").kind, PortKind::Invalid);
     }
+}
+
+// What goes to a printer as text: the address read, in its plain decimal form.
+TEST(IpChecks, ThePlainFormOfAnAddress) {
+    const struct {
+        const char* text;
+        std::optional<std::string> plain;
+    } cases[] = {
+        {"192.168.1.010", "192.168.1.10"}, {"010.001.000.099", "10.1.0.99"}, {"08.09.0.00", "8.9.0.0"},
+        {"0.0.0.0", "0.0.0.0"},            {"192.168.1.10", "192.168.1.10"}, {"255.255.255.255", "255.255.255.255"},
+        {"192.168.1", std::nullopt},       {"1.2.3.0004", std::nullopt},    {" 1.2.3.4", std::nullopt},
+        {"0x0A.1.1.1", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlainIpv4Text(c.text), c.plain) << c.text;
+}
+
+// 0.0.0.0 is an address for the checks (the printer dialog stores it) and a port string; it names
+// no printer, so opening it fails and connects nowhere (Linux would reach the local host with it).
+TEST(IpChecks, TheAnyAddressIsTakenAndOpensNoConnection) {
+    EXPECT_TRUE(IsValidIpDotted("0.0.0.0"));
+    printer_sim::PrinterSim sim{[] {
+        printer_sim::SimOptions o;
+        o.udpEnabled = false;
+        return o;
+    }()};
+    ASSERT_TRUE(sim.Start()) << sim.LastError();
+    const std::string port = "NET,0.0.0.0," + std::to_string(sim.TcpPort());
+    EXPECT_EQ(ParsePortString(port).kind, PortKind::Net);
+    TestContext tc;
+    ASSERT_EQ(EscPrinterCreator(tc.ctx, "KG743"), 0);
+    EXPECT_EQ(EscPortOpen(tc.ctx, port), prtcode::OpenFailed);
+    EXPECT_EQ(EscPortOpen(tc.ctx, SimPortString(sim)), prtcode::Ok);  // the same printer on its address
+    EscPortClose(tc.ctx);
+    sim.WaitUntilQuiet(10, 3000);
+    EXPECT_EQ(sim.ConnectionCount(), 1);
 }
 
 std::vector<std::string> Codes(int from, int to) {

@@ -107,6 +107,32 @@ struct StaCase {
     bool dns;
 };
 
+// Addresses typed with leading zeros go out as the addresses they read as (a leading zero is no
+// octal): the IP, the mask and the gateway, each in its model's byte order, in the setkey frames.
+TEST(WifiKeysWindow, AddressesWithLeadingZerosGoOutAsTheirDecimalValue) {
+    WifiKeysWindow h;
+    h.StartModel("QV-R846PRO");
+    h.ctx.RfidModelSelA = 0;
+    h.Open();
+    h.FillSta(h.ctx.Lang_Disable);
+    h.Type("edtWifiSTA_Ip", "192.168.001.010");
+    h.Type("edtWifiSTA_SubMask", "255.255.255.000");
+    h.Type("edtWifiSTA_DefGateway", "192.168.01.001");
+    h.ClickWrite();
+    EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+    const auto commands = h.Commands();
+    const struct {
+        int id;
+        Bytes value;
+    } keys[] = {{129, {10, 1, 168, 192}}, {134, {255, 255, 255, 0}}, {133, {1, 1, 168, 192}}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.id);
+        const auto set = SetKeyEntryOf(commands, k.id);
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->raw, ProtocolSetKeyFrame(1, static_cast<uint16_t>(k.id), k.value));
+    }
+}
+
 TEST(WifiKeysWindow, StationWriteStoresEachModelsCodingAndReadsBackTheSameTexts) {
     const Bytes dFirst = {10, 1, 168, 192}, aFirst = {192, 168, 1, 10};
     const StaCase cases[] = {

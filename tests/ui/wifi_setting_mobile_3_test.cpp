@@ -76,6 +76,28 @@ TEST(PlainWifiWindow, TheStationWriteIsAcknowledgedKeyByKeyThenSavedAndReset) {
     for (const std::string& line : h.w->StatusLines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 
+// An address typed with leading zeros goes out as the address it reads as: 192.168.1.010 is
+// 192.168.1.10 (a leading zero is no octal), last octet first in the setkey frame.
+TEST(PlainWifiWindow, AddressesWithLeadingZerosGoOutAsTheirDecimalValue) {
+    PlainWifiWindow h;
+    h.Open();
+    h.FillSta();
+    h.Type("edtWifiSTA_Ip", "192.168.1.010");
+    h.ClickWrite();
+    auto set = SetKeyEntryOf(h.Commands(), 129);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->raw, ProtocolSetKeyFrame(1, 129, {10, 1, 168, 192}));
+
+    h.Select("cmbWifiMode", LangText(h.ctx, "Lang_WifiModeCaptionAP"));
+    h.Type("txtWifiAP_WifiName", "printer-ap");
+    h.Select("cmbWifiAP_PwdNeeded", h.ctx.ConstLangV->NeededN);
+    h.Type("edtWifiAP_Ip", "192.168.004.001");
+    h.ClickWrite();
+    set = SetKeyEntryOf(h.Commands(), 128);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->raw, ProtocolSetKeyFrame(1, 128, {1, 4, 168, 192}));
+}
+
 TEST(PlainWifiWindow, ARefusedStationNameStopsTheWriteWithoutSaveOrReset) {
     PlainWifiWindow h;
     h.sim->SetAckStatus(124, 1);

@@ -127,6 +127,20 @@ TEST(ScanWifiWindow, AScannedSsidSelectsItsModeAndWritesItAsKey121OnlyWithTheWri
     }
 }
 
+// An address typed with leading zeros goes out as the address it reads as (a leading zero is no
+// octal), first octet first in this model's coding.
+TEST(ScanWifiWindow, AnAddressWithLeadingZerosGoesOutAsItsDecimalValue) {
+    ScanWifiWindow h;
+    h.Open();
+    h.FillSta("office-net");
+    h.Select(h.w->cmbWifiSTA_DHCP, h.ctx.Lang_Disable);
+    h.w->edtWifiSTA_Ip->setText("192.168.1.010");
+    h.ClickWrite();
+    const auto set = SetKeyEntryOf(h.Commands(), 129);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->raw, ProtocolSetKeyFrame(1, 129, {192, 168, 1, 10}));
+}
+
 TEST(ScanWifiWindow, TheStationSsidGoesOutAsUtf8AndANameOver32BytesIsRefused) {
     ScanWifiWindow h;
     h.Open();

@@ -234,6 +234,29 @@ TEST_F(WifiValuesWindowTest, WriteSendsTheValuesOfTheModeAndTheModuleAppliesThem
     EXPECT_EQ(h.sim->Value("wifi_dhcp"), "1");  // from the STA case before it
 }
 
+// An address typed with leading zeros goes out in the decimal form it reads as, in both windows
+// and both modes: "192.168.1.010" is sent as "192.168.1.10" (a module may read a leading zero as
+// octal). SentOf checks each command's bytes against the protocol's text.
+TEST_F(WifiValuesWindowTest, AnAddressWithLeadingZerosGoesOutInItsDecimalForm) {
+    for (const char* cls : {kPlain, kG784}) {
+        SCOPED_TRACE(cls);
+        TWifiValuesForm& w = Open(cls);
+        ClearSent();
+        FillSta(w, "Lab-Net", "Secret-99", 1, "192.168.1.010");
+        w.WriteButton->click();
+        EXPECT_EQ(Sent(), (std::vector<std::string>{"setval wifi_mode 1", "setval wifi_password Secret-99",
+                                                     "setval wifi_name Lab-Net", "setval wifi_dhcp disable",
+                                                     "setval wifi_ip 192.168.1.10", "do wifi_update_params"}));
+        ClearSent();
+        FillAp(w, "My-AP", "ApPass123", " 010.000.000.001 ", 0);
+        w.WriteButton->click();
+        EXPECT_EQ(Sent(), (std::vector<std::string>{"setval wifi_mode 2", "setval wifi_password ApPass123",
+                                                     "setval wifi_name My-AP", "setval wifi_ap_channel 1",
+                                                     "setval wifi_ip 10.0.0.1", "do wifi_update_params"}));
+        EXPECT_EQ(h.sim->Value("wifi_ip"), "10.0.0.1");
+    }
+}
+
 TEST_F(WifiValuesWindowTest, AModelThatRestartsByItselfGetsTheWaitingText) {
     TWifiValuesForm& w = Open(kPlain, "QV-R846PRO");
     FillSta(w, "Lab-Net", "Secret-99", 0, "");

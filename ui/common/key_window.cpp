@@ -15,6 +15,7 @@
 #include "core/msgbox_routines.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/key_filter.h"
 
 TKeyParaFrame::TKeyParaFrame(Context& ctx, const char* className) : ctx_(ctx) {
     setObjectName(className);
@@ -328,24 +329,7 @@ void TKeyParaFrame::tmATimer() {
     activateWindow();
 }
 
-void TKeyParaFrame::SetKeyFilter(QWidget* edit, bool (*passes)(char32_t)) {
-    filters_[edit] = passes;
-    edit->installEventFilter(this);
-}
-
-bool TKeyParaFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto it = filters_.find(watched);
-        if (it != filters_.end()) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            std::u32string text = ke->text().toStdU32String();
-            const bool navigation =
-                ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
-            if (!text.empty() && !navigation && !it->second(text[0])) return true;  // dropped
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
+void TKeyParaFrame::SetKeyFilter(QWidget* edit, bool (*passes)(char32_t)) { SetTypedKeyFilter(edit, passes); }
 
 std::vector<std::pair<std::string, std::string>> ValueCaptionPairs(const TextArray& values, const TextArray& captions) {
     std::vector<std::pair<std::string, std::string>> out;

@@ -133,8 +133,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Key filters of edits: a typed character is kept only when the filter passes it.
+    // Key filters of edits (SetTypedKeyFilter, ui/common/key_filter.h): a typed or pasted
+    // character is kept only when the filter passes it.
     void SetKeyFilter(QWidget* edit, bool (*passes)(char32_t));
 
     Context& ctx_;
@@ -144,7 +144,6 @@ private:
     std::vector<QWidget*> bound_;
     std::vector<QWidget*> actions_;
     std::vector<std::string> status_;
-    std::map<QObject*, bool (*)(char32_t)> filters_;
     std::map<std::string, std::string> unreadTexts_;  // control -> its text when its read failed
     struct ReadBack {
         KeyField Shown;  // the control's state when the read that showed the value ended

@@ -7,7 +7,6 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +33,7 @@
 #include "ui/common/edit_utils.h"
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/key_filter.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 
@@ -317,13 +317,17 @@ T_frm_Mobile_CommandTest::T_frm_Mobile_CommandTest(Context& ctx, QWidget* parent
     connect(N2, &QAction::triggered, this, [this]() { N2Click(); });
     connect(mitemSendArea_SaveToLog, &QAction::triggered, this, [this]() { mitemSendArea_SaveToLogClick(); });
     connect(mitemSendArea_LoadFromFile, &QAction::triggered, this, [this]() { mitemSendArea_LoadFromFileClick(); });
+    // The pages take every character while text is chosen, the hexadecimal characters while
+    // hexadecimal is.
     for (QTextEdit* edit : {RE1, RE2, RE3, RE4, RE5}) {
-        edit->installEventFilter(this);
+        SetTypedKeyFilter(edit, [this](char32_t c) { return !rdoHex->isChecked() || HexPageKey(c); });
         connect(edit, &QTextEdit::customContextMenuRequested, this,
                 [this, edit](const QPoint& pos) { PopMenu->popup(edit->mapToGlobal(pos)); });
     }
-    txtSleepTime->installEventFilter(this);
-    txtReadLen->installEventFilter(this);
+    for (QLineEdit* edit : {txtSleepTime, txtReadLen}) {
+        SetTypedKeyFilter(edit, NumberEditKey);
+        edit->installEventFilter(this);  // corrected on leaving
+    }
 
     FormCreate();
 }
@@ -648,10 +652,10 @@ void T_frm_Mobile_CommandTest::N1Click() {
 }
 
 void T_frm_Mobile_CommandTest::N2Click() {
+    // As Ctrl+V in the focused control: through its key filter.
     QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) line->paste();
-    else if (auto* edit = qobject_cast<QTextEdit*>(focus)) edit->paste();
-    else CurrentPage()->paste();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus)) PasteInto(focus);
+    else PasteInto(CurrentPage());
 }
 
 void T_frm_Mobile_CommandTest::btnMoreClick() { PMenuMore->popup(QCursor::pos() + QPoint(0, 10)); }
@@ -673,23 +677,7 @@ void T_frm_Mobile_CommandTest::mitemSendArea_LoadFromFileClick() {
 }
 
 bool T_frm_Mobile_CommandTest::eventFilter(QObject* watched, QEvent* event) {
-    const bool numberEdit = watched == txtSleepTime || watched == txtReadLen;
-    if (event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const bool page = qobject_cast<QTextEdit*>(watched) != nullptr;
-        const bool filtered = numberEdit || (page && rdoHex->isChecked());
-        const std::u32string text = ke->text().toStdU32String();
-        // Shortcuts (copy, paste, ...) and keys without a character (arrows, ...) are not typing.
-        const bool navigation =
-            ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
-        const bool typing = !text.empty() && !navigation &&
-                            !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (filtered && typing) {
-            const char32_t c = text[0];
-            if (!(numberEdit ? NumberEditKey(c) : HexPageKey(c))) return true;  // dropped
-        }
-    } else if (event->type() == QEvent::FocusOut && numberEdit) {
+    if (event->type() == QEvent::FocusOut && (watched == txtSleepTime || watched == txtReadLen))
         CorrectEdit(static_cast<QLineEdit*>(watched));
-    }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 #include <QAbstractButton>
-#include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +20,7 @@
 #include "ui/common/combo_routines.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/key_filter.h"
 #include "ui/common/lang_font.h"
 
 TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec def) : ctx_(ctx), def_(std::move(def)) {
@@ -121,8 +118,21 @@ void TBlockParaFrame::FinishFormWithButtons(int width, int top) {
 }
 
 void TBlockParaFrame::SetKeyFilter(QLineEdit* edit, KeyFilter filter) {
-    filters_.emplace_back(edit, filter);
-    edit->installEventFilter(this);
+    // A typed key goes through the window's routine for the filter; a pasted character is judged
+    // by the same rule without the routine's move (a "." pasted into an address part is dropped).
+    auto typed = [this, filter](char32_t c) {
+        char32_t key = c;
+        switch (filter) {
+            case KeyFilter::Name: CheckImportBTN(key); break;
+            case KeyFilter::Pin: CheckImportBTP(key); break;
+            case KeyFilter::Number: CheckImportNumber(key); break;
+            case KeyFilter::Ip: CheckIPNumber(key); break;
+        }
+        return key != 0;
+    };
+    CharTest pasted;
+    if (filter == KeyFilter::Ip) pasted = [](char32_t c) { return IsDigitKey(c); };
+    SetTypedKeyFilter(edit, typed, pasted);
 }
 
 void TBlockParaFrame::SetNumberBounds(QLineEdit* edit, int min, int max) {
@@ -388,22 +398,6 @@ void TBlockParaFrame::CheckIPNumber(char32_t& key) {
     if (!IsDigitKey(key)) key = 0;
 }
 
-void TBlockParaFrame::PasteChecked(QLineEdit* edit, KeyFilter filter) {
-    QString passing;
-    for (char32_t c : QApplication::clipboard()->text().toStdU32String()) {
-        if (c < 32 || c == 127) continue;  // line ends and control characters are not typed text
-        bool ok = false;
-        switch (filter) {
-            case KeyFilter::Name: ok = BlockNameKeyPasses(c); break;
-            case KeyFilter::Pin: ok = BlockPinKeyPasses(c); break;
-            case KeyFilter::Number: ok = BlockNumberKeyPasses(c, def_.NumberKeyExtra); break;
-            case KeyFilter::Ip: ok = IsDigitKey(c); break;
-        }
-        if (ok) passing += QString::fromStdU32String(std::u32string(1, c));
-    }
-    edit->insert(passing);
-}
-
 void TBlockParaFrame::CheckValue(QLineEdit* edit) {
     for (const Bound& b : bounds_) {
         if (b.edit != edit) continue;
@@ -414,37 +408,6 @@ void TBlockParaFrame::CheckValue(QLineEdit* edit) {
 }
 
 bool TBlockParaFrame::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        // The editing shortcuts are not typed characters; a paste is checked as typing is.
-        if (ke->matches(QKeySequence::Paste)) {
-            for (const auto& [e, filter] : filters_)
-                if (e == edit) {
-                    PasteChecked(edit, filter);
-                    return true;
-                }
-        }
-        if (ke->matches(QKeySequence::SelectAll) || ke->matches(QKeySequence::Copy) ||
-            ke->matches(QKeySequence::Cut) || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo))
-            return QDialog::eventFilter(watched, event);
-        std::u32string text = ke->text().toStdU32String();
-        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
-        if (!text.empty() && !navigation) {
-            for (const auto& [e, filter] : filters_) {
-                if (e != edit) continue;
-                char32_t key = text[0];
-                switch (filter) {
-                    case KeyFilter::Name: CheckImportBTN(key); break;
-                    case KeyFilter::Pin: CheckImportBTP(key); break;
-                    case KeyFilter::Number: CheckImportNumber(key); break;
-                    case KeyFilter::Ip: CheckIPNumber(key); break;
-                }
-                if (key == 0) return true;  // discarded
-            }
-        }
-    } else if (edit && event->type() == QEvent::FocusOut) {
-        CheckValue(edit);
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && event->type() == QEvent::FocusOut) CheckValue(edit);
     return QDialog::eventFilter(watched, event);
 }

@@ -99,11 +99,10 @@ protected:
     // Runs after SplitSetting has put a block into the controls.
     virtual void Decoded() {}
 
-    // For the window's constructor: the key filter of an edit, and a numeric edit's bounds.
+    // For the window's constructor: the key filter of an edit (typing and pasting, through
+    // SetTypedKeyFilter of ui/common/key_filter.h), and a numeric edit's bounds.
     enum class KeyFilter { Name, Pin, Number, Ip };
     void SetKeyFilter(QLineEdit* edit, KeyFilter filter);
-    // Pastes the clipboard's characters that the filter lets through when typed.
-    void PasteChecked(QLineEdit* edit, KeyFilter filter);
     // After the language font: captions grow to their text, the controls right of a grown label
     // move with it, and group boxes and the window widen to hold them.
     void FitCaptions();
@@ -146,7 +145,6 @@ private:
         QLineEdit* edit;
         int min, max;
     };
-    std::vector<std::pair<QLineEdit*, KeyFilter>> filters_;
     std::vector<Bound> bounds_;
     std::map<std::string, QObject*> controls_;
     std::map<const QLineEdit*, QString> decoded_;  // each edit's text after the last decoding

@@ -191,7 +191,7 @@ TfrmDLF::TfrmDLF(Context& ctx, QWidget* parent) : StoreTransferWindow(ctx, paren
     connect(cmbFontID, &QComboBox::activated, this, &TfrmDLF::cmbFontIDChange);
     connect(cbxLanguage, &QCheckBox::clicked, this, &TfrmDLF::cbxLanguageClick);
     connect(rtTestText, &QTextEdit::textChanged, this, &TfrmDLF::LimitTestText);
-    for (QLineEdit* e : {txtPrintableWidth, txtPrintableHeigh}) e->installEventFilter(this);
+    for (QLineEdit* e : {txtPrintableWidth, txtPrintableHeigh}) BindNumberEdit(e);
 }
 
 TfrmDLF::~TfrmDLF() {

@@ -123,7 +123,7 @@ TfrmDLFile::TfrmDLFile(Context& ctx, QWidget* parent) : StoreTransferWindow(ctx,
     for (QLineEdit* e : {txtPrintWidth, txtPrintHeight, txtXPosition, txtYPosition}) {
         e->setMaxLength(4);
         e->setMaximumWidth(60);
-        e->installEventFilter(this);
+        BindNumberEdit(e);
     }
     tipPrintWidth->setText("mm");
     tipPrintHeight->setText("mm");

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QVariant>
@@ -19,10 +18,12 @@
 #include "core/feature_lists.h"
 #include "core/general.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/key_filter.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/main/tool_launch.h"
 #include "ui/transfer/print_text_common.h"
+#include "ui/transfer/transfer_window.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ T_frmPrintTextMobile::T_frmPrintTextMobile(Context& ctx, QWidget* parent) : QDia
     for (QLineEdit* e : {txtPrintableWidth, txtPrintableHeigh}) {
         e->setText("30");
         e->setMaxLength(3);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), e));
+        SetTypedKeyFilter(e, StoreTransferWindow::CheckImportNumber);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
     }
     gpbLanguage = Make<QGroupBox>(this, "gpbLanguage", {8, 244, 420, 40});

@@ -1,12 +1,12 @@
 #include "ui/transfer/transfer_window.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QShowEvent>
 
 #include "comm/lib_modules.h"
 #include "core/context.h"
+#include "ui/common/key_filter.h"
 #include "ui/common/message_step.h"
 #include "ui/transfer/transfer_signals.h"
 
@@ -60,16 +60,13 @@ bool StoreTransferWindow::CheckImportNumber(char32_t key) {
     return (key >= U'0' && key <= U'9') || key == 8 || key == 13 || key == 127;
 }
 
+void StoreTransferWindow::BindNumberEdit(QLineEdit* edit) {
+    SetTypedKeyFilter(edit, CheckImportNumber);
+    edit->installEventFilter(this);
+}
+
 bool StoreTransferWindow::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::KeyPress) {
-        const auto* ke = static_cast<QKeyEvent*>(event);
-        const std::u32string text = ke->text().toStdU32String();
-        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
-        if (!text.empty() && !navigation && !CheckImportNumber(text[0])) return true;  // discarded
-    } else if (edit && event->type() == QEvent::FocusOut) {
-        CheckValue(edit);
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && event->type() == QEvent::FocusOut) CheckValue(edit);
     return QDialog::eventFilter(watched, event);
 }
 

@@ -46,8 +46,8 @@ private:
 // The base of the windows that download into the printer's stores through the dispatcher (font
 // list and file windows): the transfer texts, the download button that is also the stop button,
 // the progress view, the dispatcher's open-once bracket around their exchanges and the key filter
-// of their number edits (an edit that installs this window as its event filter lets through only
-// the keys CheckImportNumber allows and is checked by CheckValue when it loses the focus).
+// of their number edits (an edit bound with BindNumberEdit takes only the typed and pasted
+// characters CheckImportNumber allows and is checked by CheckValue when it loses the focus).
 class StoreTransferWindow : public TransferWindow {
     Q_OBJECT
 public:
@@ -61,6 +61,8 @@ protected:
     // The button and the progress view of the download, shown idle ("Download" until the texts
     // are loaded).
     void BindTransferControls(QPushButton* button, QProgressBar* bar, QLabel* caption, QLabel* kb, QLabel* total);
+    // A number edit: the key filter CheckImportNumber, CheckValue on leaving.
+    void BindNumberEdit(QLineEdit* edit);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // PrtSessionOpen; a failed open also ends the bracket it may have begun.
     bool OpenSession();

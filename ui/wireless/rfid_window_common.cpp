@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QWidget>
 #include <cstdio>
 
@@ -16,6 +14,7 @@
 #include "core/msgbox_routines.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/key_filter.h"
 
 namespace {
 // The placeholders the windows fill.
@@ -103,21 +102,14 @@ std::string RfidEditData(const QLineEdit* edit) { return edit->text().toLatin1()
 void MakeRfidDataEdit(QLineEdit* edit) {
     // The limit is on typing: data read from a tag is shown whole, and a write of more than a
     // write holds is refused with its message rather than cut.
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Za-z]*"), edit));
-    LimitTypedLength(edit, 2 * RfidMaxWriteBytes);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(pos);
-        }
+    SetTypedKeyFilter(edit, IsAlnumKey, {}, [](char32_t c) {
+        UpperCaseKey(c);
+        return c;
     });
+    LimitTypedLength(edit, 2 * RfidMaxWriteBytes);
 }
 
-void MakeRfidDigitEdit(QLineEdit* edit) {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-}
+void MakeRfidDigitEdit(QLineEdit* edit) { SetTypedKeyFilter(edit, IsDigitKey); }
 
 void KeepRfidEditsWhole(std::initializer_list<QLineEdit*> edits) {
     for (QLineEdit* e : edits) {

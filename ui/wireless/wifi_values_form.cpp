@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,11 +24,13 @@
 #include "core/context.h"
 #include "core/feature_lists.h"
 #include "core/general.h"
+#include "core/ipv4_text.h"
 #include "core/language.h"
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 #include "ui/common/combo_routines.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/key_filter.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
@@ -71,6 +72,13 @@ void SelectNumberedItem(QComboBox* combo, const std::string& reply, int offset) 
 int CharCount(const std::string& utf8) { return static_cast<int>(Utf8ToCodePoints(utf8).size()); }
 
 std::string Text(const QLineEdit* edit) { return S(edit->text()); }
+
+// An address edit's text as it goes out: the decimal form of the address read (CheckV has taken
+// it), never a leading zero that the module may read as octal.
+std::string AddressText(const QLineEdit* edit) {
+    const std::string typed = TrimText(Text(edit));
+    return PlainIpv4Text(typed).value_or(typed);
+}
 
 QString PasswordStyle() { return QStringLiteral("QLineEdit { lineedit-password-character: 42; }"); }
 
@@ -125,7 +133,7 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
         e->setStyleSheet(PasswordStyle());
     }
     for (QLineEdit* e : {Edit3, Edit6}) LimitTypedLength(e, kIpMaxLength);
-    for (QLineEdit* e : {Edit7, txtBTPWD, Edit4, Edit5}) e->installEventFilter(this);
+    for (QLineEdit* e : {Edit7, txtBTPWD, Edit4, Edit5}) SetTypedKeyFilter(e, IsWifiTextKey);
     Edit3->setEnabled(false);
 
     ReadButton = Make<QPushButton>(this, variant.ReadButton, {});
@@ -215,16 +223,6 @@ TWifiValuesForm::TWifiValuesForm(Context& ctx, const Variant& variant, QWidget* 
 void TWifiValuesForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
-}
-
-bool TWifiValuesForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        const std::u32string text = ke->text().toStdU32String();
-        const bool navigation = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab || ke->key() == Qt::Key_Escape;
-        if (!text.empty() && !navigation && !IsWifiTextKey(text[0])) return true;  // dropped
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -460,13 +458,13 @@ bool TWifiValuesForm::SendValues() {
         values.push_back({PCmdVal_wifi_password, Text(Edit5), true, Edit5});
         values.push_back({PCmdVal_wifi_name, Text(Edit4), true, Edit4});
         values.push_back({PCmdVal_wifi_ap_channel, S(ComboBox4->currentText()), false});
-        values.push_back({PCmdVal_wifi_ip, TrimText(Text(Edit6)), false});
+        values.push_back({PCmdVal_wifi_ip, AddressText(Edit6), false});
     } else {
         const bool dhcpOff = ComboBox1->currentIndex() == kDhcpOff;
         values.push_back({PCmdVal_wifi_password, Text(txtBTPWD), true, txtBTPWD});
         values.push_back({PCmdVal_wifi_name, Text(Edit7), true, Edit7});
         values.push_back({PCmdVal_wifi_dhcp, dhcpOff ? "disable" : "enable", false});
-        if (dhcpOff) values.push_back({PCmdVal_wifi_ip, TrimText(Text(Edit3)), false});
+        if (dhcpOff) values.push_back({PCmdVal_wifi_ip, AddressText(Edit3), false});
     }
     for (const Value& v : values) {
         const std::string name(v.name);

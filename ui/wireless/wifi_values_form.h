@@ -14,12 +14,13 @@
 //    "wifi_ip" into the STA panel, copied into the AP panel, and "wifi_ap_channel". A "wifi_mode"
 //    or "wifi_dhcp" reply that names no item of its list leaves the list as it was.
 //  - Write: CheckV, then setval "wifi_mode" and the values of the selected mode ("wifi_name" and
-//    "wifi_password" as typed, the others lower-cased), do "wifi_update_params" and its answer.
+//    "wifi_password" as typed, the others lower-cased; "wifi_ip" in the decimal form of the
+//    address read, "192.168.1.10" for "192.168.1.010"), do "wifi_update_params" and its answer.
 //  - Button1: do "wifi_default" after a question; the success text only when it was written.
 //
 // A Wi-Fi name or password that the user typed is refused before anything is sent when it holds a
-// double quote, a control character or DEL (the command has no escaping and a paste passes the
-// key filter), or a character that the ANSI code page cannot carry (it is never sent with
+// double quote, a control character or DEL (the command has no escaping and the key filter lets
+// the double quote and DEL through), or a character that the ANSI code page cannot carry (it is never sent with
 // stand-ins). A name or password that still shows what the read brought goes back as the bytes
 // the printer gave, even those the code page cannot show. Passwords are never logged or shown in a
 // box.
@@ -115,7 +116,6 @@ protected:
     // The Wi-Fi module on or off (the G784 twin's buttons).
     void SwitchModule(bool on);
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetReady(bool ready);
