@@ -252,6 +252,27 @@ struct SimOptions {
     std::string logFile;        // every log entry is appended as one JSON line
     int idleFlushMs = 500;      // an unfinished command this long without new bytes is
                                 // logged as raw bytes
+    int receiveBufferBytes = 0;  // > 0: the receive buffer of every connection (SO_RCVBUF), so
+                                 // that a frozen printer's buffers fill after a few kilobytes
+};
+
+// A frozen printer (a printer, or a printer process, that has stopped): from the chosen point on
+// it keeps its connections open and takes new ones (as the system does for a stopped process), but
+// reads and answers nothing, so its buffers fill and the client's writes stall. The points count
+// from the call that arms the freeze, over all connections: at once; after N bytes received (the
+// commands complete within them are answered); after N commands answered (bytes of later commands
+// that came already stay unhandled). A connection its client closes meanwhile is logged as ended
+// ("peer closed while frozen"). Thaw() takes up reading and answering where it stopped.
+struct FreezePoint {
+    enum class When { Never, AtOnce, AfterBytes, AfterCommands };
+    When when = When::Never;
+    size_t count = 0;
+
+    static FreezePoint AtOnce() { return {When::AtOnce, 0}; }
+    static FreezePoint AfterBytes(size_t n) { return {When::AfterBytes, n}; }
+    static FreezePoint AfterCommands(size_t n) { return {When::AfterCommands, n}; }
+    // "now" (at once), "bytes:N" or "commands:N"; nullopt for any other text.
+    static std::optional<FreezePoint> Parse(const std::string& text);
 };
 
 // Packet mode (sim_packets.cpp). A download start puts the connection into packet mode: the
@@ -402,6 +423,11 @@ public:
     // Sends the bytes at once on every open connection, unasked: the late answer of a printer that
     // reports when a job is done.
     void PushToConnections(const Bytes& bytes);
+    // The frozen printer (FreezePoint): arms the freeze (When::Never thaws), and takes it back.
+    void Freeze(FreezePoint point);
+    void Thaw();
+    // True once the armed freeze has taken effect (and until Thaw()).
+    bool Frozen() const;
 
     // Extension of the stream parser; recognisers added here are tried before the built-in ones.
     void AddRecogniser(Recogniser recogniser);

@@ -155,6 +155,32 @@ struct PrinterSim::Impl {
     std::thread acceptThread, udpThread;
     Clock::time_point start = Clock::now();
 
+    // The frozen printer (FreezePoint), under mu; frozen is also read without it.
+    FreezePoint freeze;
+    size_t freezeLeft = 0;  // bytes or commands still taken before the freeze
+    std::atomic<bool> frozen{false};
+
+    void ArmFreeze(FreezePoint point) {
+        std::lock_guard<std::mutex> l(mu);
+        freeze = point;
+        freezeLeft = point.count;
+        frozen = point.when == FreezePoint::When::AtOnce ||
+                 (point.when != FreezePoint::When::Never && point.count == 0);
+    }
+    // The most bytes the next read may take (0: frozen).
+    size_t ReadAllowance(size_t max) {
+        std::lock_guard<std::mutex> l(mu);
+        if (frozen) return 0;
+        return freeze.when == FreezePoint::When::AfterBytes ? std::min(max, freezeLeft) : max;
+    }
+    // Counts what was taken; the freeze takes effect once its count is reached.
+    void Took(FreezePoint::When what, size_t n) {
+        std::lock_guard<std::mutex> l(mu);
+        if (frozen || freeze.when != what) return;
+        freezeLeft -= std::min(n, freezeLeft);
+        if (freezeLeft == 0) frozen = true;
+    }
+
     std::mutex connMu;
     std::list<std::shared_ptr<Conn>> conns;
     std::atomic<int> connCounter{0};
@@ -469,6 +495,7 @@ struct PrinterSim::Impl {
             return;
         }
         Send(s.fd, reply, fault);
+        Took(FreezePoint::When::AfterCommands, 1);
     }
 
     void FlushRaw(Session& s, Bytes& raw, const std::string& note = {}) {
@@ -513,7 +540,7 @@ struct PrinterSim::Impl {
             recs = extra;
         };
         refresh();
-        while (pos < buf.size() && !s.closeNow) {
+        while (pos < buf.size() && !s.closeNow && !frozen) {
             const uint8_t* d = buf.data() + pos;
             size_t n = buf.size() - pos;
             Parsed p;
@@ -567,8 +594,20 @@ struct PrinterSim::Impl {
             Handle(s, std::move(e));
             refresh();  // the command may have changed the command set or the block length
         }
-        if (!s.closeNow) FlushRaw(s, raw);
+        if (!s.closeNow && !frozen) FlushRaw(s, raw);
         buf.erase(buf.begin(), buf.begin() + static_cast<long>(std::min(pos, buf.size())));
+    }
+
+    // A frozen printer neither reads nor answers; it only notices that its client has closed the
+    // connection (true then). Returns when the freeze ends or the simulator stops.
+    bool WaitWhileFrozen(int fd) {
+        while (frozen && !stopping) {
+            pollfd fds[2] = {{fd, POLLRDHUP, 0}, {stopPipe[0], POLLIN, 0}};
+            int r = ::poll(fds, 2, 10);
+            if (r < 0 && errno == EINTR) continue;
+            if (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) return true;
+        }
+        return false;
     }
 
     void Serve(std::shared_ptr<Conn> c) {
@@ -579,6 +618,17 @@ struct PrinterSim::Impl {
         Clock::time_point lastData = Clock::now();
         std::string endNote = "simulator stopped";
         while (!stopping) {
+            if (frozen) {
+                if (WaitWhileFrozen(s.fd)) {
+                    endNote = c->dropped ? "dropped" : "peer closed while frozen";
+                    s.closeNow = true;
+                    break;
+                }
+                if (stopping) break;
+                if (!buf.empty()) Process(s, buf, raw, false);  // thawed: what came is handled now
+                lastData = Clock::now();
+                continue;
+            }
             int timeout = -1;
             Clock::time_point now = Clock::now();
             if (!buf.empty()) {
@@ -602,7 +652,9 @@ struct PrinterSim::Impl {
             }
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
                 uint8_t tmp[4096];
-                ssize_t n = ::recv(s.fd, tmp, sizeof tmp, 0);
+                const size_t allowed = ReadAllowance(sizeof tmp);
+                if (allowed == 0) continue;  // frozen meanwhile
+                ssize_t n = ::recv(s.fd, tmp, allowed, 0);
                 if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
                 if (n <= 0) {
                     endNote = c->dropped ? "dropped" : "peer closed";
@@ -617,6 +669,7 @@ struct PrinterSim::Impl {
                 lastData = Clock::now();
                 FinishClosedOlderConnections(c->id);
                 Process(s, buf, raw, false);
+                Took(FreezePoint::When::AfterBytes, static_cast<size_t>(n));  // after its commands
             } else if (!buf.empty() &&
                        Clock::now() >= lastData + std::chrono::milliseconds(opt.idleFlushMs)) {
                 Process(s, buf, raw, true);
@@ -626,7 +679,7 @@ struct PrinterSim::Impl {
                 break;
             }
         }
-        if (!buf.empty() && !s.closeNow) Process(s, buf, raw, true);  // keep what came last
+        if (!buf.empty() && !s.closeNow && !frozen) Process(s, buf, raw, true);  // keep what came last
         --openConns;
         LogEntry e;
         e.connection = c->id;
@@ -684,6 +737,11 @@ struct PrinterSim::Impl {
     bool OpenListener(std::string& error) {
         int fd = BoundSocket(SOCK_STREAM, opt.tcpHost, tcpPort, error);
         if (fd < 0) return false;
+        if (opt.receiveBufferBytes > 0) {
+            // Set before listen(): the accepted connections take it with their window.
+            const int size = opt.receiveBufferBytes;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        }
         if (::listen(fd, 16) != 0) {
             error = std::string("cannot listen: ") + std::strerror(errno);
             ::close(fd);
@@ -1170,6 +1228,28 @@ void PrinterSim::PushToConnections(const Bytes& bytes) {
     std::lock_guard<std::mutex> l(impl_->connMu);
     for (auto& c : impl_->conns)
         if (c->fd >= 0) SendAll(c->fd, bytes.data(), bytes.size());
+}
+
+void PrinterSim::Freeze(FreezePoint point) {
+    impl_->ArmFreeze(point);
+}
+void PrinterSim::Thaw() {
+    impl_->ArmFreeze({});
+}
+bool PrinterSim::Frozen() const {
+    return impl_->frozen;
+}
+
+std::optional<FreezePoint> FreezePoint::Parse(const std::string& text) {
+    if (text == "now") return AtOnce();
+    auto counted = [&](const std::string& prefix, When when) -> std::optional<FreezePoint> {
+        if (text.rfind(prefix, 0) != 0) return std::nullopt;
+        const std::string n = text.substr(prefix.size());
+        if (n.empty() || n.size() > 12 || n.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        return FreezePoint{when, static_cast<size_t>(std::stoull(n))};
+    };
+    if (auto p = counted("bytes:", When::AfterBytes)) return p;
+    return counted("commands:", When::AfterCommands);
 }
 
 void PrinterSim::AddRecogniser(Recogniser recogniser) {
