@@ -177,7 +177,12 @@ public:
             }
             if (done >= static_cast<size_t>(count)) return prtcode::Ok;
             if (SteadyClock::now() >= deadline) return prtcode::WriteFailed;  // nothing left for the stall time
-            if (!watch.goOn()) return prtcode::WriteFailed;                   // ended by the caller
+            if (!watch.goOn()) {
+                // Ended by the caller: what is still queued is not waited for at the close either.
+                std::lock_guard<std::mutex> g(obj->lock);
+                if (obj->port) obj->port->SetStallMs(0);
+                return prtcode::WriteFailed;
+            }
         }
     }
 

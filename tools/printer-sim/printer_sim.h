@@ -419,6 +419,9 @@ public:
     void ClearFault(const std::string& name);
     void ClearFaults();
     void SetRefuseConnections(bool refuse);  // connects fail (nothing listens) until cleared
+    // Connects hang until cleared: the printer takes no connection (its queue of connections is
+    // full, as that of a stopped printer process fills), so a connect neither completes nor fails.
+    void SetConnectsHang(bool hang);
     void DropConnections();                  // closes every open connection now
     // Sends the bytes at once on every open connection, unasked: the late answer of a printer that
     // reports when a job is done.

@@ -134,6 +134,9 @@ struct PrinterSim::Impl {
     std::vector<Recogniser> extra;
     std::string lastError;
     bool refuse = false;
+    bool hang = false;          // connects hang (SetConnectsHang) ...
+    bool hangApplied = false;   // ... as the listener now stands
+    int hangFillFd = -1;        // the connection that fills the listener's queue
     uint64_t refuseRequested = 0, refuseApplied = 0;
     std::condition_variable refuseCv;
 
@@ -192,7 +195,7 @@ struct PrinterSim::Impl {
     bool NoConnections() const {
         {
             std::lock_guard<std::mutex> l(mu);
-            if (listenFd >= 0) {
+            if (listenFd >= 0 && !hangApplied) {
                 pollfd p{listenFd, POLLIN, 0};
                 if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) return false;
             }
@@ -734,7 +737,7 @@ struct PrinterSim::Impl {
             if (c->thread.joinable()) c->thread.join();
     }
 
-    bool OpenListener(std::string& error) {
+    bool OpenListener(std::string& error, int backlog = 16) {
         int fd = BoundSocket(SOCK_STREAM, opt.tcpHost, tcpPort, error);
         if (fd < 0) return false;
         if (opt.receiveBufferBytes > 0) {
@@ -742,7 +745,7 @@ struct PrinterSim::Impl {
             const int size = opt.receiveBufferBytes;
             ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
         }
-        if (::listen(fd, 16) != 0) {
+        if (::listen(fd, backlog) != 0) {
             error = std::string("cannot listen: ") + std::strerror(errno);
             ::close(fd);
             return false;
@@ -758,16 +761,32 @@ struct PrinterSim::Impl {
             {
                 std::lock_guard<std::mutex> l(mu);
                 if (refuse && listenFd >= 0) CloseFd(listenFd);
+                if (!refuse && hang != hangApplied) {
+                    // A listener whose queue of one is full: the system takes no further connect
+                    // (its SYN is dropped), so a connect neither completes nor fails.
+                    CloseFd(listenFd);
+                    CloseFd(hangFillFd);
+                    std::string err;
+                    if (!OpenListener(err, hang ? 0 : 16)) lastError = err;
+                    if (hang && listenFd >= 0) {
+                        hangFillFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                        sockaddr_in a = MakeAddr(opt.tcpHost, tcpPort);
+                        ::connect(hangFillFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+                        pollfd p{hangFillFd, POLLOUT, 0};
+                        ::poll(&p, 1, 1000);  // in the queue
+                    }
+                    hangApplied = hang;
+                }
                 if (!refuse && listenFd < 0) {
                     std::string err;
-                    if (!OpenListener(err)) lastError = err;
+                    if (!OpenListener(err, hangApplied ? 0 : 16)) lastError = err;
                 }
                 refuseApplied = refuseRequested;
                 refuseCv.notify_all();
                 waitingToRebind = listenFd < 0 && !refuse;
             }
             pollfd fds[3] = {{stopPipe[0], POLLIN, 0}, {acceptPipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
-            int nfds = listenFd >= 0 ? 3 : 2;
+            int nfds = listenFd >= 0 && !hangApplied ? 3 : 2;
             int r = ::poll(fds, static_cast<nfds_t>(nfds), waitingToRebind ? 50 : -1);
             if (r < 0 && errno == EINTR) continue;
             if (stopping) break;
@@ -959,6 +978,7 @@ struct PrinterSim::Impl {
 
     void CloseAll() {
         CloseFd(listenFd);
+        CloseFd(hangFillFd);
         CloseFd(udpFd);
         CloseFd(udpBcastFd);
         for (int* p : {stopPipe, acceptPipe}) {
@@ -1198,6 +1218,16 @@ void PrinterSim::ClearFault(const std::string& name) {
 void PrinterSim::ClearFaults() {
     std::lock_guard<std::mutex> l(impl_->mu);
     impl_->faults.clear();
+}
+
+void PrinterSim::SetConnectsHang(bool hang) {
+    bool refuse = false;
+    {
+        std::lock_guard<std::mutex> l(impl_->mu);
+        impl_->hang = hang;
+        refuse = impl_->refuse;
+    }
+    SetRefuseConnections(refuse);  // applied by the accept thread, waited for
 }
 
 void PrinterSim::SetRefuseConnections(bool refuse) {
