@@ -421,6 +421,7 @@ public:
     void SetRefuseConnections(bool refuse);  // connects fail (nothing listens) until cleared
     // Connects hang until cleared: the printer takes no connection (its queue of connections is
     // full, as that of a stopped printer process fills), so a connect neither completes nor fails.
+    // Connections it has taken (logged as Connect) go on.
     void SetConnectsHang(bool hang);
     void DropConnections();                  // closes every open connection now
     // Sends the bytes at once on every open connection, unasked: the late answer of a printer that
