@@ -108,19 +108,26 @@ TEST_F(FreezeTest, CountedFreezesTakeTheirCommandsOrBytesFirst) {
     }
 }
 
-TEST_F(FreezeTest, AFrozenPrinterNoticesItsClientClosingAndTakesNewConnections) {
+// As a stopped printer process: the system takes new connections, and what a client sent before
+// it closed is handled once the printer goes on.
+TEST_F(FreezeTest, AFrozenPrinterHandlesWhatCameBeforeAClosedConnectionOnceItGoesOn) {
     Start();
     sim->Freeze(FreezePoint::AtOnce());
     Connect();
     ASSERT_TRUE(client.Send(kPackLength));
     client.Close();
-    const auto end = Entry(CmdKind::Disconnect);
-    EXPECT_EQ(end.note, "peer closed while frozen");
-    EXPECT_TRUE(sim->WaitUntilQuiet(20, 2000));
-    EXPECT_TRUE(sim->Commands().empty()) << "nothing of it was handled";
+    TcpClient second;  // a stopped printer's system still takes connections
+    ASSERT_EQ(second.Connect(sim->TcpPort()), 0);
+    ASSERT_TRUE(second.Send(kPackLength));
+    EXPECT_TRUE(second.Read(4, 200).empty());
+    EXPECT_FALSE(sim->WaitUntilQuiet(20, 300)) << "the closed connection is not seen while frozen";
+    EXPECT_TRUE(sim->Commands().empty());
 
-    Connect();  // a stopped printer's system still takes connections
-    EXPECT_TRUE(Exchange(kPackLength, 4, 200).empty());
+    sim->Thaw();
+    EXPECT_EQ(second.Read(4, 2000), kPackLengthAnswer);
+    second.Close();
+    EXPECT_TRUE(sim->WaitUntilQuiet(20, 3000));
+    EXPECT_EQ(Answered(), 2u) << "both commands, the closed connection's included";
     EXPECT_EQ(sim->ConnectionCount(), 2);
 }
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+#include <chrono>
 #include <deque>
 
 #include "core/general.h"
@@ -16,6 +18,7 @@
 #include "comm/safe_command_name.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/sim_window_harness.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/frm_download_file_tspl.h"
 #include "ui/transfer/frm_templet_manage.h"
 
@@ -344,6 +347,36 @@ TEST_F(DownloadFileTest, FileGoesOutInPiecesAfterThePrefix) {
     EXPECT_EQ(lib->Count("ReadData") + lib->Count("ReadDataEOF"), 0);  // the pieces get no answer
     EXPECT_EQ(pumps, 4);  // after reading the file and after each piece
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+}
+
+// The printer stops reading in the middle of a file (a frozen printer): the write that stalls
+// ends when the window is closed, long before its 5 s stall time; the printer is left inside the
+// counted download (the restart message, no success) and the window closes.
+TEST_F(DownloadFileTest, ClosingTheWindowStopsADownloadThePrinterNoLongerTakes) {
+    StartSim();
+    h.ctx.Timing.WriteStallMs = 5000;  // the system's own stall time
+    h.ctx.ProcessMessages = MakeGuiMessageStep(*QCoreApplication::instance());
+    Bytes data, file;
+    const std::string path = CountedFile("BIG.BIN", 16u << 20, data, file);  // more than the buffers take
+    OpenDownload(false);
+    d->AddFile(path);
+    h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+    QTimer::singleShot(800, d.get(), [this] { d->close(); });  // what the title bar's close does
+    const auto start = std::chrono::steady_clock::now();
+    d->btnDownload->click();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(800 + 1500)) << "the stalled write waited for its stall time";
+    EXPECT_FALSE(d->isVisible());
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_NE(h.t.boxes->boxes[0].text.find(LangText(h.ctx, "FormDownloadFile_TSPL_RestartPrinter")),
+              std::string::npos);
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Error);
+    h.sim->Thaw();
+    EXPECT_TRUE(h.sim->WaitUntilQuiet(50, 10000));
+    size_t received = 0;
+    for (const auto& [connection, bytes] : h.sim->Transcripts()) received += bytes.size();
+    EXPECT_LT(received, file.size() + 11) << "the rest of the file went out after the close";
+    EXPECT_FALSE(Store(kTsplFlashKind).count("BIG.BIN"));
 }
 
 TEST_F(DownloadFileTest, TwoFilesIntoRamThenOneSuccess) {

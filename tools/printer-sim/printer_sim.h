@@ -261,8 +261,9 @@ struct SimOptions {
 // reads and answers nothing, so its buffers fill and the client's writes stall. The points count
 // from the call that arms the freeze, over all connections: at once; after N bytes received (the
 // commands complete within them are answered); after N commands answered (bytes of later commands
-// that came already stay unhandled). A connection its client closes meanwhile is logged as ended
-// ("peer closed while frozen"). Thaw() takes up reading and answering where it stopped.
+// that came already stay unhandled). Nor does it see a client close its connection: what came
+// before the close is handled, and the end logged, once it goes on. Thaw() takes up reading and
+// answering where it stopped.
 struct FreezePoint {
     enum class When { Never, AtOnce, AfterBytes, AfterCommands };
     When when = When::Never;

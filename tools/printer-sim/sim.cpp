@@ -601,16 +601,14 @@ struct PrinterSim::Impl {
         buf.erase(buf.begin(), buf.begin() + static_cast<long>(std::min(pos, buf.size())));
     }
 
-    // A frozen printer neither reads nor answers; it only notices that its client has closed the
-    // connection (true then). Returns when the freeze ends or the simulator stops.
-    bool WaitWhileFrozen(int fd) {
+    // A frozen printer neither reads nor answers, nor does it see its client close the connection:
+    // what came before the close is still handled once it goes on. Returns when the freeze ends
+    // or the simulator stops.
+    void WaitWhileFrozen() {
         while (frozen && !stopping) {
-            pollfd fds[2] = {{fd, POLLRDHUP, 0}, {stopPipe[0], POLLIN, 0}};
-            int r = ::poll(fds, 2, 10);
-            if (r < 0 && errno == EINTR) continue;
-            if (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) return true;
+            pollfd p{stopPipe[0], POLLIN, 0};
+            ::poll(&p, 1, 10);
         }
-        return false;
     }
 
     void Serve(std::shared_ptr<Conn> c) {
@@ -622,11 +620,7 @@ struct PrinterSim::Impl {
         std::string endNote = "simulator stopped";
         while (!stopping) {
             if (frozen) {
-                if (WaitWhileFrozen(s.fd)) {
-                    endNote = c->dropped ? "dropped" : "peer closed while frozen";
-                    s.closeNow = true;
-                    break;
-                }
+                WaitWhileFrozen();
                 if (stopping) break;
                 if (!buf.empty()) Process(s, buf, raw, false);  // thawed: what came is handled now
                 lastData = Clock::now();
