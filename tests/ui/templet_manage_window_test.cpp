@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <deque>
 
 #include "core/general.h"
@@ -355,17 +356,29 @@ TEST_F(DownloadFileTest, FileGoesOutInPiecesAfterThePrefix) {
 TEST_F(DownloadFileTest, ClosingTheWindowStopsADownloadThePrinterNoLongerTakes) {
     StartSim();
     h.ctx.Timing.WriteStallMs = 5000;  // the system's own stall time
-    h.ctx.ProcessMessages = MakeGuiMessageStep(*QCoreApplication::instance());
     Bytes data, file;
     const std::string path = CountedFile("BIG.BIN", 16u << 20, data, file);  // more than the buffers take
     OpenDownload(false);
     d->AddFile(path);
     h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
-    QTimer::singleShot(800, d.get(), [this] { d->close(); });  // what the title bar's close does
-    const auto start = std::chrono::steady_clock::now();
+    // Once the first piece has gone (the window's second message step), the window is closed
+    // 800 ms later, as the title bar's close does: by then the write has stalled.
+    const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
+    int steps = 0;
+    std::chrono::steady_clock::time_point closed{};
+    h.ctx.ProcessMessages = [&] {
+        if (++steps == 2) {
+            QTimer::singleShot(800, d.get(), [&] {
+                closed = std::chrono::steady_clock::now();
+                d->close();
+            });
+        }
+        step();
+    };
     d->btnDownload->click();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(800 + 1500)) << "the stalled write waited for its stall time";
+    ASSERT_NE(closed, std::chrono::steady_clock::time_point{});
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(1500))
+        << "the stalled write waited for its stall time";
     EXPECT_FALSE(d->isVisible());
     ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
     EXPECT_NE(h.t.boxes->boxes[0].text.find(LangText(h.ctx, "FormDownloadFile_TSPL_RestartPrinter")),
@@ -377,6 +390,7 @@ TEST_F(DownloadFileTest, ClosingTheWindowStopsADownloadThePrinterNoLongerTakes) 
     for (const auto& [connection, bytes] : h.sim->Transcripts()) received += bytes.size();
     EXPECT_LT(received, file.size() + 11) << "the rest of the file went out after the close";
     EXPECT_FALSE(Store(kTsplFlashKind).count("BIG.BIN"));
+    h.ctx.ProcessMessages = nullptr;  // it holds this test's locals
 }
 
 TEST_F(DownloadFileTest, TwoFilesIntoRamThenOneSuccess) {
