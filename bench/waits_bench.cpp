@@ -420,9 +420,8 @@ void FrozenPrinterFigures(Bench& b, bool quick, bool& ok) {
     f.Fresh(FreezePoint::AtOnce());
     f.UntilError("DC2 F, frozen at once", b.Dc2F(true), startAnswer, TransferStatus::StartRefused);
     f.Fresh(FreezePoint::AfterCommands(1));
-    f.UntilError("font list, frozen after the start", b.FontList(),
-                 startAnswer + kPartAckWaitMs + kPartAckTries * t.ReadFirstByteMs +
-                     (kPartAckTries - 1) * kPartAckPauseMs,
+    f.UntilError("font list, frozen after the start", b.FontList(),  // the start answered at once
+                 kPartAckWaitMs + kPartAckTries * t.ReadFirstByteMs + (kPartAckTries - 1) * kPartAckPauseMs,
                  TransferStatus::AckFailed);
     {
         f.Fresh(FreezePoint::AtOnce());
