@@ -13,7 +13,7 @@
 //   - frozen printer (it keeps the connection but reads and answers nothing): a stop in every
 //     phase of every kind of transfer (connect, start answer, size query, settle, answers, between
 //     chunks, a write that stalls, the recovery's reopen and pause, the pieces and the pause after
-//     their command), bound 200 ms; and the time to the error, against the Parts' waits.
+//     their command), bound 200 ms; and the time to the error, against the protocol's waits.
 //
 //   build/bench/waits_bench [--quick]   (--quick leaves out the two 85 s CRC-chunk figures)
 #include <poll.h>
@@ -154,20 +154,23 @@ const char* Tag(TransferStatus s, TransferStatus want) { return s == want ? "" :
 // A printer that has stopped (printer_sim::FreezePoint): it keeps the connection but reads and
 // answers nothing from a chosen point on, so its buffers fill and writes stall. Stop requests in
 // every phase of every kind of transfer end it within 200 ms; a frozen printer's error comes
-// within the waits the Parts give:
-//   - the start answer (Part 5.101): wait 100 ms, read 2 bytes in 2 tries 100 ms apart;
-//   - a packet's answer (Part 5.101, font list): wait 100 ms, 5 tries 150 ms apart;
-//   - the CRC chunks (Part 5.106): the size query (sleep 50 ms, one read), then after the chunk
-//     50 ms and up to 100 rounds of 5 reads 150 ms apart, 100 ms between the rounds;
-//   - the open of the CRC-chunk windows (Part 5.106): a second try 2000 ms after the first;
-// each read waiting at most the transport's first-byte deadline, a connect its connect deadline
-// and a write its stall time (the shipped profile).
-constexpr int kPartStartWaitMs = 100, kPartStartPauseMs = 100, kPartStartTries = 2;
-constexpr int kPartAckWaitMs = 100, kPartAckPauseMs = 150, kPartAckTries = 5;
-constexpr int kPartSizeQuerySleepMs = 50;
-constexpr int kPartChunkPauseMs = 50, kPartChunkRounds = 100, kPartChunkTries = 5, kPartChunkReadPauseMs = 150,
-              kPartChunkRoundWaitMs = 100;
-constexpr int kPartOpenRetryPauseMs = 2000;
+// within the waits of the protocol and the transports, written here as their own numbers (not
+// taken from the timing profile the code runs with):
+//   - the start answer: wait 100 ms, read 2 bytes in 2 tries 100 ms apart;
+//   - a packet's answer (font list): wait 100 ms, 5 tries 150 ms apart;
+//   - the CRC chunks: the size query (sleep 50 ms, one read), then after the chunk 50 ms and up to
+//     100 rounds of 5 reads 150 ms apart, 100 ms between the rounds;
+//   - the open of the CRC-chunk windows: a second try 2000 ms after the first;
+//   - each read waits at most the transports' first-byte deadline of 1000 ms, a connect 3000 ms,
+//     a write that no byte leaves 5000 ms, and a drain's quiet time is 30 ms.
+constexpr int kFrozenStartWaitMs = 100, kFrozenStartPauseMs = 100, kFrozenStartTries = 2;
+constexpr int kFrozenAckWaitMs = 100, kFrozenAckPauseMs = 150, kFrozenAckTries = 5;
+constexpr int kFrozenSizeQuerySleepMs = 50;
+constexpr int kFrozenChunkPauseMs = 50, kFrozenChunkRounds = 100, kFrozenChunkTries = 5,
+              kFrozenChunkReadPauseMs = 150, kFrozenChunkRoundWaitMs = 100;
+constexpr int kFrozenOpenRetryPauseMs = 2000;
+constexpr int kFrozenFirstByteMs = 1000, kFrozenConnectMs = 3000, kFrozenWriteStallMs = 5000,
+              kFrozenDrainQuietMs = 30;
 
 // A serial printer on a pseudo-terminal that answers the size query with 1 MiB chunks and then
 // stops reading: the next chunk's write stalls once the line's buffer is full (on TCP loopback
@@ -406,22 +409,22 @@ void FrozenPrinterFigures(Bench& b, bool quick, bool& ok) {
     f.PauseStop("ZPL, the pause after the command", t.ZplDownloadEndMs);
     f.PauseStop("ESC/POS, the pause after the command", t.EscNvDownloadEndMs);
 
-    std::printf("frozen printer: from the start to the error (bounds from the Parts' waits)\n");
-    const double startAnswer = kPartStartWaitMs + kPartStartTries * t.ReadFirstByteMs +
-                               (kPartStartTries - 1) * kPartStartPauseMs;
+    std::printf("frozen printer: from the start to the error (bounds from the protocol's waits)\n");
+    const double startAnswer = kFrozenStartWaitMs + kFrozenStartTries * kFrozenFirstByteMs +
+                               (kFrozenStartTries - 1) * kFrozenStartPauseMs;
     f.Unreachable(true);
-    f.UntilError("font list, connect never completes", f.WithOpen(b.FontList(), true), t.ConnectTimeoutMs,
+    f.UntilError("font list, connect never completes", f.WithOpen(b.FontList(), true), kFrozenConnectMs,
                  TransferStatus::OpenFailed);
     f.Unreachable(true);
     f.UntilError("CRC chunks: both opens", f.WithOpen(f.Crc(), true, t.OtaOpenRetryPauseMs),
-                 2.0 * t.ConnectTimeoutMs + kPartOpenRetryPauseMs, TransferStatus::OpenFailed);
+                 2.0 * kFrozenConnectMs + kFrozenOpenRetryPauseMs, TransferStatus::OpenFailed);
     f.Fresh(FreezePoint::AtOnce());
     f.UntilError("font list, frozen at once", b.FontList(), startAnswer, TransferStatus::StartRefused);
     f.Fresh(FreezePoint::AtOnce());
     f.UntilError("DC2 F, frozen at once", b.Dc2F(true), startAnswer, TransferStatus::StartRefused);
     f.Fresh(FreezePoint::AfterCommands(1));
     f.UntilError("font list, frozen after the start", b.FontList(),  // the start answered at once
-                 kPartAckWaitMs + kPartAckTries * t.ReadFirstByteMs + (kPartAckTries - 1) * kPartAckPauseMs,
+                 kFrozenAckWaitMs + kFrozenAckTries * kFrozenFirstByteMs + (kFrozenAckTries - 1) * kFrozenAckPauseMs,
                  TransferStatus::AckFailed);
     {
         f.Fresh(FreezePoint::AtOnce());
@@ -430,16 +433,16 @@ void FrozenPrinterFigures(Bench& b, bool quick, bool& ok) {
         const PieceWriteOutcome out = WriteInPieces(
             data, 1024, [&](const uint8_t* p, int n) { return PrtWriteData(b.ctx, p, n); });
         ok = Figure(std::string("  TSPL pieces, frozen at once") + (out.ok ? " (NOT detected)" : ""), MsSince(t0),
-                    Loose(1000.0 + t.WriteStallMs)) && ok;  // the buffers fill within a second
+                    Loose(1000.0 + kFrozenWriteStallMs)) && ok;  // the buffers fill within a second
     }
     if (!quick) {
         std::printf("  (the CRC-chunk figure takes about a minute and a half)\n");
         std::fflush(stdout);
         f.Fresh(FreezePoint::AtOnce());
         f.UntilError("CRC chunks, frozen at once", f.Crc(),
-                     b.ctx.Timing.DrainMs + kPartSizeQuerySleepMs + t.ReadFirstByteMs + kPartChunkPauseMs +
-                         kPartChunkRounds * (kPartChunkTries * kPartChunkReadPauseMs) +
-                         (kPartChunkRounds - 1) * kPartChunkRoundWaitMs,
+                     kFrozenDrainQuietMs + kFrozenSizeQuerySleepMs + kFrozenFirstByteMs + kFrozenChunkPauseMs +
+                         kFrozenChunkRounds * (kFrozenChunkTries * kFrozenChunkReadPauseMs) +
+                         (kFrozenChunkRounds - 1) * kFrozenChunkRoundWaitMs,
                      TransferStatus::AckFailed);
     }
     b.sim.Thaw();
