@@ -3,10 +3,7 @@
 //
 //   - stop: the time from a stop request to the end of each kind of transfer, the stop made while
 //     the transfer waits for the printer (an unanswered packet, the DC2 F settle, an unanswered
-//     CRC chunk, the start answer); bound 200 ms. The pieces (TSPL download, ZPL and ESC/POS
-//     graphics) take no stop: the printer counts the rest of the command, so a close is taken
-//     after the last piece; their figure is the time a printer that has gone away takes to end
-//     the send.
+//     CRC chunk, the start answer); bound 200 ms.
 //   - dead printer: the time from the unanswered write to the transfer's error, against the sum
 //     of the transfer's waits (plus 10 % and 100 ms for the reads' idle gaps and the machine).
 //     The CRC-chunk figure takes about 85 s.
@@ -16,12 +13,21 @@
 //     the two named-value windows polls it, against its attempts of a 1000 ms pause and the read's
 //     pause each, plus one first-byte deadline.
 //   - drain: a printer that keeps sending; the drain ends at its time limit.
+//   - frozen printer (it keeps the connection but reads and answers nothing): a stop in every
+//     phase of every kind of transfer (connect, start answer, size query, settle, answers, between
+//     chunks, a write that stalls, the recovery's reopen and pause, the pieces and the pause after
+//     their command), bound 200 ms; and the time to the error, against the protocol's waits.
 //
 // Every bound is written from the printer protocol's own numbers and the transports' deadlines
 // (kBound... below), never from the timing profile the code runs with: a wrong shipped value then
 // shows as a missed bound instead of moving its bound along.
 //
-//   build/bench/waits_bench [--quick]   (--quick leaves out the 85 s CRC-chunk figure)
+//   build/bench/waits_bench [--quick]   (--quick leaves out the two 85 s CRC-chunk figures)
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +46,7 @@
 #include "comm/transfer_engine.h"
 #include "comm/wifi_answer_poll.h"
 #include "core/context.h"
+#include "core/general.h"
 #include "tools/printer-sim/printer_sim.h"
 
 namespace {
@@ -223,6 +230,307 @@ bool UnansweredDeletePoll(Bench& b) {
                   Loose(kBoundDeletePollMs));
 }
 
+// ---- a frozen printer ----
+//
+// A printer that has stopped (printer_sim::FreezePoint): it keeps the connection but reads and
+// answers nothing from a chosen point on, so its buffers fill and writes stall. Stop requests in
+// every phase of every kind of transfer end it within 200 ms; a frozen printer's error comes
+// within the waits of the protocol and the transports, written here as their own numbers (not
+// taken from the timing profile the code runs with):
+//   - the start answer: wait 100 ms, read 2 bytes in 2 tries 100 ms apart;
+//   - a packet's answer (font list): wait 100 ms, 5 tries 150 ms apart;
+//   - the CRC chunks: the size query (sleep 50 ms, one read), then after the chunk 50 ms and up to
+//     100 rounds of 5 reads 150 ms apart, 100 ms between the rounds;
+//   - the open of the CRC-chunk windows: a second try 2000 ms after the first;
+//   - each read waits at most the transports' first-byte deadline of 1000 ms, a connect 3000 ms,
+//     a write that no byte leaves 5000 ms, and a drain's quiet time is 30 ms.
+constexpr int kFrozenStartWaitMs = 100, kFrozenStartPauseMs = 100, kFrozenStartTries = 2;
+constexpr int kFrozenAckWaitMs = 100, kFrozenAckPauseMs = 150, kFrozenAckTries = 5;
+constexpr int kFrozenSizeQuerySleepMs = 50;
+constexpr int kFrozenChunkPauseMs = 50, kFrozenChunkRounds = 100, kFrozenChunkTries = 5,
+              kFrozenChunkReadPauseMs = 150, kFrozenChunkRoundWaitMs = 100;
+constexpr int kFrozenOpenRetryPauseMs = 2000;
+constexpr int kFrozenConnectMs = 3000, kFrozenDrainQuietMs = 30;
+
+// A serial printer on a pseudo-terminal that answers the size query with 1 MiB chunks and then
+// stops reading: the next chunk's write stalls once the line's buffer is full (on TCP loopback
+// the system takes megabytes first, more than a chunk).
+class PtyPrinter {
+public:
+    PtyPrinter() {
+        char name[256] = {};
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+        termios tio{};
+        ::tcgetattr(master_, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(master_, TCSANOW, &tio);
+        path_ = name;
+        reader_ = std::thread([this] { Serve(); });
+    }
+    ~PtyPrinter() {
+        done_ = true;
+        if (reader_.joinable()) reader_.join();
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+    }
+    std::string PortString() const { return path_ + ",115200,n,8,1,n"; }
+    bool Ok() const { return !path_.empty(); }
+
+private:
+    void Serve() {
+        std::string seen;
+        while (!done_) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buf[512];
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) continue;
+            seen.append(buf, static_cast<size_t>(n));
+            if (seen.find("getval \"pack_length\"\r\n") != std::string::npos) {
+                const uint8_t size[4] = {0x00, 0x00, 0x10, 0x00};  // 1 MiB
+                (void)!::write(master_, size, sizeof size);
+                break;  // frozen: nothing more is read
+            }
+        }
+    }
+    int master_ = -1, slave_ = -1;
+    std::string path_;
+    std::atomic<bool> done_{false};
+    std::thread reader_;
+};
+
+struct FrozenBench {
+    Bench& b;
+    bool& ok;
+    TransferStatus s = TransferStatus::Completed;
+
+    const TimingProfile& T() const { return b.ctx.Timing; }
+    std::string Port() const { return b.ctx.CurPortString; }
+
+    // A fresh printer as Bench::Fresh leaves it, frozen from `point` on.
+    void Fresh(printer_sim::FreezePoint point) {
+        b.sim.Thaw();
+        b.sim.SetConnectsHang(false);
+        b.sim.SetRefuseConnections(false);
+        b.Fresh();
+        b.sim.Freeze(point);
+    }
+    // The port closed and connects hanging: the job opens it itself.
+    void Unreachable(bool hang) {
+        b.sim.Thaw();
+        PrtPortClose(b.ctx);
+        b.sim.WaitUntilQuiet(20, 3000);
+        b.sim.ClearLog();
+        if (hang) b.sim.SetConnectsHang(true);
+        else b.sim.SetRefuseConnections(true);
+    }
+
+    // Starts the job, waits until `reached` says the phase has begun (and 300 ms more, well inside
+    // its wait), stops; the time from the stop request to the outcome, against 200 ms.
+    // A recovery row checks that the recovery had begun.
+    void StopIn(const std::string& what, TransferJob job, const std::function<bool()>& reached, int insideMs = 300,
+                bool inRecovery = false) {
+        TransferEngine engine;
+        std::promise<TransferOutcome> done;
+        engine.Start(std::move(job), {}, [&](const TransferOutcome& o) { done.set_value(o); });
+        if (reached && !reached()) std::fprintf(stderr, "  (%s: the phase was not reached)\n", what.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(insideMs));
+        const auto t0 = Clock::now();
+        engine.RequestStop();
+        const TransferOutcome out = done.get_future().get();
+        const double ms = MsSince(t0);
+        engine.Join();
+        s = out.status;
+        const bool missed = inRecovery && out.recovery == RecoveryCause::None;
+        const char* tag = missed ? " (no recovery)" : Tag(s, TransferStatus::Stopped);
+        ok = Figure("  " + what + tag, ms, kStopBoundMs) && ok;
+    }
+    std::function<bool()> Logged(CmdKind kind, const std::string& name = "") {
+        return [this, kind, name] { return b.WaitFor(kind, name); };
+    }
+
+    // Runs the job against the frozen printer until its error: the time from the start.
+    void UntilError(const std::string& what, TransferJob job, double boundMs, TransferStatus want) {
+        TransferEngine engine;
+        std::promise<TransferOutcome> done;
+        const auto t0 = Clock::now();
+        engine.Start(std::move(job), {}, [&](const TransferOutcome& o) { done.set_value(o); });
+        s = done.get_future().get().status;
+        const double ms = MsSince(t0);
+        engine.Join();
+        ok = Figure("  " + what + Tag(s, want), ms, Loose(boundMs)) && ok;
+    }
+
+    TransferJob WithOpen(TransferJob job, bool alreadyOpenIsOpen, int retryPauseMs = 0) {
+        job.Open = TransferOpenStep(job.Io, Port(), alreadyOpenIsOpen, retryPauseMs);
+        return job;
+    }
+    TransferJob Crc(bool network = false, bool otaMode = false, size_t imageBytes = 0) {
+        if (!network && !otaMode && imageBytes == 0) return b.Crc();
+        auto source = std::make_shared<OtaPacketSource>(
+            OtaActionFirmware, imageBytes ? std::vector<uint8_t>(imageBytes, 0xA5) : b.image);
+        OtaStartPlan plan;
+        plan.DrainLimits = DrainLimitsOf(T());
+        plan.PackLengthCommand = BuildGetValCommand(b.ctx, std::string(PCmdVal_pack_length));
+        plan.PackLengthWaitMs = T().GetValBytesPauseMs;
+        plan.ReadWaitMs = T().ReadFirstByteMs;
+        plan.EnterPauseMs = T().OtaEnterPauseMs;
+        if (otaMode) {
+            std::string enter;
+            BuildDoCommandText(std::string(PCmdAct_wifi_enter_ota), enter);
+            plan.EnterCommand.assign(enter.begin(), enter.end());
+        }
+        plan.FixedDefaultSize = network;
+        return OtaTransferJob(b.ctx, source, plan, network);
+    }
+
+    // The pieces of one download command as the piece windows send them: the stop looked at
+    // before each piece, in the writes and in the pauses; the time from the stop request to the
+    // loop's end.
+    void PiecesStop(const std::string& what, size_t pieceSize, int pauseMs) {
+        const std::vector<uint8_t> data(16 << 20, 0x55);  // more than the connection's buffers take
+        std::atomic<bool> stop{false};
+        PieceWriteOutcome out;
+        std::thread sender([&] {
+            out = WriteInPieces(
+                data, pieceSize,
+                [&](const uint8_t* p, int n) {
+                    return ModuleWriteData(b.ctx, ModuleOfFamily(b.ctx.CmdFamily), p, n, &stop);
+                },
+                [&] { WaitTicksProcessingUnlessStopped(b.ctx, pauseMs, stop); }, &stop);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the buffers are full by now
+        const auto t0 = Clock::now();
+        stop = true;
+        sender.join();
+        const double ms = MsSince(t0);
+        ok = Figure("  " + what + (out.stopped ? "" : " (unexpected outcome)"), ms, kStopBoundMs) && ok;
+    }
+    // The pause after a download command (its messages handled), stopped 300 ms in.
+    void PauseStop(const std::string& what, int pauseMs) {
+        std::atomic<bool> stop{false};
+        bool whole = true;
+        std::thread waiter([&] { whole = WaitTicksProcessingUnlessStopped(b.ctx, pauseMs, stop); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto t0 = Clock::now();
+        stop = true;
+        waiter.join();
+        const double ms = MsSince(t0);
+        ok = Figure("  " + what + (whole ? " (unexpected outcome)" : ""), ms, kStopBoundMs) && ok;
+    }
+};
+
+void FrozenPrinterFigures(Bench& b, bool quick, bool& ok) {
+    using printer_sim::FreezePoint;
+    FrozenBench f{b, ok};
+    const TimingProfile& t = b.ctx.Timing;
+
+    std::printf("frozen printer: stop request to the end, every phase\n");
+    // Font list (the object request through the dispatcher).
+    f.Unreachable(true);
+    f.StopIn("font list, connect", f.WithOpen(b.FontList(), true), {});
+    f.Fresh(FreezePoint::AtOnce());
+    f.StopIn("font list, start answer", b.FontList(), {});
+    f.Fresh(FreezePoint::AfterCommands(1));
+    f.StopIn("font list, packet answer", b.FontList(), f.Logged(CmdKind::Do, "download"));
+    // DC2 F (the ESC/POS module).
+    f.Unreachable(true);
+    f.StopIn("DC2 F, connect", f.WithOpen(b.Dc2F(true), false), {});
+    f.Fresh(FreezePoint::AtOnce());
+    f.StopIn("DC2 F, start answer", b.Dc2F(true), {});
+    f.Fresh(FreezePoint::AfterCommands(1));
+    f.StopIn("DC2 F, settle after packet 0", b.Dc2F(true), f.Logged(CmdKind::Dc2F));
+    f.Fresh(FreezePoint::AfterCommands(2));
+    f.StopIn("DC2 F, packet answer (no settle)", b.Dc2F(false), f.Logged(CmdKind::DownloadBlock, "0"));
+    // CRC chunks.
+    f.Unreachable(true);
+    f.StopIn("CRC chunks, connect", f.WithOpen(f.Crc(), true, t.OtaOpenRetryPauseMs), {});
+    f.Unreachable(false);
+    f.StopIn("CRC chunks, pause before the second open", f.WithOpen(f.Crc(), true, t.OtaOpenRetryPauseMs), {});
+    f.Fresh(FreezePoint::AfterCommands(1));
+    f.StopIn("CRC chunks, OTA mode, size answer", f.Crc(false, true), f.Logged(CmdKind::Do, "wifi_enter_ota"));
+    f.Fresh(FreezePoint::AfterCommands(1));
+    f.StopIn("CRC chunks, first chunk's answer", f.Crc(), f.Logged(CmdKind::GetVal, "pack_length"));
+    f.Fresh(FreezePoint::AfterCommands(3));
+    f.StopIn("CRC chunks, a later chunk's answer", f.Crc(), f.Logged(CmdKind::OtaChunk, "4096"));
+    f.Fresh({});
+    b.sim.SetFault("ota_chunk", Fault::Delay(40));  // each answer takes a while: the stop falls between
+    f.StopIn("CRC chunks, between chunks (answering)", f.Crc(), f.Logged(CmdKind::OtaChunk, "0"), 60);
+    {
+        PtyPrinter pty;
+        if (pty.Ok()) {
+            PrtPortClose(b.ctx);
+            const std::string net = b.ctx.CurPortString;
+            b.ctx.CurPortString = pty.PortString();
+            f.StopIn("CRC chunks, stalled chunk write (serial)", f.WithOpen(f.Crc(false, false, 4 << 20), true), {},
+                     1500);
+            const auto t0 = Clock::now();
+            PrtPortClose(b.ctx);
+            ok = Figure("  ... and the port's close after it", MsSince(t0), kStopBoundMs) && ok;
+            b.ctx.CurPortString = net;
+        }
+    }
+    // The recovery of a network model: the connection dropped at the second chunk, then the reopen.
+    f.Fresh({});
+    b.sim.SetFault("ota_chunk:4096", Fault::Drop());
+    b.sim.SetConnectsHang(true);
+    f.StopIn("CRC chunks, recovery, reopen's connect", f.Crc(true), f.Logged(CmdKind::Disconnect), 300, true);
+    f.Fresh({});
+    b.sim.SetFault("ota_chunk:4096", Fault::Drop());
+    b.sim.SetRefuseConnections(true);
+    f.StopIn("CRC chunks, recovery, pause after reopen", f.Crc(true), f.Logged(CmdKind::Disconnect), 300, true);
+    // The pieces (the TSPL, ZPL and ESC/POS downloads; the close of the window is their stop).
+    f.Fresh(FreezePoint::AtOnce());
+    f.PiecesStop("TSPL pieces, stalled write", 1024, 0);
+    f.Fresh(FreezePoint::AtOnce());
+    f.PiecesStop("ZPL pieces, stalled write (no pauses)", 4096, 0);
+    f.Fresh(FreezePoint::AtOnce());
+    f.PiecesStop("ESC/POS pieces, stalled write (no pauses)", 4096, 0);
+    f.PauseStop("ZPL, the pause after the command", t.ZplDownloadEndMs);
+    f.PauseStop("ESC/POS, the pause after the command", t.EscNvDownloadEndMs);
+
+    std::printf("frozen printer: from the start to the error (bounds from the protocol's waits)\n");
+    const double startAnswer = kFrozenStartWaitMs + kFrozenStartTries * kFirstByteMs +
+                               (kFrozenStartTries - 1) * kFrozenStartPauseMs;
+    f.Unreachable(true);
+    f.UntilError("font list, connect never completes", f.WithOpen(b.FontList(), true), kFrozenConnectMs,
+                 TransferStatus::OpenFailed);
+    f.Unreachable(true);
+    f.UntilError("CRC chunks: both opens", f.WithOpen(f.Crc(), true, t.OtaOpenRetryPauseMs),
+                 2.0 * kFrozenConnectMs + kFrozenOpenRetryPauseMs, TransferStatus::OpenFailed);
+    f.Fresh(FreezePoint::AtOnce());
+    f.UntilError("font list, frozen at once", b.FontList(), startAnswer, TransferStatus::StartRefused);
+    f.Fresh(FreezePoint::AtOnce());
+    f.UntilError("DC2 F, frozen at once", b.Dc2F(true), startAnswer, TransferStatus::StartRefused);
+    f.Fresh(FreezePoint::AfterCommands(1));
+    f.UntilError("font list, frozen after the start", b.FontList(),  // the start answered at once
+                 kFrozenAckWaitMs + kFrozenAckTries * kFirstByteMs + (kFrozenAckTries - 1) * kFrozenAckPauseMs,
+                 TransferStatus::AckFailed);
+    {
+        f.Fresh(FreezePoint::AtOnce());
+        const std::vector<uint8_t> data(16 << 20, 0x66);
+        const auto t0 = Clock::now();
+        const PieceWriteOutcome out = WriteInPieces(
+            data, 1024, [&](const uint8_t* p, int n) { return PrtWriteData(b.ctx, p, n); });
+        ok = Figure(std::string("  TSPL pieces, frozen at once") + (out.ok ? " (NOT detected)" : ""), MsSince(t0),
+                    Loose(1000.0 + kWriteStallMs)) && ok;  // the buffers fill within a second
+    }
+    if (!quick) {
+        std::printf("  (the CRC-chunk figure takes about a minute and a half)\n");
+        std::fflush(stdout);
+        f.Fresh(FreezePoint::AtOnce());
+        f.UntilError("CRC chunks, frozen at once", f.Crc(),
+                     kFrozenDrainQuietMs + kFrozenSizeQuerySleepMs + kFirstByteMs + kFrozenChunkPauseMs +
+                         kFrozenChunkRounds * (kFrozenChunkTries * kFrozenChunkReadPauseMs) +
+                         (kFrozenChunkRounds - 1) * kFrozenChunkRoundWaitMs,
+                     TransferStatus::AckFailed);
+    }
+    b.sim.Thaw();
+    b.sim.SetConnectsHang(false);
+    b.sim.SetRefuseConnections(false);
+    b.sim.ClearFaults();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,7 +560,7 @@ int main(int argc, char** argv) {
     b.Fresh();
     b.sim.SetFault("ota_chunk:4096", Fault::NoReply());
     stop("CRC chunks, unanswered chunk", b.Crc(), CmdKind::OtaChunk, "4096");
-    std::printf("  pieces (TSPL, ZPL, ESC/POS): no stop inside a counted command (a close is taken after it)\n");
+    std::printf("  pieces (TSPL, ZPL, ESC/POS): with the frozen printer below\n");
 
     std::printf("dead printer: unanswered write to the error\n");
     auto dead = [&](const char* what, TransferJob job, CmdKind kind, const std::string& name, double waitsMs) {
@@ -328,6 +636,8 @@ int main(int argc, char** argv) {
         chatter.join();
         ok = Figure("  a printer that keeps sending", ms, Loose(kBoundDrainMs)) && ok;
     }
+
+    FrozenPrinterFigures(b, quick, ok);
 
     PrtPortClose(b.ctx);
     b.sim.Stop();

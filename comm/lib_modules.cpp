@@ -52,16 +52,33 @@ int Creator(Context& ctx, PrtLibFamily module, const std::string& modelName) {
 
 int Destroy(Context& ctx, PrtLibFamily module) { return Lib(ctx, module).PrinterDestroy(&HandleOf(ctx, module)); }
 
-int Open(Context& ctx, PrtLibFamily module, const std::string& portString) {
+// The look between the steps of a port call that waits for the port: the window's messages
+// handled where the context can, and the stop request looked at. Neither: the call waits whole.
+PortCallWatch CallWatch(Context& ctx, WaitStop stop) {
+    PortCallWatch watch;
+    watch.stepMs = std::max(1, ctx.Timing.MessageStepMs);
+    if (!ctx.ProcessMessages && !stop) return watch;
+    watch.goOn = [&ctx, stop] {
+        if (ctx.ProcessMessages) ctx.ProcessMessages();
+        return !(stop && stop->load());
+    };
+    return watch;
+}
+
+bool Stopped(WaitStop stop) { return stop && stop->load(); }
+
+int Open(Context& ctx, PrtLibFamily module, const std::string& portString, WaitStop stop = nullptr) {
     PrtHandle h = HandleOf(ctx, module);
     if (h == 0) return prtcode::NoPrinterObject;
-    return Lib(ctx, module).PortOpen(h, portString);
+    if (Stopped(stop)) return prtcode::OpenFailed;
+    return Lib(ctx, module).PortOpenWatched(h, portString, CallWatch(ctx, stop));
 }
 
 int Close(Context& ctx, PrtLibFamily module) { return Lib(ctx, module).PortClose(HandleOf(ctx, module)); }
 
-int Write(Context& ctx, PrtLibFamily module, const uint8_t* data, int count) {
-    return Lib(ctx, module).WriteData(HandleOf(ctx, module), data, count);
+int Write(Context& ctx, PrtLibFamily module, const uint8_t* data, int count, WaitStop stop = nullptr) {
+    if (Stopped(stop)) return prtcode::WriteFailed;
+    return Lib(ctx, module).WriteDataWatched(HandleOf(ctx, module), data, count, CallWatch(ctx, stop));
 }
 
 int Read(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count) {
@@ -75,8 +92,10 @@ int ReadEOF(Context& ctx, PrtLibFamily module, uint8_t* buffer, int zero1, int w
     return Lib(ctx, module).ReadDataEOF(HandleOf(ctx, module), buffer, zero1, wanted, zero2, endByte, &count);
 }
 
-int PortOpenOf(Context& ctx, PrtLibFamily module, const std::string& portString) {
-    return module == PrtLibFamily::Tspl ? TsplPortOpen(ctx, portString) : Open(ctx, module, portString);
+int TsplOpen(Context& ctx, const std::string& portString, WaitStop stop);
+
+int PortOpenOf(Context& ctx, PrtLibFamily module, const std::string& portString, WaitStop stop = nullptr) {
+    return module == PrtLibFamily::Tspl ? TsplOpen(ctx, portString, stop) : Open(ctx, module, portString, stop);
 }
 
 int PortCloseOf(Context& ctx, PrtLibFamily module) {
@@ -125,6 +144,14 @@ int ModuleReadWithin(Context& ctx, PrtLibFamily module, uint8_t* buffer, int siz
     count = 0;
     if (!ModuleWaitReply(ctx, module, waitMs, stop)) return prtcode::ReadTimeout;
     return Read(ctx, module, buffer, size, count);
+}
+
+int ModuleWriteData(Context& ctx, PrtLibFamily module, const uint8_t* data, int count, WaitStop stop) {
+    return Write(ctx, module, data, count, stop);
+}
+
+int ModulePortOpen(Context& ctx, PrtLibFamily module, const std::string& portString, WaitStop stop) {
+    return PortOpenOf(ctx, module, portString, stop);
 }
 
 bool ModuleInputPending(Context& ctx, PrtLibFamily module) {
@@ -224,22 +251,21 @@ int TsplPrinterCreator(Context& ctx, const std::string& modelName) {
 PrtHandle TsplGetHandle(Context& ctx) { return ctx.TsplHandle; }
 int TsplPrinterDestroy(Context& ctx) { return Destroy(ctx, PrtLibFamily::Tspl); }
 
-int TsplPortOpen(Context& ctx, const std::string& portString) {
+namespace {
+int TsplOpen(Context& ctx, const std::string& portString, WaitStop stop) {
     bool serial = IsSerialPortString(portString);
     if (serial && ctx.TsplComOpen) return prtcode::Ok;
-    int result;
-    if (ctx.TsplHandle == 0) {
-        result = prtcode::NoPrinterObject;
-    } else {
-        result = Lib(ctx, PrtLibFamily::Tspl).PortOpen(ctx.TsplHandle, portString);
-        if (result == prtcode::AlreadyOpen) {
-            TsplPortClose(ctx);
-            result = Lib(ctx, PrtLibFamily::Tspl).PortOpen(ctx.TsplHandle, portString);
-        }
+    int result = Open(ctx, PrtLibFamily::Tspl, portString, stop);
+    if (result == prtcode::AlreadyOpen) {
+        TsplPortClose(ctx);
+        result = Open(ctx, PrtLibFamily::Tspl, portString, stop);
     }
     if (serial) ctx.TsplComOpen = (result == prtcode::Ok);
     return result;
 }
+}  // namespace
+
+int TsplPortOpen(Context& ctx, const std::string& portString) { return TsplOpen(ctx, portString, nullptr); }
 
 int TsplPortClose(Context& ctx) {
     int result = Close(ctx, PrtLibFamily::Tspl);

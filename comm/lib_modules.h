@@ -40,6 +40,18 @@ bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms, WaitStop stop = 
 // Nothing within waitMs: ReadTimeout with no byte, and no read is made.
 int ModuleReadWithin(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int waitMs,
                      WaitStop stop = nullptr);
+// A write through the module's printer. Where the context can process window messages (the GUI
+// thread), or a stop can end it, a write that has to wait for the port (a printer that has stopped
+// reading) does so in steps of Timing.MessageStepMs, the messages processed and the stop looked at
+// between them, as the waits above do; the write still fails once no byte has left for
+// Timing.WriteStallMs. A stop (also one set before the call) ends it with WriteFailed: the bytes
+// not written yet are not sent. Every module's and the dispatcher's write goes through it without
+// a stop.
+int ModuleWriteData(Context& ctx, PrtLibFamily module, const uint8_t* data, int count, WaitStop stop);
+// The module's PortOpen (the TSPL module's with its serial rule) whose connect looks at the stop
+// and handles the messages in the same steps; a stop, also one set before the call, ends it with
+// OpenFailed. Every module's and the dispatcher's open goes through it without a stop.
+int ModulePortOpen(Context& ctx, PrtLibFamily module, const std::string& portString, WaitStop stop);
 // True when input from the module's printer is pending now (no waiting).
 bool ModuleInputPending(Context& ctx, PrtLibFamily module);
 

@@ -93,8 +93,10 @@ TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, 
     if (!plan.EnterCommand.empty()) {
         lastResult = io.Write(plan.EnterCommand.data(), static_cast<int>(plan.EnterCommand.size()));
         // The module switches over and gives no sign when it is ready.
-        if (plan.Pause) plan.Pause(plan.EnterPauseMs);
+        PauseUnlessStopped(io, plan.EnterPauseMs);
     }
+    // After a stop the io sends and waits for nothing more: the engine ends the job.
+    if (StopRequested(io)) return TransferStatus::Completed;
     int size = OtaDefaultPacketSize;
     lastResult = io.Write(plan.PackLengthCommand.data(), static_cast<int>(plan.PackLengthCommand.size()));
     if (lastResult == 0) {
@@ -127,9 +129,9 @@ TransferJob OtaTransferJob(Context& ctx, std::shared_ptr<OtaPacketSource> source
         Context* c = &ctx;
         const std::string port = ctx.CurPortString;
         // A port whose connection broke is closed first: an open port would only answer "open".
-        job.Recovery.Reopen = [c, port] {
+        job.Recovery.Reopen = [c, port, io = job.Io] {
             PrtPortClose(*c);
-            const int r = PrtPortOpen(*c, port);
+            const int r = io.Open(port);
             return r == prtcode::AlreadyOpen ? prtcode::Ok : r;
         };
         job.Recovery.PauseMs = t.OtaRecoveryPauseMs;

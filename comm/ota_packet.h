@@ -87,8 +87,7 @@ struct OtaStartPlan {
     InputDrainLimits DrainLimits;       // ... within these limits
     DrainLog Log;                       // told of a drain that its limits cut short
     std::vector<uint8_t> EnterCommand;  // do "wifi_enter_ota" (OTA mode), empty: none
-    int EnterPauseMs = 100;             // real pause after it
-    std::function<void(int ms)> Pause;  // the pause (ends early on a stop where the owner can)
+    int EnterPauseMs = 100;             // real pause after it (a stop ends it)
     std::vector<uint8_t> PackLengthCommand;  // getval "pack_length"
     int PackLengthWaitMs = 50;          // deadline for its answer ...
     int ReadWaitMs = 1000;              // ... then the read's wait for the first byte
@@ -97,7 +96,8 @@ struct OtaStartPlan {
 
 // The handshake: the drain, the OTA-mode command (its result is not examined) and its pause, the
 // size query; then the source's chunk size. Completed always (a missing or unusable size answer
-// gives the default size); lastResult is the last port call's.
+// gives the default size); lastResult is the last port call's. A stop ends it at its next step,
+// nothing more sent.
 TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, OtaPacketSource& source,
                                 int& lastResult);
 

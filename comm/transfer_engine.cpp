@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "comm/input_drain.h"
 #include "comm/lib_modules.h"
@@ -10,8 +11,11 @@
 namespace {
 TransferIo ModuleIo(Context& ctx, PrtLibFamily module) {
     TransferIo io;
-    io.Write = [&ctx, module](const uint8_t* data, int count) {
-        return module == PrtLibFamily::Esc ? EscWriteData(ctx, data, count) : TsplWriteData(ctx, data, count);
+    io.Write = [&ctx, module, stop = io.Stop](const uint8_t* data, int count) {
+        return ModuleWriteData(ctx, module, data, count, stop.get());
+    };
+    io.Open = [&ctx, module, stop = io.Stop](const std::string& portString) {
+        return ModulePortOpen(ctx, module, portString, stop.get());
     };
     io.ReadWithin = [&ctx, module, stop = io.Stop](uint8_t* buffer, int size, int& count, int waitMs) {
         return ModuleReadWithin(ctx, module, buffer, size, count, waitMs, stop.get());
@@ -26,7 +30,12 @@ TransferIo TsplTransferIo(Context& ctx) { return ModuleIo(ctx, PrtLibFamily::Tsp
 
 TransferIo DispatcherTransferIo(Context& ctx) {
     TransferIo io;
-    io.Write = [&ctx](const uint8_t* data, int count) { return PrtWriteData(ctx, data, count); };
+    io.Write = [&ctx, stop = io.Stop](const uint8_t* data, int count) {
+        return ModuleWriteData(ctx, ModuleOfFamily(ctx.CmdFamily), data, count, stop.get());
+    };
+    io.Open = [&ctx, stop = io.Stop](const std::string& portString) {
+        return ModulePortOpen(ctx, ModuleOfFamily(ctx.CmdFamily), portString, stop.get());
+    };
     io.ReadWithin = [&ctx, stop = io.Stop](uint8_t* buffer, int size, int& count, int waitMs) {
         return ModuleReadWithin(ctx, ModuleOfFamily(ctx.CmdFamily), buffer, size, count, waitMs, stop.get());
     };
@@ -36,12 +45,39 @@ TransferIo DispatcherTransferIo(Context& ctx) {
     return io;
 }
 
+bool StopRequested(const TransferIo& io) { return io.Stop && io.Stop->load(); }
+
+bool PauseUnlessStopped(const TransferIo& io, int ms) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kStepMs = 5;
+    const auto end = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    for (;;) {
+        if (StopRequested(io)) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, kStepMs)));
+    }
+}
+
+std::function<int()> TransferOpenStep(const TransferIo& io, std::string portString, bool alreadyOpenIsOpen,
+                                      int retryPauseMs) {
+    return [io, portString = std::move(portString), alreadyOpenIsOpen, retryPauseMs] {
+        auto open = [&] {
+            const int r = io.Open(portString);
+            return r == prtcode::AlreadyOpen && alreadyOpenIsOpen ? prtcode::Ok : r;
+        };
+        const int r = open();
+        if (r == prtcode::Ok || retryPauseMs <= 0 || !PauseUnlessStopped(io, retryPauseMs)) return r;
+        return open();
+    };
+}
+
 int ReadAnswerTries(const TransferIo& io, uint8_t* buffer, int size, int& count, int tryWaitMs, int pauseMs,
                     int tries) {
     count = 0;
     int result = prtcode::Ok;
     if (!buffer || size <= 0) return result;
-    auto stopped = [&io] { return io.Stop && io.Stop->load(); };
+    auto stopped = [&io] { return StopRequested(io); };
     for (int attempt = 0; attempt < tries && count < size; ++attempt) {
         if (attempt > 0) {
             if (stopped()) break;
@@ -71,13 +107,13 @@ TransferEngine::~TransferEngine() {
 
 bool TransferEngine::Start(TransferJob job, ProgressFn onProgress, FinishedFn onFinished) {
     if (worker_.joinable()) return false;
+    // The job's own flag, never cleared: a stop asked for before the worker's first step still ends
+    // the job.
     if (!job.Io.Stop) job.Io.Stop = std::make_shared<std::atomic<bool>>(false);
-    job.Io.Stop->store(false);
     {
         std::lock_guard<std::mutex> l(mu_);
-        stop_ = false;
         finished_ = false;
-        ioStop_ = job.Io.Stop;
+        stop_ = job.Io.Stop;
     }
     worker_ = std::thread([this, job = std::move(job), onProgress = std::move(onProgress),
                            onFinished = std::move(onFinished)]() mutable {
@@ -94,8 +130,7 @@ bool TransferEngine::Start(TransferJob job, ProgressFn onProgress, FinishedFn on
 void TransferEngine::RequestStop() {
     {
         std::lock_guard<std::mutex> l(mu_);
-        stop_ = true;
-        if (ioStop_) ioStop_->store(true);
+        if (stop_) stop_->store(true);
     }
     cv_.notify_all();
 }
@@ -110,15 +145,16 @@ bool TransferEngine::WaitFinished(int ms) {
     return cv_.wait_for(l, std::chrono::milliseconds(std::max(ms, 0)), [this] { return finished_; });
 }
 
-bool TransferEngine::StopRequested() {
+bool TransferEngine::StopSet() {
     std::lock_guard<std::mutex> l(mu_);
-    return stop_;
+    return stop_ && stop_->load();
 }
 
-bool TransferEngine::PauseUnlessStopped(int ms) {
+bool TransferEngine::Pause(int ms) {
     std::unique_lock<std::mutex> l(mu_);
-    if (ms <= 0) return !stop_;
-    return !cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return stop_; });
+    auto stopped = [this] { return stop_ && stop_->load(); };
+    if (ms <= 0) return !stopped();
+    return !cv_.wait_for(l, std::chrono::milliseconds(ms), stopped);
 }
 
 void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFinished) {
@@ -136,7 +172,7 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
         const int rounds = std::max(job.AckRounds, 1);
         for (int round = 0; round < rounds && total < size; ++round) {
             if (round > 0) {
-                if (StopRequested()) break;
+                if (StopSet()) break;
                 if (job.Io.WaitReply) job.Io.WaitReply(job.AckRoundWaitMs);
             }
             int got = 0;
@@ -147,37 +183,45 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
         }
         return total;
     };
-    // One try of the recovery: 1 written again, 0 try once more, -1 the job ends with `end`.
+    // One try of the recovery: 1 written again, 0 try once more, -1 the job ends with `end`. A stop
+    // ends it before the reopen, in the reopen's connect, in the resend's write and in the pause.
     auto resendOnce = [&](RecoveryCause cause, int attempt, TransferStatus& end) -> int {
+        end = TransferStatus::Stopped;
+        if (StopSet()) return -1;
         out.recovery = cause;
         const bool last = attempt + 1 >= job.Recovery.Tries;
         out.lastResult = job.Recovery.Reopen();
-        if (out.lastResult == prtcode::Ok) {
+        const bool reopened = out.lastResult == prtcode::Ok;
+        if (reopened) {
             out.lastResult = job.Io.Write(packet.data(), static_cast<int>(packet.size()));
             if (out.lastResult == prtcode::Ok) {
                 ++out.resends;
                 return 1;
             }
-            if (last) {
-                end = TransferStatus::ResendFailed;
-                return -1;
-            }
-        } else if (last) {
-            end = TransferStatus::ReopenFailed;
+        }
+        if (StopSet()) return -1;
+        if (last) {
+            end = reopened ? TransferStatus::ResendFailed : TransferStatus::ReopenFailed;
             return -1;
         }
-        if (!PauseUnlessStopped(job.Recovery.PauseMs)) {
-            end = TransferStatus::Stopped;
-            return -1;
-        }
+        if (!Pause(job.Recovery.PauseMs)) return -1;
         return 0;
     };
     auto body = [&]() -> TransferStatus {
         out.packetCount = job.Source ? job.Source->PacketCount() : 0;
+        if (StopSet()) return TransferStatus::Stopped;  // stopped before the worker's first step
+        if (job.Open) {
+            const int r = job.Open();
+            if (StopSet()) return TransferStatus::Stopped;
+            if (r != prtcode::Ok) {
+                out.lastResult = r;
+                return TransferStatus::OpenFailed;
+            }
+        }
         if (job.Start) {
             report(TransferPhase::Starting);
             TransferStatus s = job.Start(out.lastResult);
-            if (StopRequested()) return TransferStatus::Stopped;
+            if (StopSet()) return TransferStatus::Stopped;
             if (s != TransferStatus::Completed) return s;
             // The handshake may have sized the source.
             out.packetCount = job.Source ? job.Source->PacketCount() : 0;
@@ -185,10 +229,11 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
         ack.assign(job.Source ? static_cast<size_t>(job.Source->AckLength()) : 0, 0);
         const bool recovers = static_cast<bool>(job.Recovery.Reopen);
         for (int index = 0; index < out.packetCount; ++index) {
-            if (StopRequested()) return TransferStatus::Stopped;
+            if (StopSet()) return TransferStatus::Stopped;
             job.Source->BuildPacket(index, packet);
             out.lastResult = job.Io.Write(packet.data(), static_cast<int>(packet.size()));
             if (out.lastResult != 0) {
+                if (StopSet()) return TransferStatus::Stopped;  // the write ended at the stop
                 if (!recovers) return TransferStatus::WriteFailed;
                 bool written = false;
                 TransferStatus end = TransferStatus::WriteFailed;
@@ -204,23 +249,23 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
             if (index == 0 && job.FirstPacketSettleMs > 0) {
                 // The printer prepares its store; it gives no sign when it is ready.
                 report(TransferPhase::Settling);
-                if (!PauseUnlessStopped(job.FirstPacketSettleMs)) return TransferStatus::Stopped;
+                if (!Pause(job.FirstPacketSettleMs)) return TransferStatus::Stopped;
             } else if (job.AckWaitMs > 0 && job.Io.WaitReply) {
                 job.Io.WaitReply(job.AckWaitMs);
             }
             int count = readAnswer();
-            if (StopRequested()) return TransferStatus::Stopped;
+            if (StopSet()) return TransferStatus::Stopped;
             if (recovers && count < static_cast<int>(ack.size()) && index + 1 < out.packetCount) {
                 TransferStatus end = TransferStatus::AckFailed;
                 for (int attempt = 0; attempt < job.Recovery.Tries && count < static_cast<int>(ack.size());
                      ++attempt) {
-                    if (StopRequested()) return TransferStatus::Stopped;
+                    if (StopSet()) return TransferStatus::Stopped;
                     const int r = resendOnce(RecoveryCause::AnswerMissing, attempt, end);
                     if (r < 0) return end;
                     if (r == 0) continue;
                     if (job.Io.WaitReply) job.Io.WaitReply(job.Recovery.AnswerWaitMs);
                     count = readAnswer();
-                    if (StopRequested()) return TransferStatus::Stopped;
+                    if (StopSet()) return TransferStatus::Stopped;
                 }
             }
             // The read asks only for the answer's length; bytes beyond it that are already
@@ -238,9 +283,10 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
             }
         }
         if (job.EndPauseMs > 0 || job.End) report(TransferPhase::Ending);
-        if (!PauseUnlessStopped(job.EndPauseMs)) return TransferStatus::Stopped;
-        if (job.End) return job.End(out.lastResult);
-        return TransferStatus::Completed;
+        if (!Pause(job.EndPauseMs)) return TransferStatus::Stopped;
+        if (!job.End) return TransferStatus::Completed;
+        const TransferStatus ended = job.End(out.lastResult);
+        return StopSet() ? TransferStatus::Stopped : ended;
     };
     TransferStatus status;
     try {

@@ -20,9 +20,14 @@
 //
 // Progress and the outcome are handed to callbacks on the worker thread; a window turns them into
 // queued calls to its own thread (ui/transfer/transfer_signals.h). A stop request ends the running
-// wait at once (a pause, the wait for an answer or for the handshake's answer: every wait of the
-// job's io looks at the stop between its short steps), so the worker ends within one step and one
-// read's idle gap; no further packet goes out. The destructor stops and joins.
+// step at once, whatever the phase (the open and the reopen's connect, the handshake's commands
+// and pauses, a packet's write, also one the printer has stopped taking, the waits for an answer,
+// the recovery's pauses): every wait, write and connect of the job's io looks at the stop between
+// its short steps, and the worker looks at it between the steps of the job, so it ends within one
+// step and one read's idle gap, and nothing more goes out after the stop. A stop is never undone:
+// each io has its own stop flag (a copy of the io shares it), which only a stop request sets; a
+// job whose flag is already set when it starts sends nothing and ends Stopped. The destructor
+// stops and joins.
 //
 // The worker uses the port alone while it runs: the owner starts no other exchange on the port
 // until the outcome has arrived. The worker stores nothing in the Context (LastResult included):
@@ -60,7 +65,11 @@ public:
 
 // The port routines of one library module (or of the dispatcher). Results are library codes.
 struct TransferIo {
+    // A write whose waits for the port look at the stop (ModuleWriteData): a stop ends it with
+    // WriteFailed, the rest unsent.
     std::function<int(const uint8_t* data, int count)> Write;
+    // The module's PortOpen whose connect looks at the stop (ModulePortOpen).
+    std::function<int(const std::string& portString)> Open;
     // One read whose first byte is waited for at most waitMs (ModuleReadWithin): ReadTimeout with
     // no byte when nothing came, or when a stop ended the wait.
     std::function<int(uint8_t* buffer, int size, int& count, int waitMs)> ReadWithin;
@@ -78,6 +87,18 @@ struct TransferIo {
 int ReadAnswerTries(const TransferIo& io, uint8_t* buffer, int size, int& count, int tryWaitMs, int pauseMs,
                     int tries);
 
+// True once the io's stop has been requested.
+bool StopRequested(const TransferIo& io);
+// A real pause of ms (the printer gives no sign of being ready) that a stop ends at once; true when
+// the whole time passed.
+bool PauseUnlessStopped(const TransferIo& io, int ms);
+
+// The open step of a job (TransferJob::Open): io.Open of the port, AlreadyOpen counting as open
+// when alreadyOpenIsOpen; a failure is tried once more retryPauseMs later when that is > 0 (a real
+// pause that a stop ends).
+std::function<int()> TransferOpenStep(const TransferIo& io, std::string portString, bool alreadyOpenIsOpen,
+                                      int retryPauseMs = 0);
+
 // Reads and drops what the printer has queued through io (DrainInputBytes of comm/input_drain.h);
 // a drain cut short by its limits is told to log.
 struct InputDrainLimits;
@@ -93,6 +114,7 @@ TransferIo DispatcherTransferIo(Context& ctx);
 enum class TransferStatus {
     Completed,         // every packet acknowledged and the end actions done
     Stopped,           // the owner asked to stop
+    OpenFailed,        // the job's open step could not open the port
     StartWriteFailed,  // the start request could not be written
     StartRefused,      // the start request was not answered "OK"
     UnsafeName,        // the target name cannot travel in the start request (nothing was sent)
@@ -138,6 +160,9 @@ struct TransferRecovery {
 struct TransferJob {
     std::shared_ptr<IPacketSource> Source;
     TransferIo Io;
+    // The open, run on the worker before anything else (empty: the owner has opened the port): a
+    // port result, 0 for an open port; any other ends the job with OpenFailed and the result.
+    std::function<int()> Open;
     // Handshake, run on the worker before packet 0; anything but Completed ends the job with it.
     std::function<TransferStatus(int& lastResult)> Start;
     int FirstPacketSettleMs = 0;  // real pause after packet 0, instead of its answer deadline
@@ -171,8 +196,7 @@ public:
     bool Start(TransferJob job, ProgressFn onProgress, FinishedFn onFinished);
     // Asks the worker to stop: ends its running wait at once; no further packet goes out.
     void RequestStop();
-    // Waits for the worker to end (within one wait step and one read's idle gap after a stop
-    // request; a write in progress ends within its stall time).
+    // Waits for the worker to end (within one step and one read's idle gap after a stop request).
     void Join();
     // True from Start until the worker has been joined.
     bool Busy() const { return worker_.joinable(); }
@@ -183,13 +207,12 @@ public:
 private:
     void Run(TransferJob job, ProgressFn onProgress, FinishedFn onFinished);
     // Waits ms unless a stop comes first; true when the full time passed.
-    bool PauseUnlessStopped(int ms);
-    bool StopRequested();
+    bool Pause(int ms);
+    bool StopSet();
 
     std::mutex mu_;
     std::condition_variable cv_;
-    bool stop_ = false;
-    std::shared_ptr<std::atomic<bool>> ioStop_;  // the running job's io stop
+    std::shared_ptr<std::atomic<bool>> stop_;  // the running job's io stop, set only by RequestStop
     bool finished_ = false;
     std::thread worker_;
 };

@@ -413,14 +413,25 @@ void DelayWithMessages(const Context& ctx, int ms) {
     }
 }
 
-void WaitTicksProcessing(const Context& ctx, int ms) {
-    if (ms < 0) return;
+namespace {
+bool WaitTicks(const Context& ctx, int ms, const std::atomic<bool>* stop) {
+    if (ms < 0) return !(stop && stop->load());
     const uint32_t start = ctx.Clock->TickCount();
     const int step = std::max(1, ctx.Timing.MessageStepMs);
     while (TickDiff(start, ctx.Clock->TickCount()) <= static_cast<uint32_t>(ms)) {
+        if (stop && stop->load()) return false;
         if (ctx.ProcessMessages) ctx.ProcessMessages();
+        if (stop && stop->load()) return false;
         ctx.Sleeper->SleepMs(step);
     }
+    return !(stop && stop->load());
+}
+}  // namespace
+
+void WaitTicksProcessing(const Context& ctx, int ms) { WaitTicks(ctx, ms, nullptr); }
+
+bool WaitTicksProcessingUnlessStopped(const Context& ctx, int ms, const std::atomic<bool>& stop) {
+    return WaitTicks(ctx, ms, &stop);
 }
 
 // ---- files, folders and INI files ----

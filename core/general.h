@@ -6,6 +6,7 @@
 // Texts are UTF-8; "character" means a Unicode code point. Byte arrays come as spans with their
 // size: a request for bytes outside the array is refused (nothing read or written, see each
 // routine). Routines that raise say so; the others never throw.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -125,6 +126,9 @@ void DelayWithMessages(const Context& ctx, int ms);
 // Handles window messages in short steps (Timing.MessageStepMs) until more than ms milliseconds
 // have passed by the tick count; a negative time returns at once.
 void WaitTicksProcessing(const Context& ctx, int ms);
+// WaitTicksProcessing that a stop request (set while the messages are handled, e.g. by a close)
+// ends after the step in which it came; false when it was stopped (also when it was set before).
+bool WaitTicksProcessingUnlessStopped(const Context& ctx, int ms, const std::atomic<bool>& stop);
 
 // ---- files, folders and INI files ----
 

@@ -1,5 +1,6 @@
 // The printer library instances: handle registry, open state per printer object, reads with
 // deadlines, and the ESC/POS extras.
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -78,37 +79,54 @@ public:
     }
 
     int PortOpen(PrtHandle handle, const std::string& portString) override {
+        return PortOpenWatched(handle, portString, {});
+    }
+
+    // The connect runs outside the object's lock (a watch may handle window messages meanwhile);
+    // an object that got a port in the meantime keeps it and answers AlreadyOpen.
+    int PortOpenWatched(PrtHandle handle, const std::string& portString, const PortCallWatch& watch) override {
         auto obj = Find(handle);
         if (!obj) return prtcode::BadHandle;
-        std::lock_guard<std::mutex> g(obj->lock);
-        if (obj->port) {
-            // A connection that has ended is not kept: it is opened anew.
-            if (!obj->ended && !obj->port->Broken()) return prtcode::AlreadyOpen;
-            ClosePort(*obj);
+        {
+            std::lock_guard<std::mutex> g(obj->lock);
+            if (obj->port) {
+                // A connection that has ended is not kept: it is opened anew.
+                if (!obj->ended && !obj->port->Broken()) return prtcode::AlreadyOpen;
+                ClosePort(*obj);
+            }
         }
         PortSpec parsed = ParsePortString(portString, PortDevices());
         std::string error;
+        std::unique_ptr<ITransport> port;
         switch (parsed.kind) {
-            case PortKind::Invalid:
+            case PortKind::Invalid: {
+                std::lock_guard<std::mutex> g(obj->lock);
                 obj->lastError = parsed.error;
                 return prtcode::BadPortString;
+            }
             case PortKind::Net:
-                obj->port = OpenTcpTransport(parsed.ipAddress, parsed.tcpPort, ctx_.Timing.ConnectTimeoutMs, &error);
+                port = OpenTcpTransport(parsed.ipAddress, parsed.tcpPort, ctx_.Timing.ConnectTimeoutMs, &error,
+                                        PortStepCheck{watch.stepMs, watch.goOn});
                 break;
             case PortKind::Serial:
-                obj->port = OpenSerialTransport(parsed, &error);
+                port = OpenSerialTransport(parsed, &error);
                 break;
             case PortKind::Parallel:
-                obj->port = OpenParallelTransport(parsed.device, &error);
+                port = OpenParallelTransport(parsed.device, &error);
                 break;
             case PortKind::Usb:
-                obj->port = OpenUsbTransport(&error);
+                port = OpenUsbTransport(&error);
                 break;
         }
-        if (!obj->port) {
+        std::lock_guard<std::mutex> g(obj->lock);
+        if (!port) {
             obj->lastError = error;
             return prtcode::OpenFailed;
         }
+        if (obj->port) return prtcode::AlreadyOpen;
+        obj->port = std::move(port);
+        obj->pending.clear();
+        obj->ended = false;
         return prtcode::Ok;
     }
 
@@ -125,6 +143,47 @@ public:
         if (!obj) return prtcode::BadHandle;
         std::lock_guard<std::mutex> g(obj->lock);
         return Write(*obj, data, count);
+    }
+
+    // The write in slices of the watch's step, the object's lock held for each slice only; the
+    // stall rule is WriteData's: the write fails once no byte has left for WriteStallMs.
+    int WriteDataWatched(PrtHandle handle, const uint8_t* data, int count, const PortCallWatch& watch) override {
+        if (!watch.goOn) return WriteData(handle, data, count);
+        auto obj = Find(handle);
+        if (!obj) return prtcode::BadHandle;
+        const int stallMs = ctx_.Timing.WriteStallMs;
+        const int step = std::max(watch.stepMs, 1);
+        auto deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs);
+        size_t done = 0;
+        for (bool first = true;; first = false) {
+            {
+                std::lock_guard<std::mutex> g(obj->lock);
+                if (first) {
+                    if (const int r = WriteCheck(*obj, data, count); r != kGoOn) return r;
+                } else if (!obj->port) {
+                    return prtcode::NotOpen;
+                }
+                obj->port->SetStallMs(stallMs);
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+                const long n = obj->port->WriteSome(data + done, static_cast<size_t>(count) - done,
+                                                    static_cast<int>(std::clamp<long long>(left, 0, step)));
+                if (n < 0) {
+                    if (obj->port->Broken()) obj->ended = true;
+                    return prtcode::WriteFailed;
+                }
+                if (n > 0) deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs);
+                done += static_cast<size_t>(n);
+            }
+            if (done >= static_cast<size_t>(count)) return prtcode::Ok;
+            if (SteadyClock::now() >= deadline) return prtcode::WriteFailed;  // nothing left for the stall time
+            if (!watch.goOn()) {
+                // Ended by the caller: what is still queued is not waited for at the close either.
+                std::lock_guard<std::mutex> g(obj->lock);
+                if (obj->port) obj->port->SetStallMs(0);
+                return prtcode::WriteFailed;
+            }
+        }
     }
 
     int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
@@ -228,7 +287,10 @@ private:
         obj.ended = false;
     }
 
-    int Write(PrinterObject& obj, const uint8_t* data, int count) {
+    static constexpr int kGoOn = -1;  // WriteCheck: the write may begin
+
+    // What a write finds before its first byte: kGoOn, or the write's answer.
+    static int WriteCheck(PrinterObject& obj, const uint8_t* data, int count) {
         if (!obj.port) return prtcode::NotOpen;
         if (count < 0 || (count > 0 && !data)) return prtcode::WriteFailed;
         if (count == 0) return prtcode::Ok;
@@ -239,6 +301,11 @@ private:
             obj.ended = true;
             return prtcode::WriteFailed;
         }
+        return kGoOn;
+    }
+
+    int Write(PrinterObject& obj, const uint8_t* data, int count) {
+        if (const int r = WriteCheck(obj, data, count); r != kGoOn) return r;
         if (!obj.port->Write(data, static_cast<size_t>(count), ctx_.Timing.WriteStallMs)) {
             if (obj.port->Broken()) obj.ended = true;
             return prtcode::WriteFailed;

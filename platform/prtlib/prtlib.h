@@ -16,6 +16,7 @@
 // blocks beyond it; ReadTimeout with no byte is "nothing came", not a broken line.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ constexpr int BadPicture = 109;     // a picture file is missing or not a readab
 
 enum class PrtLibFamily { Esc, Cpcl, Tspl };
 
+// How a caller looks in between the steps of a port call that has to wait for the port (a write
+// the port does not take at once, a connect): goOn is called, outside the library's lock, at
+// least every stepMs while the call waits; false from it ends the call (a write with WriteFailed,
+// the bytes not yet written left unsent; an open with OpenFailed). The caller keeps its window
+// alive and looks at its stop request there.
+struct PortCallWatch {
+    int stepMs = 10;
+    std::function<bool()> goOn;
+};
+
 // The seven functions every instance exports, the ESC/POS extras, and WaitInput, with which the
 // program turns "wait for the reply" pauses into deadlines that end when the first byte is in.
 class IPrinterLibrary {
@@ -59,6 +70,14 @@ public:
     virtual int PortOpen(PrtHandle handle, const std::string& portString) = 0;
     virtual int PortClose(PrtHandle handle) = 0;
     virtual int WriteData(PrtHandle handle, const uint8_t* data, int count) = 0;
+    // PortOpen and WriteData with their waits for the port in the caller's steps (PortCallWatch).
+    // A library whose calls never wait leaves them to the plain calls.
+    virtual int PortOpenWatched(PrtHandle handle, const std::string& portString, const PortCallWatch&) {
+        return PortOpen(handle, portString);
+    }
+    virtual int WriteDataWatched(PrtHandle handle, const uint8_t* data, int count, const PortCallWatch&) {
+        return WriteData(handle, data, count);
+    }
     virtual int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) = 0;
     // zero1 and zero2 are passed as 0 by every caller and have no meaning here.
     virtual int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int zero1, int wanted, uint8_t zero2,

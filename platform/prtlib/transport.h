@@ -11,11 +11,25 @@
 
 #include "platform/prtlib/port_string.h"
 
+// A caller that looks in between the steps of a long port call (the connect): goOn is called at
+// least every stepMs while the call waits; false from it ends the call as failed.
+struct PortStepCheck {
+    int stepMs = 10;
+    std::function<bool()> goOn;  // empty: the call waits its whole time without a look
+};
+
 class ITransport {
 public:
     virtual ~ITransport() = default;
+    // Writes what the port takes: the bytes that go without waiting; when none goes at once, it
+    // waits up to waitMs for the port to take some. The bytes written (0: none within waitMs), or
+    // -1 for an error.
+    virtual long WriteSome(const uint8_t* data, size_t size, int waitMs) = 0;
     // Writes every byte; false on an error or when no byte could be written for stallMs.
-    virtual bool Write(const uint8_t* data, size_t size, int stallMs) = 0;
+    bool Write(const uint8_t* data, size_t size, int stallMs);
+    // The stall time of the writes (Write sets it): it also bounds how long the close lets written
+    // bytes leave a serial line.
+    void SetStallMs(int ms) { stallMs_ = ms; }
     // Waits up to timeoutMs for input: > 0 bytes read (at most max), 0 nothing came in time,
     // -1 read error or end of the stream.
     virtual int Read(uint8_t* buffer, size_t max, int timeoutMs) = 0;
@@ -25,13 +39,17 @@ public:
     virtual bool CanRead() const { return true; }
     // True when the connection is known to be gone (tested without waiting).
     virtual bool Broken() { return false; }
+
+protected:
+    int stallMs_ = 2000;
 };
 
 // Each returns nullptr on failure with the reason in *error.
 // 0.0.0.0 names no printer and is refused without a connect (Linux would reach the local host
 // with it; Windows, where the printer list comes from, refuses to connect to it).
+// The connect waits at most connectTimeoutMs, in steps with check.goOn between them.
 std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, int connectTimeoutMs,
-                                             std::string* error);
+                                             std::string* error, const PortStepCheck& check = {});
 std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& parsed, std::string* error);
 std::unique_ptr<ITransport> OpenParallelTransport(const std::string& device, std::string* error);
 std::unique_ptr<ITransport> OpenUsbTransport(std::string* error);

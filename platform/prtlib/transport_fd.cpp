@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/prtlib/transport.h"
@@ -63,33 +64,32 @@ public:
         ::close(fd_);
     }
 
-    bool Write(const uint8_t* data, size_t size, int stallMs) override {
-        stallMs_ = stallMs;
+    long WriteSome(const uint8_t* data, size_t size, int waitMs) override {
         size_t done = 0;
-        auto deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs);
+        const auto deadline = SteadyClock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
         bool pollSaidWritable = false;
         while (done < size) {
             ssize_t n = kind_ == Kind::Socket ? sys_.send(fd_, data + done, size - done)
                                               : sys_.write(fd_, data + done, size - done);
             if (n > 0) {
                 done += static_cast<size_t>(n);
-                deadline = SteadyClock::now() + std::chrono::milliseconds(stallMs);
                 pollSaidWritable = false;
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-            // The stall deadline bounds the write whatever poll() says: a parallel printer driver
-            // has no poll of its own and reports "writable" while the busy printer refuses bytes.
-            if (MsLeft(deadline) == 0) return false;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+            // The port takes nothing more now: what went is the answer; with nothing gone yet the
+            // deadline bounds the wait whatever poll() says (a parallel printer driver has no poll
+            // of its own and reports "writable" while the busy printer refuses bytes).
+            if (done > 0 || MsLeft(deadline) == 0) break;
             if (pollSaidWritable) ::usleep(1000);
             short ev = PollUntil(sys_, fd_, POLLOUT, deadline);
-            if (ev == 0) return false;  // no progress within the stall time
-            if (ev & (POLLERR | POLLNVAL)) return false;
-            if ((ev & POLLHUP) && !(ev & POLLOUT)) return false;
+            if (ev == 0) break;  // nothing taken within waitMs
+            if (ev & (POLLERR | POLLNVAL)) return -1;
+            if ((ev & POLLHUP) && !(ev & POLLOUT)) return -1;
             pollSaidWritable = true;
         }
-        return true;
+        return static_cast<long>(done);
     }
 
     int Read(uint8_t* buffer, size_t max, int timeoutMs) override {
@@ -134,7 +134,6 @@ private:
     int fd_;
     Kind kind_;
     const FdSysCalls& sys_;
-    int stallMs_ = 2000;  // the last write's stall time bounds the output drain at close
 };
 
 speed_t BaudConstant(int baud) {
@@ -173,8 +172,19 @@ int OpenCharDevice(const std::string& path, int flags, std::string* error) {
 
 }  // namespace
 
+bool ITransport::Write(const uint8_t* data, size_t size, int stallMs) {
+    stallMs_ = stallMs;
+    size_t done = 0;
+    while (done < size) {
+        const long n = WriteSome(data + done, size - done, stallMs);
+        if (n <= 0) return false;  // an error, or no byte taken for stallMs
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, int connectTimeoutMs,
-                                             std::string* error) {
+                                             std::string* error, const PortStepCheck& check) {
     if (ipAddress == 0) {
         *error = "connect: 0.0.0.0 is no printer's address";
         return nullptr;
@@ -195,8 +205,20 @@ std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, 
         return nullptr;
     }
     if (r != 0) {
-        auto deadline = SteadyClock::now() + std::chrono::milliseconds(connectTimeoutMs);
-        short ev = PollUntil(fd, POLLOUT, deadline);
+        const auto deadline = SteadyClock::now() + std::chrono::milliseconds(connectTimeoutMs);
+        short ev = 0;
+        for (;;) {
+            auto step = check.goOn ? std::min(deadline, SteadyClock::now() + std::chrono::milliseconds(
+                                                                               std::max(check.stepMs, 1)))
+                                   : deadline;
+            ev = PollUntil(fd, POLLOUT, step);
+            if (ev != 0 || SteadyClock::now() >= deadline) break;
+            if (!check.goOn()) {
+                *error = "connect: ended by the caller";
+                ::close(fd);
+                return nullptr;
+            }
+        }
         if (ev == 0) {
             *error = "connect: timed out";
             ::close(fd);

@@ -69,21 +69,20 @@ public:
         LibUsb().libusb_exit(usb_);
     }
 
-    bool Write(const uint8_t* data, size_t size, int stallMs) override {
+    long WriteSome(const uint8_t* data, size_t size, int waitMs) override {
         size_t done = 0;
         while (done < size) {
             int part = static_cast<int>(std::min<size_t>(size - done, 16384));
             int sent = 0;
             int r = LibUsb().libusb_bulk_transfer(dev_, itf_.outEndpoint, const_cast<uint8_t*>(data + done), part, &sent,
-                                         static_cast<unsigned>(std::max(stallMs, 1)));
+                                                  static_cast<unsigned>(std::max(waitMs, 1)));
             if (sent > 0) done += static_cast<size_t>(sent);
-            if (r == LIBUSB_ERROR_TIMEOUT && sent > 0) continue;
-            if (r != 0) {
-                if (r == LIBUSB_ERROR_NO_DEVICE) broken_ = true;
-                return false;
-            }
+            if (r == 0) continue;
+            if (r == LIBUSB_ERROR_TIMEOUT) break;  // the device takes nothing more within waitMs
+            if (r == LIBUSB_ERROR_NO_DEVICE) broken_ = true;
+            return done > 0 ? static_cast<long>(done) : -1;
         }
-        return true;
+        return static_cast<long>(done);
     }
 
     int Read(uint8_t* buffer, size_t max, int timeoutMs) override {

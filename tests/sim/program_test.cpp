@@ -119,6 +119,22 @@ TEST(PrinterSimProgram, AnswersBlockReadGetKeyAndDiscoveryOnLoopback) {
     EXPECT_EQ(q.StopWith(SIGINT), 0);
 }
 
+TEST(PrinterSimProgram, FreezeOptionMakesAFrozenPrinter) {
+    SimProcess p({"--freeze", "commands:1", "--receive-buffer", "8192"});
+    ASSERT_TRUE(p.Started());
+    uint16_t tcp = 0, udp = 0;
+    std::string line = p.FirstLine();
+    ASSERT_TRUE(ParsePorts(line, tcp, udp)) << line;
+    TcpClient c;
+    ASSERT_EQ(c.Connect(tcp), 0);
+    const Bytes getkey312 = KeyFrame(false, 1, 312, {}, 1);
+    c.Send(getkey312);
+    EXPECT_EQ(c.Read(1, 2000), Bytes{1});
+    c.Send(getkey312);
+    EXPECT_TRUE(c.Read(1, 300).empty()) << "frozen after the first command";
+    EXPECT_EQ(p.StopWith(SIGTERM), 0);
+}
+
 TEST(PrinterSimProgram, RejectsBadOptions) {
     struct Case {
         std::vector<std::string> args;
@@ -126,7 +142,8 @@ TEST(PrinterSimProgram, RejectsBadOptions) {
     };
     for (const Case& c :
          {Case{{"--tcp", "10.0.0.1:0"}, 1}, Case{{"--profile", "nonesuch"}, 1},
-          Case{{"--tcp", "127.0.0.1:70000"}, 2}, Case{{"--bogus", "x"}, 2}, Case{{"--tcp"}, 2}}) {
+          Case{{"--tcp", "127.0.0.1:70000"}, 2}, Case{{"--bogus", "x"}, 2}, Case{{"--tcp"}, 2},
+          Case{{"--freeze", "soon"}, 2}, Case{{"--receive-buffer", "-5"}, 2}}) {
         SimProcess p(c.args);
         ASSERT_TRUE(p.Started());
         EXPECT_EQ(p.FirstLine(), "") << c.args[0];

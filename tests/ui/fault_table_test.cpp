@@ -127,6 +127,7 @@ std::string StatusName(TransferStatus s) {
     switch (s) {
         case TransferStatus::Completed: return "Completed";
         case TransferStatus::Stopped: return "Stopped";
+        case TransferStatus::OpenFailed: return "OpenFailed";
         case TransferStatus::StartWriteFailed: return "StartWriteFailed";
         case TransferStatus::StartRefused: return "StartRefused";
         case TransferStatus::UnsafeName: return "UnsafeName";

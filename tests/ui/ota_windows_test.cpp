@@ -216,6 +216,40 @@ TEST_F(OtaWindowTest, StopEndsAnUnansweredChunkAtOnce) {
     EXPECT_EQ(Chunks().size(), 2u);
 }
 
+// The printer has stopped (it keeps the connection but reads and answers nothing): a stop pressed
+// right after the start, before the worker's first wait, or while the connect hangs, is taken.
+// The window is idle at once, without a box, and the printer, going on, gets no chunk.
+TEST_F(OtaWindowTest, AStopRightAfterTheStartIsNeverLost) {
+    struct Case {
+        const char* name;
+        bool connectsHang;
+    };
+    for (const Case& c : {Case{"frozen before it has taken anything", false}, Case{"its connects hang", true}}) {
+        SCOPED_TRACE(c.name);
+        Start("QV-R671");
+        h.ctx.Timing = TimingProfile{};  // the system's own waits: a lost stop shows as seconds
+        if (c.connectsHang) h.sim->SetConnectsHang(true);
+        else h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        Open<TfrmDFU_K715S>(300000);
+        const auto start = std::chrono::steady_clock::now();
+        w->btnDownload->click();
+        ASSERT_EQ(Caption(), Text("FormDownloadFont_btnDownload1"));
+        w->btnDownload->click();  // the stop caption
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(w->Transferring());
+        EXPECT_FALSE(w->Sending());
+        EXPECT_EQ(Caption(), Text("FormDownloadFont_btnDownload"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(h.t.boxes->boxes.empty());
+        h.sim->SetConnectsHang(false);
+        h.sim->Thaw();
+        EXPECT_TRUE(h.sim->WaitUntilQuiet(50, 5000));
+        EXPECT_TRUE(Chunks().empty()) << "a chunk went out after the stop";
+        w.reset();
+        h.sim->Stop();
+    }
+}
+
 TEST_F(OtaWindowTest, NoClippedTextInEitherLanguage) {
     for (const char* lang : {"1033", "2052"}) {
         SCOPED_TRACE(lang);

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <functional>
 #include <deque>
 #include <tuple>
 
@@ -18,6 +21,7 @@
 #include "support/failing_writes_library.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/sim_window_harness.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/frm_download_file_tspl.h"
 #include "ui/transfer/frm_templet_manage.h"
 
@@ -398,6 +402,49 @@ TEST_F(DownloadFileTest, FileGoesOutInPiecesAfterThePrefix) {
     EXPECT_EQ(lib->Count("ReadData") + lib->Count("ReadDataEOF"), 0);  // the pieces get no answer
     EXPECT_EQ(pumps, 4);  // after reading the file and after each piece
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+}
+
+// The printer stops reading in the middle of a file (a frozen printer): the write that stalls
+// ends when the window is closed, long before its 5 s stall time; the printer is left inside the
+// counted download (the restart message, no success) and the window closes.
+TEST_F(DownloadFileTest, ClosingTheWindowStopsADownloadThePrinterNoLongerTakes) {
+    StartSim();
+    h.ctx.Timing.WriteStallMs = 5000;  // the system's own stall time
+    Bytes data, file;
+    const std::string path = CountedFile("BIG.BIN", 16u << 20, data, file);  // more than the buffers take
+    OpenDownload(false);
+    d->AddFile(path);
+    h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+    // Once the first piece has gone (the window's second message step), the window is closed
+    // 800 ms later, as the title bar's close does: by then the write has stalled.
+    const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
+    int steps = 0;
+    std::chrono::steady_clock::time_point closed{};
+    h.ctx.ProcessMessages = [&] {
+        if (++steps == 2) {
+            QTimer::singleShot(800, d.get(), [&] {
+                closed = std::chrono::steady_clock::now();
+                d->close();
+            });
+        }
+        step();
+    };
+    d->btnDownload->click();
+    ASSERT_NE(closed, std::chrono::steady_clock::time_point{});
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(1500))
+        << "the stalled write waited for its stall time";
+    EXPECT_FALSE(d->isVisible());
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_NE(h.t.boxes->boxes[0].text.find(LangText(h.ctx, "FormDownloadFile_TSPL_RestartPrinter")),
+              std::string::npos);
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Error);
+    h.sim->Thaw();
+    EXPECT_TRUE(h.sim->WaitUntilQuiet(50, 10000));
+    size_t received = 0;
+    for (const auto& [connection, bytes] : h.sim->Transcripts()) received += bytes.size();
+    EXPECT_LT(received, file.size() + 11) << "the rest of the file went out after the close";
+    EXPECT_FALSE(Store(kTsplFlashKind).count("BIG.BIN"));
+    h.ctx.ProcessMessages = nullptr;  // it holds this test's locals
 }
 
 TEST_F(DownloadFileTest, TwoFilesIntoRamThenOneSuccess) {

@@ -25,6 +25,7 @@
 #include "core/language.h"
 #include "ui/common/lang_font.h"
 #include "support/qt/sim_window_harness.h"
+#include "ui/common/message_step.h"
 #include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
 #include "support/sim_command_log.h"
@@ -132,6 +133,35 @@ TEST_F(ZplWindowTest, APictureIsStoredAsTheGraphicOfItsRows) {
     EXPECT_EQ(w->Label2->text().toStdString(), ReplaceTextFirst(Text("FormDLF_DLI2"), "{1}", "4"));
     EXPECT_FALSE(w->btnDLFile->isHidden());
     EXPECT_TRUE(w->btnDLFile->isEnabled());
+}
+
+// A close asked for once the graphic's command has gone is taken in the pause after it (here a
+// long one, so that a close not taken shows): the window closes without reading the list again
+// and without a message.
+TEST_F(ZplWindowTest, ClosingAfterTheCommandEndsTheDownloadWithoutTheListOrAMessage) {
+    Open();
+    h.ctx.Timing.ZplDownloadEndMs = 10000;
+    Choose(Copy("logo.bmp", "logo.bmp"));
+    h.ClearLogAndBoxesWhenQuiet();
+    const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
+    QElapsedTimer sinceClose;
+    h.ctx.ProcessMessages = [&] {
+        const bool sent = h.sim->WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::ZplGraphic; }, 0)
+                              .has_value();
+        if (sent && !sinceClose.isValid()) {
+            sinceClose.start();
+            w->close();  // what the title bar's close does, during the window's message step
+        }
+        step();
+    };
+    w->btnDLFile->click();
+    ASSERT_TRUE(WaitWithEvents([&] { return sinceClose.isValid() && !w->Sending(); }));
+    h.ctx.ProcessMessages = nullptr;
+    EXPECT_LT(sinceClose.elapsed(), 1500);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(h.BoxTexts().empty());
+    EXPECT_EQ(Graphic("E:logo.GRF").size(), 4u) << "the command itself went whole";
+    for (const LogEntry& e : Of(CmdKind::ZplFormat)) EXPECT_NE(e.name, "HW") << "the list was read again";
 }
 
 TEST_F(ZplWindowTest, ALargePictureGoesInPiecesOf4096Bytes) {

@@ -1,9 +1,13 @@
 // printer-sim: a fake printer on loopback, for trying the program without a printer.
 //
 //   printer-sim --tcp 127.0.0.1:PORT --udp 127.0.0.1:PORT [--reply-port N] [--profile NAME]
-//               [--state FILE] [--log FILE]
+//               [--state FILE] [--log FILE] [--freeze now|bytes:N|commands:N] [--receive-buffer N]
 //
 // Port 0 lets the system choose. The first line of output is "listening tcp=N udp=M".
+// --freeze makes a frozen printer (printer_sim::FreezePoint): at once, or once it has taken N
+// bytes or answered N commands, it keeps its connections but reads and answers nothing more;
+// --receive-buffer N gives each connection a receive buffer of N bytes, so that the buffers of a
+// frozen printer fill soon.
 // SIGINT or SIGTERM stops it; with --state the state is saved there and loaded at the next start.
 #include <signal.h>
 
@@ -20,6 +24,7 @@ void Usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: printer-sim [--tcp 127.0.0.1:PORT] [--udp 127.0.0.1:PORT] [--reply-port N]\n"
                  "                   [--profile NAME] [--state FILE] [--log FILE]\n"
+                 "                   [--freeze now|bytes:N|commands:N] [--receive-buffer N]\n"
                  "PORT 0 (the default) lets the system choose a port. Profiles:");
     for (const std::string& p : printer_sim::PrinterSim::ProfileNames())
         std::fprintf(to, " %s", p.c_str());
@@ -46,6 +51,7 @@ bool ParseHostPort(const std::string& text, std::string& host, uint16_t& port) {
 
 int main(int argc, char** argv) {
     printer_sim::SimOptions opt;
+    printer_sim::FreezePoint freeze;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -71,7 +77,14 @@ int main(int argc, char** argv) {
             opt.stateFile = v;
         else if (a == "--log")
             opt.logFile = v;
-        else {
+        else if (a == "--freeze") {
+            const auto point = printer_sim::FreezePoint::Parse(v);
+            ok = point.has_value();
+            if (ok) freeze = *point;
+        } else if (a == "--receive-buffer") {
+            ok = !v.empty() && v.size() <= 9 && v.find_first_not_of("0123456789") == std::string::npos;
+            if (ok) opt.receiveBufferBytes = std::stoi(v);
+        } else {
             std::fprintf(stderr, "printer-sim: unknown option %s\n", a.c_str());
             Usage(stderr);
             return 2;
@@ -94,6 +107,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "printer-sim: %s\n", sim.LastError().c_str());
         return 1;
     }
+    sim.Freeze(freeze);
     std::printf("listening tcp=%u udp=%u\n", static_cast<unsigned>(sim.TcpPort()),
                 static_cast<unsigned>(sim.UdpPort()));
     std::fflush(stdout);

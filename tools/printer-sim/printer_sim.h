@@ -262,6 +262,28 @@ struct SimOptions {
     std::string logFile;        // every log entry is appended as one JSON line
     int idleFlushMs = 500;      // an unfinished command this long without new bytes is
                                 // logged as raw bytes
+    int receiveBufferBytes = 0;  // > 0: the receive buffer of every connection (SO_RCVBUF), so
+                                 // that a frozen printer's buffers fill after a few kilobytes
+};
+
+// A frozen printer (a printer, or a printer process, that has stopped): from the chosen point on
+// it keeps its connections open and takes new ones (as the system does for a stopped process), but
+// reads and answers nothing, so its buffers fill and the client's writes stall. The points count
+// from the call that arms the freeze, over all connections: at once; after N bytes received (the
+// commands complete within them are answered); after N commands answered (bytes of later commands
+// that came already stay unhandled). Nor does it see a client close its connection: what came
+// before the close is handled, and the end logged, once it goes on. Thaw() takes up reading and
+// answering where it stopped.
+struct FreezePoint {
+    enum class When { Never, AtOnce, AfterBytes, AfterCommands };
+    When when = When::Never;
+    size_t count = 0;
+
+    static FreezePoint AtOnce() { return {When::AtOnce, 0}; }
+    static FreezePoint AfterBytes(size_t n) { return {When::AfterBytes, n}; }
+    static FreezePoint AfterCommands(size_t n) { return {When::AfterCommands, n}; }
+    // "now" (at once), "bytes:N" or "commands:N"; nullopt for any other text.
+    static std::optional<FreezePoint> Parse(const std::string& text);
 };
 
 // Packet mode (sim_packets.cpp). A download start puts the connection into packet mode: the
@@ -416,10 +438,19 @@ public:
     void ClearFault(const std::string& name);
     void ClearFaults();
     void SetRefuseConnections(bool refuse);  // connects fail (nothing listens) until cleared
+    // Connects hang until cleared: the printer takes no connection (its queue of connections is
+    // full, as that of a stopped printer process fills), so a connect neither completes nor fails.
+    // Connections it has taken (logged as Connect) go on.
+    void SetConnectsHang(bool hang);
     void DropConnections();                  // closes every open connection now
     // Sends the bytes at once on every open connection, unasked: the late answer of a printer that
     // reports when a job is done.
     void PushToConnections(const Bytes& bytes);
+    // The frozen printer (FreezePoint): arms the freeze (When::Never thaws), and takes it back.
+    void Freeze(FreezePoint point);
+    void Thaw();
+    // True once the armed freeze has taken effect (and until Thaw()).
+    bool Frozen() const;
 
     // Extension of the stream parser; recognisers added here are tried before the built-in ones.
     void AddRecogniser(Recogniser recogniser);

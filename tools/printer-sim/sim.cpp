@@ -135,6 +135,9 @@ struct PrinterSim::Impl {
     std::vector<Recogniser> extra;
     std::string lastError;
     bool refuse = false;
+    bool hang = false;          // connects hang (SetConnectsHang) ...
+    bool hangApplied = false;   // ... as the listener now stands
+    int hangFillFd = -1;        // the connection that fills the listener's queue
     uint64_t refuseRequested = 0, refuseApplied = 0;
     std::condition_variable refuseCv;
 
@@ -156,6 +159,32 @@ struct PrinterSim::Impl {
     std::thread acceptThread, udpThread;
     Clock::time_point start = Clock::now();
 
+    // The frozen printer (FreezePoint), under mu; frozen is also read without it.
+    FreezePoint freeze;
+    size_t freezeLeft = 0;  // bytes or commands still taken before the freeze
+    std::atomic<bool> frozen{false};
+
+    void ArmFreeze(FreezePoint point) {
+        std::lock_guard<std::mutex> l(mu);
+        freeze = point;
+        freezeLeft = point.count;
+        frozen = point.when == FreezePoint::When::AtOnce ||
+                 (point.when != FreezePoint::When::Never && point.count == 0);
+    }
+    // The most bytes the next read may take (0: frozen).
+    size_t ReadAllowance(size_t max) {
+        std::lock_guard<std::mutex> l(mu);
+        if (frozen) return 0;
+        return freeze.when == FreezePoint::When::AfterBytes ? std::min(max, freezeLeft) : max;
+    }
+    // Counts what was taken; the freeze takes effect once its count is reached.
+    void Took(FreezePoint::When what, size_t n) {
+        std::lock_guard<std::mutex> l(mu);
+        if (frozen || freeze.when != what) return;
+        freezeLeft -= std::min(n, freezeLeft);
+        if (freezeLeft == 0) frozen = true;
+    }
+
     std::mutex connMu;
     std::list<std::shared_ptr<Conn>> conns;
     std::atomic<int> connCounter{0};
@@ -167,7 +196,7 @@ struct PrinterSim::Impl {
     bool NoConnections() const {
         {
             std::lock_guard<std::mutex> l(mu);
-            if (listenFd >= 0) {
+            if (listenFd >= 0 && !hangApplied) {
                 pollfd p{listenFd, POLLIN, 0};
                 if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) return false;
             }
@@ -484,6 +513,7 @@ struct PrinterSim::Impl {
             return;
         }
         Send(s.fd, reply, fault);
+        Took(FreezePoint::When::AfterCommands, 1);
     }
 
     void FlushRaw(Session& s, Bytes& raw, const std::string& note = {}) {
@@ -528,7 +558,7 @@ struct PrinterSim::Impl {
             recs = extra;
         };
         refresh();
-        while (pos < buf.size() && !s.closeNow) {
+        while (pos < buf.size() && !s.closeNow && !frozen) {
             const uint8_t* d = buf.data() + pos;
             size_t n = buf.size() - pos;
             Parsed p;
@@ -582,8 +612,18 @@ struct PrinterSim::Impl {
             Handle(s, std::move(e));
             refresh();  // the command may have changed the command set or the block length
         }
-        if (!s.closeNow) FlushRaw(s, raw);
+        if (!s.closeNow && !frozen) FlushRaw(s, raw);
         buf.erase(buf.begin(), buf.begin() + static_cast<long>(std::min(pos, buf.size())));
+    }
+
+    // A frozen printer neither reads nor answers, nor does it see its client close the connection:
+    // what came before the close is still handled once it goes on. Returns when the freeze ends
+    // or the simulator stops.
+    void WaitWhileFrozen() {
+        while (frozen && !stopping) {
+            pollfd p{stopPipe[0], POLLIN, 0};
+            ::poll(&p, 1, 10);
+        }
     }
 
     void Serve(std::shared_ptr<Conn> c) {
@@ -594,6 +634,13 @@ struct PrinterSim::Impl {
         Clock::time_point lastData = Clock::now();
         std::string endNote = "simulator stopped";
         while (!stopping) {
+            if (frozen) {
+                WaitWhileFrozen();
+                if (stopping) break;
+                if (!buf.empty()) Process(s, buf, raw, false);  // thawed: what came is handled now
+                lastData = Clock::now();
+                continue;
+            }
             int timeout = -1;
             Clock::time_point now = Clock::now();
             if (!buf.empty()) {
@@ -617,7 +664,9 @@ struct PrinterSim::Impl {
             }
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
                 uint8_t tmp[4096];
-                ssize_t n = ::recv(s.fd, tmp, sizeof tmp, 0);
+                const size_t allowed = ReadAllowance(sizeof tmp);
+                if (allowed == 0) continue;  // frozen meanwhile
+                ssize_t n = ::recv(s.fd, tmp, allowed, 0);
                 if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
                 if (n <= 0) {
                     endNote = c->dropped ? "dropped" : "peer closed";
@@ -632,6 +681,7 @@ struct PrinterSim::Impl {
                 lastData = Clock::now();
                 FinishClosedOlderConnections(c->id);
                 Process(s, buf, raw, false);
+                Took(FreezePoint::When::AfterBytes, static_cast<size_t>(n));  // after its commands
             } else if (!buf.empty() &&
                        Clock::now() >= lastData + std::chrono::milliseconds(opt.idleFlushMs)) {
                 Process(s, buf, raw, true);
@@ -641,7 +691,7 @@ struct PrinterSim::Impl {
                 break;
             }
         }
-        if (!buf.empty() && !s.closeNow) Process(s, buf, raw, true);  // keep what came last
+        if (!buf.empty() && !s.closeNow && !frozen) Process(s, buf, raw, true);  // keep what came last
         --openConns;
         LogEntry e;
         e.connection = c->id;
@@ -696,10 +746,15 @@ struct PrinterSim::Impl {
             if (c->thread.joinable()) c->thread.join();
     }
 
-    bool OpenListener(std::string& error) {
+    bool OpenListener(std::string& error, int backlog = 16) {
         int fd = BoundSocket(SOCK_STREAM, opt.tcpHost, tcpPort, error);
         if (fd < 0) return false;
-        if (::listen(fd, 16) != 0) {
+        if (opt.receiveBufferBytes > 0) {
+            // Set before listen(): the accepted connections take it with their window.
+            const int size = opt.receiveBufferBytes;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        }
+        if (::listen(fd, backlog) != 0) {
             error = std::string("cannot listen: ") + std::strerror(errno);
             ::close(fd);
             return false;
@@ -715,16 +770,32 @@ struct PrinterSim::Impl {
             {
                 std::lock_guard<std::mutex> l(mu);
                 if (refuse && listenFd >= 0) CloseFd(listenFd);
+                if (!refuse && hang != hangApplied) {
+                    // A listener whose queue of one is full: the system takes no further connect
+                    // (its SYN is dropped), so a connect neither completes nor fails.
+                    CloseFd(listenFd);
+                    CloseFd(hangFillFd);
+                    std::string err;
+                    if (!OpenListener(err, hang ? 0 : 16)) lastError = err;
+                    if (hang && listenFd >= 0) {
+                        hangFillFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                        sockaddr_in a = MakeAddr(opt.tcpHost, tcpPort);
+                        ::connect(hangFillFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+                        pollfd p{hangFillFd, POLLOUT, 0};
+                        ::poll(&p, 1, 1000);  // in the queue
+                    }
+                    hangApplied = hang;
+                }
                 if (!refuse && listenFd < 0) {
                     std::string err;
-                    if (!OpenListener(err)) lastError = err;
+                    if (!OpenListener(err, hangApplied ? 0 : 16)) lastError = err;
                 }
                 refuseApplied = refuseRequested;
                 refuseCv.notify_all();
                 waitingToRebind = listenFd < 0 && !refuse;
             }
             pollfd fds[3] = {{stopPipe[0], POLLIN, 0}, {acceptPipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
-            int nfds = listenFd >= 0 ? 3 : 2;
+            int nfds = listenFd >= 0 && !hangApplied ? 3 : 2;
             int r = ::poll(fds, static_cast<nfds_t>(nfds), waitingToRebind ? 50 : -1);
             if (r < 0 && errno == EINTR) continue;
             if (stopping) break;
@@ -916,6 +987,7 @@ struct PrinterSim::Impl {
 
     void CloseAll() {
         CloseFd(listenFd);
+        CloseFd(hangFillFd);
         CloseFd(udpFd);
         CloseFd(udpBcastFd);
         for (int* p : {stopPipe, acceptPipe}) {
@@ -1175,6 +1247,16 @@ void PrinterSim::ClearFaults() {
     impl_->faults.clear();
 }
 
+void PrinterSim::SetConnectsHang(bool hang) {
+    bool refuse = false;
+    {
+        std::lock_guard<std::mutex> l(impl_->mu);
+        impl_->hang = hang;
+        refuse = impl_->refuse;
+    }
+    SetRefuseConnections(refuse);  // applied by the accept thread, waited for
+}
+
 void PrinterSim::SetRefuseConnections(bool refuse) {
     std::unique_lock<std::mutex> l(impl_->mu);
     impl_->refuse = refuse;
@@ -1203,6 +1285,28 @@ void PrinterSim::PushToConnections(const Bytes& bytes) {
     std::lock_guard<std::mutex> l(impl_->connMu);
     for (auto& c : impl_->conns)
         if (c->fd >= 0) SendAll(c->fd, bytes.data(), bytes.size());
+}
+
+void PrinterSim::Freeze(FreezePoint point) {
+    impl_->ArmFreeze(point);
+}
+void PrinterSim::Thaw() {
+    impl_->ArmFreeze({});
+}
+bool PrinterSim::Frozen() const {
+    return impl_->frozen;
+}
+
+std::optional<FreezePoint> FreezePoint::Parse(const std::string& text) {
+    if (text == "now") return AtOnce();
+    auto counted = [&](const std::string& prefix, When when) -> std::optional<FreezePoint> {
+        if (text.rfind(prefix, 0) != 0) return std::nullopt;
+        const std::string n = text.substr(prefix.size());
+        if (n.empty() || n.size() > 12 || n.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        return FreezePoint{when, static_cast<size_t>(std::stoull(n))};
+    };
+    if (auto p = counted("bytes:", When::AfterBytes)) return p;
+    return counted("commands:", When::AfterCommands);
 }
 
 void PrinterSim::AddRecogniser(Recogniser recogniser) {

@@ -261,13 +261,17 @@ void TForm10::timSendTimer() {
         return;
     }
     if (!SendPieces(command_, ZplPieceSize, ctx_.Timing.ZplPiecePauseMs)) {
-        // The printer is still inside the ~DG command.
         command_.clear();
         btnDLFile->setText(Q(msgDL_));
+        if (piecesSent_ == 0 && stop_) return EndStopped();  // stopped before the command began
+        // The printer is still inside the ~DG command.
         return StopInsideCommand();
     }
     command_.clear();
-    WaitTicksProcessing(ctx_, ctx_.Timing.ZplDownloadEndMs);
+    if (!PauseAfterCommand(ctx_.Timing.ZplDownloadEndMs)) {
+        btnDLFile->setText(Q(msgDL_));
+        return EndStopped();
+    }
     ListGraphics();
     RefreshSpace();
     btnDLFile->setText(Q(msgDL_));

@@ -199,7 +199,7 @@ void TForm29::btnDLFileClick() {
         rows_ = rows->bytes;
         piecesSent_ = 0;
         pieces_ = (rows_.size() + EscNvPieceSize - 1) / EscNvPieceSize;
-        const int r = PrtWriteData(ctx_, EscNvDefineHeader(keyCode_, *rows));
+        const int r = WriteUnlessStopped(EscNvDefineHeader(keyCode_, *rows));
         ctx_.LastResult = r;
         if (r != 0) {
             rows_.clear();
@@ -218,8 +218,11 @@ void TForm29::timSendTimer() {
     timSend->stop();
     const bool sent = SendPieces(rows_, EscNvPieceSize, ctx_.Timing.EscNvPiecePauseMs);
     rows_.clear();
-    if (!sent) return StopInsideCommand();
-    WaitTicksProcessing(ctx_, ctx_.Timing.EscNvDownloadEndMs);
+    if (!sent) return StopInsideCommand();  // the header went: the printer waits for the rows
+    if (!PauseAfterCommand(ctx_.Timing.EscNvDownloadEndMs)) {
+        SetButtonText(false);
+        return EndStopped();
+    }
     try {
         ShowKeyCodes(ReadKeyCodes());
         RefreshSpace();

@@ -331,29 +331,25 @@ void TfrmDLF::StartDownload() {
         ShowErrorBox(ctx_, UnsafeChosenNameText(ctx_, downloadFileNameA_));
         return;
     }
-    button_->ShowStop();
-    if (!PrtOpenCurrentPort(ctx_)) {
-        button_->ShowDownload();
-        return;
-    }
-    ctx_.PortOpenedOnce = true;  // every end of the download closes the port
+    // The file is read and its size checked before the port opens: nothing goes out for a file
+    // that cannot be read or does not fit.
     std::vector<uint8_t> image;
     try {
         LoadFileToBytes(S(txtFilePath_F->text()), image);
     } catch (const std::exception& e) {
-        PrtSessionClose(ctx_);
-        button_->ShowDownload();
         ShowErrorBox(ctx_, e.what());
         return;
     }
     if (static_cast<long long>(image.size()) > downloadFreeSpace_) {
         MessageBox(ctx_, LangText(ctx_, "mNoSP"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconWarning);
-        PrtSessionClose(ctx_);
-        button_->ShowDownload();
         return;
     }
     TransferJob job = FontListDownloadJob(ctx_, std::move(image), StorePrefix(ChosenStore(cmbFontID)),
                                           downloadFileNameA_);
+    // The port opens on the worker, so that a stop also ends its connect.
+    job.Open = TransferOpenStep(job.Io, ctx_.CurPortString, true);
+    ctx_.PortOpenedOnce = true;  // every end of the download closes the port
+    button_->ShowStop();
     SetExchangesEnabled(false);
     progress_->Hide();
     StartJob(std::move(job));
@@ -387,6 +383,9 @@ void TfrmDLF::OnFinished(int generation, const TransferOutcome& o) {
     switch (o.status) {
         case TransferStatus::Completed:
         case TransferStatus::Stopped:
+            break;
+        case TransferStatus::OpenFailed:
+            ShowOpenPortError(ctx_, o.lastResult);
             break;
         case TransferStatus::AckBadSum:
             ShowErrorBox(ctx_, ctx_.Lang_Err_CheckSum);

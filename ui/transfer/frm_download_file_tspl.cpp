@@ -1,5 +1,6 @@
 #include "ui/transfer/frm_download_file_tspl.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -53,6 +54,18 @@ void T_frmDownloadFile_TSPL::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     FormShow();
+}
+
+void T_frmDownloadFile_TSPL::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // The files go out in this window's own loop: the close stops it, and the window closes
+        // when it has ended.
+        closeAfterSend_ = true;
+        stop_ = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void T_frmDownloadFile_TSPL::FormShow() {
@@ -111,6 +124,10 @@ void T_frmDownloadFile_TSPL::btnDownloadClick() {
     const std::vector<std::string> files = files_;  // the list as it stood at the click
     bool ok = true;
     for (const std::string& path : files) {
+        if (stop_) {  // between two files: nothing of the next one has gone
+            ok = false;
+            break;
+        }
         std::vector<uint8_t> data;
         try {
             LoadFileToBytes(path, data);
@@ -126,21 +143,24 @@ void T_frmDownloadFile_TSPL::btnDownloadClick() {
         }
     }
     SetBusy(false);
-    if (ok) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    if (ok && !stop_) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    if (closeAfterSend_) close();
 }
 
 bool T_frmDownloadFile_TSPL::SendFile(const std::string& path, const std::vector<uint8_t>& data) {
+    if (stop_) return false;  // stopped before the file's command began
     const std::string prefix = TsplStorageOf(ramStorage_ ? TsplStorageRam : TsplStorageFlash).downloadPrefix;
-    int r = TsplWriteData(ctx_, reinterpret_cast<const uint8_t*>(prefix.data()), static_cast<int>(prefix.size()));
+    int r = ModuleWriteData(ctx_, PrtLibFamily::Tspl, reinterpret_cast<const uint8_t*>(prefix.data()),
+                            static_cast<int>(prefix.size()), &stop_);
     ctx_.LastResult = r;
     if (r != 0) {
         WriteFailed(path, r);
         return false;
     }
-    Context* ctx = &ctx_;
     const PieceWriteOutcome sent = WriteInPieces(
-        data, TsplDownloadPieceSize, [ctx](const uint8_t* p, int n) { return TsplWriteData(*ctx, p, n); },
-        [this] { Pump(); });
+        data, TsplDownloadPieceSize,
+        [this](const uint8_t* p, int n) { return ModuleWriteData(ctx_, PrtLibFamily::Tspl, p, n, &stop_); },
+        [this] { Pump(); }, &stop_);
     if (sent.piecesSent > 0 || !sent.ok) ctx_.LastResult = sent.lastResult;
     if (!sent.ok) {
         WriteFailed(path, sent.lastResult);

@@ -8,7 +8,13 @@
 // The port (TSPL module, CurPortString) stays open after a download for the manager. A write that
 // fails leaves the printer inside a counted download: the window stops there, closes the port and
 // tells the user to restart the printer. The action buttons are disabled while files go out.
+//
+// A close asked for while files go out is the download's stop: the pieces and their writes (also
+// one the printer has stopped taking) look at it in the steps in which the window handles its
+// messages. Taken inside a file's command it ends as a failed write does (restart message);
+// taken between two files it ends the download without a message. The window then closes.
 #include <QDialog>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -49,9 +55,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Sends one file; false after a failed write (the port is then closed and the box shown).
+    // Sends one file; false after a failed write (the port is then closed and the box shown) and
+    // for a stop (the box shown only when the stop came inside the file's command).
     bool SendFile(const std::string& path, const std::vector<uint8_t>& data);
     void WriteFailed(const std::string& path, int code);
     void SetBusy(bool busy);
@@ -60,6 +68,8 @@ private:
     Context& ctx_;
     bool shown_ = false;
     bool busy_ = false;
+    bool closeAfterSend_ = false;
+    std::atomic<bool> stop_{false};  // a close asked for while files go out
     bool ramStorage_ = false;
     std::vector<std::string> files_;
 };

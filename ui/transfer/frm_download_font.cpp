@@ -129,29 +129,25 @@ void T_frmDownloadFont::StartTransfer() {
         ShowErrorBox(ctx_, path + ctx_.Lang_Err_FileNotExist);
         return;
     }
-    int r = EscPrinterCreator(ctx_, ctx_.SdkModelName);
-    ctx_.LastResult = r;
-    if (r != 0) ShowErrorBox(ctx_, ctx_.Lang_Err_CreatePrinter, r);  // the start goes on
-    r = EscPortOpen(ctx_, ctx_.CurPortString);
-    ctx_.LastResult = r;
-    if (r != 0) {
-        ShowOpenPortError(ctx_, r);
-        return;
-    }
+    // The file is read before the port opens: a file that cannot be read sends nothing.
     std::vector<uint8_t> file;
     try {
         LoadFileToBytes(path, file);
     } catch (const std::exception& e) {
-        ClosePort();
         ShowErrorBox(ctx_, e.what());
         return;
     }
+    const int r = EscPrinterCreator(ctx_, ctx_.SdkModelName);
+    ctx_.LastResult = r;
+    if (r != 0) ShowErrorBox(ctx_, ctx_.Lang_Err_CreatePrinter, r);  // the start goes on
 
     payloadSize_ = Dc2FPayloadSize(ctx_.CurPrinterModel, ctx_.FontPacket1024B);
     kbPerPacket_ = payloadSize_ / 1024;
     totalKb_ = DownloadPacketCount(file.size(), 1024);
     packetCount_ = DownloadPacketCount(file.size(), payloadSize_);
     TransferJob job = Dc2FDownloadJob(ctx_, std::move(file), payloadSize_);
+    // The port opens on the worker, so that a stop also ends its connect; only 0 is an open port.
+    job.Open = TransferOpenStep(job.Io, ctx_.CurPortString, false);
     if (!chkPrintAfterDL->isHidden() && chkPrintAfterDL->isChecked()) {
         Context* ctx = &ctx_;
         job.End = [ctx](int& lastResult) {
@@ -196,6 +192,11 @@ void T_frmDownloadFont::OnFinished(int generation, const TransferOutcome& o) {
     if (generation != generation_) return;
     engine_.Join();
     ctx_.LastResult = o.lastResult;
+    if (o.status == TransferStatus::OpenFailed) {
+        SetIdle();
+        ShowOpenPortError(ctx_, o.lastResult);
+        return;
+    }
     // Every end closes the port and gives the button back, failures included.
     ClosePort();
     SetIdle();
@@ -204,6 +205,7 @@ void T_frmDownloadFont::OnFinished(int generation, const TransferOutcome& o) {
             ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
             break;
         case TransferStatus::Stopped:
+        case TransferStatus::OpenFailed:  // shown above
             break;
         case TransferStatus::AckBadSum:
             ShowErrorBox(ctx_, ctx_.Lang_Err_CheckSum);

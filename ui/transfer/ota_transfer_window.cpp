@@ -142,19 +142,6 @@ void OtaTransferWindow::StartTransfer() {
             if (kind_.CreatePrinterOnUsbOnly) return;
         }
     }
-    auto open = [this] {
-        const int r = PrtPortOpen(ctx_, ctx_.CurPortString);
-        ctx_.LastResult = r;
-        return r == prtcode::Ok || r == prtcode::AlreadyOpen;
-    };
-    if (!open()) {
-        WaitTicksProcessing(ctx_, ctx_.Timing.OtaOpenRetryPauseMs);
-        if (!open()) {
-            ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort);
-            return;
-        }
-    }
-
     const bool network = IsOtaNetworkTransfer(ctx_.CurPrinterModel, ctx_.CurPortString);
     source_ = std::make_shared<OtaPacketSource>(kind_.Action, std::move(file));
     OtaStartPlan plan;
@@ -168,14 +155,15 @@ void OtaTransferWindow::StartTransfer() {
         plan.EnterCommand.assign(enter.begin(), enter.end());
     }
     plan.EnterPauseMs = ctx_.Timing.OtaEnterPauseMs;
-    if (std::shared_ptr<ISleeper> sleeper = ctx_.Sleeper)
-        plan.Pause = [sleeper](int ms) { sleeper->SleepMs(ms); };
     plan.PackLengthCommand = BuildGetValCommand(ctx_, std::string(PCmdVal_pack_length));
     plan.PackLengthWaitMs = ctx_.Timing.GetValBytesPauseMs;
     plan.ReadWaitMs = ctx_.Timing.ReadFirstByteMs;
     plan.FixedDefaultSize = network;
 
     TransferJob job = OtaTransferJob(ctx_, source_, std::move(plan), network);
+    // The port opens on the worker, so that a stop also ends its connect (one more try after the
+    // retry pause).
+    job.Open = TransferOpenStep(job.Io, ctx_.CurPortString, true, ctx_.Timing.OtaOpenRetryPauseMs);
 
     sending_ = true;
     btnDownload->setText(Q(sendingCaption_));
@@ -226,6 +214,10 @@ void OtaTransferWindow::OnFinished(int generation, const TransferOutcome& o) {
             break;
         case TransferStatus::Stopped:
             ClosePort();
+            break;
+        case TransferStatus::OpenFailed:  // LastResult keeps the open's code
+            SetIdle();  // a start that fails leaves the window idle
+            ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort);
             break;
         case TransferStatus::ReopenFailed:
             ClosePort();

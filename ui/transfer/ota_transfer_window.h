@@ -3,9 +3,10 @@
 // T_frmDownloadFont_K715S): a file, the download button (also the stop button while a transfer
 // runs), a progress bar and a progress line in kilobytes.
 //
-// The start (file check and read, printer object, port open with one retry) runs on the GUI
-// thread; the handshake (drain, OTA mode, "pack_length") and the chunks run on the window's
-// TransferEngine (comm/ota_packet.h), each chunk sent as soon as the previous answer is good.
+// The start (file check and read, printer object) runs on the GUI thread; the port's open (with
+// one retry), the handshake (drain, OTA mode, "pack_length") and the chunks run on the window's
+// TransferEngine (comm/ota_packet.h), each chunk sent as soon as the previous answer is good, so a
+// stop is taken in every phase of the transfer.
 // For the network models on a network port the engine reopens the port and resends a chunk whose
 // write failed or whose answer stayed incomplete. Every end closes the port. Stopping, the close
 // button, closing by the title bar and destroying the window stop the worker, wait for it and

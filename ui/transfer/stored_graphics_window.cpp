@@ -44,8 +44,10 @@ void StoredGraphicsWindow::showEvent(QShowEvent* event) {
 
 void StoredGraphicsWindow::closeEvent(QCloseEvent* event) {
     if (sending_) {
-        // The download runs in this window's own loop: the window closes when it has ended.
+        // The download runs in this window's own loop: the close stops it, and the window closes
+        // when it has ended.
         closeAfterSend_ = true;
+        stop_ = true;
         event->ignore();
         return;
     }
@@ -177,16 +179,32 @@ void StoredGraphicsWindow::ShowProgress(bool visible) {
 bool StoredGraphicsWindow::SendPieces(const std::vector<uint8_t>& data, size_t pieceSize, int pauseMs) {
     const PieceWriteOutcome out = WriteInPieces(
         data, pieceSize,
-        [this](const uint8_t* piece, int n) { return ctx_.LastResult = PrtWriteData(ctx_, piece, n); },
+        [this](const uint8_t* piece, int n) {
+            return ctx_.LastResult = ModuleWriteData(ctx_, ModuleOfFamily(ctx_.CmdFamily), piece, n, &stop_);
+        },
         [this, pauseMs] {
             ++piecesSent_;
             Label1->setText(QString::number(piecesSent_ * 4));
             Label1->repaint();
             ProgressBar2->setValue(static_cast<int>(piecesSent_));
-            WaitTicksProcessing(ctx_, pauseMs);
-        });
+            WaitTicksProcessingUnlessStopped(ctx_, pauseMs, stop_);
+        },
+        &stop_);
     ctx_.LastResult = out.lastResult;
     return out.ok;
+}
+
+int StoredGraphicsWindow::WriteUnlessStopped(const std::vector<uint8_t>& data) {
+    return ModuleWriteData(ctx_, ModuleOfFamily(ctx_.CmdFamily), data.data(), static_cast<int>(data.size()), &stop_);
+}
+
+bool StoredGraphicsWindow::PauseAfterCommand(int ms) { return WaitTicksProcessingUnlessStopped(ctx_, ms, stop_); }
+
+void StoredGraphicsWindow::EndStopped() {
+    ClosePort();
+    ShowProgress(false);
+    SetBusy(false);
+    close();  // the stop was a close
 }
 
 void StoredGraphicsWindow::StopInsideCommand() {

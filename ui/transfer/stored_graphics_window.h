@@ -11,9 +11,16 @@
 // be written the port is closed, the user is told to restart the printer, and the window sends
 // nothing more until it is opened again.
 //
+// A close asked for during a download is its stop: the pieces and their writes (also one the
+// printer has stopped taking) and the pause after the command look at it in the steps in which
+// the window handles its messages. Taken inside the command it ends as a failed piece does (the
+// printer waits for the rest: restart message); taken after the command it ends the download
+// without the list read and without a message. The window then closes.
+//
 // Each window builds its own layout (the base only makes the rows both use) and speaks its own
 // protocol.
 #include <QDialog>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -98,8 +105,15 @@ protected:
     void BeginProgress();
     void ShowProgress(bool visible);
     // Writes data in pieceSize pieces; after each the progress line moves on and the window
-    // handles its messages for pauseMs. LastResult follows every write. False when a write failed.
+    // handles its messages for pauseMs. LastResult follows every write. False when a write failed
+    // or the stop ended the pieces.
     bool SendPieces(const std::vector<uint8_t>& data, size_t pieceSize, int pauseMs);
+    // A write of the download (its header) that the stop ends.
+    int WriteUnlessStopped(const std::vector<uint8_t>& data);
+    // The pause after a download command (messages handled); false when the stop ended it.
+    bool PauseAfterCommand(int ms);
+    // The stop taken after the command: port closed, no message, the window closes.
+    void EndStopped();
     // A write of the download command failed: the port closes, the window sends nothing more,
     // the user is told to restart the printer, and a close asked for meanwhile is done.
     void StopInsideCommand();
@@ -112,6 +126,7 @@ protected:
     size_t piecesSent_ = 0;
     bool sending_ = false;
     bool closeAfterSend_ = false;
+    std::atomic<bool> stop_{false};  // a close asked for during the download
     bool printerInsideCommand_ = false;
     std::vector<QWidget*> busyExtras_;
     // Texts.
