@@ -376,10 +376,12 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             continue;
         }
         if (unawaited && (awaited || after) && examine()) break;
-        // Ignored keys need the answer itself: a missing one changes nothing, a refusal fails.
+        // Ignored keys need the answer itself: a missing one changes nothing, a refusal fails. So
+        // do counted keys of a session that finishes on a failure: a missing answer lets it finish,
+        // a refusal ends it unsaved.
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;
-        if (item.Ack == KeyAckMode::Ignored) {
+        if (item.Ack == KeyAckMode::Ignored || (item.Ack == KeyAckMode::Counted && rules.FinishOnFailure)) {
             answer = port.WriteAnswer(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else {

@@ -286,7 +286,8 @@ struct KeyWriteRules {
                                   // after the save above)
     int PauseMs = 1000;           // after saving
     bool Reset = true;            // drain, do "reset_printer"
-    bool FinishOnFailure = false; // save and reset even when a key failed
+    bool FinishOnFailure = false; // save and reset even when a key was not acknowledged (never after
+                                  // a refusal)
     bool DrainBeforeKeys = false; // drain pending input after the unlock, before the first key
     bool StopOnWriteFailure = false;  // any failed write (also of a key without acknowledgement)
                                       // fails the session and ends the steps there

@@ -290,17 +290,34 @@ TEST(KeyWriteSession, ACountedFailureSkipsLaterCountedStepsAndNeitherSavesNorRes
                                                     "close"}));
 }
 
-TEST(KeyWriteSession, FinishOnFailureStillSavesAndResets) {
-    KeyItem a = U8(301);
-    FakePort port;
-    port.refused = {301};
+// Finishing on a failure: a counted key whose acknowledgement is missing still lets the session
+// save and reset; a key the printer refuses ends it unsaved.
+TEST(KeyWriteSession, FinishOnFailureSavesAfterAMissingAnswerNeverAfterARefusal) {
+    KeyItem a = U8(301), b = U8(203);
     KeyWriteRules rules;
     rules.FinishOnFailure = true;
     rules.PauseMs = 0;
-    KeyWriteResult r = RunKeyWrite(port, Steps({&a}), rules);
-    EXPECT_EQ(r.FailedKey, 301);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1 ack", "drain", "do \"save_param_zone\"", "drain",
-                                                    "do \"reset_printer\"", "close"}));
+    {
+        FakePort port;  // no acknowledgement comes
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a}), rules);
+        EXPECT_EQ(r.FailedKey, 301);
+        EXPECT_FALSE(r.Refused);
+        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "ack 301", "drain",
+                                                        "do \"save_param_zone\"", "drain", "do \"reset_printer\"",
+                                                        "close"}));
+    }
+    {
+        struct RefusingPort : FakePort {
+            KeyAckAnswer ReadAckAnswer(uint16_t id) override {
+                calls.push_back("answer " + std::to_string(id));
+                return id == 301 ? KeyAckAnswer::Refused : KeyAckAnswer::Accepted;
+            }
+        } port;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b}), rules);
+        EXPECT_EQ(r.FailedKey, 301);
+        EXPECT_TRUE(r.Refused);
+        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "answer 301", "close"}));
+    }
 }
 
 TEST(KeyWriteSession, APortThatDoesNotOpenSendsNothing) {
