@@ -1,23 +1,29 @@
 // TfrmDLFile against the simulated label printers of each language: the picture download of each
 // (the stored object against the bytes of the protocol as written), a template download under its
-// V1 name, the DPL listing, and list, print and delete of pictures and templates.
+// V1 name, the DPL listing, list, print and delete of pictures and templates, and a Stop clicked
+// during each of the download's exchanges on the GUI thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <functional>
 
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QThread>
 
 #include "core/config_reader.h"
 #include "core/general.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/frm_dlfile.h"
 #include "ui/transfer/transfer_signals.h"
 
@@ -280,6 +286,130 @@ TEST_F(DlFileTest, ListedNamesKeepTheirBytes) {
     const Bytes kill = {'K', 'I', 'L', 'L', ' ', 'E', ',', '"', 'R', '_', 0x92, '.', 'B', 'M', 'P', '"', 0x0D, 0x0A};
     EXPECT_TRUE(ClickOnFirstPicture(w->btnDelCurImage, [&](const LogEntry& e) { return e.raw == kill; }));
     EXPECT_FALSE(Object(printer_sim::kTsplCardKind, "R_\x92.BMP"));
+}
+
+bool RawStarts(const LogEntry& e, const std::string& head) {
+    return e.raw.size() >= head.size() && std::equal(head.begin(), head.end(), e.raw.begin());
+}
+
+// A Stop clicked while the download waits for the printer on the GUI thread (the printer frozen,
+// or a long settle): the click is posted to the button as a user's press and release in the
+// window's message step once the case's phase has come, the button showing Stop. The download
+// ends stopped, without a message; once the printer goes on it gets nothing the stopped download
+// had not sent yet, and the click never comes back as a second download.
+TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) {
+    enum class Kind { TsplPicture, TsplTemplate, V1Picture };
+    struct Case {
+        const char* name;
+        const char* profile;
+        Kind kind;
+        std::optional<printer_sim::FreezePoint> freeze;
+        // The phase, looked at in the window's message steps.
+        std::function<bool(DlFileTest&)> phase;
+        // The commands that the printer must not have got after the stop: those that notSent
+        // accepts, or anything after the command of the stopped exchange.
+        std::function<bool(const LogEntry&)> notSent;
+        std::function<bool(const LogEntry&)> lastSent;
+        size_t templateBytes = 0;
+    };
+    using printer_sim::FreezePoint;
+    const auto frozen = [](DlFileTest& t) { return t.h.sim->Frozen(); };
+    const auto listing = [](const LogEntry& e) { return RawStarts(e, "~!F"); };
+    const std::vector<Case> cases = {
+        {"resolution read", "ppl-tsc", Kind::TsplPicture, FreezePoint::AfterBytes(1), frozen,
+         [](const LogEntry& e) { return RawStarts(e, "DOWNLOAD") || RawStarts(e, "~!F"); }, nullptr},
+        {"picture list read after the write", "ppl-tsc", Kind::TsplPicture, FreezePoint::AfterCommands(2), frozen, nullptr,
+         listing},
+        {"template settle", "ppl-tsc", Kind::TsplTemplate, std::nullopt,
+         [](DlFileTest& t) {
+             const std::vector<LogEntry> log = t.h.sim->Log();
+             return std::any_of(log.begin(), log.end(), [](const LogEntry& e) { return RawStarts(e, "DOWNLOAD"); });
+         },
+         listing, nullptr},
+        {"template write the printer no longer takes", "ppl-tsc", Kind::TsplTemplate, FreezePoint::AfterBytes(1000),
+         frozen, listing, nullptr, size_t{32} << 20},
+        {"list read after a V1 transfer", "ppl-v1", Kind::V1Picture, std::nullopt,
+         [](DlFileTest& t) {
+             const std::vector<LogEntry> log = t.h.sim->Log();
+             return !t.w->Transferring() && std::any_of(log.begin(), log.end(), [](const LogEntry& e) {
+                 return e.kind == CmdKind::DownloadBlock;
+             });
+         },
+         nullptr, [](const LogEntry& e) { return e.kind == CmdKind::GetVal && e.name == "bitmaps"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.profile);
+        const std::string stopCaption = LangText(h.ctx, "msgCC");
+        h.ctx.Timing.FileTemplateSettleMs = 60000;  // far beyond the test's bounds: only a Stop ends it
+        if (c.kind == Kind::TsplTemplate) {
+            w->cmbFileType->setCurrentIndex(1);
+            w->cmbFileTypeChange();
+            w->cmbPPL->setCurrentIndex(w->cmbPPL->findText("TSPL"));
+            ChooseFile("t.prn", c.templateBytes ? std::string(c.templateBytes, 'A') : std::string("FORM"));
+        } else {
+            ChooseFile("pic.png");
+        }
+        h.sim->WaitUntilQuiet(30, 5000);
+        h.sim->ClearLog();
+        bool posted = false;
+        const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
+        h.ctx.ProcessMessages = [&] {
+            // The worker's waits call the step too: the window is looked at on its own thread only.
+            const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
+            if (gui && !posted && w->btnDLFile->text().toStdString() == stopCaption && c.phase(*this)) {
+                posted = true;
+                QPushButton* b = w->btnDLFile;
+                const QPointF at = QRectF(b->rect()).center();
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        b, new QMouseEvent(type, at, b->mapToGlobal(at), Qt::LeftButton,
+                                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                           Qt::NoModifier));
+            }
+            step();
+        };
+        if (c.freeze) h.sim->Freeze(*c.freeze);
+        QSignalSpy done(w->Signals(), &TransferSignals::finished);
+        const auto before = std::chrono::steady_clock::now();
+        w->btnDLFile->click();
+        if (c.kind == Kind::V1Picture) {
+            ASSERT_TRUE(done.wait(20000));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+        EXPECT_TRUE(posted);
+        h.sim->Thaw();
+        h.sim->WaitUntilQuiet(30, 5000);
+        // Time for a click held back to come: none may start a download.
+        for (int i = 0; i < 30; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        h.sim->WaitUntilQuiet(30, 5000);
+        EXPECT_FALSE(w->Transferring());
+        EXPECT_EQ(w->btnDLFile->text().toStdString(), LangText(h.ctx, "msgDL"));
+        EXPECT_TRUE(h.BoxTexts().empty());
+        const std::vector<LogEntry> log = h.sim->Log();
+        if (c.notSent) {
+            EXPECT_TRUE(std::none_of(log.begin(), log.end(), c.notSent));
+        }
+        if (c.lastSent) {
+            std::vector<LogEntry> commands;
+            for (const LogEntry& e : log)
+                if (e.kind != CmdKind::Connect && e.kind != CmdKind::Disconnect) commands.push_back(e);
+            ASSERT_FALSE(commands.empty());
+            EXPECT_TRUE(c.lastSent(commands.back())) << "sent after it: " << commands.back().name;
+        }
+        // One download only: at most one resolution read, one download command, one object request.
+        const auto count = [&log](const std::function<bool(const LogEntry&)>& which) {
+            return std::count_if(log.begin(), log.end(), which);
+        };
+        EXPECT_LE(count([](const LogEntry& e) { return e.kind == CmdKind::GetVal && e.name == "dpi"; }), 1);
+        EXPECT_LE(count([](const LogEntry& e) { return RawStarts(e, "DOWNLOAD"); }), 1);
+        EXPECT_LE(count([](const LogEntry& e) { return e.kind == CmdKind::Do && e.name == "download"; }), 1);
+        EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+        h.ctx.ProcessMessages = nullptr;
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
+    }
 }
 
 TEST_F(DlFileTest, CaptionsInBothLanguagesFitTheirControls) {

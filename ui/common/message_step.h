@@ -11,7 +11,9 @@
 // window's own event loop takes the input, the window's other controls disabled.
 #include <functional>
 
+class QAbstractButton;
 class QCoreApplication;
+struct StopClickTarget;
 
 // Handles the pending window messages once, holding user input back as above (GUI thread only).
 void ProcessMessagesHoldingInput();
@@ -19,3 +21,22 @@ void ProcessMessagesHoldingInput();
 // The step for Context::ProcessMessages: ProcessMessagesHoldingInput on the application's thread,
 // nothing on any other thread (a wait on a worker just waits).
 std::function<void()> MakeGuiMessageStep(QCoreApplication& app);
+
+// While it lives (GUI thread), a click on `button` in the message steps does not wait for the
+// exchange's end: it calls onClick at once and is taken (never replayed later), so a Stop clicked
+// during a wait on the GUI thread reaches the stop flag the wait looks at, and can never come back
+// as a click on what the button shows after the exchange. A click is the mouse's release over the
+// button (its press taken with it) or the space key's release while the button has the focus, the
+// button enabled. The steps then also take the window system's input, so that the click can come;
+// every other input is held back as above.
+class StopClickDuringWaits {
+public:
+    StopClickDuringWaits(QAbstractButton* button, std::function<void()> onClick);
+    ~StopClickDuringWaits();
+    StopClickDuringWaits(const StopClickDuringWaits&) = delete;
+    StopClickDuringWaits& operator=(const StopClickDuringWaits&) = delete;
+
+private:
+    StopClickTarget* target_;
+    StopClickTarget* outer_;  // the registration this one replaces while it lives
+};

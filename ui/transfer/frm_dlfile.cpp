@@ -30,6 +30,7 @@
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/transfer/picture_convert.h"
 #include "ui/transfer/transfer_signals.h"
@@ -687,8 +688,20 @@ void TfrmDLFile::btnDLFileClick() {
         return;
     }
     if (!SafeName(language, *nameBytes)) return;
-    if (!OpenSession()) return;
+    // Stop shows from the open on: a click during the open is a Stop, never a second Download.
     button_->ShowStop();
+    guiStop_ = false;
+    const StopClickDuringWaits stopClick(btnDLFile, [this] { guiStop_ = true; });
+    if (!OpenSession()) {
+        guiStop_ = false;
+        button_->ShowDownload();
+        return;
+    }
+    SetExchangesEnabled(false);
+    if (guiStop_) {
+        EndDownload(false);
+        return;
+    }
     try {
         if (picture) {
             const float scale = cmbImageTimes->currentText().toFloat();
@@ -698,6 +711,10 @@ void TfrmDLFile::btnDLFileClick() {
             }
             std::string dpi;
             GetVal(ctx_, Str(PCmdVal_dpi), dpi);
+            if (guiStop_) {
+                EndDownload(false);
+                return;
+            }
             if (!CheckBmpWidth(ctx_, ctx_.CbtBmpFile, PrintHeadDotsOf(DotsPerMmOfDpi(dpi)))) {
                 EndDownload(false);
                 return;
@@ -727,12 +744,19 @@ void TfrmDLFile::btnDLFileClick() {
 }
 
 void TfrmDLFile::EndDownload(bool success, const std::string& error) {
-    if (success) GetSpace();
+    if (success && !guiStop_) GetSpace();
+    // A Stop taken during the end's own reads still ends the download as stopped: no message.
+    const bool stopped = guiStop_.exchange(false);
     button_->ShowDownload();
     PrtSessionClose(ctx_);
     SetExchangesEnabled(true);
+    if (stopped) return;
     if (success) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
     else if (!error.empty()) ShowErrorBox(ctx_, error);
+}
+
+int TfrmDLFile::WriteUnlessStopped(const std::vector<uint8_t>& bytes) {
+    return ModuleWriteData(ctx_, PrtLibFamily::Tspl, bytes.data(), static_cast<int>(bytes.size()), &guiStop_);
 }
 
 void TfrmDLFile::DownloadTemplateTspl(const std::string& name, const std::vector<uint8_t>& file) {
@@ -740,12 +764,15 @@ void TfrmDLFile::DownloadTemplateTspl(const std::string& name, const std::vector
     std::vector<uint8_t> bytes(head.begin(), head.end());
     bytes.insert(bytes.end(), file.begin(), file.end());
     for (char c : std::string("\r\nEOP\r\n")) bytes.push_back(static_cast<uint8_t>(c));
-    ctx_.LastResult = TsplWriteData(ctx_, bytes);
+    ctx_.LastResult = WriteUnlessStopped(bytes);
     if (ctx_.LastResult != 0) {
         EndDownload(false, ctx_.Lang_Err_WriteData);
         return;
     }
-    WaitTicksProcessing(ctx_, ctx_.Timing.FileTemplateSettleMs);
+    if (!WaitTicksProcessingUnlessStopped(ctx_, ctx_.Timing.FileTemplateSettleMs, guiStop_)) {
+        EndDownload(false);
+        return;
+    }
     ReadListOfType(downloadType_);
     EndDownload(true);
 }
@@ -769,8 +796,8 @@ void TfrmDLFile::DownloadDirect(FileLanguage language, const std::string& name) 
             bytes.assign(text.begin(), text.end());
         }
     }
-    ctx_.LastResult = TsplWriteData(ctx_, bytes);
-    if (ctx_.LastResult != 0) {
+    ctx_.LastResult = WriteUnlessStopped(bytes);
+    if (ctx_.LastResult != 0 || guiStop_) {
         EndDownload(false, ctx_.Lang_Err_WriteData);
         return;
     }
@@ -812,6 +839,10 @@ void TfrmDLFile::OnFinished(int generation, const TransferOutcome& o) {
     ctx_.LastResult = o.lastResult;
     if (o.status == TransferStatus::Completed) {
         ShowPackets(o.packetCount, o.packetsSent);
+        // The end's reads run here with the button still showing Stop: its click is taken in their
+        // waits.
+        guiStop_ = false;
+        const StopClickDuringWaits stopClick(btnDLFile, [this] { guiStop_ = true; });
         // Every packet was acknowledged: an empty list read now is a valid empty list.
         ReadListOfType(downloadType_);
         EndDownload(true);

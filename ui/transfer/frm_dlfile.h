@@ -10,9 +10,16 @@
 // download in the printer's language is one write that the printer does not answer: it counts as
 // done when the picture list read afterwards shows the picture.
 //
+// A download's own exchanges on the GUI thread (the resolution read, the direct write, the
+// template's settle, the list and space reads after a download) run with the download button
+// showing Stop; its click is taken in their waits (ui/common/message_step.h) and sets guiStop_,
+// which the write and the settle look at in their steps: the download ends without a message and
+// nothing more goes out. A click on the button is never held back past such an exchange.
+//
 // The window's exchanges use the dispatcher's open-once bracket (PrtSessionOpen and
 // PrtSessionClose); prints in the printer's language go through the TSPL module's port.
 // Nothing in the program opens this window; it is built through the window factory.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,7 +120,10 @@ private:
     void DownloadDirect(FileLanguage language, const std::string& name);
     void DownloadTemplateTspl(const std::string& name, const std::vector<uint8_t>& file);
     void StartV1Download(std::vector<uint8_t> image, const std::string& name);
+    // Ends the download; a Stop taken during its exchanges ends it without a message.
     void EndDownload(bool success, const std::string& error = {});
+    // The direct write through the TSPL module's port, ended by a Stop (WriteFailed, the rest unsent).
+    int WriteUnlessStopped(const std::vector<uint8_t>& bytes);
     void OnFinished(int generation, const TransferOutcome& o);
     void SetExchangesEnabled(bool enabled) override;
     std::string KindWord() const;
@@ -131,4 +141,5 @@ private:
     long long downloadFreeSpace_ = 0;
     int downloadType_ = 0;  // the file type of the running download
     bool templatesEnabled_ = false;
+    std::atomic<bool> guiStop_{false};  // a Stop taken during the download's GUI-thread exchanges
 };
