@@ -342,6 +342,48 @@ TEST_F(DlfTest, AClickDuringAnExchangeIsHandledAfterIt) {
     EXPECT_EQ(h.sim->Object("fonts", "E_font.ttf"), font);
 }
 
+// A Stop clicked while a completed download reads the list and the space again (on the GUI
+// thread, the button still showing Stop; the list read made slow) is taken there: no success
+// message, the button back to Download, and the click never comes back as a second download.
+TEST_F(DlfTest, AStopDuringTheReadsAfterACompletedDownloadStartsNoSecondOne) {
+    Open("QV-K715");
+    ChooseFont("font.ttf", 1025);
+    ClearLog();
+    h.ctx.ProcessMessages = MakeGuiMessageStep(*QCoreApplication::instance());
+    h.sim->SetFault("getval:fonts", printer_sim::Fault::Delay(300));
+    QPushButton* button = w->btnDLFont;
+    bool posted = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, w.get(), [&] {
+        const std::vector<LogEntry> asked = Logged(CmdKind::GetVal);
+        if (std::none_of(asked.begin(), asked.end(), [](const LogEntry& e) { return e.name == "fonts"; })) return;
+        poll.stop();
+        posted = true;
+        const QPointF at = QRectF(button->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                 : Qt::NoButton,
+                                                                Qt::NoModifier));
+    });
+    const std::string download = Caption();
+    poll.start();
+    DownloadAndWait();
+    EXPECT_TRUE(posted);
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitClosed();
+    EXPECT_FALSE(w->Transferring());
+    EXPECT_EQ(Caption(), download);
+    EXPECT_TRUE(Boxes().empty());
+    // One download only: the printer got the font once.
+    const std::vector<LogEntry> log = h.sim->Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) { return e.kind == CmdKind::DownloadBlock && e.name == "1"; }),
+              1);
+    EXPECT_EQ(h.sim->Object("fonts", "E_font.ttf"), font);
+}
+
 TEST_F(DlfTest, ClosingTheWindowMidTransferStopsIt) {
     Open("QV-K715");
     ChooseFont("font.ttf", 5000);

@@ -31,6 +31,7 @@
 #include "core/language.h"
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
+#include "ui/common/message_step.h"
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
@@ -368,12 +369,19 @@ void TfrmDLF::OnFinished(int generation, const TransferOutcome& o) {
     ctx_.LastResult = o.lastResult;
     if (o.status == TransferStatus::Completed) {
         ShowPackets(o.packetCount, o.packetsSent);
-        GetAllFonts();
-        GetSpace();
+        // The end's reads run here with the button still showing Stop: a click on it in their
+        // waits is taken there (never replayed as a click on Download once they end) and ends the
+        // download without its success message.
+        bool stopped = false;
+        {
+            const StopClickDuringWaits stopClick(btnDLFont, [&stopped] { stopped = true; });
+            GetAllFonts();
+            if (!stopped) GetSpace();
+        }
         button_->ShowDownload();
         PrtSessionClose(ctx_);
         SetExchangesEnabled(true);
-        ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+        if (!stopped) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
         return;
     }
     // Every failure closes the port and gives the button back.
