@@ -998,14 +998,14 @@ Reads ReadsOf(const std::vector<LogEntry>& log) {
     return r;
 }
 
-std::string FieldPlace(const WindowSpec& spec, int offset) {
-    for (const FieldSeed& f : spec.fields)
+std::string FieldPlace(const WindowSpec& win, int offset) {
+    for (const FieldSeed& f : win.fields)
         if (offset >= f.offset && offset < f.offset + f.width) return "block[" + std::to_string(f.offset) + "]";
     return "block[" + std::to_string(offset) + "]";
 }
 
 // Compares what went out after Set with what the window read.
-void CheckWrites(const WindowSpec& spec, const Reads& reads, const std::vector<LogEntry>& writes, RunResult& out) {
+void CheckWrites(const WindowSpec& win, const Reads& reads, const std::vector<LogEntry>& writes, RunResult& out) {
     auto finding = [&out](std::string place, std::string detail) { out.findings.push_back({std::move(place), std::move(detail)}); };
     for (const LogEntry& e : writes) {
         if (e.kind == CmdKind::SetKey) {
@@ -1015,7 +1015,7 @@ void CheckWrites(const WindowSpec& spec, const Reads& reads, const std::vector<L
             const Bytes r = read == reads.keys.end() ? Bytes{} : read->second;
             if (read != reads.keys.end() && SameValue(r, e.value)) continue;
             std::string tried;
-            if (const AllowedRule* rule = RuleAllowing(spec.window, place, r, e.value, reads, tried)) {
+            if (const AllowedRule* rule = RuleAllowing(win.window, place, r, e.value, reads, tried)) {
                 out.rulesUsed.insert(place + ": " + rule->rule);
                 continue;
             }
@@ -1032,7 +1032,7 @@ void CheckWrites(const WindowSpec& spec, const Reads& reads, const std::vector<L
             const Bytes r = rv ? Bytes(rv->begin(), rv->end()) : Bytes{};
             if (rv && r == e.value) continue;
             std::string tried;
-            if (const AllowedRule* rule = RuleAllowing(spec.window, place, r, e.value, reads, tried)) {
+            if (const AllowedRule* rule = RuleAllowing(win.window, place, r, e.value, reads, tried)) {
                 out.rulesUsed.insert(place + ": " + rule->rule);
                 continue;
             }
@@ -1051,7 +1051,7 @@ void CheckWrites(const WindowSpec& spec, const Reads& reads, const std::vector<L
             const size_t n = e.value.size() - 2;  // the checksum follows the rest
             std::vector<bool> handled(n, false);
             for (const AllowedRule& rule : AllowedRules()) {
-                if (spec.window != std::string(rule.window) || rule.offset < 0) continue;
+                if (win.window != std::string(rule.window) || rule.offset < 0) continue;
                 const auto o = static_cast<size_t>(rule.offset), w = static_cast<size_t>(rule.width);
                 if (o + w > n) continue;
                 const Bytes r(reads.block.begin() + static_cast<long>(o), reads.block.begin() + static_cast<long>(o + w));
@@ -1073,12 +1073,12 @@ void CheckWrites(const WindowSpec& spec, const Reads& reads, const std::vector<L
                 while (j + 1 < n && !handled[j + 1] && reads.block[j + 1] != e.value[j + 1]) ++j;
                 std::string tried;
                 for (const AllowedRule& rule : AllowedRules())
-                    if (spec.window == std::string(rule.window) && rule.offset >= 0 && static_cast<size_t>(rule.offset) <= i &&
+                    if (win.window == std::string(rule.window) && rule.offset >= 0 && static_cast<size_t>(rule.offset) <= i &&
                         i < static_cast<size_t>(rule.offset + rule.width))
                         tried += std::string(tried.empty() ? "" : "; ") + rule.rule;
                 const Bytes r(reads.block.begin() + static_cast<long>(i), reads.block.begin() + static_cast<long>(j + 1));
                 const Bytes got(e.value.begin() + static_cast<long>(i), e.value.begin() + static_cast<long>(j + 1));
-                finding(FieldPlace(spec, static_cast<int>(i)),
+                finding(FieldPlace(win, static_cast<int>(i)),
                         "bytes " + std::to_string(i) + ".." + std::to_string(j) + " read " + Hex(r) + ", written " + Hex(got) +
                             (tried.empty() ? "; no rule" : "; rules tried: " + tried));
                 i = j;
@@ -1099,10 +1099,10 @@ Options SeedOptions() {
 }
 
 template <class Harness>
-RunResult RunSeed(const WindowSpec& spec, uint32_t seed, std::ostream& log) {
+RunResult RunSeed(const WindowSpec& win, uint32_t seed, std::ostream& log) {
     // Each window its own printers: the seed mixed with the window's name (FNV-1a).
     uint32_t name = 2166136261u;
-    for (const char* c = spec.window; *c; ++c) name = (name ^ static_cast<uint8_t>(*c)) * 16777619u;
+    for (const char* c = win.window; *c; ++c) name = (name ^ static_cast<uint8_t>(*c)) * 16777619u;
     Gen g(seed * 7919u + name);
     Env env;
     env.cp = CodePageOfRun(g);
@@ -1112,7 +1112,7 @@ RunResult RunSeed(const WindowSpec& spec, uint32_t seed, std::ostream& log) {
     // The answers to keys sent without awaiting them are looked at before the save, for as long
     // as this wait: long enough here that a loaded machine's late answer is still among them.
     h.ctx.Timing.KeyAckWaitMs = 500;
-    if (std::string(spec.lang) == "2052") {
+    if (std::string(win.lang) == "2052") {
         h.ctx.LanguageId = "2052";
         LoadCommonTexts(h.ctx);
         if (h.ctx.ZorvVar) h.ctx.ZorvVar->RebuildValueTables(h.ctx);
@@ -1121,33 +1121,33 @@ RunResult RunSeed(const WindowSpec& spec, uint32_t seed, std::ostream& log) {
     if constexpr (std::is_same_v<Harness, ParaSetHarness>) {
         block = g.Raw(256);
         block[0] = 0x78;
-        for (const FieldSeed& f : spec.fields) {
+        for (const FieldSeed& f : win.fields) {
             const Bytes b = f.make(g, env);
             std::copy(b.begin(), b.begin() + std::min<long>(static_cast<long>(b.size()), f.width), block.begin() + f.offset);
         }
         printer_sim::FixBlockChecksum(block);
-        h.Start(spec.model, block, spec.profile, spec.family);
+        h.Start(win.model, block, win.profile, win.family);
     } else {
-        h.Start(spec.model, spec.profile);
+        h.Start(win.model, win.profile);
     }
     if (::testing::Test::HasFatalFailure()) return out;
     h.ctx.AnsiCodePage = env.cp->name;
-    if (spec.setup) spec.setup(h.ctx, *h.sim);
-    for (const KeySeed& k : spec.keys) h.sim->SetKey(h.ctx.AreaFlag, k.id, k.make(g, env));
-    for (const ValueSeed& v : spec.values) h.sim->SetValue(v.name, v.make(g, env));
+    if (win.setup) win.setup(h.ctx, *h.sim);
+    for (const KeySeed& k : win.keys) h.sim->SetKey(h.ctx.AreaFlag, k.id, k.make(g, env));
+    for (const ValueSeed& v : win.values) h.sim->SetValue(v.name, v.make(g, env));
 
     // One read left unanswered, one write refused, now and then.
     std::string faults;
     std::vector<std::string> reads, refusals;
-    for (const KeySeed& k : spec.keys) {
+    for (const KeySeed& k : win.keys) {
         reads.push_back("getkey:" + std::to_string(k.id));
         refusals.push_back("setkey:" + std::to_string(k.id));
     }
-    for (const ValueSeed& v : spec.values) reads.push_back("getval:" + v.name);
-    for (const std::string& v : spec.refusableValues) refusals.push_back("setval:" + v);
-    if (spec.refusableUpdate) refusals.push_back("do:wifi_update_params");
-    if (spec.store == Store::Block) refusals.push_back("connection");
-    if (spec.store == Store::Block && g.Chance(8)) {
+    for (const ValueSeed& v : win.values) reads.push_back("getval:" + v.name);
+    for (const std::string& v : win.refusableValues) refusals.push_back("setval:" + v);
+    if (win.refusableUpdate) refusals.push_back("do:wifi_update_params");
+    if (win.store == Store::Block) refusals.push_back("connection");
+    if (win.store == Store::Block && g.Chance(8)) {
         // A block read that never comes ends the window's read; the retries make it slow.
         h.sim->SetFault("block_read", printer_sim::Fault::NoReply());
         faults += " block_read unanswered;";
@@ -1167,12 +1167,12 @@ RunResult RunSeed(const WindowSpec& spec, uint32_t seed, std::ostream& log) {
     }
     log << "seed " << seed << " (" << env.cp->name << "):" << (faults.empty() ? " no faults" : faults) << "\n";
 
-    std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, spec.window)));
+    std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, win.window)));
     if (!w) {
-        ADD_FAILURE() << spec.window << " is not made by the window factory";
+        ADD_FAILURE() << win.window << " is not made by the window factory";
         return out;
     }
-    ShowAndAwaitRead(w.get(), *h.sim, spec.readButton);
+    ShowAndAwaitRead(w.get(), *h.sim, win.readButton);
     // A window that closes itself after a failed read does so on a timer.
     for (int i = 0; i < 20 && w->isVisible(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const Reads read = ReadsOf(h.sim->Log());
@@ -1182,9 +1182,9 @@ RunResult RunSeed(const WindowSpec& spec, uint32_t seed, std::ostream& log) {
     h.sim->ClearLog();
     h.t.boxes->boxes.clear();
 
-    auto* set = w->findChild<QPushButton*>(QString::fromStdString(spec.writeButton));
+    auto* set = w->findChild<QPushButton*>(QString::fromStdString(win.writeButton));
     if (!set) {
-        ADD_FAILURE() << spec.window << " has no " << spec.writeButton;
+        ADD_FAILURE() << win.window << " has no " << win.writeButton;
         return out;
     }
     if (w->isVisible() && set->isEnabled()) {
@@ -1196,10 +1196,10 @@ RunResult RunSeed(const WindowSpec& spec, uint32_t seed, std::ostream& log) {
     const std::vector<LogEntry> writes = h.sim->Log();
     const std::vector<std::string> boxes = h.BoxTexts();
     for (const std::string& box : boxes) log << "  after Set: " << box << "\n";
-    CheckWrites(spec, read, writes, out);
+    CheckWrites(win, read, writes, out);
 
     // A refused write never ends in the success message, and nothing is saved after it.
-    const std::string success = spec.successText ? spec.successText(h.ctx) : h.ctx.Lang_ParaSet_OK;
+    const std::string success = win.successText ? win.successText(h.ctx) : h.ctx.Lang_ParaSet_OK;
     bool refused = false, keyRefused = false, savedAfter = false;
     for (const LogEntry& e : writes) {
         if ((e.kind == CmdKind::SetKey || e.kind == CmdKind::SetVal) && e.note == "refused: not stored") refused = true;
@@ -1226,8 +1226,8 @@ bool EndsWith(const std::string& s, const std::string& end) {
 class RandomRoundTrip : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(RandomRoundTrip, AnUntouchedSetWritesWhatWasReadOrNothingAndARefusalIsNeverSaved) {
-    const std::vector<WindowSpec> specs = Windows();
-    const WindowSpec& spec = specs.at(GetParam());
+    const std::vector<WindowSpec> wins = Windows();
+    const WindowSpec& win = wins.at(GetParam());
     const Options opt = SeedOptions();
     std::set<std::string> seen;
     int wrote = 0, checkRefused = 0;
@@ -1237,20 +1237,20 @@ TEST_P(RandomRoundTrip, AnUntouchedSetWritesWhatWasReadOrNothingAndARefusalIsNev
         std::ostringstream log;
         QElapsedTimer took;
         took.start();
-        RunResult r = spec.store == Store::Block ? RunSeed<ParaSetHarness>(spec, seed, log)
-                                                 : RunSeed<SimWindowHarness>(spec, seed, log);
+        RunResult r = win.store == Store::Block ? RunSeed<ParaSetHarness>(win, seed, log)
+                                                 : RunSeed<SimWindowHarness>(win, seed, log);
         if (r.wrote) ++wrote;
         if (r.refusedByCheck) {
             ++checkRefused;
             log << "  refused by the window's check: " << r.checkMessage << "\n";
         }
         if (std::getenv("ZORV_ROUNDTRIP_VERBOSE"))
-            std::cout << spec.window << " " << log.str() << "  (" << took.elapsed() << " ms)\n";
+            std::cout << win.window << " " << log.str() << "  (" << took.elapsed() << " ms)\n";
         rulesUsed.insert(r.rulesUsed.begin(), r.rulesUsed.end());
         std::set<std::string> places;
         for (const Finding& f : r.findings) places.insert(f.place);
         for (const std::string& place : places) {
-            const std::string fault = std::string(spec.window) + " " + place;
+            const std::string fault = std::string(win.window) + " " + place;
             seen.insert(fault);
             std::ostringstream all;
             for (const Finding& f : r.findings)
@@ -1262,13 +1262,13 @@ TEST_P(RandomRoundTrip, AnUntouchedSetWritesWhatWasReadOrNothingAndARefusalIsNev
             }
         }
     }
-    std::cout << spec.window << ": " << opt.seeds << " seeds, " << wrote << " writes, " << checkRefused
+    std::cout << win.window << ": " << opt.seeds << " seeds, " << wrote << " writes, " << checkRefused
               << " refused by the window's checks\n";
     for (const std::string& rule : rulesUsed) std::cout << "  rule used: " << rule << "\n";
     // A listed fault of this window that none of the default seeds (or more) shows is mended.
     if (opt.first == 1 && opt.seeds >= 3)
         for (const std::string& fault : RoundTripKnownFaults())
-            if (fault.rfind(std::string(spec.window) + " ", 0) == 0 && !seen.count(fault) && !EndsWith(fault, " untouched") &&
+            if (fault.rfind(std::string(win.window) + " ", 0) == 0 && !seen.count(fault) && !EndsWith(fault, " untouched") &&
                 !EndsWith(fault, " changed"))
                 ADD_FAILURE() << "\"" << fault << "\" no longer occurs: remove it from RoundTripKnownFaults";
 }
