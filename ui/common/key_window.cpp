@@ -159,21 +159,25 @@ KeyReadReport TKeyParaFrame::ReadKeys(
     }
     if (r.Opened)
         for (const KeyItem* k : items) {
-            if (!k->Read || k->Wire == KeyWire::Text) continue;  // texts: unreadTexts_
-            if (answered.count({k->Control, k->Id})) unanswered_.erase({k->Control, k->Id});
-            else unanswered_[{k->Control, k->Id}] = FieldOf(*k);
-        }
-    if (r.Opened)
-        for (const KeyItem* k : items) {
-            QComboBox* list = k->Read ? DropDownList(BoundOf(items_, bound_, *k)) : nullptr;
-            if (!list) continue;
-            if (list->currentIndex() < 0) emptyLists_.insert({k->Control, k->Id});
-            else emptyLists_.erase({k->Control, k->Id});
+            if (!k->Read) continue;
+            const std::pair<std::string, uint16_t> key{k->Control, k->Id};
+            if (k->Wire != KeyWire::Text) {  // texts: unreadTexts_
+                if (answered.count(key)) unanswered_.erase(key);
+                else unanswered_[key] = FieldOf(*k);
+            }
+            if (QComboBox* list = DropDownList(BoundOf(items_, bound_, *k))) {
+                if (list->currentIndex() < 0) emptyLists_.insert(key);
+                else emptyLists_.erase(key);
+            }
         }
     status_ = r.StatusLines;
     for (const std::string& line : status_) WriteDebugLog(ctx_, line);
     return r;
 }
+
+namespace {
+bool SameField(const KeyField& a, const KeyField& b) { return a.Text == b.Text && a.Index == b.Index; }
+}  // namespace
 
 bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps) {
     std::vector<const KeyItem*> written;
@@ -184,14 +188,10 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
             const QComboBox* list = DropDownList(BoundOf(items_, bound_, *k));
             if (list && list->currentIndex() < 0) continue;
         }
-        if (auto u = unanswered_.find({k->Control, k->Id}); u != unanswered_.end()) {
-            const KeyField now = FieldOf(*k);
-            if (now.Text == u->second.Text && now.Index == u->second.Index) continue;
-        }
-        if (auto gone = forgotten_.find(k->Control); gone != forgotten_.end()) {
-            const KeyField now = FieldOf(*k);
-            if (now.Text == gone->second.Text && now.Index == gone->second.Index) continue;
-        }
+        auto u = unanswered_.find({k->Control, k->Id});
+        if (u != unanswered_.end() && SameField(FieldOf(*k), u->second)) continue;
+        auto gone = forgotten_.find(k->Control);
+        if (gone != forgotten_.end() && SameField(FieldOf(*k), gone->second)) continue;
         written.push_back(k);
     }
     KeyEncodeResult e = EncodeKeyItems(written, [this](const KeyItem& k) { return FieldOf(k); });
@@ -211,7 +211,7 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
         auto back = readBack_.find({step.Item->Control, step.Item->Id});
         if (back == readBack_.end() || back->second.Wire != step.Item->Wire) continue;
         const KeyField now = FieldOf(*step.Item);
-        if (now.Text == back->second.Shown.Text && now.Index == back->second.Shown.Index) step.Value = back->second.Value;
+        if (SameField(now, back->second.Shown)) step.Value = back->second.Value;
     }
     // What the user typed goes out exactly in the code page, or not at all.
     std::string bad;
