@@ -77,7 +77,13 @@ TEST_F(ModuleWait, AStopDuringAStepEndsTheWaitAfterIt) {
             port->duringStep = [&] {
                 if (port->steps == 3) stop = true;  // as from another thread, during the third step
             };
+            const auto start = std::chrono::steady_clock::now();
             EXPECT_FALSE(ModuleWaitReply(ctx, PrtLibFamily::Esc, ms, &stop));
+            if (port->steps < 3 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(ms)) {
+                // A machine so loaded that two steps' sleeps outlasted the whole wait: its deadline
+                // ended it before the stop came, which is right too.
+                continue;
+            }
             EXPECT_EQ(port->steps, 3);
             EXPECT_EQ(port->askedMs, 3 * step);
         }

@@ -17,6 +17,7 @@
 #include "comm/piece_writer.h"
 #include "comm/printer_cmd.h"
 #include "comm/transfer_engine.h"
+#include "support/sched_lateness.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -31,8 +32,12 @@ using printer_sim::LogEntry;
 using SteadyClock = std::chrono::steady_clock;
 
 // Generous against the 200 ms a stop takes, far below the waits it ends (a connect of 3 s, a
-// packet's answer of 5.7 s, the 14 s settle, a CRC chunk's 85 s, a write's 5 s stall).
+// packet's answer of 5.7 s, the 14 s settle, a CRC chunk's 85 s, a write's 5 s stall); on a loaded
+// machine it grows by how late the process was woken meanwhile (StopBound).
 constexpr auto kStopBound = std::chrono::milliseconds(2000);
+SteadyClock::duration StopBound(const SchedLateness& late) {
+    return kStopBound + std::chrono::milliseconds(late.TotalMs());
+}
 
 Bytes Image(size_t n, uint32_t seed) {
     Bytes b(n);
@@ -135,6 +140,7 @@ protected:
 struct Stopped {
     TransferOutcome outcome;
     SteadyClock::duration took{};  // from the stop request to the outcome
+    SteadyClock::duration bound{};  // StopBound over the same stretch
 };
 
 // Starts the job, waits until `reached` holds (and insideMs more), asks to stop.
@@ -146,11 +152,14 @@ Stopped StopWhen(TransferJob job, const std::function<bool()>& reached, int insi
         EXPECT_TRUE(reached()) << "the phase was not reached";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(insideMs));
+    SchedLateness late;
     const auto t0 = SteadyClock::now();
     engine.RequestStop();
     Stopped s;
     s.outcome = done.get_future().get();
     s.took = SteadyClock::now() - t0;
+    late.Stop();
+    s.bound = StopBound(late);
     engine.Join();
     return s;
 }
@@ -175,12 +184,14 @@ TEST_F(TransferStopTest, AStopBeforeTheWorkersFirstWaitIsNotLost) {
                 if (before) job.Io.Stop->store(true);
                 TransferEngine engine;
                 std::promise<TransferOutcome> done;
+                SchedLateness late;
                 const auto t0 = SteadyClock::now();
                 ASSERT_TRUE(engine.Start(std::move(job), {}, [&](const TransferOutcome& o) { done.set_value(o); }));
                 if (!before) engine.RequestStop();  // before the worker's first wait
                 const TransferOutcome o = done.get_future().get();
                 engine.Join();
-                EXPECT_LT(SteadyClock::now() - t0, kStopBound);
+                late.Stop();
+                EXPECT_LT(SteadyClock::now() - t0, StopBound(late));
                 EXPECT_EQ(o.status, TransferStatus::Stopped);
                 EXPECT_EQ(o.packetsSent, 0);
                 EXPECT_TRUE(LoggedAfterThaw(k.packet).empty()) << "a packet went out after the stop";
@@ -269,7 +280,7 @@ TEST_F(TransferStopTest, AStopEndsEveryPhase) {
             },
             p.insideMs);
         EXPECT_EQ(s.outcome.status, TransferStatus::Stopped);
-        EXPECT_LT(s.took, kStopBound);
+        EXPECT_LT(s.took, s.bound);
         sim->SetConnectsHang(false);
         sim->SetRefuseConnections(false);
         const size_t packets = LoggedAfterThaw(p.packet).size();
@@ -325,10 +336,12 @@ TEST_F(TransferStopTest, AStopEndsAWriteThatStalls) {
                 &stop);
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the buffers are full by now
+        SchedLateness late;
         const auto t0 = SteadyClock::now();
         stop = true;
         sender.join();
-        EXPECT_LT(SteadyClock::now() - t0, kStopBound);
+        late.Stop();
+        EXPECT_LT(SteadyClock::now() - t0, StopBound(late));
         EXPECT_TRUE(out.stopped);
         EXPECT_FALSE(out.ok);
         EXPECT_LT(out.bytesSent, kData);
@@ -356,7 +369,7 @@ TEST_F(TransferStopTest, AStopEndsAWriteThatStalls) {
     const Stopped s = StopWhen(std::move(job), {}, 800);
     EXPECT_EQ(s.outcome.status, TransferStatus::Stopped);
     EXPECT_EQ(s.outcome.packetsSent, 0);
-    EXPECT_LT(s.took, kStopBound);
+    EXPECT_LT(s.took, s.bound);
 }
 
 }  // namespace

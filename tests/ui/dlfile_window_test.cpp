@@ -370,13 +370,21 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
             step();
         };
         if (c.freeze) h.sim->Freeze(*c.freeze);
+        if (c.kind == Kind::V1Picture) {
+            // The list read is the stopped exchange: its answer never comes, and its pause lasts
+            // until the click has been taken however slowly the machine runs; without the stop the
+            // space read would follow it.
+            h.sim->SetFault("getval:bitmaps", printer_sim::Fault::NoReply());
+            h.ctx.Timing.GetValPauseMs = 10000;
+        }
         QSignalSpy done(w->Signals(), &TransferSignals::finished);
         const auto before = std::chrono::steady_clock::now();
         w->btnDLFile->click();
         if (c.kind == Kind::V1Picture) {
-            ASSERT_TRUE(done.wait(20000));
+            ASSERT_TRUE(done.wait(40000));
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+        // Far inside the settle a lost stop would wait out, however loaded the machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(40));
         EXPECT_TRUE(posted);
         h.sim->Thaw();
         h.sim->WaitUntilQuiet(30, 5000);

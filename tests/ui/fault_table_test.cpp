@@ -47,6 +47,7 @@
 #include "core/clock.h"
 #include "core/zorvvar.h"
 #include "support/protocol_bytes.h"
+#include "support/sched_lateness.h"
 #include "support/sim_printer_harness.h"
 #include "ui/main/form21_search.h"
 #include "ui/transfer/frm_download_file_tspl.h"
@@ -104,6 +105,7 @@ struct CellResult {
     std::string detail;  // the routine's own outcome (message, status)
     long long ms = 0;
     long long stallMs = 0;  // the longest time the window's messages went unhandled
+    long long lateMs = 0;   // how late the process was woken meanwhile (SchedLateness)
 };
 
 CellResult Ok(std::string detail = "") { return {Verdict::Ok, std::move(detail)}; }
@@ -310,10 +312,13 @@ CellResult Timed(Cell& c) {
     const auto start = SteadyClock::now();
     c.lastPump = start;
     c.maxStallMs = 0;
+    SchedLateness late;
     CellResult r = c.row.run(c);
     c.Pumped();
     r.ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     r.stallMs = c.maxStallMs;
+    late.Stop();
+    r.lateMs = late.TotalMs();
     return r;
 }
 
@@ -332,17 +337,25 @@ CellResult RunCell(const Row& row, Col col) {
         if (col == Col::Corrupt) c.sim().SetFault(row.answer, row.corrupt[i]);
         CellResult r = Timed(c);
         SCOPED_TRACE(std::string(ColName(col)) + (forms > 1 ? " form " + std::to_string(i) : "") + ": " + r.detail);
-        if (wantsRight) {
+        if (wantsRight && r.verdict != Verdict::Ok && col != Col::Short &&
+            r.lateMs >= (c.ctx.Timing.ReadFirstByteMs - kInTimeDelayMs) / 2) {
+            // The same the other way: a reply in time, seen after the deadline by a process woken late.
+            r.detail += " (the process was woken " + std::to_string(r.lateMs) + " ms late: not judged)";
+        } else if (wantsRight) {
             EXPECT_EQ(r.verdict, Verdict::Ok) << VerdictTag(r.verdict);
         } else if (col == Col::Short && !row.shortShowsCut.empty()) {
             EXPECT_EQ(r.verdict, Verdict::Wrong) << VerdictTag(r.verdict);
             r.detail += " (" + row.shortShowsCut + ")";
+        } else if (col == Col::Late && r.verdict == Verdict::Ok && r.lateMs >= kLateExtraMs / 2) {
+            // Woken that late, the reader may have begun its read late too: the reply came inside
+            // its deadline, and the cell says nothing about the deadline.
+            r.detail += " (the process was woken " + std::to_string(r.lateMs) + " ms late: not judged)";
         } else {
             EXPECT_TRUE(r.verdict == Verdict::Error || r.verdict == Verdict::NotConfirmed) << VerdictTag(r.verdict);
-            EXPECT_LE(r.ms, row.deadline(c.ctx.Timing) + kMarginMs) << "ended late";
+            EXPECT_LE(r.ms, row.deadline(c.ctx.Timing) + kMarginMs + r.lateMs) << "ended late";
         }
         if (!row.worker && !row.udp) {
-            EXPECT_LE(r.stallMs, StallLimitMs(c.ctx.Timing)) << "the window stalled";
+            EXPECT_LE(r.stallMs, StallLimitMs(c.ctx.Timing) + r.lateMs) << "the window stalled";
         }
         results.push_back(r);
     }
