@@ -1,5 +1,6 @@
 #include "ui/wireless/frm_wifi_setting_mobile_3.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
