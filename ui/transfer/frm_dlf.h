@@ -52,7 +52,8 @@ public:
     void cbxLanguageClick();
     // Size edits: the bounds on leaving (the key filter is the base's CheckImportNumber).
     void CheckValue(QLineEdit* edit) override;
-    void GetAllFonts();
+    // Reads the list; false, the rows unchanged, when the printer did not answer it.
+    bool GetAllFonts();
     bool GetSpace();
 
     long long DownloadFreeSpace() const { return downloadFreeSpace_; }
