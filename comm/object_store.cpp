@@ -13,23 +13,28 @@ std::string StorePrefix(ObjectStore store) { return store == ObjectStore::Ram ? 
 
 ObjectStore StoreOfChooserIndex(int index) { return index == 0 ? ObjectStore::Ram : ObjectStore::Flash; }
 
-bool StoredObjectEntry::Safe() const { return IsSafeCommandName(Target()); }
+bool StoredObjectEntry::Safe() const { return HasStore && IsSafeCommandName(Target()); }
 
 std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply) {
     std::vector<StoredObjectEntry> out;
     if (reply.empty()) return out;
     for (const std::string& piece : SplitText(reply, ",")) {
         StoredObjectEntry e;
-        e.Store = !piece.empty() && piece[0] == 'R' ? ObjectStore::Ram : ObjectStore::Flash;
-        e.Name = piece.size() > 2 ? piece.substr(2) : std::string();
+        if (piece.rfind(RamStorePrefix, 0) == 0 || piece.rfind(FlashStorePrefix, 0) == 0) {
+            e.Store = piece[0] == RamStorePrefix[0] ? ObjectStore::Ram : ObjectStore::Flash;
+            e.Name = piece.substr(2);
+        } else {
+            e.HasStore = false;
+            e.Name = piece;
+        }
         out.push_back(std::move(e));
     }
     return out;
 }
 
-std::vector<StoredObjectEntry> ReadStoredObjects(Context& ctx, const std::string& kind) {
+std::optional<std::vector<StoredObjectEntry>> ReadStoredObjects(Context& ctx, const std::string& kind) {
     std::string reply;
-    GetValBytesReply(ctx, kind, reply);
+    if (!GetValBytesReply(ctx, kind, reply)) return std::nullopt;
     return ParseStoredObjectList(reply);
 }
 
@@ -43,7 +48,7 @@ bool ReadStoreSpace(Context& ctx, ObjectStore store, StoreSpace& space) {
     const std::string number = TrimText(remaining);
     long long bytes = 0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), bytes);
-    if (ec != std::errc() || end != number.data() + number.size()) return false;
+    if (ec != std::errc() || end != number.data() + number.size() || bytes < 0) return false;
     space.Used = TrimText(used);
     space.Remaining = number;
     space.RemainingBytes = bytes;

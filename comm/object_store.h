@@ -16,6 +16,7 @@
 // listed name that does not is kept, marked unsafe, and never sent back. Every exchange here runs
 // on the open port of the dispatcher (Context::CmdFamily).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,19 +35,25 @@ ObjectStore StoreOfChooserIndex(int index);
 
 // One entry of a printer's list.
 struct StoredObjectEntry {
-    ObjectStore Store = ObjectStore::Flash;  // RAM when the entry's first character is "R"
-    std::string Name;                        // the entry's bytes from the third on
-    // The name the commands use: the store's prefix and the name.
-    std::string Target() const { return StorePrefix(Store) + Name; }
-    // Whether Target() may travel in a command (IsSafeCommandName).
+    ObjectStore Store = ObjectStore::Flash;  // RAM for "R_", flash for "E_"
+    std::string Name;                        // the entry's bytes from the third on; the whole entry
+                                             // when it has no store prefix
+    bool HasStore = true;                    // the entry began with "R_" or "E_"
+    // The name the commands use: the store's prefix and the name (an entry without its store: the
+    // entry as listed, for messages only).
+    std::string Target() const { return HasStore ? StorePrefix(Store) + Name : Name; }
+    // Whether Target() may travel in a command: the entry has its store and IsSafeCommandName
+    // passes. An entry without its store names nothing the printer would take and is never sent.
     bool Safe() const;
 };
 
 // The entries of a list reply (its bytes), split at commas (the text after the last comma is one more
-// entry); an empty reply gives no entry.
+// entry); an empty reply gives no entry. An entry that does not begin with "R_" or "E_" (an empty
+// one too) is kept whole, HasStore false.
 std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply);
-// getval <kind> and its entries (none when nothing came).
-std::vector<StoredObjectEntry> ReadStoredObjects(Context& ctx, const std::string& kind);
+// getval <kind> and its entries; nullopt when nothing at all came (an empty list is answered with
+// its end byte alone), which is never an empty store.
+std::optional<std::vector<StoredObjectEntry>> ReadStoredObjects(Context& ctx, const std::string& kind);
 
 // The used and remaining bytes of one store, as the printer wrote them.
 struct StoreSpace {
@@ -54,7 +61,7 @@ struct StoreSpace {
     long long RemainingBytes = 0;
 };
 // Asks the two capacity values of the store (used first). False, space unchanged, when either
-// reply is empty or the remaining value is no whole number.
+// reply is empty or the remaining value is no whole number or is negative.
 bool ReadStoreSpace(Context& ctx, ObjectStore store, StoreSpace& space);
 
 // Sends do "delete" <kind> "<target>" (SendDoObjectCmd) and polls for the answer: up to

@@ -37,6 +37,14 @@ void PrintConfigByConnection(Context& ctx) {
     dev->PrintSelfTest(true);
 }
 
+// A write's result: true when it went out; otherwise the write error is shown.
+bool WriteWentOut(Context& ctx, int result) {
+    ctx.LastResult = result;
+    if (result == 0) return true;
+    ShowErrorBox(ctx, ctx.Lang_Err_WriteData);
+    return false;
+}
+
 }  // namespace
 
 std::vector<uint8_t> ConfigPageTsplSelfTest() { return Ansi("SELFTEST\r\n"); }
@@ -55,7 +63,7 @@ void PrintConfigPageAfterGate(Context& ctx) {
     }
     if (!OpenCurrentPortStrict(ctx)) return;
     if (Framed(ctx, ctx.ConfigPageActionModels)) {
-        SendDoOnce(ctx, std::string(PCmdAct_configguration_page));
+        WriteWentOut(ctx, SendDoOnce(ctx, std::string(PCmdAct_configguration_page)));
         return;
     }
     std::vector<uint8_t> command;
@@ -81,7 +89,7 @@ void PrintConfigPageAfterGate(Context& ctx) {
     } else {
         command = ConfigPageEscPosSelfTest();
     }
-    ctx.LastResult = PrtWriteData(ctx, command);
+    WriteWentOut(ctx, PrtWriteData(ctx, command));
     PrtPortClose(ctx);
 }
 
@@ -107,9 +115,12 @@ void PrinterLearn(Context& ctx, LearnKind kind, const std::string& continueLearn
             if (ctx.MsgBoxes &&
                 ctx.MsgBoxes->OkCancel(MsgIcon::Question, ctx.Lang_MSG_Title_Warn, restorePrompt, true, true)) {
                 // Both actions in one open: a first SendDoOnce would free the library's printer
-                // object, and the reset would then never reach the printer.
-                SendDoKeepOpen(ctx, std::string(PCmdAct_factory_default));
-                SendDoOnce(ctx, std::string(PCmdAct_reset_printer));
+                // object, and the reset would then never reach the printer. A restore that did not
+                // go out is not followed by the reset.
+                if (WriteWentOut(ctx, SendDoKeepOpen(ctx, std::string(PCmdAct_factory_default))))
+                    WriteWentOut(ctx, SendDoOnce(ctx, std::string(PCmdAct_reset_printer)));
+                else
+                    PrtPortClose(ctx);
             } else {
                 PrtPortClose(ctx);
             }
@@ -136,7 +147,7 @@ bool SendFirmwareEntry(Context& ctx) {
         ShowOpenErrorText(ctx, r);
         return false;
     }
-    ctx.LastResult = PrtWriteData(ctx, std::vector<uint8_t>{0x1D, 0x75, 0x55, 0xAA});
+    const bool sent = WriteWentOut(ctx, PrtWriteData(ctx, std::vector<uint8_t>{0x1D, 0x75, 0x55, 0xAA}));
     PrtPortClose(ctx);
-    return true;
+    return sent;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's printer actions that open no tool window: the configuration (self-test)
 // page, paper learning, factory settings, the connection test and the firmware tool's entry
-// command. Each shows its failures itself (one box per failure) and leaves the port closed.
+// command. Each shows its failures itself (one box per failure, a write that did not go out
+// included) and leaves the port closed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,6 @@ void LabelAutoLearn(Context& ctx);
 // Opens and closes the port; only 0 counts as connected (Lang_ConnectOK), every other code is
 // shown as the open error. True when connected.
 bool ConnectTest(Context& ctx);
-// The firmware tool's entry command 1D 75 55 AA: true when the port opened (the bytes were then
-// written, LastResult holding the write's result, and the port closed); false after the error box.
+// The firmware tool's entry command 1D 75 55 AA: true when the bytes went out (the port then
+// closed); false after the open or write error box (the next step must not start).
 bool SendFirmwareEntry(Context& ctx);

@@ -37,12 +37,14 @@ std::vector<uint8_t> DoBytes(const Context& ctx, const std::string& action) {
 
 int WriteDo(Context& ctx, const std::string& action) { return WriteBuilt(ctx, DoBytes(ctx, action)); }
 
-// One read of up to 512 bytes; the non-zero bytes as they came. The code goes to LastResult.
-std::string ReadReplyBytes(Context& ctx) {
+// One read of up to 512 bytes; the non-zero bytes as they came (answered: whether any byte came,
+// a zero too). The code goes to LastResult.
+std::string ReadReplyBytes(Context& ctx, bool* answered = nullptr) {
     std::vector<uint8_t> buf(kReplySize, 0);
     int got = 0;
     ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
     got = std::clamp(got, 0, kReplySize);
+    if (answered) *answered = got > 0;
     std::string bytes;
     for (int i = 0; i < got; ++i)
         if (buf[static_cast<size_t>(i)] != 0) bytes += static_cast<char>(buf[static_cast<size_t>(i)]);
@@ -282,10 +284,12 @@ void GetVal(Context& ctx, const std::string& name, std::string& text) {
     ReadReplyText(ctx, text);
 }
 
-void GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes) {
+bool GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes) {
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, ctx.Timing.GetValPauseMs);
-    bytes = ReadReplyBytes(ctx);
+    bool answered = false;
+    bytes = ReadReplyBytes(ctx, &answered);
+    return answered;
 }
 
 void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text) {

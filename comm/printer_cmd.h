@@ -222,8 +222,9 @@ int SendSetValBytesThenRead(Context& ctx, const std::string& name, const std::st
 // A reader given a name that is neither empty nor a quoted name sends nothing (it still reads).
 // The command unless name is empty; pause; one read of 512 bytes; the non-zero bytes as text.
 void GetVal(Context& ctx, const std::string& name, std::string& text);
-// As GetVal, the non-zero bytes as they came (a listing whose names go back to the printer).
-void GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes);
+// As GetVal, the non-zero bytes as they came (a listing whose names go back to the printer). True
+// when any byte came, its end byte alone too (an empty listing); false when nothing did.
+bool GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes);
 // The command unless name is empty; pause pauseMs; up to three reads of 512 bytes appended as
 // text, ending at once at the first zero byte; empty when the third read brought nothing.
 void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text);

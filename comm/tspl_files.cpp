@@ -93,6 +93,13 @@ void TsplDrainInput(Context& ctx) {
         "TSPL stored files");
 }
 
+std::optional<std::string> TsplDownloadFileName(std::span<const uint8_t> file) {
+    if (file.empty() || file[0] != '"') return std::nullopt;
+    const auto end = std::find(file.begin() + 1, file.end(), uint8_t{'"'});
+    if (end == file.end()) return std::nullopt;
+    return std::string(file.begin() + 1, end);
+}
+
 int TsplListFiles(Context& ctx, int storage, std::vector<std::string>& names) {
     names.clear();
     TsplDrainInput(ctx);

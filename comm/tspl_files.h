@@ -47,6 +47,11 @@ TsplBytes TsplKillBothCommand();
 // less, split at the commas; empty pieces are no names. Each name is its bytes as listed.
 std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer);
 
+// The name a download file stores itself under: the bytes between the double quotes it begins
+// with (the file holds the rest of the DOWNLOAD command, its quoted name first); nullopt when it
+// does not begin with a quoted name.
+std::optional<std::string> TsplDownloadFileName(std::span<const uint8_t> file);
+
 // One storage's group of the 16-byte space answer: two unsigned 32-bit little-endian numbers.
 struct TsplSpace {
     uint32_t a = 0;  // bytes 0..3 of the group

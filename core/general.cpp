@@ -127,6 +127,12 @@ void SplitTextTo(const std::string& text, const std::string& sep, std::vector<st
     list.push_back(text.substr(pos));
 }
 
+std::string JoinText(const std::vector<std::string>& pieces, const std::string& sep) {
+    std::string out;
+    for (size_t i = 0; i < pieces.size(); ++i) out += (i == 0 ? "" : sep) + pieces[i];
+    return out;
+}
+
 void SplitTextNoEmpty(const std::string& text, const std::string& sep, std::vector<std::string>* list) {
     if (!list) return;
     std::vector<std::string> all = SplitText(text, sep);

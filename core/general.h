@@ -36,6 +36,8 @@ std::vector<std::string> SplitText(const std::string& text, const std::string& s
 void SplitTextTo(const std::string& text, const std::string& sep, std::vector<std::string>& list);
 // As SplitText, but only non-empty pieces; nothing when list is null.
 void SplitTextNoEmpty(const std::string& text, const std::string& sep, std::vector<std::string>* list);
+// The pieces with sep between them ("" for none).
+std::string JoinText(const std::vector<std::string>& pieces, const std::string& sep);
 // Consecutive pieces of n characters, the last one shorter; no empty piece and no piece that is a
 // single NUL character. n <= 0 gives an empty list.
 std::vector<std::string> SplitByLength(const std::string& text, int n);

@@ -112,7 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(entries.size() == pieces.size());
             for (size_t i = 0; i < entries.size(); ++i) {
                 // An entry listed with its store's prefix is named by exactly the listed bytes.
-                if (pieces[i].rfind("R_", 0) == 0 || pieces[i].rfind("E_", 0) == 0) FUZZ_CHECK(entries[i].Target() == pieces[i]);
+                // One without it is kept as listed and never named in a command.
+                if (pieces[i].rfind("R_", 0) == 0 || pieces[i].rfind("E_", 0) == 0)
+                    FUZZ_CHECK(entries[i].Target() == pieces[i]);
+                else
+                    FUZZ_CHECK(entries[i].Target() == pieces[i] && !entries[i].Safe());
                 CheckObjectStoreCommand(ctx, entries[i]);
             }
             break;

@@ -54,8 +54,22 @@ std::string MappedDevice(const char* prefix, const char* defaultBase, int n,
     return std::string(defaultBase) + std::to_string(n - 1);
 }
 
-bool IsParallelPath(const std::string& path) {
+// A path below /dev/ that names a file there: no "." or ".." step (either could lead out of /dev,
+// "/dev/.." is the root) and a name after the last slash.
+bool IsDevicePath(const std::string& path) {
     if (path.rfind("/dev/", 0) != 0) return false;
+    size_t start = 5;
+    for (;;) {
+        const size_t slash = path.find('/', start);
+        const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (step == "." || step == "..") return false;
+        if (slash == std::string::npos) return !step.empty();
+        start = slash + 1;
+    }
+}
+
+bool IsParallelPath(const std::string& path) {
+    if (!IsDevicePath(path)) return false;
     size_t slash = path.rfind('/');
     std::string base = path.substr(slash + 1);
     return base.size() > 2 && base.compare(0, 2, "lp") == 0 &&
@@ -101,7 +115,7 @@ bool ParseSerialSettings(const std::vector<std::string>& f, PortSpec& parsed) {
         size_t us = baud.find('_');
         if (us != std::string::npos) baud = baud.substr(us + 1);
         auto b = ParseDecimal(baud);
-        if (!b) {
+        if (!b || *b == 0) {  // a rate of 0 would hang up the line
             parsed.error = "bad baud rate";
             return false;
         }
@@ -177,7 +191,7 @@ PortSpec ParsePortString(std::string_view portString, const std::map<std::string
     }
     if (auto com = OldPortNumber(f[0], "COM")) {
         parsed.device = MappedDevice("COM", "/dev/ttyS", *com, deviceMap);
-    } else if (f[0].rfind("/dev/", 0) == 0 && f[0].find("/../") == std::string::npos) {
+    } else if (IsDevicePath(f[0])) {
         parsed.device = f[0];
     } else {
         return Refuse(parsed, "unknown port name");

@@ -12,6 +12,7 @@
 #include "core/context.h"
 #include "core/logs.h"
 #include "core/zorvvar.h"
+#include "support/failing_writes_library.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -295,6 +296,66 @@ TEST_F(GateSimTest, LearnFactoryDefaultAndConnectionTest) {
     EXPECT_FALSE(ConnectTest(ctx));
     ASSERT_EQ(t.boxes->boxes.size(), 1u);
     EXPECT_EQ(t.boxes->boxes[0].icon, MsgIcon::Error);
+}
+
+// A write the port refuses is a failure the user sees: the write error once, and no next step
+// (the firmware tool is not started, the reset does not follow a restore that did not go out).
+TEST_F(GateSimTest, AWriteThatDidNotGoOutGivesTheWriteError) {
+    struct Case {
+        const char* what;
+        const char* model;
+        int family;
+        std::string failing;                // the bytes of the refused write
+        std::vector<std::string> sentDos;   // the do actions that reached the printer
+        bool firmwareEntry;                 // the action is the firmware tool's entry
+    };
+    const Case cases[] = {
+        {"self-test page", "QV-K715", CmdFamilyEsc, std::string("\x1D\x28\x41\x02\x00\x00\x02", 7), {}, false},
+        {"TSPL self-test", "TSPL-ANY", CmdFamilyTspl, "SELFTEST\r\n", {}, false},
+        {"configuration page action", "QV-R846PRO", CmdFamilyTspl, "\"configguration_page\"", {}, false},
+        {"factory settings", "QV-K715", CmdFamilyEsc, "\"factory_default\"", {}, false},
+        {"reset after the factory settings", "QV-K715", CmdFamilyEsc, "\"reset_printer\"", {"factory_default"}, false},
+        {"firmware entry", "QV-K715", CmdFamilyEsc, "\x1D\x75\x55\xAA", {}, true},
+    };
+    ctx.Lang_Err_WriteData = "Failed to write data";
+    const auto esc = ctx.EscLib, cpcl = ctx.CpclLib, tspl = ctx.TsplLib;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.EscLib = esc;
+        ctx.CpclLib = cpcl;
+        ctx.TsplLib = tspl;
+        Select(c.model, c.family);
+        sim.SetKey(1, 312, {1});
+        const auto wrappers = FailWrites(ctx, {c.failing});
+        sim.ClearLog();
+        t.boxes->boxes.clear();
+        t.boxes->okCancelAnswers = {true};
+        bool entered = true;
+        if (c.firmwareEntry)
+            entered = SendFirmwareEntry(ctx);
+        else if (std::string(c.what).find("factory") != std::string::npos)
+            PrinterLearn(ctx, LearnKind::FactorySetting, "", "Restore?");
+        else
+            PrintConfigPageAfterGate(ctx);
+        int refused = 0;
+        for (const auto& w : wrappers) refused += w->failed;
+        EXPECT_EQ(refused, 1);
+        EXPECT_FALSE(entered && c.firmwareEntry);
+        std::vector<std::string> dos;
+        for (const LogEntry& e : Commands()) {
+            if (e.kind == CmdKind::Do) dos.push_back(e.name);
+            else EXPECT_EQ(e.kind, CmdKind::GetKey) << printer_sim::KindName(e.kind);
+        }
+        EXPECT_EQ(dos, c.sentDos);
+        std::vector<std::string> errors;
+        for (const auto& b : t.boxes->boxes)
+            if (b.kind == "show") errors.push_back(b.text);
+        EXPECT_EQ(errors, std::vector<std::string>{"Failed to write data"});
+        EXPECT_NE(ctx.LastResult, 0);
+    }
+    ctx.EscLib = esc;
+    ctx.CpclLib = cpcl;
+    ctx.TsplLib = tspl;
 }
 
 }  // namespace

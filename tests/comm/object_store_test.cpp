@@ -19,30 +19,47 @@ using Bytes = std::vector<uint8_t>;
 
 
 TEST(ObjectStore, ListEntriesCarryTheirStore) {
+    struct Row {
+        bool hasStore;
+        ObjectStore store;
+        std::string name;
+    };
     struct Case {
         const char* reply;
-        std::vector<std::pair<ObjectStore, std::string>> rows;
+        std::vector<Row> rows;
     };
+    const ObjectStore ram = ObjectStore::Ram, flash = ObjectStore::Flash;
     const Case cases[] = {
         {"", {}},
-        {"R_a.ttf,E_b.ttf", {{ObjectStore::Ram, "a.ttf"}, {ObjectStore::Flash, "b.ttf"}}},
-        {"R_a.ttf,", {{ObjectStore::Ram, "a.ttf"}, {ObjectStore::Flash, ""}}},  // the empty last entry
-        {"X_c,E", {{ObjectStore::Flash, "c"}, {ObjectStore::Flash, ""}}},
+        {"R_a.ttf,E_b.ttf", {{true, ram, "a.ttf"}, {true, flash, "b.ttf"}}},
+        {"R_a.ttf,", {{true, ram, "a.ttf"}, {false, flash, ""}}},  // the empty last entry
+        // Entries that do not begin with "R_" or "E_" are kept whole, without a store.
+        {"X.bmp,Rab.bmp,E_c", {{false, flash, "X.bmp"}, {false, flash, "Rab.bmp"}, {true, flash, "c"}}},
+        {"X_c,E,R,Eab", {{false, flash, "X_c"}, {false, flash, "E"}, {false, flash, "R"}, {false, flash, "Eab"}}},
+        {"r_a,e_b,R_,E_E_x", {{false, flash, "r_a"}, {false, flash, "e_b"}, {true, ram, ""}, {true, flash, "E_x"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         auto rows = ParseStoredObjectList(c.reply);
         ASSERT_EQ(rows.size(), c.rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].Store, c.rows[i].first);
-            EXPECT_EQ(rows[i].Name, c.rows[i].second);
+            EXPECT_EQ(rows[i].HasStore, c.rows[i].hasStore) << i;
+            if (c.rows[i].hasStore) {
+                EXPECT_EQ(rows[i].Store, c.rows[i].store) << i;
+            }
+            EXPECT_EQ(rows[i].Name, c.rows[i].name) << i;
         }
     }
-    auto rows = ParseStoredObjectList("R_a.ttf,E_x\"y.ttf,E_c\x01");
+    auto rows = ParseStoredObjectList("R_a.ttf,E_x\"y.ttf,E_c\x01,X.bmp,Rab.bmp");
     EXPECT_EQ(rows[0].Target(), "R_a.ttf");
     EXPECT_TRUE(rows[0].Safe());
     EXPECT_FALSE(rows[1].Safe());
     EXPECT_FALSE(rows[2].Safe());
+    // An entry without its store is named as listed and never sent.
+    EXPECT_EQ(rows[3].Target(), "X.bmp");
+    EXPECT_FALSE(rows[3].Safe());
+    EXPECT_EQ(rows[4].Target(), "Rab.bmp");
+    EXPECT_FALSE(rows[4].Safe());
 }
 
 struct ObjectStoreSim : ::testing::Test {
@@ -77,17 +94,45 @@ TEST_F(ObjectStoreSim, SpaceAsksUsedThenRemainingOfTheStore) {
     EXPECT_EQ(gets[3].raw, ProtocolTextCommand("getval \"remain_capacity_ram\""));
 }
 
+// No answer, a word and a negative number are no free space: the space is left as it was.
 TEST_F(ObjectStoreSim, SpaceWithoutAnAnswerLeavesTheSpace) {
-    h.sim->SetFault("getval:remain_capacity", printer_sim::Fault::NoReply());
-    StoreSpace space;
-    space.RemainingBytes = 77;
-    EXPECT_FALSE(ReadStoreSpace(h.ctx, ObjectStore::Flash, space));
-    EXPECT_EQ(space.RemainingBytes, 77);
-    printer_sim::Fault word;
-    word.replaceReply = TextToBytes(std::string("lots", 5));
-    h.sim->SetFault("getval:remain_capacity", word);
-    EXPECT_FALSE(ReadStoreSpace(h.ctx, ObjectStore::Flash, space));
-    EXPECT_EQ(space.RemainingBytes, 77);
+    auto reply = [](const std::string& text) {
+        printer_sim::Fault f;
+        f.replaceReply = TextToBytes(std::string(text.c_str(), text.size() + 1));  // with its end byte
+        return f;
+    };
+    const std::pair<const char*, printer_sim::Fault> cases[] = {
+        {"no answer", printer_sim::Fault::NoReply()},
+        {"a word", reply("lots")},
+        {"a negative number", reply("-6666667")},
+        {"a number and a word", reply("12 bytes")},
+    };
+    for (const auto& [what, fault] : cases) {
+        SCOPED_TRACE(what);
+        h.sim->SetFault("getval:remain_capacity", fault);
+        StoreSpace space;
+        space.RemainingBytes = 77;
+        EXPECT_FALSE(ReadStoreSpace(h.ctx, ObjectStore::Flash, space));
+        EXPECT_EQ(space.RemainingBytes, 77);
+        EXPECT_TRUE(space.Remaining.empty());
+    }
+}
+
+// A list the printer answers, even with nothing in it, is a list; no answer at all is none.
+TEST_F(ObjectStoreSim, AnUnansweredListIsNoList) {
+    std::optional<std::vector<StoredObjectEntry>> listed = ReadStoredObjects(h.ctx, "\"fonts\"");
+    ASSERT_TRUE(listed.has_value());  // an empty store: its end byte alone
+    EXPECT_TRUE(listed->empty());
+    h.sim->SetObject("fonts", "E_a.ttf", Bytes(4, 1));
+    listed = ReadStoredObjects(h.ctx, "\"fonts\"");
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].Target(), "E_a.ttf");
+    h.sim->SetFault("getval:fonts", printer_sim::Fault::NoReply());
+    EXPECT_FALSE(ReadStoredObjects(h.ctx, "\"fonts\"").has_value());
+    auto gets = h.Logged(CmdKind::GetVal);
+    ASSERT_EQ(gets.size(), 3u);
+    for (const auto& g : gets) EXPECT_EQ(g.raw, ProtocolTextCommand("getval \"fonts\""));
 }
 
 TEST_F(ObjectStoreSim, DeleteSendsTheRequestAndWaitsForOk) {
@@ -176,7 +221,7 @@ TEST_F(DeletePollTest, AnOkIsTakenAtTheAttemptItBeganIn) {
 TEST_F(ObjectStoreSim, ListedNamesGoBackByteForByte) {
     h.ctx.AnsiCodePage = "CP1252";
     h.sim->SetObject("bitmaps", "R_\x92.bmp", Bytes(8, 1));
-    const std::vector<StoredObjectEntry> listed = ReadStoredObjects(h.ctx, "\"bitmaps\"");
+    const std::vector<StoredObjectEntry> listed = ReadStoredObjects(h.ctx, "\"bitmaps\"").value_or(std::vector<StoredObjectEntry>{});
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].Target(), "R_\x92.bmp");
     EXPECT_TRUE(DeleteStoredObject(h.ctx, "\"bitmaps\"", listed[0].Target()));
@@ -190,7 +235,7 @@ TEST_F(ObjectStoreSim, ListedNamesGoBackByteForByte) {
     // CP932 "E_表.ttf" is listed as 45 5F 95 5C 2E 74 74 66: its second byte of 表 is a backslash.
     h.ctx.AnsiCodePage = "CP932";
     h.sim->SetObject("fonts", "E_\x95\x5C.ttf", Bytes(8, 1));
-    const std::vector<StoredObjectEntry> fonts = ReadStoredObjects(h.ctx, "\"fonts\"");
+    const std::vector<StoredObjectEntry> fonts = ReadStoredObjects(h.ctx, "\"fonts\"").value_or(std::vector<StoredObjectEntry>{});
     ASSERT_EQ(fonts.size(), 1u);
     EXPECT_FALSE(fonts[0].Safe());
     EXPECT_FALSE(DeleteStoredObject(h.ctx, "\"fonts\"", fonts[0].Target()));

@@ -5,6 +5,7 @@
 // on; a write that has stalled because the printer takes nothing more ends at the stop.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -370,6 +371,63 @@ TEST_F(TransferStopTest, AStopEndsAWriteThatStalls) {
     EXPECT_EQ(s.outcome.status, TransferStatus::Stopped);
     EXPECT_EQ(s.outcome.packetsSent, 0);
     EXPECT_LT(s.took, s.bound);
+}
+
+// A stop at the very end of each kind, its packets all answered: in the pause before the end
+// actions (the font list's own, or one given to the kind) and inside the end step (a print after
+// the download). Either ends the job as stopped, never completed; a stop in the pause runs no end
+// step at all.
+TEST_F(TransferStopTest, AStopInTheEndPauseOrTheEndStepEndsStopped) {
+    for (const KindRow& k : kKinds) {
+        for (const bool inEndStep : {false, true}) {
+            for (const bool withEndStep : {false, true}) {
+                if (inEndStep && !withEndStep) continue;
+                SCOPED_TRACE(std::string(k.name) + (inEndStep ? ": in the end step" : ": in the end pause") +
+                             (withEndStep ? ", with an end step" : ""));
+                PrtPortClose(ctx);
+                ASSERT_TRUE(sim->WaitUntilQuiet(20, 5000));
+                sim->ClearLog();
+                OpenPort();
+                TransferJob job = Job(k.kind, false);
+                job.FirstPacketSettleMs = 0;  // the DC2 F settle is not what this test waits for
+                job.EndPauseMs = inEndStep ? 0 : 60000;  // far beyond the bound: only a stop ends it
+                auto endRan = std::make_shared<std::atomic<bool>>(false);
+                auto inEnd = std::make_shared<std::promise<void>>();
+                if (withEndStep) {
+                    job.End = [endRan, inEnd, stop = job.Io.Stop](int& lastResult) {
+                        endRan->store(true);
+                        inEnd->set_value();
+                        // The end step's own work, going on until the stop comes; it ends well.
+                        while (!stop->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        lastResult = 0;
+                        return TransferStatus::Completed;
+                    };
+                }
+                auto ending = std::make_shared<std::promise<void>>();
+                auto endingSeen = std::make_shared<std::atomic<bool>>(false);
+                TransferEngine engine;
+                std::promise<TransferOutcome> done;
+                ASSERT_TRUE(engine.Start(
+                    std::move(job),
+                    [ending, endingSeen](const TransferProgress& p) {
+                        if (p.phase == TransferPhase::Ending && !endingSeen->exchange(true)) ending->set_value();
+                    },
+                    [&](const TransferOutcome& o) { done.set_value(o); }));
+                if (inEndStep)
+                    inEnd->get_future().wait();
+                else
+                    ending->get_future().wait();
+                const auto t0 = SteadyClock::now();
+                engine.RequestStop();
+                const TransferOutcome o = done.get_future().get();
+                engine.Join();
+                EXPECT_LT(SteadyClock::now() - t0, kStopBound);
+                EXPECT_EQ(o.status, TransferStatus::Stopped);
+                EXPECT_EQ(o.packetsSent, o.packetCount);  // every packet had gone and been answered
+                EXPECT_EQ(endRan->load(), inEndStep) << "the end step ran after a stop in the end pause";
+            }
+        }
+    }
 }
 
 }  // namespace

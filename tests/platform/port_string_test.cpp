@@ -34,6 +34,18 @@ TEST(PortString, KindsAndDevices) {
         {"/dev/ttyACM0,9600,e,7,2,p", PortKind::Serial, "/dev/ttyACM0"},
         {"/dev/ttyUSB0", PortKind::Serial, "/dev/ttyUSB0"},
         {"/dev/../etc/passwd,9600", PortKind::Invalid, ""},
+        {"/dev/..", PortKind::Invalid, ""},  // the root directory
+        {"/dev/./..", PortKind::Invalid, ""},
+        {"/dev/..,9600,n,8,1,n", PortKind::Invalid, ""},
+        {"/dev/.", PortKind::Invalid, ""},
+        {"/dev/", PortKind::Invalid, ""},
+        {"/dev/../tmp/lp0", PortKind::Invalid, ""},
+        {"/dev/usb/../../tmp/lp0", PortKind::Invalid, ""},
+        {"/dev/./ttyS0/..", PortKind::Invalid, ""},
+        {"COM1,0,n,8,1,n", PortKind::Invalid, ""},  // baud 0 hangs up the line
+        {"/dev/ttyUSB0,0", PortKind::Invalid, ""},
+        {"COM1,_0,n,8,1,n", PortKind::Invalid, ""},
+        {"/dev/.ttyS0", PortKind::Serial, "/dev/.ttyS0"},
         {"/etc/passwd,9600,n,8,1,n", PortKind::Invalid, ""},
         {"COM0,9600", PortKind::Invalid, ""},
         {"COM1,9600,q,8,1,n", PortKind::Invalid, ""},

@@ -124,6 +124,11 @@ TEST_F(PrtLibSerial, DevicesThatAreNoSerialPortAreRefused) {
     EXPECT_EQ(lib->PortOpen(h, "/dev/ttyNoSuch9,9600,n,8,1,n"), prtcode::OpenFailed);
     EXPECT_EQ(lib->PortOpen(h, pty.Path() + ",12345,n,8,1,n"), prtcode::OpenFailed);  // no such speed
     EXPECT_EQ(lib->PortOpen(h, "/tmp/x,9600,n,8,1,n"), prtcode::BadPortString);
+    // The root directory reached from /dev, and a rate of 0 (which hangs the line up), are no port
+    // strings: error 102, nothing opened.
+    for (const std::string& bad : {std::string("/dev/.."), std::string("/dev/./.."), std::string("/dev/..,9600,n,8,1,n"),
+                                   pty.Path() + ",0,n,8,1,n"})
+        EXPECT_EQ(lib->PortOpen(h, bad), 102) << bad;
 }
 
 TEST_F(PrtLibSerial, ParallelWritesAndReadsAnswerNoByteAtOnce) {

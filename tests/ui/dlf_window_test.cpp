@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "comm/safe_command_name.h"
 #include "core/general.h"
@@ -94,6 +95,23 @@ struct DlfTest : ::testing::Test {
         return ReplaceTextFirst(ReplaceTextFirst(Text("FormDLF_SpaceInfo"), "{0}", remaining), "{1}", used);
     }
     std::string Caption() const { return w->btnDLFont->text().toStdString(); }
+    // The printer takes every delete request (logged as CmdKind::Other), answers it with `reply`
+    // (nothing when empty) and keeps the font.
+    void KeepFontsOnDelete(const Bytes& reply) const {
+        const Bytes deleteRequest = ProtocolTextCommand("do \"delete\"");
+        printer_sim::Recogniser keep;
+        keep.name = "delete_kept";
+        keep.match = [deleteRequest](const uint8_t* data, size_t size, size_t& length) {
+            const size_t n = std::min(size, deleteRequest.size() - 2);
+            if (!std::equal(data, data + n, deleteRequest.begin())) return printer_sim::Recogniser::Result::NoMatch;
+            const uint8_t* end = std::search(data, data + size, deleteRequest.end() - 2, deleteRequest.end());
+            if (end == data + size) return printer_sim::Recogniser::Result::NeedMore;
+            length = static_cast<size_t>(end - data) + 2;
+            return printer_sim::Recogniser::Result::Match;
+        };
+        keep.handle = [reply](const Bytes&, LogEntry&) { return reply; };
+        h.sim->AddRecogniser(keep);
+    }
     std::vector<std::string> Boxes() const { return h.BoxTexts(); }
 
     Bytes font;
@@ -454,19 +472,7 @@ TEST_F(DlfTest, APrinterThatNeverAnswersADeleteCostsNoReadDeadlines) {
 // and a name that cannot travel in a command is never sent.
 TEST_F(DlfTest, FontsThePrinterKeepsAreReported) {
     Open("QV-K715", {{"E_a.ttf", 100}, {"E_b\\c.ttf", 100}});
-    const Bytes deleteRequest = ProtocolTextCommand("do \"delete\"");
-    printer_sim::Recogniser keep;
-    keep.name = "delete_kept";
-    keep.match = [deleteRequest](const uint8_t* data, size_t size, size_t& length) {
-        const size_t n = std::min(size, deleteRequest.size() - 2);
-        if (!std::equal(data, data + n, deleteRequest.begin())) return printer_sim::Recogniser::Result::NoMatch;
-        const uint8_t* end = std::search(data, data + size, deleteRequest.end() - 2, deleteRequest.end());
-        if (end == data + size) return printer_sim::Recogniser::Result::NeedMore;
-        length = static_cast<size_t>(end - data) + 2;
-        return printer_sim::Recogniser::Result::Match;
-    };
-    keep.handle = [](const Bytes&, LogEntry&) { return TextToBytes("OK"); };  // says "OK", keeps the font
-    h.sim->AddRecogniser(keep);
+    KeepFontsOnDelete(TextToBytes("OK"));  // says "OK", keeps the font
     Read();
     Select("b<5C>c.ttf");
     w->btnDeleteCurFont->click();
@@ -489,6 +495,116 @@ TEST_F(DlfTest, FontsThePrinterKeepsAreReported) {
     auto sent = Logged(CmdKind::Other);
     ASSERT_EQ(sent.size(), 1u);  // the unsafe name was not sent
     EXPECT_EQ(sent[0].raw, ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+}
+
+// A row leaves the list only when its delete went out and the printer's list, read again, no
+// longer holds it. A refused or unanswered delete keeps the font listed and says so; a list that
+// does not come keeps every row and gives the read error (nothing that came is no empty store).
+struct DlfDeleteCase {
+    const char* what;
+    bool deleteAll;
+    std::optional<Bytes> deleteReply;  // the printer keeps the font and answers this; nullopt: it deletes
+    bool listAnswered;
+    std::vector<std::string> rows;     // afterwards
+    const char* notDeleted;            // the fonts the box names ("" for none)
+    bool readError;                    // the box gives the read error
+};
+
+struct DlfDeleteTest : DlfTest, ::testing::WithParamInterface<DlfDeleteCase> {};
+
+const std::vector<std::string> kBothFonts = {"a.ttf", "b.ttf"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, DlfDeleteTest,
+    ::testing::Values(
+        DlfDeleteCase{"refusing", true, TextToBytes("NG"), true, kBothFonts, "E_a.ttf, E_b.ttf", false},
+        DlfDeleteCase{"refusing_one", false, TextToBytes("NG"), true, kBothFonts, "E_b.ttf", false},
+        DlfDeleteCase{"refusing_listless", true, TextToBytes("NG"), false, kBothFonts, "E_a.ttf, E_b.ttf", true},
+        DlfDeleteCase{"silent", true, Bytes{}, false, kBothFonts, "E_a.ttf, E_b.ttf", true},
+        DlfDeleteCase{"silent_one", false, Bytes{}, false, kBothFonts, "E_b.ttf", true},
+        DlfDeleteCase{"deleting_listless", true, std::nullopt, false, kBothFonts, "", true},
+        DlfDeleteCase{"deleting_one_listless", false, std::nullopt, false, kBothFonts, "", true},
+        DlfDeleteCase{"deleting", true, std::nullopt, true, {}, "", false}),
+    [](const ::testing::TestParamInfo<DlfDeleteCase>& info) { return std::string(info.param.what); });
+
+TEST_P(DlfDeleteTest, ARowLeavesOnlyWhenThePrinterNoLongerListsIt) {
+    const DlfDeleteCase& c = GetParam();
+    Open("QV-K715", {{"E_a.ttf", 100}, {"E_b.ttf", 200}});
+    Read();
+    ASSERT_EQ(Names(), kBothFonts);
+    if (c.deleteReply) KeepFontsOnDelete(*c.deleteReply);
+    if (!c.listAnswered) h.sim->SetFault("getval:fonts", printer_sim::Fault::NoReply());
+    ClearLog();
+    if (c.deleteAll) {
+        w->btnDeleteAllFont->click();
+    } else {
+        Select("b.ttf");
+        w->btnDeleteCurFont->click();
+    }
+    EXPECT_EQ(Names(), c.rows);
+    std::string box;
+    if (*c.notDeleted) box = ReplaceTextFirst(Text("FormDLF_ErrDelete"), "{0}", c.notDeleted);
+    if (c.readError) box += (box.empty() ? "" : "\n") + h.ctx.Lang_Err_ReadData;
+    EXPECT_EQ(Boxes(), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
+    WaitClosed();
+    std::vector<Bytes> requests;
+    for (const LogEntry& e : h.sim->Log())
+        if (e.kind == CmdKind::Do || e.kind == CmdKind::Other) requests.push_back(e.raw);
+    std::vector<Bytes> expected;
+    if (c.deleteAll) expected.push_back(ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\""));
+    expected.push_back(ProtocolTextCommand("do \"delete\" \"fonts\" \"E_b.ttf\""));
+    EXPECT_EQ(requests, expected);
+    EXPECT_EQ(h.sim->State().objects["fonts"].size(), c.deleteReply ? 2u : (c.deleteAll ? 0u : 1u));
+}
+
+// The read button: a list that does not come keeps the rows and gives the read error.
+TEST_F(DlfTest, AListThatDoesNotComeKeepsTheRows) {
+    Open("QV-K715", {{"E_a.ttf", 100}, {"R_b.ttf", 200}});
+    Read();
+    ASSERT_EQ(Names(), kBothFonts);
+    h.sim->SetFault("getval:fonts", printer_sim::Fault::NoReply());
+    Read();
+    EXPECT_EQ(Names(), kBothFonts);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    // An answered empty list is an empty store.
+    h.sim->ClearFaults();
+    h.t.boxes->boxes.clear();
+    printer_sim::Fault empty;
+    empty.replaceReply = {0x00};
+    h.sim->SetFault("getval:fonts", empty);
+    Read();
+    EXPECT_TRUE(Names().empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A listed entry without its store ("R_" or "E_") is shown as listed, greyed, and never named in
+// a command: neither deleted alone nor with the others, nor printed with.
+TEST_F(DlfTest, AnEntryWithoutItsStoreIsNeverNamed) {
+    Open("QV-K715", {{"E_a.ttf", 100}});
+    printer_sim::Fault listing;
+    listing.replaceReply = TextToBytes(std::string("X.bmp,Rab.bmp,E_a.ttf", 22));
+    h.sim->SetFault("getval:fonts", listing);
+    Read();
+    ASSERT_EQ(Names(), (std::vector<std::string>{"X.bmp", "Rab.bmp", "a.ttf"}));
+    for (int r : {0, 1}) {
+        EXPECT_TRUE(w->lvFonts->item(r, 0)->text().isEmpty());
+        EXPECT_EQ(w->lvFonts->item(r, 1)->toolTip().toStdString(), Text("_Err_NoStorePrefix"));
+    }
+    EXPECT_EQ(w->lvFonts->item(2, 0)->text().toStdString(), Text("FormDLFile_cmbLakeBoart2"));
+    ClearLog();
+    Select("Rab.bmp");
+    w->btnDeleteCurFont->click();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Text("_Err_NoStorePrefix") + " Rab.bmp"});
+    h.t.boxes->boxes.clear();
+    w->btnDeleteAllFont->click();
+    WaitClosed();
+    std::vector<Bytes> dos;
+    for (const LogEntry& e : Logged(CmdKind::Do)) dos.push_back(e.raw);
+    EXPECT_EQ(dos, std::vector<Bytes>{ProtocolTextCommand("do \"delete\" \"fonts\" \"E_a.ttf\"")});
+    // The printer (its listing fixed above) still lists every entry: all are reported.
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{ReplaceTextFirst(Text("FormDLF_ErrDelete"), "{0}", "X.bmp, Rab.bmp, E_a.ttf")});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"X.bmp", "Rab.bmp", "a.ttf"}));
 }
 
 TEST_F(DlfTest, UnsafeFileNamesAreRefusedWhenChosen) {

@@ -163,13 +163,19 @@ TEST_F(NvImageWindowTest, APictureTheLibraryRefusesIsAWriteError) {
     ASSERT_TRUE(WaitWithEvents([&] { return !h.BoxTexts().empty(); }));
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_WriteData});
     EXPECT_TRUE(Of(CmdKind::FsQ).empty());
-    // The button keeps the sending text; the next press resets the window.
-    EXPECT_TRUE(w->Sending());
-    EXPECT_EQ(w->btnDownload->text().toStdString(), Text("FormDownloadImages_btnDownload1"));
-    w->btnDownload->click();
+    // The failed definition ends the download: the window is idle and the port closed.
     EXPECT_FALSE(w->Sending());
     EXPECT_EQ(w->btnDownload->text().toStdString(), Text("FormDownloadImages_btnDownload"));
     EXPECT_TRUE(w->lblImagesInfo->isHidden());
+    EXPECT_TRUE(w->btnAdd->isEnabled());
+    EXPECT_TRUE(h.sim->WaitUntilQuiet(30, 5000));
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+    // A press of the button is a new download, not the end of the old one.
+    h.t.boxes->boxes.clear();
+    w->btnDownload->click();
+    ASSERT_TRUE(WaitWithEvents([&] { return !h.BoxTexts().empty(); }));
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_WriteData});
+    EXPECT_FALSE(w->Sending());
 }
 
 TEST_F(NvImageWindowTest, RemovingEntriesSetsThePrintBox) {

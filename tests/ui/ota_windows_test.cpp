@@ -12,11 +12,13 @@
 #include <QSignalSpy>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "comm/ota_packet.h"
 #include "core/general.h"
 #include "core/zorvvar.h"
 #include "core/ftnvar.h"
+#include "support/failing_writes_library.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/transfer_wait.h"
@@ -139,6 +141,69 @@ TEST_F(OtaWindowTest, FailuresShowTheirTextAndCloseThePort) {
     ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
     EXPECT_EQ(h.t.boxes->boxes[0].text, Text("FormDownloadFont_ErrIO"));
     EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Error);
+    EXPECT_TRUE(PortClosed());
+}
+
+// Every end gives its message. The font window's button takes its download caption again after
+// each end; the firmware window's keeps its stop caption until pressed (a failed open leaves both
+// idle). The firmware window's answer failure names a firmware download, not a font download.
+TEST_F(OtaWindowTest, EveryEndGivesItsMessageAndTheFontWindowGoesIdle) {
+    struct Case {
+        const char* what;
+        std::function<void(printer_sim::PrinterSim&)> arrange;
+        bool answerFailure;  // else the open fails
+    };
+    printer_sim::Fault status1;
+    status1.replaceReply = {0x1B, 0x1C, 0x26, 0, 0, 0, 0, 1};
+    const Case cases[] = {
+        {"a refused chunk", [&](printer_sim::PrinterSim& sim) { sim.SetFault("ota_chunk:4096", status1); }, true},
+        {"an unanswered chunk",
+         [](printer_sim::PrinterSim& sim) { sim.SetFault("ota_chunk:4096", printer_sim::Fault::NoReply()); }, true},
+        {"a refused connection", [](printer_sim::PrinterSim& sim) { sim.SetRefuseConnections(true); }, false},
+    };
+    for (const bool font : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(font ? "font window: " : "firmware window: ") + c.what);
+            w.reset();
+            Start("QV-R671");
+            c.arrange(*h.sim);
+            if (font) Open<T_frmDownloadFont_K715S>(10000);
+            else Open<TfrmDFU_K715S>(10000);
+            h.t.boxes->boxes.clear();
+            DownloadAndWait();
+            const std::string expected = !c.answerFailure ? h.ctx.Lang_Err_OpenPort
+                                         : font           ? Text("FormDownloadFont_ErrIO")
+                                                          : Text("FormDFU_W86P_ErrIO");
+            std::vector<std::string> texts;
+            for (const auto& b : h.t.boxes->boxes) texts.push_back(b.text);
+            EXPECT_EQ(texts, std::vector<std::string>{expected});
+            const bool idle = font || !c.answerFailure;
+            EXPECT_EQ(Caption(), Text(idle ? "FormDownloadFont_btnDownload" : "FormDownloadFont_btnDownload1"));
+            EXPECT_EQ(w->Sending(), !idle);
+            EXPECT_EQ(w->Button2->isEnabled(), idle);
+            EXPECT_TRUE(PortClosed());
+            h.sim->SetRefuseConnections(false);
+            h.sim->Stop();
+        }
+    }
+    EXPECT_NE(Text("FormDFU_W86P_ErrIO"), Text("FormDownloadFont_ErrIO"));
+}
+
+// The restart after the fonts is part of the download: a restart that does not go out gives the
+// write error, never the success message; the window is idle again.
+TEST_F(OtaWindowTest, ARestartThatDoesNotGoOutIsAFailure) {
+    Start("QV-R846PRO");  // in R846PRO_FontReset
+    Open<T_frmDownloadFont_K715S>(5000);
+    const auto wrappers = FailWrites(h.ctx, {"\"reset_printer\""});
+    DownloadAndWait();
+    EXPECT_EQ(Image("font_download"), file);  // the font itself went out
+    int refused = 0;
+    for (const auto& l : wrappers) refused += l->failed;
+    EXPECT_EQ(refused, 1);
+    std::vector<std::string> texts;
+    for (const auto& b : h.t.boxes->boxes) texts.push_back(b.text);
+    EXPECT_EQ(texts, std::vector<std::string>{Text("FormDownloadWrite_ErrIO")});
+    EXPECT_EQ(Caption(), Text("FormDownloadFont_btnDownload"));
     EXPECT_TRUE(PortClosed());
 }
 

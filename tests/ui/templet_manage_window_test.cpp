@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <deque>
+#include <optional>
 #include <tuple>
 
 #include "core/general.h"
@@ -389,19 +390,75 @@ TEST_F(DownloadFileTest, FileGoesOutInPiecesAfterThePrefix) {
     // The writes themselves, through a scripted library.
     auto lib = std::make_shared<FakePrinterLibrary>();
     h.ctx.TsplLib = lib;
-    int pumps = 0;
-    h.ctx.ProcessMessages = [&] { ++pumps; };
+    std::vector<int> pumps;  // the writes made at each message step
+    h.ctx.ProcessMessages = [&] { pumps.push_back(lib->Count("WriteData")); };
     h.t.boxes->boxes.clear();
     d->btnDownload->click();
+    h.ctx.ProcessMessages = nullptr;  // it holds this test's locals
     const auto writes = lib->CallsOf("WriteData");
-    ASSERT_EQ(writes.size(), 4u);
+    ASSERT_EQ(writes.size(), 5u);
     EXPECT_EQ(writes[0].bytes, B("DOWNLOAD F,"));
     EXPECT_EQ(writes[1].bytes, Bytes(file.begin(), file.begin() + 1024));
     EXPECT_EQ(writes[2].bytes, Bytes(file.begin() + 1024, file.begin() + 2048));
     EXPECT_EQ(writes[3].bytes, Bytes(file.begin() + 2048, file.end()));
-    EXPECT_EQ(lib->Count("ReadData") + lib->Count("ReadDataEOF"), 0);  // the pieces get no answer
-    EXPECT_EQ(pumps, 4);  // after reading the file and after each piece
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_EQ(writes[4].bytes, B("ZZZFILES F\r\n"));  // the pieces get no answer; the listing confirms them
+    // After reading the file and after each piece; the listing's waits take their own.
+    ASSERT_GE(pumps.size(), 4u);
+    EXPECT_EQ(std::vector<int>(pumps.begin(), pumps.begin() + 4), (std::vector<int>{0, 2, 3, 4}));
+    // The scripted library answers nothing: the download is not confirmed.
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{
+                                ReplaceTextFirst(LangText(h.ctx, "FormDownloadFile_TSPL_NotListed"), "{0}", "LOGO.PCX")});
+}
+
+// "download successful" only when the printer lists every file afterwards: a listing that does not
+// come, an empty one, one without the file, and a file that names none each give the failure
+// message naming the files not listed.
+TEST_F(DownloadFileTest, SuccessOnlyWhenThePrinterListsTheFiles) {
+    struct Case {
+        const char* what;
+        bool ram;
+        std::optional<printer_sim::Fault> listing;  // nullopt: the printer's own listing
+        bool namelessSecond;                        // the second file does not begin with a quoted name
+        const char* notListed;                      // nullptr: success
+    };
+    printer_sim::Fault empty, other;
+    empty.replaceReply = B("\r\n");
+    other.replaceReply = B("OTHER.BIN,ONE.BI\r\n");
+    const Case cases[] = {
+        {"both listed", false, std::nullopt, false, nullptr},
+        {"both listed in RAM", true, std::nullopt, false, nullptr},
+        {"no listing", false, printer_sim::Fault::NoReply(), false, "ONE.BIN, TWO.BIN"},
+        {"no listing of RAM", true, printer_sim::Fault::NoReply(), false, "ONE.BIN, TWO.BIN"},
+        {"an empty listing", false, empty, false, "ONE.BIN, TWO.BIN"},
+        {"a listing without them", false, other, false, "ONE.BIN, TWO.BIN"},
+        {"a file that names none", false, std::nullopt, true, "two.prg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.reset();
+        StartSim();
+        Bytes d1, f1, d2, f2;
+        const std::string p1 = CountedFile("ONE.BIN", 300, d1, f1);
+        const std::string p2 = c.namelessSecond ? h.t.root.Write("two.prg", "CLS\r\nPRINT 1\r\n")
+                                                : CountedFile("TWO.BIN", 10, d2, f2);
+        if (c.listing) h.sim->SetFault("tspl_line:ZZZFILES", *c.listing);
+        OpenDownload(c.ram);
+        d->AddFile(p1);
+        d->AddFile(p2);
+        d->btnDownload->click();
+        const std::string expected =
+            c.notListed ? ReplaceTextFirst(LangText(h.ctx, "FormDownloadFile_TSPL_NotListed"), "{0}", c.notListed)
+                        : h.ctx.Lang_DownloadSuccess;
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{expected});
+        ASSERT_FALSE(h.t.boxes->boxes.empty());
+        EXPECT_EQ(h.t.boxes->boxes[0].title, c.notListed ? h.ctx.Lang_MSG_Title_Error : h.ctx.Lang_MSG_Title_Message);
+        const auto listed = h.sim->WaitForEntry([](const LogEntry& x) { return x.name == "ZZZFILES"; }, 3000);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->raw, B(c.ram ? "ZZZFILES N\r\n" : "ZZZFILES F\r\n"));
+        h.t.boxes->boxes.clear();
+        d.reset();
+        h.sim->Stop();
+    }
 }
 
 // The printer stops reading in the middle of a file (a frozen printer): the write that stalls
@@ -461,9 +518,10 @@ TEST_F(DownloadFileTest, TwoFilesIntoRamThenOneSuccess) {
         [](const auto& log) { return std::count_if(log.begin(), log.end(), [](const LogEntry& x) { return x.name == "DOWNLOAD"; }) == 2; },
         3000));
     auto w = Writes();
-    ASSERT_EQ(w.size(), 2u);
+    ASSERT_EQ(w.size(), 3u);  // the two files, then the listing that confirms them
     EXPECT_EQ(w[0].raw, Cat(B("DOWNLOAD "), f1));
     EXPECT_EQ(w[1].raw, Cat(B("DOWNLOAD "), f2));
+    EXPECT_EQ(w[2].raw, B("ZZZFILES N\r\n"));
     EXPECT_EQ(Store(kTsplRamKind)["ONE.BIN"], d1);
     EXPECT_EQ(Store(kTsplRamKind)["TWO.BIN"], d2);
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});

@@ -13,6 +13,7 @@ const OtaWindowKind kFirmware = {
     OtaActionFirmware,
     LangKey("FormDFU_W86P_Caption"),
     LangKey("FormDFU_W86P_lblSelectFile"),
+    LangKey("FormDFU_W86P_ErrIO"),
     "",
     true,
     ",QV-R846PRO,QV-R5 PRO,",

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
@@ -54,12 +55,6 @@ std::string CrLfText(const QString& text) {
     t.replace("\r\n", "\n");
     t.replace("\n", "\r\n");
     return S(t);
-}
-
-std::string JoinNames(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
 }
 
 }  // namespace
@@ -250,7 +245,12 @@ void TfrmDLF::LanguageIni() {
     button_->ShowDownload();
 }
 
-void TfrmDLF::GetAllFonts() { fonts_->Fill(ctx_, cmbFontID, ReadStoredObjects(ctx_, FontsKind())); }
+bool TfrmDLF::GetAllFonts() {
+    const std::optional<std::vector<StoredObjectEntry>> listed = ReadStoredObjects(ctx_, FontsKind());
+    if (!listed) return false;
+    fonts_->Fill(ctx_, cmbFontID, *listed);
+    return true;
+}
 
 bool TfrmDLF::GetSpace() {
     return ReadAndShowFreeSpace(ctx_, cmbFontID, lblSpace_Font, texts_, downloadFreeSpace_);
@@ -268,37 +268,48 @@ void TfrmDLF::btnDeleteCurFontClick(QPushButton* sender) {
         if (!font) {
             MessageBox(ctx_, LangText(ctx_, "msgSF"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconWarning);
         } else if (!font->Safe()) {
-            ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, font->Target()));
+            ShowErrorBox(ctx_, StoredEntryRefusedText(ctx_, *font));
         } else {
             const StoredObjectEntry chosen = *font;
-            fonts_->RemoveRow(fonts_->SelectedRow());
             DeleteFonts({chosen});
         }
     } else if (sender == btnDeleteAllFont) {
         const std::vector<StoredObjectEntry> all = fonts_->Entries();
-        fonts_->Clear();
         DeleteFonts(all);
     } else {
-        GetAllFonts();
+        if (!GetAllFonts()) ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
         GetSpace();
     }
     PrtSessionClose(ctx_);
 }
 
-// The printer's answer to a delete is not judged: the list read afterwards tells what it holds,
-// and a font still listed is reported.
+// The rows are the printer's list read after the deletes: a font leaves the list only when the
+// printer no longer lists it. A printer that does not answer every delete with "OK" may still
+// have deleted the font, so the list decides; a font still listed is reported. When the list
+// does not come, the rows stay as they were and the read failure is reported, with the fonts
+// whose delete was not confirmed.
 void TfrmDLF::DeleteFonts(const std::vector<StoredObjectEntry>& fonts) {
-    for (const StoredObjectEntry& f : fonts)
-        if (f.Safe()) DeleteStoredObject(ctx_, FontsKind(), f.Target());
-    GetAllFonts();
+    std::vector<std::string> unconfirmed;
+    for (const StoredObjectEntry& f : fonts) {
+        if (!f.Safe()) continue;  // never named in a command: still listed, so reported below
+        if (!DeleteStoredObject(ctx_, FontsKind(), f.Target()))
+            unconfirmed.push_back(VisibleCommandName(f.Target(), ctx_.AnsiCodePage));
+    }
+    const std::string errDelete = LangText(ctx_, LangKey("FormDLF_ErrDelete", "{0}"));
+    if (!GetAllFonts()) {
+        std::string text = ctx_.Lang_Err_ReadData;
+        if (!unconfirmed.empty()) text = ReplaceTextFirst(errDelete, "{0}", JoinText(unconfirmed, ", ")) + "\n" + text;
+        ShowErrorBox(ctx_, text);
+        GetSpace();
+        return;
+    }
     std::vector<std::string> left;
     for (const StoredObjectEntry& listed : fonts_->Entries()) {
-        const bool asked = std::any_of(fonts.begin(), fonts.end(),
-                                       [&](const StoredObjectEntry& f) { return f.Target() == listed.Target(); });
-        if (asked) left.push_back(VisibleCommandName(listed.Target(), ctx_.AnsiCodePage));
+        const bool wasAsked = std::any_of(fonts.begin(), fonts.end(),
+                                          [&](const StoredObjectEntry& f) { return f.Target() == listed.Target(); });
+        if (wasAsked) left.push_back(VisibleCommandName(listed.Target(), ctx_.AnsiCodePage));
     }
-    if (!left.empty())
-        ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_ErrDelete", "{0}")), "{0}", JoinNames(left)));
+    if (!left.empty()) ShowErrorBox(ctx_, ReplaceTextFirst(errDelete, "{0}", JoinText(left, ", ")));
     GetSpace();
 }
 
@@ -529,7 +540,7 @@ void TfrmDLF::btnTestFontClick() {
         return;
     }
     if (!selected->Safe()) {
-        ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, selected->Target()));
+        ShowErrorBox(ctx_, StoredEntryRefusedText(ctx_, *selected));
         return;
     }
     const StoredObjectEntry font = *selected;

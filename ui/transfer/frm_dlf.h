@@ -1,7 +1,9 @@
 #pragma once
 // TfrmDLF: the fonts stored in the printer. Lists them (getval "fonts"), deletes one or all,
 // shows the free space of the chosen store (RAM or flash), downloads a font file into it and
-// prints a test text with a stored font in the printer's command language.
+// prints a test text with a stored font in the printer's command language. The rows are what the
+// printer last listed: a delete removes a row only when the list read after it no longer holds the
+// font, and a list the printer does not answer leaves the rows as they were (its read error shown).
 //
 // The download runs on the window's TransferEngine (FontListDownloadJob: the object request,
 // 1024-byte blocks through the dispatcher); progress and the outcome come back on the GUI thread
@@ -52,7 +54,8 @@ public:
     void cbxLanguageClick();
     // Size edits: the bounds on leaving (the key filter is the base's CheckImportNumber).
     void CheckValue(QLineEdit* edit) override;
-    void GetAllFonts();
+    // Reads the list; false, the rows unchanged, when the printer did not answer it.
+    bool GetAllFonts();
     bool GetSpace();
 
     long long DownloadFreeSpace() const { return downloadFreeSpace_; }

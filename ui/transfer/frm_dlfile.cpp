@@ -495,7 +495,7 @@ void TfrmDLFile::DoActive_Bitmap(QPushButton* sender) {
     } else {
         const int row = pictures_->SelectedRow();
         if (PictureLanguage() == FileLanguage::V1 && !picture.Safe())
-            ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, picture.Target()));
+            ShowErrorBox(ctx_, StoredEntryRefusedText(ctx_, picture));
         else if (PictureLanguage() != FileLanguage::V1 && !SafeName(PictureLanguage(), picture.Name))
             ;
         else {
@@ -536,7 +536,7 @@ void TfrmDLFile::DoActive_Label(QPushButton* sender) {
         } else if (t.Safe()) {
             SendDoObjectCmd(ctx_, Str(PCmdAct_delete), Str(PCmdObj_labels), t.Target());
         } else {
-            ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, t.Target()));
+            ShowErrorBox(ctx_, StoredEntryRefusedText(ctx_, t));
         }
     };
     if (sender == btnGetAllTmp) {

@@ -6,11 +6,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <optional>
 
 #include "comm/lib_modules.h"
 #include "comm/piece_writer.h"
 #include "comm/tspl_files.h"
+#include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
@@ -122,6 +126,8 @@ void T_frmDownloadFile_TSPL::btnDownloadClick() {
     }
     SetBusy(true);
     const std::vector<std::string> files = files_;  // the list as it stood at the click
+    std::vector<std::string> unconfirmed;           // files the printer does not list afterwards
+    std::vector<std::optional<std::string>> storedNames;
     bool ok = true;
     for (const std::string& path : files) {
         if (stop_) {  // between two files: nothing of the next one has gone
@@ -141,9 +147,28 @@ void T_frmDownloadFile_TSPL::btnDownloadClick() {
             ok = false;
             break;
         }
+        storedNames.push_back(TsplDownloadFileName(data));
+    }
+    if (ok && !stop_) {
+        // A download is done when the printer lists the file: an empty listing, or none, confirms
+        // nothing.
+        std::vector<std::string> listed;
+        TsplListFiles(ctx_, ramStorage_ ? TsplStorageRam : TsplStorageFlash, listed);
+        for (size_t i = 0; i < storedNames.size(); ++i) {
+            const std::optional<std::string>& name = storedNames[i];
+            if (name && std::find(listed.begin(), listed.end(), *name) != listed.end()) continue;
+            unconfirmed.push_back(name ? DecodeText(*name, ctx_.AnsiCodePage)
+                                       : std::filesystem::path(files[i]).filename().string());
+        }
     }
     SetBusy(false);
-    if (ok && !stop_) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    if (ok && !stop_) {
+        if (unconfirmed.empty())
+            ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+        else
+            ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDownloadFile_TSPL_NotListed", "{0}")), "{0}",
+                                                JoinText(unconfirmed, ", ")));
+    }
     if (closeAfterSend_) close();
 }
 

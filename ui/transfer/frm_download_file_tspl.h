@@ -3,7 +3,9 @@
 // stored-file manager for its selected storage. Each file already holds the rest of the TSPL
 // download command (its quoted name, byte count and data, or its program lines): the window writes
 // "DOWNLOAD F," (flash) or "DOWNLOAD " (RAM) and then the file's bytes unchanged in pieces of
-// 1024 bytes, which the printer takes without answering.
+// 1024 bytes, which the printer takes without answering. The download is confirmed by the
+// storage's listing afterwards: the success message only when it holds every file's name (the
+// quoted name each file begins with), else the failure message naming the files not listed.
 //
 // The port (TSPL module, CurPortString) stays open after a download for the manager. A write that
 // fails leaves the printer inside a counted download: the window stops there, closes the port and

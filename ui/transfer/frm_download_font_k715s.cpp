@@ -9,6 +9,7 @@ const OtaWindowKind kFonts = {
     OtaActionFont,
     LangKey("FormDownloadFont_Caption"),
     LangKey("FormDownloadFont_lblSelectFile"),
+    LangKey("FormDownloadFont_ErrIO"),
     "*.bin,*.prtf|*.bin;*.prtf",
     false,
     "",

@@ -262,7 +262,10 @@ void T_frmDownloadImages::timSendTimer() {
     const int r = EscDefineNVImageCompatible(ctx_, defined_, static_cast<int32_t>(defined_.size()));
     ctx_.LastResult = r;
     if (r != 0) {
-        timProgress->stop();
+        // Nothing more goes out: the window is idle again and the port closed.
+        SetIdle();
+        EscPortClose(ctx_);
+        ShowProgressRow(false);
         MessageBox(ctx_, ctx_.Lang_Err_WriteData, ctx_.Lang_MSG_Title_Error, MsgBoxFlags::IconError);
         return;
     }

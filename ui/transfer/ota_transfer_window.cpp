@@ -95,7 +95,7 @@ void OtaTransferWindow::InitLanguage() {
     idleCaption_ = LangText(ctx_, "FormDownloadFont_btnDownload");
     sendingCaption_ = LangText(ctx_, "FormDownloadFont_btnDownload1");
     progressTemplate_ = LangText(ctx_, LangKey("FormDownloadFont_lblProgressInfo", "{1}", "{2}"));
-    errAnswer_ = LangText(ctx_, "FormDownloadFont_ErrIO");
+    errAnswer_ = LangText(ctx_, kind_.ErrAnswerKey);
     errWrite_ = LangText(ctx_, "FormDownloadWrite_ErrIO");
     set(btnDownload, idleCaption_);
     set(btnClose, ctx_.Lang_Close);
@@ -202,21 +202,29 @@ void OtaTransferWindow::OnFinished(int generation, const TransferOutcome& o) {
     if (generation != generation_) return;
     engine_.Join();
     ctx_.LastResult = o.lastResult;
+    // A start that fails leaves every window idle; the font window is idle after every end.
+    if (kind_.IdleAfterEnd || o.status == TransferStatus::OpenFailed) SetIdle();
     const char* suffix = o.recovery == RecoveryCause::AnswerMissing ? "[2]" : "[1]";
     switch (o.status) {
-        case TransferStatus::Completed:
+        case TransferStatus::Completed: {
+            bool restarted = true;
             if (kind_.ResetAfterFonts &&
-                IsInCommaList(ctx_.CurPrinterModel, ReadParameterSet(ctx_, "R846PRO_FontReset")))
-                SendDoOnce(ctx_, std::string(PCmdAct_reset_printer));
+                IsInCommaList(ctx_.CurPrinterModel, ReadParameterSet(ctx_, "R846PRO_FontReset"))) {
+                // The open's failure shows its own box; a write that fails, the write error.
+                restarted = PrtOpenCurrentPort(ctx_);
+                if (restarted && SendDoOnce(ctx_, std::string(PCmdAct_reset_printer)) != 0) {
+                    restarted = false;
+                    ShowErrorBox(ctx_, errWrite_);
+                }
+            }
             ClosePort();
-            if (kind_.IdleAfterSuccess) SetIdle();
-            ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+            if (restarted) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
             break;
+        }
         case TransferStatus::Stopped:
             ClosePort();
             break;
         case TransferStatus::OpenFailed:  // LastResult keeps the open's code
-            SetIdle();  // a start that fails leaves the window idle
             ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort);
             break;
         case TransferStatus::ReopenFailed:

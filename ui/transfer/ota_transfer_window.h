@@ -12,8 +12,9 @@
 // button, closing by the title bar and destroying the window stop the worker, wait for it and
 // close the port.
 //
-// After an end the button keeps the stop caption (the font window gives the download caption
-// back after a success); pressing it then returns the window to idle.
+// After an end the firmware window's button keeps the stop caption; pressing it then returns the
+// window to idle. The font window gives the download caption back after every end. A restart after
+// the fonts that does not go out is the download's failure (no success message).
 #include <memory>
 #include <string>
 
@@ -33,12 +34,13 @@ struct OtaWindowKind {
     const char* Action;      // with its quotes
     const char* CaptionKey;  // language keys
     const char* LabelKey;
+    const char* ErrAnswerKey;       // the message of a download the printer did not answer as expected
     const char* Filter;             // file dialog filter; empty: none
     bool CreatePrinterOnUsbOnly;    // and a failed creation stops the start
     const char* NoDrainSdkModels;   // SdkModelName between commas: no drain before the handshake
     bool CanOtaMode;                // "wifi_enter_ota" before the size query in OTA mode
     bool ResetAfterFonts;           // "reset_printer" after the last chunk (R846PRO_FontReset)
-    bool IdleAfterSuccess;
+    bool IdleAfterEnd;
 };
 
 class OtaTransferWindow : public TransferWindow {

@@ -97,6 +97,11 @@ void FillStoreChooser(Context& ctx, QComboBox* chooser) {
 
 ObjectStore ChosenStore(const QComboBox* chooser) { return StoreOfChooserIndex(chooser->currentIndex()); }
 
+std::string StoredEntryRefusedText(Context& ctx, const StoredObjectEntry& entry) {
+    if (entry.HasStore) return UnsafeCommandNameText(ctx, entry.Target());
+    return LangText(ctx, "_Err_NoStorePrefix") + " " + VisibleCommandName(entry.Target(), ctx.AnsiCodePage);
+}
+
 StoredObjectTable::StoredObjectTable(QTableWidget* table) : table_(table) {
     table_->setColumnCount(2);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -116,14 +121,15 @@ void StoredObjectTable::Fill(Context& ctx, const QComboBox* chooser, const std::
     entries_ = entries;
     table_->setRowCount(static_cast<int>(entries_.size()));
     const std::string unsafeTip = LangText(ctx, "_Err_UnsafeName");
+    const std::string noStoreTip = LangText(ctx, "_Err_NoStorePrefix");
     for (int row = 0; row < static_cast<int>(entries_.size()); ++row) {
         const StoredObjectEntry& e = entries_[static_cast<size_t>(row)];
-        auto* store = new QTableWidgetItem(chooser->itemText(e.Store == ObjectStore::Ram ? 0 : 1));
+        auto* store = new QTableWidgetItem(e.HasStore ? chooser->itemText(e.Store == ObjectStore::Ram ? 0 : 1) : QString());
         auto* name = new QTableWidgetItem(Q(VisibleCommandName(e.Name, ctx.AnsiCodePage)));
         if (!e.Safe()) {
             for (QTableWidgetItem* item : {store, name}) {
                 item->setForeground(ColorTextDisabled());
-                item->setToolTip(Q(unsafeTip));
+                item->setToolTip(Q(e.HasStore ? unsafeTip : noStoreTip));
             }
         }
         table_->setItem(row, 0, store);

@@ -76,10 +76,16 @@ bool ReadAndShowFreeSpace(Context& ctx, const QComboBox* chooser, QLabel* label,
 void FillStoreChooser(Context& ctx, QComboBox* chooser);
 ObjectStore ChosenStore(const QComboBox* chooser);
 
+// The message for a listed entry that cannot be named in a command (StoredObjectEntry::Safe):
+// "_Err_NoStorePrefix" for an entry without its store, else UnsafeCommandNameText; each followed
+// by the entry as listed.
+std::string StoredEntryRefusedText(Context& ctx, const StoredObjectEntry& entry);
+
 // The list of stored objects in a table of two columns (the store's caption from the chooser,
 // the name, its bytes shown in the ANSI code page). A name that cannot travel in a command is
-// shown with its unsafe characters as <xx>, greyed, with the text of "_Err_UnsafeName" as its tip.
-// The table keeps the entries it shows.
+// shown with its unsafe characters as <xx>, greyed, with the text of "_Err_UnsafeName" as its tip;
+// an entry without its store is shown whole in the name column, the store column empty, greyed,
+// with the text of "_Err_NoStorePrefix" as its tip. The table keeps the entries it shows.
 class StoredObjectTable {
 public:
     explicit StoredObjectTable(QTableWidget* table);
