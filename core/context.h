@@ -24,6 +24,7 @@ class BackgroundWriter;
 class TGlobalVar;  // core/globalvar.h
 class IPrinterLibrary;  // platform/prtlib/prtlib.h
 class IUsbDeviceList;  // core/usb_ids.h
+struct LibUsbFns;      // platform/libusb_lib.h
 class TFtnABase;       // core/ftna.h
 class TASetFtnA;       // core/ftna.h
 class TConstLangV;  // core/constlangv.h
@@ -204,6 +205,12 @@ struct Context : FeatureModelLists, CapabilityValues {
     // The three command-family library instances (PrinterLibraryOf creates them on first use;
     // tests may install their own first).
     std::shared_ptr<IPrinterLibrary> EscLib, CpclLib, TsplLib;
+    // The libusb-1.0 functions of the USB port and the USB device list (LibUsbOf sets the
+    // system's library on first use; tests install an emulated bus first).
+    std::shared_ptr<const LibUsbFns> LibUsb;
+    // A USB printer went away during an exchange and no error box has said so yet: the next one
+    // does (ShowErrorBox). Set by the USB port, cleared by that box or by the next USB open.
+    std::atomic<bool> UsbPrinterUnplugged{false};
     // Old port names to device paths ("COM1" -> "/dev/ttyUSB0", "LPT1" -> "/dev/usb/lp0"); the
     // library also reads section [PortMap] of Option.ini; a name in neither maps to
     // /dev/ttyS<n-1> or /dev/lp<n-1>.
