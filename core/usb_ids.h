@@ -19,3 +19,8 @@ public:
 // kernel driver that would not let go) holds its interface. Result codes of the printer library.
 inline constexpr int kUsbOpenAccessDenied = 110;
 inline constexpr int kUsbOpenBusy = 111;
+
+// What went wrong with the USB printer that the next error box tells the user
+// (Context::UsbPortProblem): it is there but may not be opened, another program holds it, or it
+// was unplugged during an exchange.
+enum class UsbProblem { None, AccessDenied, Busy, Unplugged };

@@ -117,11 +117,13 @@ public:
                 port = OpenParallelTransport(parsed.device, &error);
                 break;
             case PortKind::Usb:
-                // A printer unplugged during an exchange says so in the next error box; an open
-                // that finds a printer again forgets it.
-                port = OpenUsbTransport(LibUsbOf(ctx_), [&ctx = ctx_] { ctx.UsbPrinterUnplugged = true; }, &failure,
-                                        &error);
-                if (port) ctx_.UsbPrinterUnplugged = false;
+                // A refused open and a printer unplugged during an exchange are told by the next
+                // error box; an open that finds the printer forgets them.
+                port = OpenUsbTransport(LibUsbOf(ctx_), [&ctx = ctx_] { ctx.UsbPortProblem = UsbProblem::Unplugged; },
+                                        &failure, &error);
+                ctx_.UsbPortProblem = failure == prtcode::UsbAccessDenied ? UsbProblem::AccessDenied
+                                      : failure == prtcode::UsbBusy       ? UsbProblem::Busy
+                                                                          : UsbProblem::None;
                 break;
         }
         std::lock_guard<std::mutex> g(obj->lock);

@@ -199,6 +199,10 @@ TEST_F(PrtLibUsb, OpenFailuresTellWhy) {
         bus.Clear();
         c.plug(bus, sim->TcpPort());
         EXPECT_EQ(lib->PortOpen(h, "USB"), c.code);
+        // What the next error box tells.
+        EXPECT_EQ(tc.ctx.UsbPortProblem, c.code == prtcode::UsbAccessDenied ? UsbProblem::AccessDenied
+                                         : c.code == prtcode::UsbBusy        ? UsbProblem::Busy
+                                                                             : UsbProblem::None);
         int code = -1;
         Read(1, &code);
         EXPECT_EQ(code, prtcode::NotOpen);
@@ -228,7 +232,7 @@ TEST_F(PrtLibUsb, UnpluggedDuringATransferEndsItAtOnceAndThePrinterOpensAgainWhe
         tc.ctx.Timing.ReadFirstByteMs = kLongWaitMs;
         tc.ctx.Timing.WriteStallMs = kLongWaitMs;
         ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
-        EXPECT_FALSE(tc.ctx.UsbPrinterUnplugged);
+        EXPECT_EQ(tc.ctx.UsbPortProblem, UsbProblem::None);
         int code = -1;
         std::thread call([&] {
             if (duringRead) {
@@ -244,7 +248,7 @@ TEST_F(PrtLibUsb, UnpluggedDuringATransferEndsItAtOnceAndThePrinterOpensAgainWhe
         bus.Unplug(printer);
         call.join();
         EXPECT_EQ(code, duringRead ? prtcode::ReadError : prtcode::WriteFailed);
-        EXPECT_TRUE(tc.ctx.UsbPrinterUnplugged);
+        EXPECT_EQ(tc.ctx.UsbPortProblem, UsbProblem::Unplugged);
         EXPECT_EQ(Write("x"), prtcode::WriteFailed);
         sim->Thaw();
 
@@ -254,7 +258,7 @@ TEST_F(PrtLibUsb, UnpluggedDuringATransferEndsItAtOnceAndThePrinterOpensAgainWhe
         sim->ClearLog();
         tc.ctx.Timing.ReadFirstByteMs = 3000;
         ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
-        EXPECT_FALSE(tc.ctx.UsbPrinterUnplugged);
+        EXPECT_EQ(tc.ctx.UsbPortProblem, UsbProblem::None);
         ExpectValueExchange("back");
         EXPECT_EQ(lib->PortClose(h), 0);
         bus.Clear();
@@ -270,7 +274,7 @@ TEST_F(PrtLibUsb, AStalledBulkInEndsTheReadAtOnce) {
     int code = -1;
     EXPECT_EQ(Read(10, &code), "");
     EXPECT_EQ(code, prtcode::ReadError);
-    EXPECT_FALSE(tc.ctx.UsbPrinterUnplugged);  // a stall is no unplug
+    EXPECT_EQ(tc.ctx.UsbPortProblem, UsbProblem::None);  // a stall is no unplug
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/emulated_usb.h"
 
+#include "core/context.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -556,4 +558,11 @@ std::vector<int> EmulatedUsbBus::InTransfers(int device) const {
 std::vector<int> EmulatedUsbBus::OutTransfers(int device) const {
     std::lock_guard<std::mutex> g(impl_->m);
     return impl_->Device(device).outs;
+}
+
+int PlugSimPrinter(EmulatedUsbBus& bus, Context& ctx, uint16_t simPort, size_t inTransferMax) {
+    UsbDeviceSpec spec = UsbPrinterDevice(0x6FCE, 0x9008, simPort);
+    spec.inTransferMax = inTransferMax;
+    ctx.LibUsb = bus.Functions();
+    return bus.Plug(spec);
 }

@@ -27,6 +27,8 @@
 
 #include "platform/libusb_lib.h"
 
+struct Context;
+
 struct UsbEndpointSpec {
     uint8_t address = 0;  // bit 7 set: in
     uint16_t maxPacket = 64;
@@ -109,3 +111,8 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// The printer simulator at simPort behind a printer-class device (6FCE:9008) plugged into the bus,
+// and the bus in the context, so that the port string "USB" reaches the simulator; a bulk-in
+// transfer hands over at most inTransferMax bytes (0: any). The device's number on the bus.
+int PlugSimPrinter(EmulatedUsbBus& bus, Context& ctx, uint16_t simPort, size_t inTransferMax = 0);
