@@ -102,6 +102,40 @@ TEST_F(UsbIdentifyOnTheBus, EachModelResolvesTheVariantOnTheBus) {
     }
 }
 
+// Every model of the identification list with the maker's four devices on the bus, between two
+// devices of other makers: the first device that a rule or the model's groups identify decides.
+TEST_F(UsbIdentifyOnTheBus, EveryModelOfTheListWithTheFourDevicesOnTheBus) {
+    PlugAll({kHub, {0x6FCE, 0x4011, true}, {0x6FCE, 0x9006, true}, {0x6FCE, 0x9008, true}, {0x5E3B, 0x7008, true},
+             kMouse});
+    struct Case {
+        const char* entry;
+        std::string model, str, no;
+    };
+    const std::string w4a = PrtName_W4_Guid;
+    const std::string id4011 = "VID_6FCE&PID_4011", id9006 = "VID_6FCE&PID_9006", id9008 = "VID_6FCE&PID_9008";
+    const Case cases[] = {
+        {"uKJAR 3", "QV-K715Q", id4011 + " ,PrtName:QV-K715Q", "1"},
+        {"Y85", "Y85C", id9008, "1"}, {"ZA-190", "Y85C", id9008, "1"}, {"DV76", "Y85C", id9008, "1"},
+        {"GWK52", "Y85C", id9008, "1"}, {"DV76W", "Y85C", id9008, "1"}, {"GN872W", "Y85C", id9008, "1"},
+        {"GN872", "Y85C", id9008, "1"},
+        {"W4", w4a, id9006, "1"},
+        {"BF57", w4a, id9008, "1"},  // no fallback for 9006
+        {"Wostra W4", w4a, "", "1"}, {"W4BT", "Y57BT", "", "1"},  // their groups log no id
+        {"JW-Y85", w4a, id9006, "1"}, {"JW-Y85BT", "Y57BT", id9006, "1"}, {"GN827", w4a, id9006, "1"},
+        {"WJ86", w4a, id9006, "1"}, {"WJ86BT", w4a, id9006, "1"}, {"MQ-RV583D", "Y57BT", id9006, "1"},
+        {"MQ-RV583X", w4a, id9006, "1"},
+        // No rule and no group for these: the name stays.
+        {"Y85BT", "Y85BT", kNoMatch, "0"}, {"Y27BT", "Y27BT", kNoMatch, "0"}, {"Z8", "Z8", kNoMatch, "0"},
+        {"GN895BT", "GN895BT", kNoMatch, "0"}, {"MQ-QX583D", "MQ-QX583D", kNoMatch, "0"}, {"Y27", "Y27", kNoMatch, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(IdentifySelectedModel(ctx, c.entry).ModelName, c.model);
+        EXPECT_EQ(Result(c.entry, "Str"), c.str);
+        EXPECT_EQ(Result(c.entry, "No"), c.no);
+    }
+}
+
 TEST_F(UsbIdentifyOnTheBus, AModelOutsideTheListLooksAtNoDeviceAndWritesNothing) {
     PlugAll({{0x6FCE, 0x9008, true}});
     EXPECT_EQ(IdentifySelectedModel(ctx, "QV-R846PRO").ModelName, "QV-R846PRO");

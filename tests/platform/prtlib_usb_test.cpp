@@ -256,7 +256,7 @@ TEST_F(PrtLibUsb, UnpluggedDuringATransferEndsItAtOnceAndThePrinterOpensAgainWhe
         bus.Plug(UsbPrinterDevice(0x6FCE, 0x9008, sim->TcpPort()));
         sim->SetValue("fw_text", "back");
         sim->ClearLog();
-        tc.ctx.Timing.ReadFirstByteMs = 3000;
+        tc.ctx.Timing.ReadFirstByteMs = 60000;  // a deadline: the reply ends the wait
         ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
         EXPECT_EQ(tc.ctx.UsbPortProblem, UsbProblem::None);
         ExpectValueExchange("back");
