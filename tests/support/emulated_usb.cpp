@@ -104,6 +104,12 @@ bool InterfaceKnown(const libusb_device& d, int number) {
     return number >= 0 && static_cast<size_t>(number) < d.spec.interfaces.size();
 }
 
+// A request on interface number of the device: 0, or the error it answers at once.
+int Reachable(const libusb_device& d, int number) {
+    if (d.gone) return LIBUSB_ERROR_NO_DEVICE;
+    return InterfaceKnown(d, number) ? 0 : LIBUSB_ERROR_NOT_FOUND;
+}
+
 // Waits for fd (events) or the unplug; 1 ready, 0 timed out, -1 unplugged.
 int WaitFor(const libusb_device& d, int fd, short events, unsigned timeoutMs) {
     using Clock = std::chrono::steady_clock;
@@ -266,16 +272,15 @@ void EmuClose(libusb_device_handle* handle) {
 int EmuKernelDriverActive(libusb_device_handle* handle, int number) {
     std::lock_guard<std::mutex> g(Bus().m);
     libusb_device& d = *handle->dev;
-    if (d.gone) return LIBUSB_ERROR_NO_DEVICE;
-    if (!InterfaceKnown(d, number)) return LIBUSB_ERROR_NOT_FOUND;
+    if (const int r = Reachable(d, number)) return r;
     return d.driverBound[static_cast<size_t>(number)] ? 1 : 0;
 }
 
 int EmuDetachKernelDriver(libusb_device_handle* handle, int number) {
     std::lock_guard<std::mutex> g(Bus().m);
     libusb_device& d = *handle->dev;
-    if (d.gone) return LIBUSB_ERROR_NO_DEVICE;
-    if (!InterfaceKnown(d, number) || !d.driverBound[static_cast<size_t>(number)]) return LIBUSB_ERROR_NOT_FOUND;
+    if (const int r = Reachable(d, number)) return r;
+    if (!d.driverBound[static_cast<size_t>(number)]) return LIBUSB_ERROR_NOT_FOUND;
     if (d.spec.detachError) return d.spec.detachError;
     d.driverBound[static_cast<size_t>(number)] = false;
     return 0;
@@ -284,8 +289,7 @@ int EmuDetachKernelDriver(libusb_device_handle* handle, int number) {
 int EmuAttachKernelDriver(libusb_device_handle* handle, int number) {
     std::lock_guard<std::mutex> g(Bus().m);
     libusb_device& d = *handle->dev;
-    if (d.gone) return LIBUSB_ERROR_NO_DEVICE;
-    if (!InterfaceKnown(d, number)) return LIBUSB_ERROR_NOT_FOUND;
+    if (const int r = Reachable(d, number)) return r;
     const size_t i = static_cast<size_t>(number);
     if (d.driverBound[i] || d.claimed[i]) return LIBUSB_ERROR_BUSY;
     d.driverBound[i] = true;
@@ -295,8 +299,7 @@ int EmuAttachKernelDriver(libusb_device_handle* handle, int number) {
 int EmuClaimInterface(libusb_device_handle* handle, int number) {
     std::lock_guard<std::mutex> g(Bus().m);
     libusb_device& d = *handle->dev;
-    if (d.gone) return LIBUSB_ERROR_NO_DEVICE;
-    if (!InterfaceKnown(d, number)) return LIBUSB_ERROR_NOT_FOUND;
+    if (const int r = Reachable(d, number)) return r;
     if (d.spec.claimError) return d.spec.claimError;
     const size_t i = static_cast<size_t>(number);
     if (d.driverBound[i]) return LIBUSB_ERROR_BUSY;
@@ -318,8 +321,8 @@ int EmuReleaseInterface(libusb_device_handle* handle, int number) {
 int EmuSetAltSetting(libusb_device_handle* handle, int number, int alt) {
     std::lock_guard<std::mutex> g(Bus().m);
     libusb_device& d = *handle->dev;
-    if (d.gone) return LIBUSB_ERROR_NO_DEVICE;
-    if (!InterfaceKnown(d, number) || !d.claimed[static_cast<size_t>(number)]) return LIBUSB_ERROR_NOT_FOUND;
+    if (const int r = Reachable(d, number)) return r;
+    if (!d.claimed[static_cast<size_t>(number)]) return LIBUSB_ERROR_NOT_FOUND;
     if (alt < 0 || static_cast<size_t>(alt) >= d.spec.interfaces[static_cast<size_t>(number)].altSettings.size())
         return LIBUSB_ERROR_NOT_FOUND;
     d.alt[static_cast<size_t>(number)] = alt;
