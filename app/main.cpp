@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     ctx.ThousandsSeparator = QLocale::system().groupSeparator().toStdString();
     ctx.DecimalSeparator = QLocale::system().decimalPoint().toStdString();
     // The attached USB devices (model identification) and the printer connection of TZorvVar.
-    if (!ctx.UsbDevices) ctx.UsbDevices = std::make_shared<LibusbDeviceList>();
+    if (!ctx.UsbDevices) ctx.UsbDevices = std::make_shared<LibusbDeviceList>(ctx);
     if (!ctx.MakePrinterConnection) ctx.MakePrinterConnection = MakeDevNewPrt;
     // The result logs of a printer selection are written beside the window thread.
     ctx.ResultLogWriter = std::make_unique<BackgroundWriter>();

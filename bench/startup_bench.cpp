@@ -257,7 +257,7 @@ void SelectionTimes(const Folder& f) {
     Context ctx;
     ctx.Env = MakeSystemEnvironment({f.prog + "zorvutility", "-EN"});
     ctx.MsgBoxes = std::make_shared<PrintedBoxes>();
-    ctx.UsbDevices = std::make_shared<LibusbDeviceList>();
+    ctx.UsbDevices = std::make_shared<LibusbDeviceList>(ctx);
     ctx.MakePrinterConnection = MakeDevNewPrt;
     ctx.ResultLogWriter = std::make_unique<BackgroundWriter>();
     auto factory = std::make_shared<WindowFactory>();

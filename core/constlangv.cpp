@@ -65,6 +65,9 @@ constexpr TextRow WordTexts[] = {
     {LangKey("FormParaSet_K715S_cmbPaperType_Item6"), &TConstLangV::PaperItem6},
     {LangKey("FormParaSet_K715S_cmbPaperType_Item7"), &TConstLangV::PaperItem7},
     {LangKey("Lang_Word_cannotFindUSBPrinter"), &TConstLangV::WordCannotFindUSBPrinter},
+    {LangKey("Lang_Word_usbAccessDenied"), &TConstLangV::WordUsbAccessDenied},
+    {LangKey("Lang_Word_usbPrinterBusy"), &TConstLangV::WordUsbPrinterBusy},
+    {LangKey("Lang_Word_usbPrinterUnplugged"), &TConstLangV::WordUsbPrinterUnplugged},
 };
 
 constexpr TextRow ButtonTexts[] = {
@@ -83,6 +86,17 @@ TConstLangV::TConstLangV(Context& ctx) : ctx_(ctx) {
     InitLanguageFile();
     InitLanguageId();
     LoadTexts();
+}
+
+const std::string& TConstLangV::UsbProblemText(UsbProblem problem) const {
+    static const std::string none;
+    switch (problem) {
+        case UsbProblem::AccessDenied: return WordUsbAccessDenied;
+        case UsbProblem::Busy: return WordUsbPrinterBusy;
+        case UsbProblem::Unplugged: return WordUsbPrinterUnplugged;
+        case UsbProblem::None: break;
+    }
+    return none;
 }
 
 void TConstLangV::InitPaths() {

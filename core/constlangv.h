@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/usb_ids.h"
+
 struct Context;
 
 class TConstLangV {
@@ -93,6 +95,11 @@ public:
     std::string PaperItem6;
     std::string PaperItem7;
     std::string WordCannotFindUSBPrinter;
+    std::string WordUsbAccessDenied;
+    std::string WordUsbPrinterBusy;
+    std::string WordUsbPrinterUnplugged;
+    // The text of a USB printer's problem ("" for none).
+    const std::string& UsbProblemText(UsbProblem problem) const;
 
 private:
     Context& ctx_;

@@ -18,12 +18,14 @@
 #include "core/timing.h"
 #include "core/capability.h"     // CapabilityValues (catalogue module)
 #include "core/feature_lists.h"  // FeatureModelLists (catalogue module)
+#include "core/usb_ids.h"       // UsbProblem
 
 class IniStore;
 class BackgroundWriter;
 class TGlobalVar;  // core/globalvar.h
 class IPrinterLibrary;  // platform/prtlib/prtlib.h
 class IUsbDeviceList;  // core/usb_ids.h
+struct LibUsbFns;      // platform/libusb_lib.h
 class TFtnABase;       // core/ftna.h
 class TASetFtnA;       // core/ftna.h
 class TConstLangV;  // core/constlangv.h
@@ -204,6 +206,13 @@ struct Context : FeatureModelLists, CapabilityValues {
     // The three command-family library instances (PrinterLibraryOf creates them on first use;
     // tests may install their own first).
     std::shared_ptr<IPrinterLibrary> EscLib, CpclLib, TsplLib;
+    // The libusb-1.0 functions of the USB port and the USB device list (LibUsbOf sets the
+    // system's library on first use; tests install an emulated bus first).
+    std::shared_ptr<const LibUsbFns> LibUsb;
+    // The USB printer's problem that no error box has told yet: the next one does (ShowErrorBox).
+    // Set by the USB port (a refused open, an unplug), cleared by that box or by a USB open that
+    // finds the printer.
+    std::atomic<UsbProblem> UsbPortProblem{UsbProblem::None};
     // Old port names to device paths ("COM1" -> "/dev/ttyUSB0", "LPT1" -> "/dev/usb/lp0"); the
     // library also reads section [PortMap] of Option.ini; a name in neither maps to
     // /dev/ttyS<n-1> or /dev/lp<n-1>.

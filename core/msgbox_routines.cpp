@@ -1,6 +1,7 @@
 #include "core/msgbox_routines.h"
 
 #include "core/common_texts.h"
+#include "core/constlangv.h"
 #include "core/context.h"
 #include "core/general.h"
 #include "core/startup.h"
@@ -34,7 +35,11 @@ void ShowDevNotice(Context& ctx, const std::string& text, int kind) {
 }
 
 void ShowErrorBox(Context& ctx, const std::string& text) {
-    ctx.MsgBoxes->Show(MsgIcon::Error, ctx.Lang_MSG_Title_Error, text);
+    // A USB printer's problem behind the failure is told once, below the failure's own text.
+    const UsbProblem problem = ctx.UsbPortProblem.exchange(UsbProblem::None);
+    const std::string notice = ctx.ConstLangV ? ctx.ConstLangV->UsbProblemText(problem) : std::string();
+    const bool told = notice.empty() || text.find(notice) != std::string::npos;
+    ctx.MsgBoxes->Show(MsgIcon::Error, ctx.Lang_MSG_Title_Error, told ? text : text + "\n" + notice);
 }
 
 void ShowErrorBox(Context& ctx, const std::string& text, int code) { ShowErrorBox(ctx, TextWithCode(text, code)); }

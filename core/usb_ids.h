@@ -13,3 +13,14 @@ public:
     // The id text of device index (0-based) of the last snapshot; "" for an index outside it.
     virtual std::string DeviceId(int index) = 0;
 };
+
+// Why a USB printer port did not open, beside the printer library's "open failed" (no printer
+// found): the printer is there but the user may not open its device, or another program (or a
+// kernel driver that would not let go) holds its interface. Result codes of the printer library.
+inline constexpr int kUsbOpenAccessDenied = 110;
+inline constexpr int kUsbOpenBusy = 111;
+
+// What went wrong with the USB printer that the next error box tells the user
+// (Context::UsbPortProblem): it is there but may not be opened, another program holds it, or it
+// was unplugged during an exchange.
+enum class UsbProblem { None, AccessDenied, Busy, Unplugged };

@@ -82,7 +82,13 @@ bool TZorvVar::IsFeatureSupported(const std::string& key, std::string& list) con
 void TZorvVar::GetOpenErrorText(int code, std::string& text) const {
     const TConstLangV* texts = ctx_.ConstLangV.get();
     if (DevPrt && DevPrt->GetPortTypeText() == "USB") {
-        text = texts ? texts->WordCannotFindUSBPrinter : std::string();
+        // A printer that is there but could not be taken is told apart from no printer.
+        const UsbProblem problem = code == kUsbOpenAccessDenied ? UsbProblem::AccessDenied
+                                   : code == kUsbOpenBusy       ? UsbProblem::Busy
+                                                                : UsbProblem::None;
+        if (!texts) text.clear();
+        else if (problem == UsbProblem::None) text = texts->WordCannotFindUSBPrinter;
+        else text = texts->UsbProblemText(problem);
     } else {
         text = (texts ? texts->ErrOpenPort : std::string()) + ":" + std::to_string(code);
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/context.h"
 #include "platform/dynlib.h"
 
 namespace {
@@ -23,7 +24,13 @@ LibUsbFns BindLibUsb() {
 
 }  // namespace
 
-const LibUsbFns& LibUsb() {
-    static const LibUsbFns fns = BindLibUsb();  // opened once; stays loaded for the program's life
+std::shared_ptr<const LibUsbFns> SystemLibUsb() {
+    // Opened once; stays loaded for the program's life.
+    static const std::shared_ptr<const LibUsbFns> fns = std::make_shared<const LibUsbFns>(BindLibUsb());
     return fns;
+}
+
+std::shared_ptr<const LibUsbFns> LibUsbOf(Context& ctx) {
+    if (!ctx.LibUsb) ctx.LibUsb = SystemLibUsb();
+    return ctx.LibUsb;
 }

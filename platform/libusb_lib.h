@@ -2,7 +2,13 @@
 // libusb-1.0, opened the first time USB is used (the device list, a USB port) rather than linked:
 // a linked library loads at every start of the program. The file is the one the program was built
 // against (ZORV_LIBUSB_PATH), opened through DynLib; every function below is bound by name.
+// The USB device list and the USB port reach the functions through the context (LibUsbOf), so a
+// test puts a bus of its own there.
 #include <libusb.h>
+
+#include <memory>
+
+struct Context;
 
 struct LibUsbFns {
 #define ZORV_LIBUSB_FUNCTIONS(X)                                                                      \
@@ -17,7 +23,10 @@ struct LibUsbFns {
 #undef ZORV_LIBUSB_FIELD
 };
 
-// The bound library. When it cannot be opened (or lacks a function), libusb_init fails with
+// The system's library. When it cannot be opened (or lacks a function), libusb_init fails with
 // LIBUSB_ERROR_NOT_SUPPORTED and is the only function there is: callers use the others only after
 // an init that succeeded.
-const LibUsbFns& LibUsb();
+std::shared_ptr<const LibUsbFns> SystemLibUsb();
+
+// The context's functions (Context::LibUsb), the system's library when none was installed.
+std::shared_ptr<const LibUsbFns> LibUsbOf(Context& ctx);

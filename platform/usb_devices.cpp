@@ -13,30 +13,31 @@ std::string FormatUsbDeviceId(unsigned vendorId, unsigned productId) {
     return buf;
 }
 
-LibusbDeviceList::LibusbDeviceList() = default;
+LibusbDeviceList::LibusbDeviceList(Context& ctx) : ctx_(ctx) {}
 
 LibusbDeviceList::~LibusbDeviceList() {
-    if (usb_) LibUsb().libusb_exit(usb_);
+    if (usb_) fns_->libusb_exit(usb_);
 }
 
 int LibusbDeviceList::DeviceCount() {
     ids_.clear();
+    if (!fns_) fns_ = LibUsbOf(ctx_);
     if (!usb_) {
         // Retried on every snapshot: a bus that appears later (or access granted later) is seen.
-        if (LibUsb().libusb_init(&usb_) != 0) {
+        if (fns_->libusb_init(&usb_) != 0) {
             usb_ = nullptr;
             return 0;
         }
-        LibUsb().libusb_set_option(usb_, LIBUSB_OPTION_LOG_LEVEL, LIBUSB_LOG_LEVEL_NONE);
+        fns_->libusb_set_option(usb_, LIBUSB_OPTION_LOG_LEVEL, LIBUSB_LOG_LEVEL_NONE);
     }
     libusb_device** list = nullptr;
-    ssize_t n = LibUsb().libusb_get_device_list(usb_, &list);
+    ssize_t n = fns_->libusb_get_device_list(usb_, &list);
     if (n < 0) return 0;
     for (ssize_t i = 0; i < n; ++i) {
         libusb_device_descriptor d{};
-        if (LibUsb().libusb_get_device_descriptor(list[i], &d) == 0) ids_.push_back(FormatUsbDeviceId(d.idVendor, d.idProduct));
+        if (fns_->libusb_get_device_descriptor(list[i], &d) == 0) ids_.push_back(FormatUsbDeviceId(d.idVendor, d.idProduct));
     }
-    LibUsb().libusb_free_device_list(list, 1);
+    fns_->libusb_free_device_list(list, 1);
     return static_cast<int>(ids_.size());
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 // The attached USB devices, listed with libusb-1.0. Each device's id is "VID_%04X&PID_%04X" with
 // upper-case digits. Without a USB bus, or without access to it, the list is simply empty.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/usb_ids.h"
 
+struct Context;
 struct libusb_context;
+struct LibUsbFns;
 
+// Lists through the context's libusb-1.0 functions (LibUsbOf), taken at the first snapshot: the
+// library is not opened before a device list is wanted.
 class LibusbDeviceList final : public IUsbDeviceList {
 public:
-    LibusbDeviceList();
+    explicit LibusbDeviceList(Context& ctx);
     ~LibusbDeviceList() override;
     LibusbDeviceList(const LibusbDeviceList&) = delete;
     LibusbDeviceList& operator=(const LibusbDeviceList&) = delete;
@@ -19,6 +24,8 @@ public:
     std::string DeviceId(int index) override;
 
 private:
+    Context& ctx_;
+    std::shared_ptr<const LibUsbFns> fns_;
     libusb_context* usb_ = nullptr;
     std::vector<std::string> ids_;
 };

@@ -8,6 +8,7 @@
 #include "core/codec.h"
 #include "core/context.h"
 #include "core/ini.h"
+#include "platform/libusb_lib.h"
 #include "platform/prtlib/esc_pos.h"
 #include "platform/prtlib/port_string.h"
 #include "platform/prtlib/prtlib.h"
@@ -97,6 +98,7 @@ public:
         }
         PortSpec parsed = ParsePortString(portString, PortDevices());
         std::string error;
+        int failure = prtcode::OpenFailed;
         std::unique_ptr<ITransport> port;
         switch (parsed.kind) {
             case PortKind::Invalid: {
@@ -115,13 +117,19 @@ public:
                 port = OpenParallelTransport(parsed.device, &error);
                 break;
             case PortKind::Usb:
-                port = OpenUsbTransport(&error);
+                // A refused open and a printer unplugged during an exchange are told by the next
+                // error box; an open that finds the printer forgets them.
+                port = OpenUsbTransport(LibUsbOf(ctx_), [&ctx = ctx_] { ctx.UsbPortProblem = UsbProblem::Unplugged; },
+                                        &failure, &error);
+                ctx_.UsbPortProblem = failure == prtcode::UsbAccessDenied ? UsbProblem::AccessDenied
+                                      : failure == prtcode::UsbBusy       ? UsbProblem::Busy
+                                                                          : UsbProblem::None;
                 break;
         }
         std::lock_guard<std::mutex> g(obj->lock);
         if (!port) {
             obj->lastError = error;
-            return prtcode::OpenFailed;
+            return failure;
         }
         if (obj->port) return prtcode::AlreadyOpen;
         obj->port = std::move(port);

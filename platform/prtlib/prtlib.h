@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/usb_ids.h"
+
 struct Context;
 
 using PrtHandle = std::uintptr_t;  // 0: no printer object
@@ -38,6 +40,8 @@ constexpr int ReadTimeout = 106;    // no byte came within the deadline
 constexpr int ReadError = 107;      // read error, or the peer closed the connection
 constexpr int BadArgument = 108;    // an ESC/POS extra got an argument out of its range
 constexpr int BadPicture = 109;     // a picture file is missing or not a readable bitmap
+constexpr int UsbAccessDenied = kUsbOpenAccessDenied;  // a USB printer is there; the user may not open it
+constexpr int UsbBusy = kUsbOpenBusy;                  // a USB printer is there; another program holds it
 }  // namespace prtcode
 
 enum class PrtLibFamily { Esc, Cpcl, Tspl };

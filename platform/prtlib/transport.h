@@ -11,6 +11,8 @@
 
 #include "platform/prtlib/port_string.h"
 
+struct LibUsbFns;
+
 // A caller that looks in between the steps of a long port call (the connect): goOn is called at
 // least every stepMs while the call waits; false from it ends the call as failed.
 struct PortStepCheck {
@@ -52,7 +54,11 @@ std::unique_ptr<ITransport> OpenTcpTransport(uint32_t ipAddress, uint16_t port, 
                                              std::string* error, const PortStepCheck& check = {});
 std::unique_ptr<ITransport> OpenSerialTransport(const PortSpec& parsed, std::string* error);
 std::unique_ptr<ITransport> OpenParallelTransport(const std::string& device, std::string* error);
-std::unique_ptr<ITransport> OpenUsbTransport(std::string* error);
+// The first USB printer through the libusb-1.0 functions given. Without a port, *openCode says why
+// (prtcode::OpenFailed: no printer found; UsbAccessDenied; UsbBusy). unplugged is called once when
+// the device goes away while the port is open (its transfer ends with an error at once).
+std::unique_ptr<ITransport> OpenUsbTransport(std::shared_ptr<const LibUsbFns> usb, std::function<void()> unplugged,
+                                             int* openCode, std::string* error);
 
 // The file-descriptor transports (TCP, serial, parallel) over these system calls; tests pass fakes
 // (a device that keeps refusing bytes while poll() calls it writable).

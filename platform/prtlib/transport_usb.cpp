@@ -3,11 +3,12 @@
 // bound to the interface (usblp) is detached while we hold it and attached again afterwards.
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/libusb_lib.h"
+#include "platform/prtlib/prtlib.h"
 #include "platform/prtlib/transport.h"
 
 namespace {
@@ -20,9 +21,9 @@ struct PrinterInterface {
     int inMaxPacket = 64;
 };
 
-bool FindPrinterInterface(libusb_device* dev, PrinterInterface& found) {
+bool FindPrinterInterface(const LibUsbFns& usb, libusb_device* dev, PrinterInterface& found) {
     libusb_config_descriptor* cfg = nullptr;
-    if (LibUsb().libusb_get_active_config_descriptor(dev, &cfg) != 0 && LibUsb().libusb_get_config_descriptor(dev, 0, &cfg) != 0)
+    if (usb.libusb_get_active_config_descriptor(dev, &cfg) != 0 && usb.libusb_get_config_descriptor(dev, 0, &cfg) != 0)
         return false;
     bool ok = false;
     for (int i = 0; i < cfg->bNumInterfaces && !ok; ++i) {
@@ -51,22 +52,23 @@ bool FindPrinterInterface(libusb_device* dev, PrinterInterface& found) {
             }
         }
     }
-    LibUsb().libusb_free_config_descriptor(cfg);
+    usb.libusb_free_config_descriptor(cfg);
     return ok;
 }
 
 class UsbTransport final : public ITransport {
 public:
-    UsbTransport(libusb_context* usb, libusb_device_handle* dev, PrinterInterface itf, bool detached)
-        : usb_(usb), dev_(dev), itf_(itf), detached_(detached) {
+    UsbTransport(std::shared_ptr<const LibUsbFns> fns, std::function<void()> unplugged, libusb_context* usb,
+                 libusb_device_handle* dev, PrinterInterface itf, bool detached)
+        : fns_(std::move(fns)), unplugged_(std::move(unplugged)), usb_(usb), dev_(dev), itf_(itf), detached_(detached) {
         // A whole number of packets per transfer, so a packet is never cut (overflow).
         chunk_.resize(static_cast<size_t>(((4096 + itf_.inMaxPacket - 1) / itf_.inMaxPacket) * itf_.inMaxPacket));
     }
     ~UsbTransport() override {
-        LibUsb().libusb_release_interface(dev_, itf_.number);
-        if (detached_) LibUsb().libusb_attach_kernel_driver(dev_, itf_.number);
-        LibUsb().libusb_close(dev_);
-        LibUsb().libusb_exit(usb_);
+        fns_->libusb_release_interface(dev_, itf_.number);
+        if (detached_) fns_->libusb_attach_kernel_driver(dev_, itf_.number);
+        fns_->libusb_close(dev_);
+        fns_->libusb_exit(usb_);
     }
 
     long WriteSome(const uint8_t* data, size_t size, int waitMs) override {
@@ -74,12 +76,12 @@ public:
         while (done < size) {
             int part = static_cast<int>(std::min<size_t>(size - done, 16384));
             int sent = 0;
-            int r = LibUsb().libusb_bulk_transfer(dev_, itf_.outEndpoint, const_cast<uint8_t*>(data + done), part, &sent,
+            int r = fns_->libusb_bulk_transfer(dev_, itf_.outEndpoint, const_cast<uint8_t*>(data + done), part, &sent,
                                                   static_cast<unsigned>(std::max(waitMs, 1)));
             if (sent > 0) done += static_cast<size_t>(sent);
             if (r == 0) continue;
             if (r == LIBUSB_ERROR_TIMEOUT) break;  // the device takes nothing more within waitMs
-            if (r == LIBUSB_ERROR_NO_DEVICE) broken_ = true;
+            if (r == LIBUSB_ERROR_NO_DEVICE) Gone();
             return done > 0 ? static_cast<long>(done) : -1;
         }
         return static_cast<long>(done);
@@ -110,17 +112,26 @@ private:
     int Fill(int timeoutMs) {
         if (!itf_.inEndpoint) return 0;
         int got = 0;
-        int r = LibUsb().libusb_bulk_transfer(dev_, itf_.inEndpoint, chunk_.data(), static_cast<int>(chunk_.size()), &got,
-                                     static_cast<unsigned>(std::max(timeoutMs, 1)));
+        int r = fns_->libusb_bulk_transfer(dev_, itf_.inEndpoint, chunk_.data(), static_cast<int>(chunk_.size()), &got,
+                                           static_cast<unsigned>(std::max(timeoutMs, 1)));
         if (got > 0) {
             leftover_.insert(leftover_.end(), chunk_.begin(), chunk_.begin() + got);
             return got;
         }
         if (r == 0 || r == LIBUSB_ERROR_TIMEOUT) return 0;
-        if (r == LIBUSB_ERROR_NO_DEVICE || r == LIBUSB_ERROR_IO || r == LIBUSB_ERROR_PIPE) broken_ = true;
+        if (r == LIBUSB_ERROR_NO_DEVICE) Gone();
+        if (r == LIBUSB_ERROR_IO || r == LIBUSB_ERROR_PIPE) broken_ = true;
         return -1;
     }
 
+    // The device was unplugged: every later call fails at once.
+    void Gone() {
+        if (!broken_ && unplugged_) unplugged_();
+        broken_ = true;
+    }
+
+    std::shared_ptr<const LibUsbFns> fns_;
+    std::function<void()> unplugged_;
     libusb_context* usb_;
     libusb_device_handle* dev_;
     PrinterInterface itf_;
@@ -132,41 +143,51 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ITransport> OpenUsbTransport(std::string* error) {
-    libusb_context* usb = nullptr;
-    if (LibUsb().libusb_init(&usb) != 0) {
+std::unique_ptr<ITransport> OpenUsbTransport(std::shared_ptr<const LibUsbFns> fns, std::function<void()> unplugged,
+                                             int* openCode, std::string* error) {
+    const LibUsbFns& usb = *fns;
+    *openCode = prtcode::OpenFailed;
+    libusb_context* session = nullptr;
+    if (usb.libusb_init(&session) != 0) {
         *error = "USB: libusb could not start";
         return nullptr;
     }
     libusb_device** list = nullptr;
-    ssize_t count = LibUsb().libusb_get_device_list(usb, &list);
+    ssize_t count = usb.libusb_get_device_list(session, &list);
     std::unique_ptr<ITransport> result;
     *error = "USB: no printer found";
+    // The reason of a printer that is there but could not be taken; a later one replaces it.
+    auto refused = [&](int r) {
+        *error = std::string("USB: ") + usb.libusb_strerror(r);
+        if (r == LIBUSB_ERROR_ACCESS) *openCode = prtcode::UsbAccessDenied;
+        else if (r == LIBUSB_ERROR_BUSY) *openCode = prtcode::UsbBusy;
+        else *openCode = prtcode::OpenFailed;
+    };
     for (ssize_t i = 0; i < count && !result; ++i) {
         PrinterInterface itf;
-        if (!FindPrinterInterface(list[i], itf)) continue;
+        if (!FindPrinterInterface(usb, list[i], itf)) continue;
         libusb_device_handle* dev = nullptr;
-        int r = LibUsb().libusb_open(list[i], &dev);
+        int r = usb.libusb_open(list[i], &dev);
         if (r != 0) {
-            *error = std::string("USB: ") + LibUsb().libusb_strerror(static_cast<libusb_error>(r));
+            refused(r);
             continue;
         }
         bool detached = false;
-        if (LibUsb().libusb_kernel_driver_active(dev, itf.number) == 1) {
-            if (LibUsb().libusb_detach_kernel_driver(dev, itf.number) == 0) detached = true;
+        if (usb.libusb_kernel_driver_active(dev, itf.number) == 1) {
+            if (usb.libusb_detach_kernel_driver(dev, itf.number) == 0) detached = true;
         }
-        r = LibUsb().libusb_claim_interface(dev, itf.number);
-        if (r == 0 && itf.altSetting != 0) r = LibUsb().libusb_set_interface_alt_setting(dev, itf.number, itf.altSetting);
+        r = usb.libusb_claim_interface(dev, itf.number);
+        if (r == 0 && itf.altSetting != 0) r = usb.libusb_set_interface_alt_setting(dev, itf.number, itf.altSetting);
         if (r != 0) {
-            *error = std::string("USB: ") + LibUsb().libusb_strerror(static_cast<libusb_error>(r));
-            LibUsb().libusb_release_interface(dev, itf.number);
-            if (detached) LibUsb().libusb_attach_kernel_driver(dev, itf.number);
-            LibUsb().libusb_close(dev);
+            refused(r);
+            usb.libusb_release_interface(dev, itf.number);
+            if (detached) usb.libusb_attach_kernel_driver(dev, itf.number);
+            usb.libusb_close(dev);
             continue;
         }
-        result = std::make_unique<UsbTransport>(usb, dev, itf, detached);
+        result = std::make_unique<UsbTransport>(fns, unplugged, session, dev, itf, detached);
     }
-    if (list) LibUsb().libusb_free_device_list(list, 1);
-    if (!result) LibUsb().libusb_exit(usb);
+    if (list) usb.libusb_free_device_list(list, 1);
+    if (!result) usb.libusb_exit(session);
     return result;
 }

@@ -1,6 +1,7 @@
 // The key engine's unlock, save and reset as a printer receives them, through both key ports
-// (the printer connection and the key command module), against the strict printer simulator: the
-// bytes of each text command as the protocol writes them, and the key that the write stored.
+// (the printer connection and the key command module), against the strict printer simulator over a
+// network port and over a USB printer: the bytes of each text command as the protocol writes them,
+// and the key that the write stored.
 #include <gtest/gtest.h>
 
 #include "comm/dev_new_prt.h"
@@ -10,6 +11,7 @@
 #include "core/constvar.h"
 #include "core/context.h"
 #include "core/zorvvar.h"
+#include "support/emulated_usb.h"
 #include "support/protocol_bytes.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
@@ -27,7 +29,7 @@ const Bytes kUnlock = {0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 'd', 'o', ' ', 
 const Bytes kSave = TextToBytes("\x1B\x1C& V1 do \"save_param_zone\"\r\n");
 const Bytes kReset = TextToBytes("\x1B\x1C& V1 do \"reset_printer\"\r\n");
 
-class KeyEngineSimTest : public ::testing::Test {
+class KeyEngineSimTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim->Start()) << sim->LastError();
@@ -37,11 +39,17 @@ protected:
         ctx.CurPrinterModel = "QV-R846PRO";
         ctx.CmdFamily = CmdFamilyEsc;
         ctx.CurPortString = SimPortString(*sim);
+        const bool overUsb = std::string(GetParam()) == "USB";
+        if (overUsb) {
+            usb = std::make_unique<EmulatedUsbBus>();
+            PlugSimPrinter(*usb, ctx, sim->TcpPort(), 8);  // key replies in transfers of 8 bytes
+            ctx.CurPortString = "USB";
+        }
         ASSERT_EQ(PrtPrinterCreator(ctx, ctx.CurPrinterModel), 0);
         dev = DevPrtOf(ctx);
         ASSERT_NE(dev, nullptr);
-        dev->PortTypeText = "NET";
-        dev->PortType = PortTypeNet;
+        dev->PortTypeText = GetParam();
+        dev->PortType = overUsb ? PortTypeUsb : PortTypeNet;
         dev->CreatePort(CmdFamilyEsc);
         dev->PortString = ctx.CurPortString;
         dev->Port->SetHandle(PrtGetHandle(ctx));
@@ -52,6 +60,9 @@ protected:
     void TearDown() override {
         if (dev) dev->ClosePort();
         PrtPortClose(ctx);
+        ctx.EscLib.reset();  // what the libraries hold on the bus goes before the bus
+        ctx.CpclLib.reset();
+        ctx.TsplLib.reset();
     }
     // What the printer took once the port is closed for good.
     std::vector<LogEntry> Commands() {
@@ -64,9 +75,11 @@ protected:
     Context& ctx = t.ctx;
     TDevNewPrt* dev = nullptr;
     KeyItem key;
+    std::unique_ptr<EmulatedUsbBus> usb;
 };
+INSTANTIATE_TEST_SUITE_P(Ports, KeyEngineSimTest, ::testing::Values("NET", "USB"));
 
-TEST_F(KeyEngineSimTest, UnlockSaveAndResetReachThePrinterThroughBothPorts) {
+TEST_P(KeyEngineSimTest, UnlockSaveAndResetReachThePrinterThroughBothPorts) {
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which == 0 ? "printer connection" : "key command module");
         sim->WaitUntilQuiet(30, 3000);

@@ -191,7 +191,16 @@ struct OtaSimTest : ::testing::Test {
     }
 };
 
-TEST_F(OtaSimTest, FileGoesInChunksOfTheNamedSize) {
+// The firmware goes the same way over a network port and over a USB printer.
+struct OtaSimOverPorts : OtaSimTest, ::testing::WithParamInterface<const char*> {
+    void SetUp() override {
+        if (std::string(GetParam()) == "USB") h.StartOverUsb("QV-R846PRO", CmdFamilyEsc, "esc", 4);
+        else h.Start("QV-R846PRO");
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Ports, OtaSimOverPorts, ::testing::Values("NET", "USB"));
+
+TEST_P(OtaSimOverPorts, FileGoesInChunksOfTheNamedSize) {
     SetPackLength({0x00, 0x10, 0x00, 0x00});
     const Bytes file = File(10000);
     TransferOutcome o = Send(file);

@@ -6,6 +6,7 @@
 
 #include "comm/lib_modules.h"
 #include "core/context.h"
+#include "support/emulated_usb.h"
 #include "support/fake_printer_library.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
@@ -38,6 +39,7 @@ protected:
     std::unique_ptr<printer_sim::PrinterSim> sim;
     TestContext tc;
     Context& ctx = tc.ctx;
+    std::unique_ptr<EmulatedUsbBus> usb;  // set: the printer is reached over USB
 
     void Start(const std::string& profile, int cmdFamily) {
         sim = MakeTcpOnlySim(profile);
@@ -45,6 +47,12 @@ protected:
         SetTexts(ctx);
         ctx.CmdFamily = cmdFamily;
         ctx.CurPortString = SimPortString(*sim);
+        if (usb) {
+            // Over USB, with the replies in transfers of 64 bytes.
+            usb->Clear();
+            PlugSimPrinter(*usb, ctx, sim->TcpPort(), 64);
+            ctx.CurPortString = "USB";
+        }
         ASSERT_EQ(EscPrinterCreator(ctx, "M"), 0);
         ASSERT_EQ(CpclPrinterCreator(ctx, "M"), 0);
         ASSERT_EQ(TsplPrinterCreator(ctx, "M"), 0);
@@ -64,7 +72,16 @@ struct FamilyCase {
     Bytes writeRequest;
 };
 
-TEST_F(ParamBlockSim, RoundTripInEveryFamily) {
+// The same exchanges over a network port and over a USB printer.
+class ParamBlockSimOverPorts : public ParamBlockSim, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        if (std::string(GetParam()) == "USB") usb = std::make_unique<EmulatedUsbBus>();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Ports, ParamBlockSimOverPorts, ::testing::Values("NET", "USB"));
+
+TEST_P(ParamBlockSimOverPorts, RoundTripInEveryFamily) {
     const Bytes dc2b = {0x12, 0x62}, dc2c = {0x12, 0x63};
     const Bytes zzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A}, zzzcw = {'Z', 'Z', 'Z', 'C', 'W', ' '};
     const FamilyCase cases[] = {

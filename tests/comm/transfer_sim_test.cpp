@@ -1,5 +1,6 @@
 // The transfer engine against the printer simulator over TCP: both starts, the packets as the
-// printer receives them, the stored object, every answer fault and the stop requests.
+// printer receives them, the stored object, every answer fault and the stop requests; a font
+// download and its stop also over a USB printer.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -7,6 +8,7 @@
 #include "comm/download_block.h"
 #include "comm/lib_modules.h"
 #include "comm/transfer_engine.h"
+#include "support/emulated_usb.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -31,10 +33,19 @@ protected:
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         ctx.CmdFamily = CmdFamilyEsc;
         ctx.CurPortString = SimPortString(*sim);
+        if (OverUsb()) {
+            usb = std::make_unique<EmulatedUsbBus>();
+            PlugSimPrinter(*usb, ctx, sim->TcpPort(), 4);  // the 12-byte answers in pieces
+            ctx.CurPortString = "USB";
+        }
         ASSERT_EQ(EscPrinterCreator(ctx, "QV-K715"), 0);
         ASSERT_EQ(EscPortOpen(ctx, ctx.CurPortString), 0);
     }
-    void TearDown() override { EscPortClose(ctx); }
+    void TearDown() override {
+        EscPortClose(ctx);
+        ctx.EscLib.reset();  // what the library holds on the bus goes before the bus
+    }
+    virtual bool OverUsb() const { return false; }
     void Reopen() {
         int r = EscPortOpen(ctx, ctx.CurPortString);
         ASSERT_TRUE(r == 0 || r == prtcode::AlreadyOpen) << r;
@@ -69,9 +80,17 @@ protected:
     Context& ctx = t.ctx;
     std::unique_ptr<printer_sim::PrinterSim> sim;
     TransferEngine engine;
+    std::unique_ptr<EmulatedUsbBus> usb;
 };
 
-TEST_F(TransferSimTest, Dc2FFontOf3000BytesGoesAsTwo2060BytePacketsWithFfFill) {
+// The same over a network port and over a USB printer.
+class TransferSimOverPorts : public TransferSimTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool OverUsb() const override { return std::string(GetParam()) == "USB"; }
+};
+INSTANTIATE_TEST_SUITE_P(Ports, TransferSimOverPorts, ::testing::Values("NET", "USB"));
+
+TEST_P(TransferSimOverPorts, Dc2FFontOf3000BytesGoesAsTwo2060BytePacketsWithFfFill) {
     const Bytes font = Image(3000);
     std::vector<int> sent;
     TransferOutcome o = Run(Dc2FJob(font, 2048), [&](const TransferProgress& p) {
@@ -191,7 +210,7 @@ TEST_F(TransferSimTest, RefusedStartSendsNoPacket) {
     EXPECT_TRUE(PacketsAfterClose().empty());
 }
 
-TEST_F(TransferSimTest, StopDuringTheSettleEndsItAndSendsNoFurtherPacket) {
+TEST_P(TransferSimOverPorts, StopDuringTheSettleEndsItAndSendsNoFurtherPacket) {
     TransferJob job = Dc2FJob(Image(6000), 2048);
     job.FirstPacketSettleMs = 10 * 60 * 1000;  // ended by the stop, never waited out
     std::promise<void> settling;

@@ -208,6 +208,9 @@ TEST_F(ConstLangVFixture, EachFieldReadsItsOwnKey) {
         {"FormParaSet_K715S_cmbPaperType_Item6", &TConstLangV::PaperItem6},
         {"FormParaSet_K715S_cmbPaperType_Item7", &TConstLangV::PaperItem7},
         {"Lang_Word_cannotFindUSBPrinter", &TConstLangV::WordCannotFindUSBPrinter},
+        {"Lang_Word_usbAccessDenied", &TConstLangV::WordUsbAccessDenied},
+        {"Lang_Word_usbPrinterBusy", &TConstLangV::WordUsbPrinterBusy},
+        {"Lang_Word_usbPrinterUnplugged", &TConstLangV::WordUsbPrinterUnplugged},
     };
     std::string body = "[1033]\r\nLang_Word_Space=1 1\r\n";
     for (size_t i = 0; i < pairs.size(); ++i) body += pairs[i].first + "=text " + std::to_string(i) + "\r\n";

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/common_texts.h"
+#include "core/constlangv.h"
 #include "core/startup.h"
 #include "support/test_env.h"
 
@@ -47,6 +48,23 @@ TEST_F(BoxFixture, InfoConfirmAndErrorBoxes) {
     EXPECT_EQ(Last().title, "Error");
     EXPECT_EQ(Last().text, "Open port failed:103");
     EXPECT_EQ(TextWithCode("x", -6), "x:-6");
+}
+
+// The USB printer's problem behind a failure is told once, under the failure's own text, and not
+// twice when the text already is it.
+TEST_F(BoxFixture, AUsbPrinterProblemIsToldOnceUnderTheNextErrorBox) {
+    CreateConstLangV(t.ctx);
+    t.ctx.ConstLangV->WordUsbPrinterUnplugged = "The USB printer was disconnected";
+    t.ctx.ConstLangV->WordUsbAccessDenied = "Not allowed to open the USB printer";
+    t.ctx.UsbPortProblem = UsbProblem::Unplugged;
+    ShowErrorBox(t.ctx, "Read data failed");
+    EXPECT_EQ(Last().text, "Read data failed\nThe USB printer was disconnected");
+    ShowErrorBox(t.ctx, "Read data failed");
+    EXPECT_EQ(Last().text, "Read data failed");
+    t.ctx.UsbPortProblem = UsbProblem::AccessDenied;
+    ShowErrorBox(t.ctx, "Not allowed to open the USB printer");
+    EXPECT_EQ(Last().text, "Not allowed to open the USB printer");
+    EXPECT_EQ(t.ctx.UsbPortProblem, UsbProblem::None);
 }
 
 TEST_F(BoxFixture, InputBoxesAndDeveloperOnlyBoxes) {

@@ -322,6 +322,8 @@ TEST_F(ZorvVarTest, OpenErrorText) {
     CreateConstLangV(ctx);
     ctx.ConstLangV->ErrOpenPort = "Open port failed";
     ctx.ConstLangV->WordCannotFindUSBPrinter = "No USB printer found";
+    ctx.ConstLangV->WordUsbAccessDenied = "Not allowed to open the USB printer";
+    ctx.ConstLangV->WordUsbPrinterBusy = "The USB printer is in use";
     struct Case {
         const char* portType;
         int code;
@@ -330,6 +332,8 @@ TEST_F(ZorvVarTest, OpenErrorText) {
         {"NET", -6, "Open port failed:-6"}, {"COM", 103, "Open port failed:103"},
         {"LPT", 0, "Open port failed:0"},   {"USB", 103, "No USB printer found"},
         {"usb", 5, "Open port failed:5"},   {"", -1, "Open port failed:-1"},  // before any selection
+        {"USB", 110, "Not allowed to open the USB printer"}, {"USB", 111, "The USB printer is in use"},
+        {"NET", 110, "Open port failed:110"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.portType);

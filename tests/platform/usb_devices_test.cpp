@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "core/context.h"
 #include "support/fake_usb_devices.h"
 
 namespace ZORV_UNITY_ID {
@@ -17,7 +18,8 @@ TEST(UsbDevices, IdTextIsUpperCaseVendorAndProduct) {
 
 // Runs against whatever bus the machine has: none, no access or real devices all give a usable list.
 TEST(UsbDevices, ListsWhatIsPresentWithoutFailing) {
-    LibusbDeviceList list;
+    Context ctx;
+    LibusbDeviceList list(ctx);
     const int n = list.DeviceCount();
     ASSERT_GE(n, 0);
     const std::regex form("VID_[0-9A-F]{4}&PID_[0-9A-F]{4}");
@@ -29,7 +31,8 @@ TEST(UsbDevices, ListsWhatIsPresentWithoutFailing) {
 }
 
 TEST(UsbDevices, NoSnapshotNoIds) {
-    LibusbDeviceList list;
+    Context ctx;
+    LibusbDeviceList list(ctx);
     EXPECT_EQ(list.DeviceId(0), "");
 }
 

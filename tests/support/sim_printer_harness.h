@@ -5,7 +5,8 @@
 // the library's printer object of the chosen family created. Plain (no Qt), so that both the
 // communication tests and the window tests can use it. No global objects and no printer
 // selection: for a window that needs the selection as the main window makes it, use
-// support/qt/sim_window_harness.h.
+// support/qt/sim_window_harness.h. StartOverUsb puts the simulator behind a printer on an emulated
+// USB bus instead, with the port string "USB".
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/common_texts.h"
 #include "core/config_reader.h"
 #include "core/context.h"
+#include "support/emulated_usb.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -24,6 +26,8 @@ struct SimPrinterHarness {
     TestContext t;
     Context& ctx = t.ctx;
     std::unique_ptr<printer_sim::PrinterSim> sim;
+    std::unique_ptr<EmulatedUsbBus> usb;
+    int usbPrinter = -1;  // the printer's number on the bus
 
     SimPrinterHarness() {
         t.UseShippedFiles();
@@ -34,6 +38,10 @@ struct SimPrinterHarness {
         LoadCommonTexts(ctx);
     }
     ~SimPrinterHarness() {
+        // The libraries give back what they hold on the bus before it goes.
+        ctx.EscLib.reset();
+        ctx.CpclLib.reset();
+        ctx.TsplLib.reset();
         if (sim) sim->Stop();
     }
 
@@ -46,6 +54,15 @@ struct SimPrinterHarness {
         ctx.CmdFamily = family;
         ctx.CurPortString = SimPortString(*sim);
         ASSERT_EQ(PrtPrinterCreator(ctx, model), 0);
+    }
+
+    // The same over USB: the simulator behind a printer of an emulated bus (PlugSimPrinter).
+    void StartOverUsb(const std::string& model, int family = CmdFamilyEsc, const std::string& profile = "esc",
+                      size_t inTransferMax = 0) {
+        Start(model, family, profile);
+        usb = std::make_unique<EmulatedUsbBus>();
+        usbPrinter = PlugSimPrinter(*usb, ctx, sim->TcpPort(), inTransferMax);
+        ctx.CurPortString = "USB";
     }
 
     // The first logged command of the kind, waiting for the simulator to parse it.

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <thread>
 
 #include "comm/printer_cmd.h"
 #include "core/common_texts.h"
@@ -39,8 +40,9 @@ struct Console : SimWindowHarness {
     ~Console() { w.reset(); }
 
     // The simulator as the selected printer. The model's family is TSPL: the console still talks
-    // through the ESC/POS module.
-    void StartSim() {
+    // through the ESC/POS module. overUsb: the simulator behind a printer of a USB bus, its replies
+    // in transfers of 3 bytes.
+    void StartSim(bool overUsb = false) {
         printer_sim::SimOptions opt;
         opt.profile = "esc";
         opt.udpEnabled = false;
@@ -49,6 +51,11 @@ struct Console : SimWindowHarness {
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         ctx.CmdFamily = CmdFamilyTspl;
         ctx.CurPortString = SimPortString(*sim);
+        if (overUsb) {
+            usb = std::make_unique<EmulatedUsbBus>();
+            usbPrinter = PlugSimPrinter(*usb, ctx, sim->TcpPort(), 3);
+            ctx.CurPortString = "USB";
+        }
     }
     // The scripted library in place of the ESC/POS instance.
     void UseFake() {
@@ -110,7 +117,14 @@ std::string HexOf(const Bytes& b) {
     return s;
 }
 
-TEST(CommandConsole, HexPagesSendTheirBytes) {
+// The same over a network port and over a USB printer.
+class CommandConsoleOverPorts : public ::testing::TestWithParam<const char*> {
+protected:
+    bool OverUsb() const { return std::string(GetParam()) == "USB"; }
+};
+INSTANTIATE_TEST_SUITE_P(Ports, CommandConsoleOverPorts, ::testing::Values("NET", "USB"));
+
+TEST_P(CommandConsoleOverPorts, HexPagesSendTheirBytes) {
     const struct {
         const char* page;
         Bytes wire;
@@ -125,7 +139,7 @@ TEST(CommandConsole, HexPagesSendTheirBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         Console h;
-        h.StartSim();
+        h.StartSim(OverUsb());
         h.Open();
         ASSERT_TRUE(h.w->rdoHex->isChecked());
         h.Page(c.page);
@@ -262,9 +276,9 @@ TEST(CommandConsole, TheEditsKeepTheirLimits) {
     EXPECT_EQ(h.Text(h.w->RE1), "x,G");
 }
 
-TEST(CommandConsole, ReadAfterSendTakesAtMostTheReadLength) {
+TEST_P(CommandConsoleOverPorts, ReadAfterSendTakesAtMostTheReadLength) {
     Console h;
-    h.StartSim();
+    h.StartSim(OverUsb());
     h.sim->SetValue("model", "ABCDEFGH");
     h.Open();
     std::string getval;
@@ -295,6 +309,28 @@ TEST(CommandConsole, ReadAfterSendWithoutAReplyShowsTheReadError) {
     ASSERT_EQ(h.Boxes().size(), 1u);
     EXPECT_EQ(h.Boxes()[0].text, h.ctx.Lang_Err_ReadData);
     EXPECT_EQ(h.Text(h.w->txtReadData), "");
+}
+
+// The USB printer unplugged while the console waits for the reply: the read ends at once (its
+// wait is ten minutes), and the read error says that the printer was disconnected.
+TEST(CommandConsole, AnUnplugDuringTheReadIsToldAtOnce) {
+    Console h;
+    h.StartSim(true);
+    h.ctx.Timing.ReadFirstByteMs = 10 * 60 * 1000;
+    h.ctx.Timing.CommandReadWaitMs = 10 * 60 * 1000;
+    h.Open();
+    h.w->chkSendAndRead->setChecked(true);
+    h.Page("1B 40");  // nothing answers it
+    std::thread unplug([&] {
+        // Once the page has gone out, the console is at its read.
+        while (h.usb->OutTransfers(h.usbPrinter).empty()) h.usb->WaitForWaitingTransfer(h.usbPrinter, 10);
+        h.usb->Unplug(h.usbPrinter);
+    });
+    h.Send();
+    unplug.join();
+    ASSERT_EQ(h.Boxes().size(), 1u);
+    EXPECT_EQ(h.Boxes()[0].text, h.ctx.Lang_Err_ReadData + "\n" + h.ctx.ConstLangV->WordUsbPrinterUnplugged);
+    EXPECT_FALSE(h.ctx.ConstLangV->WordUsbPrinterUnplugged.empty());
 }
 
 TEST(CommandConsole, TheReadButtonReadsWhatIsPendingAndClosesThePort) {

@@ -27,7 +27,8 @@ struct DownloadFontTest : ::testing::Test {
     std::unique_ptr<T_frmDownloadFont> w;
 
     void Open(const std::string& model, size_t fileSize, const std::string& fileName = "font.bin") {
-        h.Start(model);
+        if (overUsb) h.StartOverUsb(model, "esc", 4);  // the 12-byte answers in pieces
+        else h.Start(model);
         h.ctx.FontPacket1024B = ReadIniString(h.ctx, h.ctx.PrinterTypeIniFile, "ParameterSet", "FontPacket1024B");
         font.resize(fileSize);
         for (size_t i = 0; i < fileSize; ++i) font[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
@@ -56,7 +57,14 @@ struct DownloadFontTest : ::testing::Test {
 
     Bytes font;
     std::string path;
+    bool overUsb = false;  // the printer on a USB bus
 };
+
+// The same over a network port and over a USB printer.
+struct DownloadFontOverPorts : DownloadFontTest, ::testing::WithParamInterface<const char*> {
+    void SetUp() override { overUsb = std::string(GetParam()) == "USB"; }
+};
+INSTANTIATE_TEST_SUITE_P(Ports, DownloadFontOverPorts, ::testing::Values("NET", "USB"));
 
 TEST_F(DownloadFontTest, FontGoesInPacketsOfTheModelsSize) {
     struct Case {
@@ -160,7 +168,7 @@ TEST_F(DownloadFontTest, MissingFileSendsNothing) {
     EXPECT_EQ(h.sim->ConnectionCount(), 0);
 }
 
-TEST_F(DownloadFontTest, StopDuringTheSettleLeavesOnePacket) {
+TEST_P(DownloadFontOverPorts, StopDuringTheSettleLeavesOnePacket) {
     h.ctx.Timing.Dc2FFirstPacketSettleMs = 10 * 60 * 1000;  // ended by the stop, never waited out
     Open("QV-K715", 9000);
     w->btnDownload->click();

@@ -24,9 +24,11 @@ using printer_sim::CmdKind;
 using printer_sim::Fault;
 
 struct K583KeyWindow : KeyCmdWindowHarness<T_frmParaSet_K583> {
-    void Seed() {
+    // overUsb: the printer on a USB bus, its replies in transfers of 8 bytes.
+    void Seed(bool overUsb = false) {
         LoadLanguageStrings(ctx);
-        Start("QV-K583", "cpcl");
+        if (overUsb) StartOverUsb("QV-K583", "cpcl", 8);
+        else Start("QV-K583", "cpcl");
         sim->SetAckPolicy(printer_sim::AckPolicy::Never);
         sim->SetKey(1, 105, {'5', '6', '7', '8'});
         sim->SetKey(1, 106, {1});
@@ -43,9 +45,13 @@ struct K583KeyWindow : KeyCmdWindowHarness<T_frmParaSet_K583> {
     std::vector<int> Asked() { return AskedWithAreaOne(); }
 };
 
-TEST(ParaSetK583Key, ReadsAtShowAndWritesTheKeysInOrder) {
+// The same over a network port and over a USB printer.
+class ParaSetK583KeyOverPorts : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Ports, ParaSetK583KeyOverPorts, ::testing::Values("NET", "USB"));
+
+TEST_P(ParaSetK583KeyOverPorts, ReadsAtShowAndWritesTheKeysInOrder) {
     K583KeyWindow h;
-    h.Seed();
+    h.Seed(std::string(GetParam()) == "USB");
     T_frmParaSet_K583& w = h.Open();
     EXPECT_EQ(w.objectName(), "T_frmParaSet_K583");
     EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();

@@ -20,6 +20,7 @@
 #include "core/language.h"
 #include "core/startup.h"
 #include "core/zorvvar.h"
+#include "support/emulated_usb.h"
 #include "support/qt/test_window_factory.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
@@ -76,6 +77,8 @@ struct SimWindowHarness {
     Context& ctx = t.ctx;
     std::unique_ptr<printer_sim::PrinterSim> sim;
     std::shared_ptr<TestWindowFactory> factory = std::make_shared<TestWindowFactory>();
+    std::unique_ptr<EmulatedUsbBus> usb;
+    int usbPrinter = -1;  // the printer's number on the bus
 
     SimWindowHarness() {
         t.UseShippedFiles();
@@ -87,6 +90,10 @@ struct SimWindowHarness {
     ~SimWindowHarness() {
         if (TDevNewPrt* dev = DevPrtOf(ctx)) dev->ClosePort();
         PrtPortClose(ctx);
+        // What the libraries hold on the bus goes before the bus.
+        ctx.EscLib.reset();
+        ctx.CpclLib.reset();
+        ctx.TsplLib.reset();
         if (sim) sim->Stop();
     }
 
@@ -97,6 +104,16 @@ struct SimWindowHarness {
         PrinterListEntry entry{model, "NET", SimPortString(*sim), ""};
         ApplyPrinterSelection(ctx, entry);
         ASSERT_EQ(ctx.CurPortString, entry.PortSettings);
+    }
+
+    // The same printer on an emulated USB bus (PlugSimPrinter): a USB entry of the model selected.
+    void StartOverUsb(const std::string& model, const std::string& profile = "esc", size_t inTransferMax = 0) {
+        sim = MakeTcpOnlySim(profile);
+        ASSERT_TRUE(sim->Start()) << sim->LastError();
+        usb = std::make_unique<EmulatedUsbBus>();
+        usbPrinter = PlugSimPrinter(*usb, ctx, sim->TcpPort(), inTransferMax);
+        ApplyPrinterSelection(ctx, PrinterListEntry{model, "USB", "USB", ""});
+        ASSERT_EQ(ctx.CurPortString, "USB");
     }
 
     // The commands the simulator took, without the connection events, once every connection
