@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "comm/dev_new_prt.h"
@@ -287,6 +288,51 @@ TEST(WifiSecretWindow, ServerFieldsAreCheckedByTypeAndWrittenAsKeys160_125_161) 
         return f;
     };
     EXPECT_EQ(frames, (std::vector<Bytes>{frame(160, "alice"), frame(125, "peap-pw")}));
+}
+
+// Each server key's write is examined: a key the printer refuses is the failure naming its field,
+// and no field after it goes out; a printer that answers the keys, or answers nothing at all (most
+// do not answer them), takes them.
+TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfterItIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(printer_sim::PrinterSim&)> printer;
+        std::vector<int> sent;
+        const char* failedField;  // nullptr: saved
+    };
+    const Case cases[] = {
+        {"answers nothing", [](printer_sim::PrinterSim&) {}, {160, 125, 161}, nullptr},
+        {"answers each key", [](printer_sim::PrinterSim& p) { p.SetAckPolicy(printer_sim::AckPolicy::Always); },
+         {160, 125, 161}, nullptr},
+        {"refuses every key", [](printer_sim::PrinterSim& p) { p.SetSetKeyRefusal(5); }, {160}, "User name"},
+        {"refuses 160", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(160); }, {160}, "User name"},
+        {"refuses 125", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(125); }, {160, 125}, "Password"},
+        {"refuses 161", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(161, 7); }, {160, 125, 161}, "Domain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SecretWindow h;
+        c.printer(*h.sim);
+        h.Open(2);
+        h.w->txtUsername->setText("alice");
+        h.w->txtPassword->setText("pass1234");
+        h.w->txtDomain->setText("corp");
+        int reported = 0;
+        QObject::connect(h.w.get(), &TForm20::ServerSetDone, [&] { ++reported; });
+        h.w->btnSet->click();
+        EXPECT_EQ(reported, 1);
+        const std::string failure = c.failedField ? h.ctx.Lang_ParaSet_Fail + " (" + c.failedField + ")" : "";
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.failedField ? failure : h.ctx.Lang_ParaSet_OK});
+        EXPECT_EQ(h.w->ServerSetFailed(), c.failedField != nullptr);
+        std::vector<uint16_t> taken(c.sent.begin(), c.sent.end());
+        if (c.failedField) taken.pop_back();
+        EXPECT_EQ(h.w->ServerKeysWritten(), taken);
+        h.w.reset();
+        std::vector<int> sent;
+        for (const auto& e : h.Commands())
+            if (e.kind == CmdKind::SetKey) sent.push_back(e.keyId);
+        EXPECT_EQ(sent, c.sent);
+    }
 }
 
 TEST(WifiSecretWindow, WhileTheConnectionHoldsThePortTheWindowLeavesItOpen) {
