@@ -308,11 +308,27 @@ TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfte
         {"refuses 160", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(160); }, {160}, "User name"},
         {"refuses 125", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(125); }, {160, 125}, "Password"},
         {"refuses 161", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(161, 7); }, {160, 125, 161}, "Domain"},
+        // Opened in the middle of the Wi-Fi window's write: that window's key 159 was answered
+        // and the answer still waits in front of the refusal.
+        {"refuses 160 behind the answer of 159",
+         [](printer_sim::PrinterSim& p) {
+             p.RefuseKeyWrite(160);
+             p.SetAckPolicy(printer_sim::AckPolicy::PerKey, {159});
+         },
+         {159, 160}, "User name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SecretWindow h;
         c.printer(*h.sim);
+        TDevNewPrt* dev = DevPrtOf(h.ctx);
+        ASSERT_NE(dev, nullptr);
+        const bool midWrite = c.sent.front() == 159;
+        if (midWrite) {
+            ASSERT_TRUE(dev->OpenPort());
+            ASSERT_EQ(dev->SetKeyU8(1, 159, 2), 0);
+            ASSERT_TRUE(h.sim->WaitForEntry([](const printer_sim::LogEntry& e) { return e.keyId == 159; }, 2000));
+        }
         h.Open(2);
         h.w->txtUsername->setText("alice");
         h.w->txtPassword->setText("pass1234");
@@ -324,10 +340,11 @@ TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfte
         const std::string failure = c.failedField ? h.ctx.Lang_ParaSet_Fail + " (" + c.failedField + ")" : "";
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.failedField ? failure : h.ctx.Lang_ParaSet_OK});
         EXPECT_EQ(h.w->ServerSetFailed(), c.failedField != nullptr);
-        std::vector<uint16_t> taken(c.sent.begin(), c.sent.end());
+        std::vector<uint16_t> taken(c.sent.begin() + (midWrite ? 1 : 0), c.sent.end());
         if (c.failedField) taken.pop_back();
         EXPECT_EQ(h.w->ServerKeysWritten(), taken);
         h.w.reset();
+        if (midWrite) dev->ClosePort();
         std::vector<int> sent;
         for (const auto& e : h.Commands())
             if (e.kind == CmdKind::SetKey) sent.push_back(e.keyId);

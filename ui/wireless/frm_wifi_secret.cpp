@@ -358,7 +358,7 @@ void TForm20::HttpSet() {
             return ShowErrorBox(ctx_, TextOutsideCodePageText(ctx_, FieldNameOfLabel(label)));
     }
     const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
-    CmdKeyPort answers(ctx_, area, area);  // only its acknowledgement read, on the port open here
+    CmdKeyPort answers(ctx_, area, area);  // only its drain of the answers, on the port open here
     // The field whose write did not go out or was refused; nullptr when every filled one was taken.
     auto write = [&]() -> const QLabel* {
         for (const auto& [edit, label, id] : {std::tuple{txtUsername, lblUsername, KeyEnterpriseUser},
@@ -369,7 +369,8 @@ void TForm20::HttpSet() {
             if (TrimText(typed).empty()) continue;
             bool ok = false;
             CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, typed, id);
-            if (!ok || answers.ReadAckAnswer(id) == KeyAckAnswer::Refused) return label;
+            // The answer is looked for in all that came: another key's answer may stand before it.
+            if (!ok || RefusedKeyInAnswers(answers.DrainKept(), {id}) >= 0) return label;
             if (std::find(serverKeysWritten_.begin(), serverKeysWritten_.end(), id) == serverKeysWritten_.end())
                 serverKeysWritten_.push_back(id);
         }
