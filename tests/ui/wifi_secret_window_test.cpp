@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "comm/dev_new_prt.h"
 #include "core/config_reader.h"
@@ -349,6 +350,57 @@ TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfte
         for (const auto& e : h.Commands())
             if (e.kind == CmdKind::SetKey) sent.push_back(e.keyId);
         EXPECT_EQ(sent, c.sent);
+    }
+}
+
+// Seeded printers and fields: each field filled or not (blanks around it now and then), the
+// printer answering every key, none, or refusing one key or all. The keys the printer holds are
+// the fields typed up to the first refusal, each as its bytes zero-padded to 32; none after it;
+// the success text only when none was refused.
+TEST(WifiSecretWindow, SeededServerSetsKeepWhatWasTypedUpToTheFirstRefusal) {
+    std::mt19937 rng(20261217u);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    const int ids[] = {160, 125, 161};
+    const char* names[] = {"User name", "Password", "Domain"};
+    for (int seed = 0; seed < 12; ++seed) {
+        SecretWindow h;
+        const int manner = seed % 4;  // 0 silent, 1 answers each key, 2 refuses one key, 3 refuses all
+        const int refusedKey = ids[pick(3)];
+        if (manner == 1) h.sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+        if (manner == 2) h.sim->RefuseKeyWrite(refusedKey, static_cast<uint8_t>(1 + pick(3)));
+        if (manner == 3) h.sim->SetSetKeyRefusal(5);
+        std::string typed[3];
+        for (std::string& t : typed) {
+            if (pick(4) == 0) continue;  // left empty
+            const int n = 1 + pick(20);
+            for (int i = 0; i < n; ++i) t.push_back(static_cast<char>('!' + pick(94)));
+            if (pick(3) == 0) t = " " + t + " ";
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + " manner " + std::to_string(manner) + " refused " +
+                     std::to_string(refusedKey) + " [" + typed[0] + "|" + typed[1] + "|" + typed[2] + "]");
+        for (int k = 0; k < 3; ++k) h.sim->SetKey(1, ids[k], Bytes(32, 0x55));
+        h.Open(0);
+        h.w->txtUsername->setText(QString::fromStdString(typed[0]));
+        h.w->txtPassword->setText(QString::fromStdString(typed[1]));
+        h.w->txtDomain->setText(QString::fromStdString(typed[2]));
+        h.w->btnSet->click();
+        h.w.reset();
+        h.Commands();  // every command handled
+        std::string failure;
+        bool stopped = false;
+        for (int k = 0; k < 3; ++k) {
+            Bytes expected(32, 0x55);  // the printer keeps what it had
+            const bool filled = typed[k].find_first_not_of(' ') != std::string::npos;
+            const bool refused = filled && (manner == 3 || (manner == 2 && refusedKey == ids[k]));
+            if (filled && !stopped && !refused) {
+                expected.assign(typed[k].begin(), typed[k].end());  // as typed, blanks and all
+                expected.resize(32, 0);
+            }
+            if (refused && !stopped) failure = h.ctx.Lang_ParaSet_Fail + " (" + names[k] + ")";
+            stopped = stopped || refused;
+            EXPECT_EQ(h.sim->Key(1, ids[k]), expected) << ids[k];
+        }
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{failure.empty() ? h.ctx.Lang_ParaSet_OK : failure});
     }
 }
 
