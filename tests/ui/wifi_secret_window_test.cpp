@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -446,6 +447,10 @@ TEST(WifiSecretWindow, NoCaptionIsClippedInEitherLanguage) {
             h.w->cmbDownloadType->setCurrentIndex(type);
             QApplication::processEvents();
             EXPECT_EQ(ClippedCaptions(h.w.get()), std::vector<std::string>{});
+            // The user name is no SSID, and the button closes the window.
+            EXPECT_EQ(h.w->lblUsername->text().toStdString(), h.T("lblUsername"));
+            EXPECT_NE(h.w->lblUsername->text().toStdString(), h.T("FormWifiSetting_lblSSID"));
+            EXPECT_EQ(h.w->btnClose->text().toStdString(), h.T("_Close"));
         }
     }
 }
