@@ -365,8 +365,14 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         return true;
     };
     bool drained = false;
+    bool stopped = false;              // what ran after a step failed
+    std::vector<uint16_t> setBetween;  // keys what ran after a step wrote itself
     for (const KeyWriteStep& step : steps) {
         const KeyItem& item = *step.Item;
+        if (std::find(setBetween.begin(), setBetween.end(), item.Id) != setBetween.end()) {
+            result.StatusLines.push_back(StatusLine(item, "kept as set during the write"));
+            continue;
+        }
         const bool after = item.Ack == KeyAckMode::AfterRefusal;
         const bool awaited = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Ignored;
         const bool counts = item.Ack == KeyAckMode::Counted || item.Ack == KeyAckMode::Unacknowledged ||
@@ -401,15 +407,24 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             fail(item, refusedNow);
             if (refusedNow || rules.StopOnWriteFailure) break;
         }
-        if (rules.AfterStep) rules.AfterStep(step, ok);
+        if (rules.AfterStep) {
+            const KeyAfterStep after = rules.AfterStep(step, ok);
+            setBetween.insert(setBetween.end(), after.Written.begin(), after.Written.end());
+            if (after.Failed) {
+                failed = stopped = true;
+                fail(item, false);
+                result.StatusLines.push_back(StatusLine(item, "ended by what ran after it"));
+                break;
+            }
+        }
     }
     // The drain before the save reads the last answers (a session without a save reads them once
     // the keys are out).
-    if (!refused && unawaited && (!failed || rules.FinishOnFailure)) {
+    if (!refused && !stopped && unawaited && (!failed || rules.FinishOnFailure)) {
         drained = true;
         examine();
     }
-    if (refused || (failed && !rules.FinishOnFailure)) return result;
+    if (refused || stopped || (failed && !rules.FinishOnFailure)) return result;
     if (rules.Save) {
         if (!drained) port.Drain();
         if (!act(PCmdAct_save_param_zone)) return result;

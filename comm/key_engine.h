@@ -30,7 +30,9 @@
 //   the status byte, pauses and resets only when nothing failed (or, for a key that failed
 //   without a refusal, always, when the rules say so); a save or reset that does not go out fails
 //   the write. It closes on every path. Its result is success, "port did not open", the key that
-//   failed (and whether the printer refused it) or the action that did not go out.
+//   failed (and whether the printer refused it) or the action that did not go out. What runs
+//   after a step (another window on the same port) may write keys itself, whose later steps are
+//   then skipped, or fail, which ends the write there unsaved.
 // - Secret items (PIN, passwords) never appear in clear in the status lines or the trace.
 // - The port (IKeyPort) is the only thing that speaks to the printer; comm/key_ports.h has the
 //   two adapters (the printer connection TDevNewPrt and the key command module CMD_Key).
@@ -277,6 +279,14 @@ struct KeyEncodeResult {
 KeyEncodeResult EncodeKeyItems(const std::vector<const KeyItem*>& items,
                                const std::function<KeyField(const KeyItem&)>& field);
 
+// What ran after a step (KeyWriteRules::AfterStep) did on its own: the keys it wrote, whose
+// later steps the session skips (the value the user gave last is the one the printer keeps), and
+// whether it failed, which ends the session there, unsaved, as a refusal does.
+struct KeyAfterStep {
+    std::vector<uint16_t> Written;
+    bool Failed = false;
+};
+
 struct KeyWriteRules {
     bool Unlock = false;          // do "unlock_para" after opening (capability and factory mode)
     bool SecondAck = false;       // one more acknowledgement after each write (RfidModelSelA 2)
@@ -294,7 +304,7 @@ struct KeyWriteRules {
     // Runs after each step that went out, on the open port, with whether it was taken (a window
     // that opens another window in the middle of its write). An exception thrown here ends the
     // session: the port is closed and the exception goes on to the caller.
-    std::function<void(const KeyWriteStep&, bool ok)> AfterStep;
+    std::function<KeyAfterStep(const KeyWriteStep&, bool ok)> AfterStep;
 };
 struct KeyWriteResult {
     enum class Kind { Ok, NotOpened, KeyFailed, ActionFailed };

@@ -245,13 +245,16 @@ int WriteSetVal(Context& ctx, const std::string& name, const std::string& value,
     return WriteSetValBytes(ctx, name, SetValValueBytes(ctx, value, lowerCase));
 }
 
-int WriteSetValBytesThenRead(Context& ctx, const std::string& name, const std::optional<std::string>& valueBytes) {
+int WriteSetValBytesThenRead(Context& ctx, const std::string& name, const std::optional<std::string>& valueBytes,
+                             std::string* reply) {
+    if (reply) reply->clear();
     if (RefuseSetVal(ctx, name, valueBytes)) return -1;  // nothing sent, no reply to collect
     int r = WriteSetValBytes(ctx, name, valueBytes);
     WaitDispatcherReply(ctx, ctx.Timing.SetValReadPauseMs);
     // Most printers answer a setval with nothing: the reply is collected, never waited for.
-    std::string dropped;
-    CollectVal(ctx, dropped);
+    std::string collected;
+    CollectVal(ctx, collected);
+    if (reply) *reply = std::move(collected);
     return r;
 }
 }  // namespace
@@ -264,16 +267,16 @@ int SendSetValLower(Context& ctx, const std::string& name, const std::string& va
     return WriteSetVal(ctx, name, value, true);
 }
 
-int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value) {
-    return WriteSetValBytesThenRead(ctx, name, SetValValueBytes(ctx, value, false));
+int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value, std::string* reply) {
+    return WriteSetValBytesThenRead(ctx, name, SetValValueBytes(ctx, value, false), reply);
 }
 
-int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value) {
-    return WriteSetValBytesThenRead(ctx, name, SetValValueBytes(ctx, value, true));
+int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value, std::string* reply) {
+    return WriteSetValBytesThenRead(ctx, name, SetValValueBytes(ctx, value, true), reply);
 }
 
-int SendSetValBytesThenRead(Context& ctx, const std::string& name, const std::string& valueBytes) {
-    return WriteSetValBytesThenRead(ctx, name, valueBytes);
+int SendSetValBytesThenRead(Context& ctx, const std::string& name, const std::string& valueBytes, std::string* reply) {
+    return WriteSetValBytesThenRead(ctx, name, valueBytes, reply);
 }
 
 // ---------------- readers ----------------

@@ -210,12 +210,15 @@ bool IsSafeSetValText(const std::string& text);
 int SendSetVal(Context& ctx, const std::string& name, const std::string& value);
 int SendSetValLower(Context& ctx, const std::string& name, const std::string& value);
 // As the two above, then the pause Timing.SetValReadPauseMs and the reply collected (CollectVal
-// below) and dropped, so the read ends within the getval pause and one idle gap (LastResult then
-// holds the read code, 106 when nothing came). The result is the write's.
-int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value);
-int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value);
+// below) into reply when one is given (else dropped), so the read ends within the getval pause
+// and one idle gap (LastResult then holds the read code, 106 when nothing came). The result is
+// the write's.
+int SendSetValThenRead(Context& ctx, const std::string& name, const std::string& value, std::string* reply = nullptr);
+int SendSetValLowerThenRead(Context& ctx, const std::string& name, const std::string& value,
+                            std::string* reply = nullptr);
 // As SendSetValThenRead with the value's bytes as they are (BuildSetValCommandBytes).
-int SendSetValBytesThenRead(Context& ctx, const std::string& name, const std::string& valueBytes);
+int SendSetValBytesThenRead(Context& ctx, const std::string& name, const std::string& valueBytes,
+                            std::string* reply = nullptr);
 
 // ---- readers ----
 

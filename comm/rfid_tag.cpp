@@ -163,15 +163,16 @@ bool IsRfidReadFailure(const std::string& reply) { return reply.empty() || IsNgN
 RfidOutcome RfidWriteReplyOutcome(const std::string& r, bool& shortOk) {
     shortOk = false;
     const bool twice = r.size() == 6 && r[2] == '\0' && r[5] == '\0';
-    const bool shortReply = r.size() >= 2 && r.size() <= 5;
     if (twice && SameTextNoCase(r.substr(0, 2), "ok") && SameTextNoCase(r.substr(3, 2), "ok")) return RfidOutcome::WriteOk;
     if (twice && SameTextNoCase(r.substr(0, 2), "NG") && SameTextNoCase(r.substr(3, 2), "NG"))
         return RfidOutcome::WriteRefused;
-    if (shortReply && r.compare(0, 2, "ok") == 0) {
+    // One answer alone, "ok" with or without its NUL; a cut answer ("ok" NUL "ok") or one with more
+    // behind it ("okNG", "ok" E8) confirms nothing.
+    if (r == "ok" || r == std::string("ok\0", 3)) {
         shortOk = true;
         return RfidOutcome::WriteOk;
     }
-    if (shortReply && r.compare(0, 2, "NG") == 0) return RfidOutcome::WriteRefused;
+    if (r.size() >= 2 && r.size() <= 5 && r.compare(0, 2, "NG") == 0) return RfidOutcome::WriteRefused;
     return RfidOutcome::WriteSent;
 }
 
@@ -180,7 +181,8 @@ RfidOutcome RfidReadBackOutcome(const std::string& reply, const std::string& wri
     if (IsError(reply) || IsNgNul(reply)) return RfidOutcome::WriteRefused;
     if (reply.empty()) return RfidOutcome::WriteSent;
     data = WithoutNul(reply);
-    return SameTextNoCase(data, written) ? RfidOutcome::WriteOk : RfidOutcome::WriteSent;
+    // The tag holds other data than was written: the write did not take.
+    return SameTextNoCase(data, written) ? RfidOutcome::WriteOk : RfidOutcome::ReadBackDiffers;
 }
 
 void RfidDrain(Context& ctx) {

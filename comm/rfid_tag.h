@@ -36,15 +36,17 @@ enum class RfidOutcome {
     WriteRefused,    // information box "write failed" (the printer answered NG / error)
     WriteOk,         // information box "write succeeded"
     WriteSent,       // information box "write sent, the printer is writing"
+    ReadBackDiffers, // error box "write failed": the tag read back other data than was written
     SendFailed,      // error box "sending the command failed"
     CommandSent,     // information box "command sent"
     CommandRunning,  // information box "command sent, the printer is carrying it out"
+    ValueWritten,    // information box "the RFID settings were written" (power, RSSI threshold)
 };
 
 struct RfidTagResult {
     RfidOutcome Outcome = RfidOutcome::NotOpened;
     std::string Data;      // the tag data read (each byte one character; NUL bytes kept in a read)
-    bool ShortOk = false;  // a write answered by 2 to 5 bytes beginning "ok"
+    bool ShortOk = false;  // a write answered by one "ok" alone (with or without its NUL)
 };
 
 // The value of "rfid_wr": op ',' "h" ',' address ',' bank ',' tail.
@@ -66,11 +68,13 @@ std::optional<std::string> ApplyAutoNumberText(const std::string& data, long lon
 // The judgements of the tag replies (each byte one character, NUL bytes kept):
 // a read reply that is empty, "NG" (any case) and NUL, or "error" is a failed read;
 bool IsRfidReadFailure(const std::string& reply);
-// the up to 6 bytes answering a write: "ok" NUL "ok" NUL or "NG" NUL "NG" NUL (any case), or 2 to
-// 5 bytes beginning "ok" (shortOk set) or "NG"; anything else WriteSent (the printer is writing);
+// the up to 6 bytes answering a write: "ok" NUL "ok" NUL or "NG" NUL "NG" NUL (any case), one
+// "ok" alone, with or without its NUL (shortOk set), or 2 to 5 bytes beginning "NG"; anything
+// else, a cut answer included, confirms nothing: WriteSent (the printer may still be writing);
 RfidOutcome RfidWriteReplyOutcome(const std::string& reply, bool& shortOk);
 // the reply to a write and read back: "error" or "NG" NUL refused; otherwise data is the reply
-// without NUL bytes, and the write succeeded when that is the data written (case ignored).
+// without NUL bytes, and the write succeeded when that is the data written (case ignored), else
+// ReadBackDiffers.
 RfidOutcome RfidReadBackOutcome(const std::string& reply, const std::string& written, std::string& data);
 
 // The tag operations (the port is opened and closed here on every path). The writes refuse data

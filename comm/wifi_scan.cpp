@@ -39,6 +39,12 @@ const TObj_Ult_WifiA* TObj_Ult_WifiAManage::FindScanned(const std::string& ssid)
     return nullptr;
 }
 
+const TObj_Ult_WifiA* TObj_Ult_WifiAManage::ScannedAt(int index, const std::string& shown) const {
+    if (index >= 0 && static_cast<size_t>(index) < Items.size() && Items[static_cast<size_t>(index)]->Ssid == shown)
+        return Items[static_cast<size_t>(index)].get();
+    return FindScanned(shown);
+}
+
 std::optional<TObj_Ult_WifiA> ParseWifiScanLine(std::string_view line, const std::string& ansiCodePage) {
     const size_t ssid = line.find(SsidMark);
     const size_t auth = line.find(AuthMark);

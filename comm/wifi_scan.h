@@ -50,6 +50,10 @@ public:
     std::optional<std::string> FindScannedAuth(const std::string& ssid) const;
     // The first item whose Ssid equals ssid exactly; nullptr when none does.
     const TObj_Ult_WifiA* FindScanned(const std::string& ssid) const;
+    // The item a list filled from Items in their order shows at index, while that item still
+    // shows as shown (picked, not typed over); otherwise FindScanned(shown). Two names that show
+    // alike (other bytes, the same text) are told apart by their place, never by their text.
+    const TObj_Ult_WifiA* ScannedAt(int index, const std::string& shown) const;
 };
 
 inline constexpr size_t WifiScanMinReplyBytes = 6;  // 5 bytes or fewer are no answer

@@ -39,11 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RfidOutcome write = RfidWriteReplyOutcome(text.substr(0, 6), shortOk);
     if (write == RfidOutcome::WriteOk) FUZZ_CHECK(StartsOk(text));
     if (shortOk) FUZZ_CHECK(write == RfidOutcome::WriteOk && text.size() >= 2 && text.size() <= 5);
+    // Only a whole success answer counts: "ok" NUL "ok" NUL (any case) or one "ok" alone.
+    if (write == RfidOutcome::WriteOk) {
+        const std::string r = text.substr(0, 6);
+        FUZZ_CHECK(r.size() == 6 || r == "ok" || r == std::string("ok\0", 3));
+        if (r.size() == 6) FUZZ_CHECK(r[2] == '\0' && r[5] == '\0' && SameTextNoCase(r.substr(3, 2), "ok"));
+    }
     std::string readBack;
     const RfidOutcome back = RfidReadBackOutcome(text, written, readBack);
     FUZZ_CHECK(readBack.find('\0') == std::string::npos);
     if (back == RfidOutcome::WriteOk) FUZZ_CHECK(SameTextNoCase(readBack, written) && !text.empty());
     if (back == RfidOutcome::WriteRefused) FUZZ_CHECK(readBack.empty());
+    if (back == RfidOutcome::ReadBackDiffers) FUZZ_CHECK(!SameTextNoCase(readBack, written));
 
     if (which & 1) {
         FUZZ_CHECK(RfidIntegerText(text) == StandardInteger(text));

@@ -490,6 +490,37 @@ TEST(KeyWriteSession, AnIgnoredKeyFailsOnARefusalAndNotOnAMissingAnswer) {
 
 // A do action that does not go out: an unlock ends the write before the first key, a save before
 // the pause and the reset, a reset at its end; each is the session's failure, named.
+// What runs after a step (another window on the same port) hands back the keys it wrote, whose
+// later steps are skipped, and whether it failed, which ends the write there unsaved.
+TEST(KeyWriteSession, WhatRunsAfterAStepKeepsItsKeysAndItsFailureEndsTheWriteUnsaved) {
+    KeyItem a = U8(159, KeyAckMode::None), b = U8(161, KeyAckMode::None), c = U8(130, KeyAckMode::None);
+    struct Case {
+        const char* what;
+        KeyAfterStep after159;
+        std::vector<std::string> calls;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"nothing written there", {}, {"open", "set 159=59", "set 161=61", "set 130=30", "drain", "do \"save_param_zone\"", "close"}, true},
+        {"161 written there", {{161}, false}, {"open", "set 159=59", "set 130=30", "drain", "do \"save_param_zone\"", "close"}, true},
+        {"failed there", {{}, true}, {"open", "set 159=59", "close"}, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        FakePort port;
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        rules.AfterStep = [&](const KeyWriteStep& step, bool) {
+            return step.Item->Id == 159 ? tc.after159 : KeyAfterStep{};
+        };
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+        EXPECT_EQ(port.calls, tc.calls);
+        EXPECT_EQ(r.ok(), tc.ok);
+        if (!tc.ok) EXPECT_EQ(r.FailedKey, 159);
+    }
+}
+
 TEST(KeyWriteSession, ActionsThatDoNotGoOutFailTheWrite) {
     KeyItem a = U8(206);
     struct Case {

@@ -109,12 +109,19 @@ TEST_F(RfidTagTest, RepliesGiveTheirOutcome) {
         {'w', "OK", O::WriteSent, "", false},
         {'w', "NG", O::WriteRefused, "", false},
         {'w', "o", O::WriteSent, "", false},
+        // Cut short or with more behind the answer: nothing confirmed.
+        {'w', std::string_view("ok\0ok", 5), O::WriteSent, "", false},
+        {'w', "ok\xE8", O::WriteSent, "", false},
+        {'w', "okNG", O::WriteSent, "", false},
+        {'w', std::string_view("ok\0o", 4), O::WriteSent, "", false},
         {'w', "error", O::WriteSent, "", false},
         {'s', "error", O::WriteRefused, "", false},
         {'s', std::string_view("ng\0", 3), O::WriteRefused, "", false},
         {'s', "a1b2", O::WriteOk, "a1b2", false},
         {'s', std::string_view("A1\0B2", 5), O::WriteOk, "A1B2", false},
-        {'s', "A1", O::WriteSent, "A1", false},
+        // The tag holds other data than was written: the write failed.
+        {'s', "A1", O::ReadBackDiffers, "A1", false},
+        {'s', "FFFF", O::ReadBackDiffers, "FFFF", false},
     };
     Start(kOther);
     for (const Case& c : cases) {

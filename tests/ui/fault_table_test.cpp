@@ -920,7 +920,6 @@ const std::vector<Row>& Rows() {
                      .deadline =
                          [](const TimingProfile& t) { return t.RfidWriteWaitMs + t.ReadFirstByteMs + 4 * t.ReadIdleGapMs; },
                      .corrupt = {Answer(B("xk\0xk\0"))},
-                     .shortIsWhole = "the answer \"ok\" 00 \"ok\" cut short still begins \"ok\", which counts as written",
                      .run = [](Cell& c) -> CellResult {
                          const RfidTagResult res = WriteRfidTag(c.ctx, {}, "A1B2");
                          switch (res.Outcome) {

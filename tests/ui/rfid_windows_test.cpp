@@ -291,13 +291,13 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
               (std::vector<printer_sim::Bytes>{ProtocolTextCommand("setval \"rfid_power_level\" \"120\""), ProtocolTextCommand("setval \"rfid_rssi_level\" \"80\""), ProtocolTextCommand("do \"save_param_zone\""), ProtocolTextCommand("do \"reset_printer\"")}));
     EXPECT_EQ(h.sim->Key(h.ctx.AreaFlag, 438), (Bytes{24, 0, 0, 0}));
     ASSERT_EQ(h.BoxTexts().size(), 2u);
-    EXPECT_EQ(h.BoxTexts()[1], h.Text(144));
+    EXPECT_EQ(h.BoxTexts()[1], LangText(h.ctx, "Lang_RfidSettingsWritten"));
 
     // The key not acknowledged: no success box.
     h.sim->SetAckPolicy(AckPolicy::Never);
     w.btnWriteParaClick();
     ASSERT_EQ(h.BoxTexts().size(), 3u);
-    EXPECT_NE(h.BoxTexts()[2], h.Text(144));
+    EXPECT_NE(h.BoxTexts()[2], LangText(h.ctx, "Lang_RfidSettingsWritten"));
 
     // In factory mode a model that needs it is unlocked first, in the key area 0.
     h.sim->SetAckPolicy(AckPolicy::Always);
@@ -310,7 +310,7 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), ProtocolTextCommand("do \"unlock_para\""));
     EXPECT_EQ(h.sim->Key(0, 438), (Bytes{24, 0, 0, 0}));
-    EXPECT_EQ(h.BoxTexts().back(), h.Text(144));
+    EXPECT_EQ(h.BoxTexts().back(), LangText(h.ctx, "Lang_RfidSettingsWritten"));
 }
 
 // A save that does not go out is a failed write: the window says so instead of "sent".

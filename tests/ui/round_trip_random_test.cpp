@@ -494,7 +494,7 @@ std::vector<WindowSpec> Windows() {
     WindowSpec rfid671{"TfrmRfidSet_M_SK__Special_QV_R671", "QV-R671", "esc", CmdFamilyEsc, "1033", Store::Keys, rfidSetup,
                        {{438, Number(4, 0, 100000)}},
                        {{"rfid_power_level", level(150)}, {"rfid_rssi_level", level(255)}}, {}, "btnWritePara", "btnReadPara"};
-    rfid671.successText = [](Context& ctx) { return RfidText(ctx, 144); };
+    rfid671.successText = [](Context& ctx) { return LangText(ctx, "Lang_RfidSettingsWritten"); };
     rfid671.refusableValues = {"rfid_power_level", "rfid_rssi_level"};
     w.push_back(rfid671);
     WindowSpec rfid715 = rfid671;

@@ -439,7 +439,7 @@ std::vector<RoundTripRow> Rows() {
                          "btnWritePara"};
     rfid671.readButton = "btnReadPara";
     rfid671.shown = {{"edtTranPower", "120"}, {"edtDetectOffset", "70000"}};
-    rfid671.successText = [](Context& ctx) { return RfidText(ctx, 144); };
+    rfid671.successText = [](Context& ctx) { return LangText(ctx, "Lang_RfidSettingsWritten"); };
     rows.push_back(rfid671);
     RoundTripRow rfid715 = rfid671;
     rfid715.window = "TfrmRfidSet";

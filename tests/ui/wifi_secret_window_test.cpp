@@ -8,11 +8,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <random>
 
 #include "comm/dev_new_prt.h"
 #include "core/config_reader.h"
@@ -289,6 +292,119 @@ TEST(WifiSecretWindow, ServerFieldsAreCheckedByTypeAndWrittenAsKeys160_125_161) 
     EXPECT_EQ(frames, (std::vector<Bytes>{frame(160, "alice"), frame(125, "peap-pw")}));
 }
 
+// Each server key's write is examined: a key the printer refuses is the failure naming its field,
+// and no field after it goes out; a printer that answers the keys, or answers nothing at all (most
+// do not answer them), takes them.
+TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfterItIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(printer_sim::PrinterSim&)> printer;
+        std::vector<int> sent;
+        const char* failedField;  // nullptr: saved
+    };
+    const Case cases[] = {
+        {"answers nothing", [](printer_sim::PrinterSim&) {}, {160, 125, 161}, nullptr},
+        {"answers each key", [](printer_sim::PrinterSim& p) { p.SetAckPolicy(printer_sim::AckPolicy::Always); },
+         {160, 125, 161}, nullptr},
+        {"refuses every key", [](printer_sim::PrinterSim& p) { p.SetSetKeyRefusal(5); }, {160}, "User name"},
+        {"refuses 160", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(160); }, {160}, "User name"},
+        {"refuses 125", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(125); }, {160, 125}, "Password"},
+        {"refuses 161", [](printer_sim::PrinterSim& p) { p.RefuseKeyWrite(161, 7); }, {160, 125, 161}, "Domain"},
+        // Opened in the middle of the Wi-Fi window's write: that window's key 159 was answered
+        // and the answer still waits in front of the refusal.
+        {"refuses 160 behind the answer of 159",
+         [](printer_sim::PrinterSim& p) {
+             p.RefuseKeyWrite(160);
+             p.SetAckPolicy(printer_sim::AckPolicy::PerKey, {159});
+         },
+         {159, 160}, "User name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SecretWindow h;
+        c.printer(*h.sim);
+        TDevNewPrt* dev = DevPrtOf(h.ctx);
+        ASSERT_NE(dev, nullptr);
+        const bool midWrite = c.sent.front() == 159;
+        if (midWrite) {
+            ASSERT_TRUE(dev->OpenPort());
+            ASSERT_EQ(dev->SetKeyU8(1, 159, 2), 0);
+            ASSERT_TRUE(h.sim->WaitForEntry([](const printer_sim::LogEntry& e) { return e.keyId == 159; }, 2000));
+        }
+        h.Open(2);
+        h.w->txtUsername->setText("alice");
+        h.w->txtPassword->setText("pass1234");
+        h.w->txtDomain->setText("corp");
+        int reported = 0;
+        QObject::connect(h.w.get(), &TForm20::ServerSetDone, [&] { ++reported; });
+        h.w->btnSet->click();
+        EXPECT_EQ(reported, 1);
+        const std::string failure = c.failedField ? h.ctx.Lang_ParaSet_Fail + " (" + c.failedField + ")" : "";
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.failedField ? failure : h.ctx.Lang_ParaSet_OK});
+        EXPECT_EQ(h.w->ServerSetFailed(), c.failedField != nullptr);
+        std::vector<uint16_t> taken(c.sent.begin() + (midWrite ? 1 : 0), c.sent.end());
+        if (c.failedField) taken.pop_back();
+        EXPECT_EQ(h.w->ServerKeysWritten(), taken);
+        h.w.reset();
+        if (midWrite) dev->ClosePort();
+        std::vector<int> sent;
+        for (const auto& e : h.Commands())
+            if (e.kind == CmdKind::SetKey) sent.push_back(e.keyId);
+        EXPECT_EQ(sent, c.sent);
+    }
+}
+
+// Seeded printers and fields: each field filled or not (blanks around it now and then), the
+// printer answering every key, none, or refusing one key or all. The keys the printer holds are
+// the fields typed up to the first refusal, each as its bytes zero-padded to 32; none after it;
+// the success text only when none was refused.
+TEST(WifiSecretWindow, SeededServerSetsKeepWhatWasTypedUpToTheFirstRefusal) {
+    std::mt19937 rng(20261217u);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    const int ids[] = {160, 125, 161};
+    const char* names[] = {"User name", "Password", "Domain"};
+    for (int seed = 0; seed < 12; ++seed) {
+        SecretWindow h;
+        const int manner = seed % 4;  // 0 silent, 1 answers each key, 2 refuses one key, 3 refuses all
+        const int refusedKey = ids[pick(3)];
+        if (manner == 1) h.sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+        if (manner == 2) h.sim->RefuseKeyWrite(refusedKey, static_cast<uint8_t>(1 + pick(3)));
+        if (manner == 3) h.sim->SetSetKeyRefusal(5);
+        std::string typed[3];
+        for (std::string& t : typed) {
+            if (pick(4) == 0) continue;  // left empty
+            const int n = 1 + pick(20);
+            for (int i = 0; i < n; ++i) t.push_back(static_cast<char>('!' + pick(94)));
+            if (pick(3) == 0) t = " " + t + " ";
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + " manner " + std::to_string(manner) + " refused " +
+                     std::to_string(refusedKey) + " [" + typed[0] + "|" + typed[1] + "|" + typed[2] + "]");
+        for (int k = 0; k < 3; ++k) h.sim->SetKey(1, ids[k], Bytes(32, 0x55));
+        h.Open(0);
+        h.w->txtUsername->setText(QString::fromStdString(typed[0]));
+        h.w->txtPassword->setText(QString::fromStdString(typed[1]));
+        h.w->txtDomain->setText(QString::fromStdString(typed[2]));
+        h.w->btnSet->click();
+        h.w.reset();
+        h.Commands();  // every command handled
+        std::string failure;
+        bool stopped = false;
+        for (int k = 0; k < 3; ++k) {
+            Bytes expected(32, 0x55);  // the printer keeps what it had
+            const bool filled = typed[k].find_first_not_of(' ') != std::string::npos;
+            const bool refused = filled && (manner == 3 || (manner == 2 && refusedKey == ids[k]));
+            if (filled && !stopped && !refused) {
+                expected.assign(typed[k].begin(), typed[k].end());  // as typed, blanks and all
+                expected.resize(32, 0);
+            }
+            if (refused && !stopped) failure = h.ctx.Lang_ParaSet_Fail + " (" + names[k] + ")";
+            stopped = stopped || refused;
+            EXPECT_EQ(h.sim->Key(1, ids[k]), expected) << ids[k];
+        }
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{failure.empty() ? h.ctx.Lang_ParaSet_OK : failure});
+    }
+}
+
 TEST(WifiSecretWindow, WhileTheConnectionHoldsThePortTheWindowLeavesItOpen) {
     SecretWindow h;
     TDevNewPrt* dev = DevPrtOf(h.ctx);
@@ -331,6 +447,10 @@ TEST(WifiSecretWindow, NoCaptionIsClippedInEitherLanguage) {
             h.w->cmbDownloadType->setCurrentIndex(type);
             QApplication::processEvents();
             EXPECT_EQ(ClippedCaptions(h.w.get()), std::vector<std::string>{});
+            // The user name is no SSID, and the button closes the window.
+            EXPECT_EQ(h.w->lblUsername->text().toStdString(), h.T("lblUsername"));
+            EXPECT_NE(h.w->lblUsername->text().toStdString(), h.T("FormWifiSetting_lblSSID"));
+            EXPECT_EQ(h.w->btnClose->text().toStdString(), h.T("_Close"));
         }
     }
 }

@@ -412,6 +412,59 @@ TEST(WifiKeysWindow, TheEnterpriseTypesOpenTheCertificateWindowAfterTheSecurityT
     }
 }
 
+// The certificate window opened in the middle of the write sets the enterprise password in the
+// STA password key 125 after the user typed this window's password: the printer keeps the one
+// typed last, and a Set that failed there ends this write unsaved.
+TEST(WifiKeysWindow, TheServerKeysSetInTheCertificateWindowAreTheOnesThePrinterKeeps) {
+    struct Case {
+        const char* what;
+        bool set;          // Set clicked in the certificate window
+        bool refuse160;    // the printer refuses the user name
+        std::string key125;
+    };
+    const std::string mine = "s3cret-pass", theirs = "pass1234";
+    const Case cases[] = {
+        {"set there", true, false, theirs},
+        {"closed without a set", false, false, mine},
+        {"set there, the user name refused", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WifiKeysWindow h;
+        h.StartModel("QV-R846PRO");
+        if (c.refuse160) h.sim->RefuseKeyWrite(160);
+        h.Open();
+        h.FillSta(h.ctx.Lang_Disable);
+        h.C<QComboBox>("cmdType")->setCurrentIndex(2);  // EAP-PEAP: the STA password pair goes out
+        h.factory->onShow = [&](QWidget* win) {
+            auto* f = qobject_cast<TForm20*>(win);
+            ASSERT_NE(f, nullptr);
+            f->txtUsername->setText("alice");
+            f->txtPassword->setText(QString::fromStdString(theirs));
+            if (c.set) f->btnSet->click();
+        };
+        h.ClickWrite();
+        const std::vector<std::string> writes = h.Writes();
+        const bool saved = std::find(writes.begin(), writes.end(), "do save_param_zone") != writes.end();
+        if (c.refuse160) {
+            // The certificate window named the field; this window says the write did not end.
+            EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (User name)",
+                                                              h.ctx.Lang_ParaSet_Fail}));
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(writes.back(), "160@1");  // nothing after the refused key
+            continue;
+        }
+        std::vector<std::string> boxes;
+        if (c.set) boxes.push_back(h.ctx.Lang_ParaSet_OK);
+        boxes.push_back(h.OkText());
+        EXPECT_EQ(h.BoxTexts(), boxes);
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), "125@1"), 1);
+        EXPECT_EQ(h.Key(125), PaddedKeyText(c.key125));
+        EXPECT_EQ(h.Key(121), Bytes{8});  // a password follows in 125
+    }
+}
+
 TEST(WifiKeysWindow, RoamingMinus65IsTheByteBFAndAnUnknownValueBlocksTheWrite) {
     WifiKeysWindow h;
     h.StartModel("QV-K583");

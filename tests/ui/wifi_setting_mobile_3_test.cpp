@@ -137,6 +137,8 @@ TEST(PlainWifiWindow, ThePasswordNeedsEightCharactersWithoutTheBlanksAroundIt) {
         h.ClickWrite();
         if (written.empty()) {
             EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "msgWifiPwdMin8")});
+            // The check's box carries the common message title.
+            EXPECT_EQ(h.t.boxes->boxes.at(0).title, h.ctx.Lang_MSG_Title_Message);
             EXPECT_EQ(h.Writes(), std::vector<std::string>{});
         } else {
             EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});

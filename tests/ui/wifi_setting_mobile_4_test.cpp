@@ -190,6 +190,40 @@ TEST(ScanWifiWindow, AScannedGbkNameIsShownInTheCodePageAndWrittenAsItsBytes) {
     EXPECT_EQ(h.Key(124), key);
 }
 
+// Two networks whose names show alike: "Caf" C3 A9 (UTF-8) and "Caf" E9 (CP1252) both show as
+// "Café". The one picked goes out with its own bytes and its own authentication mode.
+TEST(ScanWifiWindow, OfTwoNamesThatShowAlikeThePickedOneGoesOutWithItsBytesAndMode) {
+    const std::string utf8 = "Caf\xC3\xA9", ansi = "Caf\xE9";
+    struct Case {
+        int pick;
+        std::string bytes;
+        int mode;
+    };
+    for (const Case& c : {Case{0, utf8, 3}, Case{1, ansi, 4}}) {
+        SCOPED_TRACE(c.pick);
+        ScanWifiWindow h;
+        h.ctx.AnsiCodePage = "CP1252";
+        const std::string reply = "[SSID]:" + utf8 + " [AUTH]:3 [RSSI]:-40\n[SSID]:" + ansi + " [AUTH]:4 [RSSI]:-41\n";
+        Bytes bytes(reply.begin(), reply.end());
+        bytes.push_back(0);
+        h.sim->SetDoReply("wifi_scan", bytes);
+        h.Open();
+        h.w->btnWifiSTA_WifiName_Scan->click();
+        ASSERT_EQ(h.Items(h.w->cmbWifiSTA_WifiName), (std::vector<std::string>{"Café", "Café"}));
+        h.FillSta("");
+        // The other one first, then the one of the case: the change of item alone must count.
+        h.w->cmbWifiSTA_WifiName->setCurrentIndex(1 - c.pick);
+        h.w->cmbWifiSTA_WifiName->setCurrentIndex(c.pick);
+        EXPECT_EQ(h.w->cmbWifiStaWifiAuth->currentText().toStdString(), h.StaAuthCaption(c.mode));
+        h.ClickWrite();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
+        Bytes key(c.bytes.begin(), c.bytes.end());
+        key.resize(32, 0);
+        EXPECT_EQ(h.Key(124), key);
+        EXPECT_EQ(h.Key(121), Bytes{static_cast<uint8_t>(c.mode)});
+    }
+}
+
 TEST(ScanWifiWindow, TheReadShowsKey121AsPasswordNeededAndAccessPointModeAndEndsAtAFailedKey) {
     ScanWifiWindow h;
     h.sim->SetKey(1, 113, {0x02, 0xAB, 0x00, 0x10, 0x20, 0x3F, 0, 0});

@@ -319,6 +319,39 @@ TEST_F(WifiValuesWindowTest, InputsThatCannotBeSentAreRefusedBeforeAnythingGoesO
     EXPECT_TRUE(h.Commands().empty());
 }
 
+// A value the module answers "NG" is the failure naming its field: nothing after it is sent, the
+// update is never asked for, and the module keeps what it had.
+TEST_F(WifiValuesWindowTest, AValueAnsweredNgIsTheFailureNamingItsFieldAndNothingIsApplied) {
+    struct Case {
+        const char* cls;
+        std::vector<std::string> refused;
+        std::vector<std::string> sent;
+        const char* field;
+    };
+    const Case cases[] = {
+        {kPlain, {"wifi_mode", "wifi_password", "wifi_name", "wifi_dhcp"}, {"setval wifi_mode 1"}, "Wi-Fi mode"},
+        {kG784, {"wifi_mode", "wifi_password", "wifi_name", "wifi_dhcp"}, {"setval wifi_mode 1"}, "Wi-Fi mode"},
+        {kPlain, {"wifi_name"}, {"setval wifi_mode 1", "setval wifi_password Secret-99", "setval wifi_name Lab-Net"},
+         "Wi-Fi name (SSID)"},
+        {kG784, {"wifi_dhcp"},
+         {"setval wifi_mode 1", "setval wifi_password Secret-99", "setval wifi_name Lab-Net", "setval wifi_dhcp enable"},
+         "DHCP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.refused.back());
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
+        world.sim->SetValue("wifi_name", "Old-Net");
+        for (const std::string& name : c.refused) world.sim->RefuseValueWrite(name);
+        FillSta(*w, "Lab-Net", "Secret-99", 0, "");
+        w->WriteButton->click();
+        EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{world.ctx.Lang_ParaSet_Fail + " (" + c.field + ")"});
+        EXPECT_EQ(SentOf(world), c.sent);
+        EXPECT_EQ(world.sim->Value("wifi_name"), "Old-Net");
+        EXPECT_EQ(world.sim->OpenConnectionCount(), 0);
+    }
+}
+
 TEST_F(WifiValuesWindowTest, AModuleThatNeverAnswersTheUpdate) {
     struct Case {
         const char* cls;
@@ -330,8 +363,9 @@ TEST_F(WifiValuesWindowTest, AModuleThatNeverAnswersTheUpdate) {
     const Case cases[] = {
         {kPlain, {}, 6, ctx.Lang_Err_ReadData},
         {kG784, {}, 2, LangText(ctx, "FormWifiSetting_NotConfirmed")},
-        {kPlain, B("NG"), 1, ctx.Lang_Err_ReadData},
-        {kG784, B("NG"), 1, ctx.Lang_Err_ReadData},
+        // The module refused the values: said so, not "failed to read".
+        {kPlain, B("NG"), 1, LangText(ctx, "FormWifiSetting_UpdateRefused")},
+        {kG784, B("NG"), 1, LangText(ctx, "FormWifiSetting_UpdateRefused")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + Text(c.answer));

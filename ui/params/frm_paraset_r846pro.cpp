@@ -26,6 +26,7 @@
 #include "core/zorvvar.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/module_reset.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 
@@ -571,19 +572,9 @@ void TfrmParaSet_R846PRO::btnSetCodepageClick() {
 void TfrmParaSet_R846PRO::btnBTRestoreFactorySettingClick() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    try {
-        if (!dev->OpenPort()) return;
-        SetBusy(true);
-        dev->SendDo(std::string(PCmdAct_bt_para_reset));
-        WaitTicksProcessing(ctx_, ctx_.Timing.BtResetSettleMs);
-        dev->SendDo(std::string(PCmdAct_reset_printer));
-        dev->ClosePort();
-        SetBusy(false);
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        SetBusy(false);
-        ShowInfoBox(ctx_, Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20191010_162617)");
-    }
+    ResetModuleThenPrinter(
+        ctx_, *dev, [this](bool busy) { SetBusy(busy); }, " (ERRNO:20191010_162617)",
+        [dev] { return dev->SendDo(std::string(PCmdAct_bt_para_reset)) == 0; }, ctx_.Timing.BtResetSettleMs);
 }
 
 void TfrmParaSet_R846PRO::cmbBTStateChange() {

@@ -192,7 +192,7 @@ void TfrmRfidSet::WriteValue(QLineEdit* edit, QPushButton* button, bool power) {
                            edit->text().toLatin1().toStdString());
         PrtCloseAndDestroy(ctx_);
         ShowRfidOutcome(ctx_, !w.Sent ? RfidOutcome::SendFailed
-                                      : (w.Ok ? RfidOutcome::WriteOk : RfidOutcome::CommandSent));
+                                      : (w.Ok ? RfidOutcome::ValueWritten : RfidOutcome::CommandSent));
     }
     button->setEnabled(true);
 }

@@ -372,7 +372,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::SeparateWrite(QLineEdit* edit, QPushButt
     if (!PrtOpenCurrentPort(ctx_)) return;
     bool failed = false;
     const RfidValueWrite w = WriteValue(edit, button, power, failed);
-    if (!failed) ShowRfidOutcome(ctx_, w.Ok ? RfidOutcome::WriteOk : RfidOutcome::CommandSent);
+    if (!failed) ShowRfidOutcome(ctx_, w.Ok ? RfidOutcome::ValueWritten : RfidOutcome::CommandSent);
     PrtCloseAndDestroy(ctx_);
 }
 
@@ -413,7 +413,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnWriteParaClick() {
     const bool keysOk = written.ok();  // also: the save went out
     if (!powerFailed && !rssiFailed) {
         if (power.Ok && rssi.Ok && keysOk)
-            ShowRfidOutcome(ctx_, RfidOutcome::WriteOk);
+            ShowRfidOutcome(ctx_, RfidOutcome::ValueWritten);
         else if (power.Sent && rssi.Sent && keysOk)
             ShowRfidOutcome(ctx_, RfidOutcome::CommandSent);
         else if (!keysOk)  // the detect offset refused, or the save or restart not sent: named

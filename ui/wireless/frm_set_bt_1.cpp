@@ -29,6 +29,7 @@
 #include "core/value_tables.h"
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/module_reset.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/edit_utils.h"
@@ -308,19 +309,9 @@ void TfrmSet_Bt_1::btnSetClick() {
 void TfrmSet_Bt_1::btnBtRestoreFactorySettingClick() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    try {
-        if (!dev->OpenPort()) return;
-        SetBusy(true);
-        dev->ResetBluetooth(false);
-        WaitTicksProcessing(ctx_, ctx_.Timing.BtResetSettleMs);
-        dev->ResetPrinter(false);
-        dev->ClosePort();
-        SetBusy(false);
-    } catch (const std::exception& e) {
-        dev->ClosePort();
-        SetBusy(false);
-        ShowInfoBox(ctx_, Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20190929_090401)");
-    }
+    ResetModuleThenPrinter(
+        ctx_, *dev, [this](bool busy) { SetBusy(busy); }, " (ERRNO:20190929_090401)",
+        [dev] { return dev->ResetBluetooth(false); }, ctx_.Timing.BtResetSettleMs);
 }
 
 void TfrmSet_Bt_1::chkShowPwdClick() {

@@ -9,12 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "comm/key_frame.h"
+#include "comm/key_ports.h"
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
 #include "comm/safe_command_name.h"
@@ -165,11 +168,11 @@ void TForm20::InitLanguage() {
     for (QPushButton* b : {btnDownload, btnClientkey, btnClientCert, btnRootCA}) set(b, download);
     for (QPushButton* b : {btnSelcetCa, btnSelcetPem1, btnSelcetPem2, btnSelcetPem3}) set(b, "...");
     set(gDomainSet, LangText(ctx_, "gServerSet"));
-    set(lblUsername, LangText(ctx_, "FormWifiSetting_lblSSID"));
+    set(lblUsername, LangText(ctx_, "lblUsername"));
     set(lblPassword, LangText(ctx_, "FormWifiSetting_lblPWD"));
     set(lblDomain, LangText(ctx_, "lblDomain"));
     set(btnSet, LangText(ctx_, "Lang_Word_Set"));
-    set(btnClose, LangText(ctx_, "FormSetArabic_rdoTrans1"));
+    set(btnClose, LangText(ctx_, "_Close"));
     tipEmptyPassword_ = LangText(ctx_, "certificateTip1");
     tipNoKey_ = LangText(ctx_, "certificateTip3");
     tipUser_ = LangText(ctx_, "usernameEmptyTip");
@@ -355,16 +358,31 @@ void TForm20::HttpSet() {
             return ShowErrorBox(ctx_, TextOutsideCodePageText(ctx_, FieldNameOfLabel(label)));
     }
     const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
-    bool ok = false;
-    // Each field as it was typed (the check trims; the value goes out untrimmed).
-    if (!user.empty())
-        CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, txtUsername->text().toStdString(), KeyEnterpriseUser);
-    if (!password.empty())
-        CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, txtPassword->text().toStdString(),
-                      KeyEnterprisePassword);
-    if (!domain.empty())
-        CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, txtDomain->text().toStdString(), KeyEnterpriseDomain);
-    ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
+    CmdKeyPort answers(ctx_, area, area);  // only its drain of the answers, on the port open here
+    // The field whose write did not go out or was refused; nullptr when every filled one was taken.
+    auto write = [&]() -> const QLabel* {
+        for (const auto& [edit, label, id] : {std::tuple{txtUsername, lblUsername, KeyEnterpriseUser},
+                                              std::tuple{txtPassword, lblPassword, KeyEnterprisePassword},
+                                              std::tuple{txtDomain, lblDomain, KeyEnterpriseDomain}}) {
+            // Each field as it was typed (the check trims; the value goes out untrimmed).
+            const std::string typed = edit->text().toStdString();
+            if (TrimText(typed).empty()) continue;
+            bool ok = false;
+            CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, typed, id);
+            // The answer is looked for in all that came: another key's answer may stand before it.
+            if (!ok || RefusedKeyInAnswers(answers.DrainKept(), {id}) >= 0) return label;
+            if (std::find(serverKeysWritten_.begin(), serverKeysWritten_.end(), id) == serverKeysWritten_.end())
+                serverKeysWritten_.push_back(id);
+        }
+        return nullptr;
+    };
+    const QLabel* failed = write();
+    serverSetFailed_ = failed != nullptr;
+    if (failed)
+        Fail(ctx_.Lang_ParaSet_Fail + " (" + FieldNameOfLabel(failed) + ")");
+    else
+        ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
+    emit ServerSetDone();
 }
 
 void TForm20::btnCloseClick() { close(); }

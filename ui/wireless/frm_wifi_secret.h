@@ -10,6 +10,10 @@
 //   while the printer connection holds the port (the numbered-key Wi-Fi window opens it in the
 //   middle of its write): an open that answers 5 counts as open, and the window closes the port
 //   when it closes only when it opened it itself.
+// - The Set button writes each filled server field as its key and examines each write: a field
+//   whose key does not go out, or that the printer answers with a refusing status, is the
+//   failure naming the field, and no later field is written. A printer that does not answer the
+//   keys leaves them as written.
 // - In bundle mode a part is cut out of its text before anything goes out: a part without its PEM
 //   block sends no command at all. A file that cannot be read sends nothing either.
 // - The bundle password goes to no other program and into no log; the PEM texts stay in memory
@@ -17,7 +21,9 @@
 // - The success flag is set true before a bundle download, false by every failure and true by
 //   each part the printer confirmed.
 #include <QDialog>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "comm/wifi_cert_bundle.h"
 
@@ -39,6 +45,11 @@ public:
     void SetSecurityType(int type) { FSecurityType = type; }
     int SecurityType() const { return FSecurityType; }
     bool Succeeded() const { return success_; }
+    // The server keys (160, 125, 161) the printer took from the Set button, in order, and whether
+    // the last Set failed (a field not written or refused): what the window that opened this one
+    // in the middle of its own write goes on with.
+    const std::vector<uint16_t>& ServerKeysWritten() const { return serverKeysWritten_; }
+    bool ServerSetFailed() const { return serverSetFailed_; }
 
     QLabel *lblDownloadType, *lblCertificate, *lblcertPassword, *lblClientkey, *lblClientCert, *lblRootCA,
         *lblUsername, *lblPassword, *lblDomain;
@@ -58,6 +69,10 @@ public:
     void btnDownloadPem(QPushButton* sender);
     void HttpSet();
     void btnCloseClick();
+
+signals:
+    // After each Set that wrote (ServerKeysWritten and ServerSetFailed tell how it went).
+    void ServerSetDone();
 
 protected:
     void done(int r) override;
@@ -80,5 +95,7 @@ private:
     int FSecurityType = 0;
     bool success_ = false;
     bool portOpenedHere_ = false;
+    std::vector<uint16_t> serverKeysWritten_;
+    bool serverSetFailed_ = false;
     std::string tipEmptyPassword_, tipNoKey_, tipUser_, tipPassword_, tipDomain_;
 };

@@ -706,18 +706,33 @@ void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>
         KeyWriteRules rules = SavingWriteRules(ctx_.CapRfidExtra, 0);
         rules.SaveThenDrain = saveModel_;  // a model in both saves twice
         // The enterprise types take their certificates right after the security type, on the
-        // port this write holds.
-        rules.AfterStep = [this](const KeyWriteStep& step, bool ok) {
-            if (!ok || step.Item->Id != 159 || step.Value.Number <= 0 || !ctx_.Windows) return;
+        // port this write holds. The server keys the user sets there are typed after this
+        // window's fields: this write leaves them as set (the enterprise password is the STA
+        // password key), and a failed Set there ends this write unsaved (its box named the field).
+        bool certificateSetFailed = false;
+        rules.AfterStep = [this, &certificateSetFailed](const KeyWriteStep& step, bool ok) {
+            KeyAfterStep after;
+            if (!ok || step.Item->Id != 159 || step.Value.Number <= 0 || !ctx_.Windows) return after;
             const int type = static_cast<int>(step.Value.Number);
-            ctx_.Windows->Open(ctx_, "TForm20", [type](QWidget* w) {
-                if (auto* f = qobject_cast<TForm20*>(w)) f->SetSecurityType(type);
+            ctx_.Windows->Open(ctx_, "TForm20", [type, &after](QWidget* w) {
+                auto* f = qobject_cast<TForm20*>(w);
+                if (!f) return;
+                f->SetSecurityType(type);
+                // Taken after each Set: the factory frees the window before Open returns.
+                QObject::connect(f, &TForm20::ServerSetDone, f, [f, &after] {
+                    after.Written = f->ServerKeysWritten();
+                    after.Failed = f->ServerSetFailed();
+                });
             });
+            certificateSetFailed = after.Failed;
+            return after;
         };
         const KeyWriteResult r = WriteKeys(port, steps, rules, false);
         if (r.What == KeyWriteResult::Kind::NotOpened) return;
         ctx_.MsgBoxes->Show(MsgIcon::Information, ctx_.Lang_MSG_Title_Warn,
-                            r.ok() ? ctx_.Lang_ParaSet_OK + "\r\n" + LangText(ctx_, "msgSRP") : FailText(r));
+                            r.ok()                 ? ctx_.Lang_ParaSet_OK + "\r\n" + LangText(ctx_, "msgSRP")
+                            : certificateSetFailed ? ctx_.Lang_ParaSet_Fail
+                                                   : FailText(r));
     });
 }
 

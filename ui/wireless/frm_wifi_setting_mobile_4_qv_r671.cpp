@@ -70,6 +70,8 @@ TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::TfrmWifiSetting_Mobile_4_Alike2
     connect(btnGetWifiProgramVer, &QPushButton::clicked, this, &W::btnGetWifiProgramVerClick);
     connect(tmCloseForm, &QTimer::timeout, this, &W::tmCloseFormTimer);
     connect(cmbWifiSTA_WifiName, &QComboBox::currentTextChanged, this, &W::cmbWifiSTA_WifiNameChange);
+    // Two names that show alike: picking the other changes the item, not the text.
+    connect(cmbWifiSTA_WifiName, &QComboBox::currentIndexChanged, this, &W::cmbWifiSTA_WifiNameChange);
     connect(cmbWifiStaWifiAuth, &QComboBox::currentIndexChanged, this, &W::UpdateStaPwdVisibility);
     connect(cmbWifiApWifiAuth, &QComboBox::currentIndexChanged, this, &W::UpdateApPwdVisibility);
     WireWifiWindow({btnWifiSTA_WifiName_Scan, btnGetWifiProgramVer});
@@ -241,28 +243,31 @@ std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StaSsid() const {
     return TrimText(cmbWifiSTA_WifiName->currentText().toStdString());
 }
 
+// The scanned entry the SSID list shows: the item picked, while its text stands unchanged, or
+// the first entry of the name typed; nullptr for a name no scan listed.
+const TObj_Ult_WifiA* TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ChosenScan() const {
+    return scanned_.ScannedAt(cmbWifiSTA_WifiName->currentIndex(), cmbWifiSTA_WifiName->currentText().toStdString());
+}
+
 // The STA SSID as it goes out: a scanned name's own bytes, else the typed text as UTF-8.
 std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::StaSsidBytes() const {
-    if (const TObj_Ult_WifiA* scanned = scanned_.FindScanned(cmbWifiSTA_WifiName->currentText().toStdString()))
-        return scanned->SsidBytes;
+    if (const TObj_Ult_WifiA* scanned = ChosenScan()) return scanned->SsidBytes;
     return StaSsid();
 }
 
 bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::IsScannedSsid() const {
-    return scanned_.FindScannedAuth(cmbWifiSTA_WifiName->currentText().toStdString()).has_value();
+    const TObj_Ult_WifiA* scanned = ChosenScan();
+    return scanned && !scanned->Auth.empty();
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::SelectScannedAuth() {
-    const std::optional<std::string> auth = scanned_.FindScannedAuth(cmbWifiSTA_WifiName->currentText().toStdString());
-    if (!auth) return;
+    if (!IsScannedSsid()) return;
     std::string caption;
-    if (FindValueByName(*auth, &staAuth_, caption)) SelectComboTextFound(cmbWifiStaWifiAuth, caption);
+    if (FindValueByName(ChosenScan()->Auth, &staAuth_, caption)) SelectComboTextFound(cmbWifiStaWifiAuth, caption);
 }
 
 std::string TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::GetStaAuthValue() const {
-    if (const std::optional<std::string> auth =
-            scanned_.FindScannedAuth(cmbWifiSTA_WifiName->currentText().toStdString()))
-        return *auth;
+    if (IsScannedSsid()) return ChosenScan()->Auth;
     std::string name;
     FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, name);
     return name;

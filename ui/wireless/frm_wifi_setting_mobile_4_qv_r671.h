@@ -81,6 +81,7 @@ private:
     void WriteWifiSettings(const std::vector<KeyWriteStep>& steps);
     std::string StaSsid() const;
     std::string StaSsidBytes() const;
+    const TObj_Ult_WifiA* ChosenScan() const;
     // RunOnOpenPort on the connection, with the window busy.
     void OnOpenPort(const std::function<void(TDevNewPrt&)>& action, const char* tag);
 

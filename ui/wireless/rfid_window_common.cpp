@@ -81,13 +81,15 @@ void ShowRfidOutcome(Context& ctx, RfidOutcome outcome) {
         case RfidOutcome::BadData: return;
         case RfidOutcome::ReadFailed: ShowErrorBox(ctx, RfidText(ctx, 141)); return;
         case RfidOutcome::ReadFinished: ShowInfoBox(ctx, RfidText(ctx, 142)); return;
-        case RfidOutcome::WriteFailed: ShowErrorBox(ctx, RfidText(ctx, 143)); return;
+        case RfidOutcome::WriteFailed:
+        case RfidOutcome::ReadBackDiffers: ShowErrorBox(ctx, RfidText(ctx, 143)); return;
         case RfidOutcome::WriteRefused: ShowInfoBox(ctx, RfidText(ctx, 143)); return;
         case RfidOutcome::WriteOk: ShowInfoBox(ctx, RfidText(ctx, 144)); return;
         case RfidOutcome::WriteSent: ShowInfoBox(ctx, RfidText(ctx, 145)); return;
         case RfidOutcome::SendFailed: ShowErrorBox(ctx, RfidText(ctx, 147)); return;
         case RfidOutcome::CommandSent: ShowInfoBox(ctx, RfidText(ctx, 148)); return;
         case RfidOutcome::CommandRunning: ShowInfoBox(ctx, RfidText(ctx, 149)); return;
+        case RfidOutcome::ValueWritten: ShowInfoBox(ctx, LangText(ctx, "Lang_RfidSettingsWritten")); return;
     }
 }
 

@@ -18,8 +18,8 @@
 #include "core/constvar.h"
 #include "core/context.h"
 #include "core/general.h"
-#include "core/globalvar.h"
 #include "core/language.h"
+#include "core/msgbox_routines.h"
 #include "core/value_tables.h"
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
@@ -91,40 +91,27 @@ bool WifiRestoreIsOnThePrinter(Context& ctx, TDevNewPrt& dev) {
     if (!dev.Port || dev.Port->PrinterCmdSet != codes.ProtocolTypeEsc ||
         !ctx.ZorvVar->IsFeatureSupported("FTNNo_WifiSet_0_RestoreFEsc", list))
         return false;
-    ctx.GlobalVar->ShowInfo(LangText(ctx, "Lang_RestoreFNEsc"));
+    ShowInfoBox(ctx, LangText(ctx, "Lang_RestoreFNEsc"));
     return true;
 }
 
-void RunOnOpenPort(Context& ctx, TDevNewPrt& dev, const std::function<void(bool)>& busy, const char* errorTag,
-                   const std::function<void()>& action) {
-    try {
-        if (!dev.OpenPort()) return;
-        busy(true);
-        action();
-        dev.ClosePort();
-        busy(false);
-    } catch (const std::exception& e) {
-        dev.ClosePort();
-        busy(false);
-        ctx.GlobalVar->ShowInfo(ctx.ConstLangV->WordBreakDown + " " + e.what() + errorTag);
-    }
-}
-
 void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, const std::function<void(bool)>& busy) {
-    RunOnOpenPort(ctx, dev, busy, WriteErrorTag, [&] {
-        switch (action) {
-            case WifiRestoreAction::FactoryDefault: dev.SendDoW(std::string(PCmdAct_factory_default), false); break;
-            case WifiRestoreAction::ResetWifiDo: dev.ResetWifiDo(false); break;
-            case WifiRestoreAction::ResetWifi: dev.ResetWifi(false); break;
-        }
-        WaitTicksProcessing(ctx, ctx.Timing.WifiFactoryResetSettleMs);
-        dev.ResetPrinter(false);
-    });
+    ResetModuleThenPrinter(
+        ctx, dev, busy, WriteErrorTag,
+        [&] {
+            switch (action) {
+                case WifiRestoreAction::FactoryDefault: return dev.SendDo(std::string(PCmdAct_factory_default)) == 0;
+                case WifiRestoreAction::ResetWifiDo: return dev.ResetWifiDo(false);
+                case WifiRestoreAction::ResetWifi: break;
+            }
+            return dev.ResetWifi(false);
+        },
+        ctx.Timing.WifiFactoryResetSettleMs);
 }
 
 bool FailWifiInput(Context& ctx, QWidget* focus, const std::string& message) {
     if (focus) focus->setFocus();
-    ctx.GlobalVar->ShowInfo(message);
+    ShowInfoBox(ctx, message);
     return false;
 }
 

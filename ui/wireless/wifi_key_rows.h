@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/key_engine.h"
+#include "ui/common/module_reset.h"
 
 class QComboBox;
 class QLineEdit;
@@ -46,16 +47,12 @@ enum class WifiRestoreAction { FactoryDefault, ResetWifiDo, ResetWifi };
 // On an ESC/POS printer with the feature FTNNo_WifiSet_0_RestoreFEsc the module is reset from
 // the printer's menu: shows "Lang_RestoreFNEsc" and answers true (nothing is sent).
 bool WifiRestoreIsOnThePrinter(Context& ctx, TDevNewPrt& dev);
-// Opens the connection's port (nothing more when it fails), runs the action with busy(true) and
-// busy(false) around it and closes. An error closes the port and shows its message with the tag.
-void RunOnOpenPort(Context& ctx, TDevNewPrt& dev, const std::function<void(bool)>& busy, const char* errorTag,
-                   const std::function<void()>& action);
-// The module's reset: opens the port (nothing more when it fails), sends the action, pauses,
-// sends "reset_printer" and closes; busy(true) and busy(false) around it. An error closes the
-// port and shows its message with the write tag.
+// The module's reset (ResetModuleThenPrinter of ui/common/module_reset.h): the action, a pause,
+// "reset_printer"; a command that does not go out gives the write error, success shows nothing.
+// An error closes the port and shows its message with the write tag.
 void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, const std::function<void(bool)>& busy);
 // The input checks of the Wi-Fi windows. A failed check puts the focus on its control, shows its
-// message in an information box and answers false.
+// message in an information box with the common message title and answers false.
 bool FailWifiInput(Context& ctx, QWidget* focus, const std::string& message);
 // The state list shows one of its two captions, and, when on, the mode list one of its own
 // ("Lang_PSelect" and the row's name otherwise); off is true when the state shows off.

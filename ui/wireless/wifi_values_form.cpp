@@ -449,32 +449,39 @@ bool TWifiValuesForm::SendValues() {
         std::string_view name;
         std::string text;
         bool asTyped;  // sent unchanged; every other value is lower-cased
+        const QLabel* field;  // what a refusal names
         const QLineEdit* edit = nullptr;  // of a value sent as typed: its bytes read, while it shows them
     };
     std::vector<Value> values;
     const int mode = cmbInternationalCharacter->currentIndex();
-    values.push_back({PCmdVal_wifi_mode, std::to_string(mode + 1), false});
+    values.push_back({PCmdVal_wifi_mode, std::to_string(mode + 1), false, lblModel});
     if (mode != kModeSta) {
-        values.push_back({PCmdVal_wifi_password, Text(Edit5), true, Edit5});
-        values.push_back({PCmdVal_wifi_name, Text(Edit4), true, Edit4});
-        values.push_back({PCmdVal_wifi_ap_channel, S(ComboBox4->currentText()), false});
-        values.push_back({PCmdVal_wifi_ip, AddressText(Edit6), false});
+        values.push_back({PCmdVal_wifi_password, Text(Edit5), true, lblApPWD, Edit5});
+        values.push_back({PCmdVal_wifi_name, Text(Edit4), true, lblApSSID, Edit4});
+        values.push_back({PCmdVal_wifi_ap_channel, S(ComboBox4->currentText()), false, Label10});
+        values.push_back({PCmdVal_wifi_ip, AddressText(Edit6), false, lblApIP});
     } else {
         const bool dhcpOff = ComboBox1->currentIndex() == kDhcpOff;
-        values.push_back({PCmdVal_wifi_password, Text(txtBTPWD), true, txtBTPWD});
-        values.push_back({PCmdVal_wifi_name, Text(Edit7), true, Edit7});
-        values.push_back({PCmdVal_wifi_dhcp, dhcpOff ? "disable" : "enable", false});
-        if (dhcpOff) values.push_back({PCmdVal_wifi_ip, AddressText(Edit3), false});
+        values.push_back({PCmdVal_wifi_password, Text(txtBTPWD), true, lblStaPWD, txtBTPWD});
+        values.push_back({PCmdVal_wifi_name, Text(Edit7), true, lblStaSSID, Edit7});
+        values.push_back({PCmdVal_wifi_dhcp, dhcpOff ? "disable" : "enable", false, Label3});
+        if (dhcpOff) values.push_back({PCmdVal_wifi_ip, AddressText(Edit3), false, lblStaIP});
     }
     for (const Value& v : values) {
         const std::string name(v.name);
         const std::optional<std::string> kept = v.edit ? ReadBytes(v.edit) : std::nullopt;
-        const int written = kept        ? SendSetValBytesThenRead(ctx_, name, *kept)
-                            : v.asTyped ? SendSetValThenRead(ctx_, name, v.text)
-                                        : SendSetValLowerThenRead(ctx_, name, v.text);
+        std::string reply;
+        const int written = kept        ? SendSetValBytesThenRead(ctx_, name, *kept, &reply)
+                            : v.asTyped ? SendSetValThenRead(ctx_, name, v.text, &reply)
+                                        : SendSetValLowerThenRead(ctx_, name, v.text, &reply);
         if (written != 0) {
             // No code: the read after the write has replaced the write's code in LastResult.
             ShowText(ctx_.Lang_Err_WriteData);
+            return false;
+        }
+        // The module refused the value: nothing after it is sent, nothing applied.
+        if (reply == "NG") {
+            ShowText(ctx_.Lang_ParaSet_Fail + " (" + FieldNameOfLabel(v.field) + ")");
             return false;
         }
     }
@@ -505,7 +512,7 @@ void TWifiValuesForm::WriteClick() {
             ShowText(SuccessText());
             break;
         case WifiAnswer::Ng:
-            ShowText(ctx_.Lang_Err_ReadData);
+            ShowText(LangText(ctx_, "FormWifiSetting_UpdateRefused"));
             break;
         case WifiAnswer::None:
             // The values went out, but the module did not say whether it took them.
