@@ -67,6 +67,7 @@ protected:
 };
 
 TEST_F(KeyEngineSimTest, UnlockSaveAndResetReachThePrinterThroughBothPorts) {
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // the key answered, as the protocol has it
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which == 0 ? "printer connection" : "key command module");
         sim->WaitUntilQuiet(30, 3000);

@@ -241,7 +241,7 @@ std::vector<RoundTripRow> Rows() {
     auto keys = [](std::vector<std::pair<int, Bytes>> list) {
         return [list](Context& ctx, Sim& sim) {
             LoadLanguageStrings(ctx);
-            sim.SetAckPolicy(printer_sim::AckPolicy::Never);
+            sim.SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
             for (const auto& [id, value] : list) sim.SetKey(1, id, value);
         };
     };
@@ -284,7 +284,7 @@ std::vector<RoundTripRow> Rows() {
                         ctx.ModelCap_0127000051 = 0;
                         ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
                         ctx.CapRfidFactoryOnly = false;
-                        sim.SetAckPolicy(printer_sim::AckPolicy::PerKey, {304});
+                        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
                         TZorvValueTables& z = *ctx.ZorvVar;
                         sim.SetKey(1, 206, {2});
                         sim.SetKey(1, 203, {static_cast<uint8_t>(std::stoi(z.DensityValues.at(1)))});
@@ -317,6 +317,7 @@ std::vector<RoundTripRow> Rows() {
                     [padded, name936](Context& ctx, Sim& sim) {
                         ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
                         ctx.CapRfidFactoryOnly = false;
+                        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
                         std::string codeA;
                         ctx.ZorvVar->SimplePairingCodeA(ctx, codeA);
                         sim.SetKey(1, 138, {1});
@@ -412,6 +413,7 @@ std::vector<RoundTripRow> Rows() {
                          [](Context& ctx, Sim& sim) {
                              ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
                              ctx.CapRfidFactoryOnly = false;
+                             sim.SetAckPolicy(printer_sim::AckPolicy::Always);
                              sim.SetKey(1, 138, {1});
                              sim.SetKey(1, 116, Ascii("a-Bluetooth-name-of-31-chars-!!"));
                              sim.SetKey(1, 105, Ascii("123456"));
