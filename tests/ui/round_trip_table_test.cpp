@@ -151,6 +151,9 @@ struct RoundTripRow {
     bool refused = false;
     // The success box's text where the window has its own (empty: the common success text).
     std::function<std::string(Context&)> successText = {};
+    // A window that only writes (nothing to read back): a row of the sweep of success messages
+    // below, not of the round trip; its change fills in what it sends.
+    bool writeOnly = false;
 };
 
 // A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
@@ -455,6 +458,16 @@ std::vector<RoundTripRow> Rows() {
     rfid715.writeButton = "btnWTranPower";
     rfid715.shown = {{"edtTranPower", "120"}};
     rows.push_back(rfid715);
+    // The enterprise certificate window's user, password and domain keys.
+    RoundTripRow enterprise{"TForm20", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {}, {}, {},
+                            [](QWidget* w) {
+                                SetEdit(w, "txtUsername", "user-1");
+                                SetEdit(w, "txtPassword", "pass-1234");
+                                SetEdit(w, "txtDomain", "corp");
+                            },
+                            {}, "btnSet"};
+    enterprise.writeOnly = true;
+    rows.push_back(enterprise);
     return rows;
 }
 
@@ -599,6 +612,7 @@ class RoundTrip : public ::testing::TestWithParam<size_t> {};
 TEST_P(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsBytes) {
     const std::vector<RoundTripRow> rows = Rows();
     const RoundTripRow& row = rows.at(GetParam());
+    if (row.writeOnly) GTEST_SKIP() << "the window only writes";
     for (bool change : {false, true}) {
         if (change && row.refused) continue;
         SCOPED_TRACE(std::string(row.window) + " " + row.model + (change ? " changed" : " untouched"));
@@ -620,6 +634,8 @@ const std::set<std::string> kFixedElsewhere = {
     "TfrmWifiSetting_Mobile_QV_G784 refusing",  // the same window over named values
     "TfrmRfidSet refusing",                     // the power write refused: "The command was sent."
     "TfrmRfidSet silent",                       // the power write unanswered: the same
+    "TForm20 refusing",                         // its key writes are not examined
+    "TForm20 silent",                           // the same
 };
 
 // The success messages: the texts of the English sections of the shipped language files that
@@ -668,6 +684,7 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
             h.sim->SetFault(printer_sim::KindName(static_cast<printer_sim::CmdKind>(k)), printer_sim::Fault::NoReply());
     }
     h.t.boxes->boxes.clear();
+    if (row.writeOnly) row.change(w);
     Find<QPushButton>(w, row.writeButton.c_str())->click();
     h.sim->WaitUntilQuiet(10, 3000);
 
