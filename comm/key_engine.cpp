@@ -348,12 +348,18 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     bool failed = false, refused = false;
     bool unawaited = false;  // keys went out without awaiting their answers since the last look
     std::vector<uint16_t> sent;
+    // Whether the printer answered anything to the keys of this session, and the first key that
+    // went out whose write the printer answers.
+    bool heard = false;
+    const KeyItem* firstAnswered = nullptr;
     // What the printer answered to the keys sent without awaiting it: a refusal among it fails
     // the session. Read before an answer that is awaited (which would otherwise take one of
     // those) and before the save.
     auto examine = [&] {
         unawaited = false;
-        const int key = RefusedKeyInAnswers(port.DrainKept(), sent);
+        const std::vector<uint8_t> kept = port.DrainKept();
+        if (!kept.empty()) heard = true;
+        const int key = RefusedKeyInAnswers(kept, sent);
         if (key < 0) return false;
         failed = refused = true;
         for (const KeyWriteStep& step : steps)
@@ -394,10 +400,12 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             ok = port.Write(item, step.Value, awaited);
             if (ok && after) answer = port.ReadAckAnswer(item.Id);
         }
-        if (awaited && rules.SecondAck && item.SecondAck) port.ReadAck(item.Id);
+        if (answer != KeyAckAnswer::Missing || (ok && awaited)) heard = true;
+        if (awaited && rules.SecondAck && item.SecondAck && port.ReadAck(item.Id)) heard = true;
         const bool refusedNow = answer == KeyAckAnswer::Refused;
         if (refusedNow) ok = false;
         sent.push_back(item.Id);
+        if (!firstAnswered && item.Answered) firstAnswered = &item;
         if (ok && !awaited && !after) unawaited = true;
         result.StatusLines.push_back(StatusLine(
             item, KeyValueTraceText(item, step.Value) + (refusedNow ? " refused" : ok ? " written" : " not accepted")));
@@ -425,6 +433,13 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         examine();
     }
     if (refused || stopped || (failed && !rules.FinishOnFailure)) return result;
+    // A printer that answered none of the keys it answers took none of them: nothing is saved.
+    if (firstAnswered && !heard) {
+        if (!failed) fail(*firstAnswered, false);
+        result.Unanswered = true;
+        result.StatusLines.push_back("no key answered: nothing saved");
+        return result;
+    }
     if (rules.Save) {
         if (!drained) port.Drain();
         if (!act(PCmdAct_save_param_zone)) return result;

@@ -26,7 +26,9 @@
 //   acknowledgement mode; the acknowledgements of the keys sent without awaiting them are read
 //   from what the printer sent before the next awaited answer and before the save (or, without a
 //   save, once the keys are out), and a refusal among them fails the write too; none arriving is
-//   no refusal. Then it saves, reads
+//   no refusal. A printer that answered none of the keys it answers (awaited or not: the
+//   protocol answers each) took none of them: the session fails, naming the first such key,
+//   and nothing is saved, also when the rules finish on a failure. Then it saves, reads
 //   the status byte, pauses and resets only when nothing failed (or, for a key that failed
 //   without a refusal, always, when the rules say so); a save or reset that does not go out fails
 //   the write. It closes on every path. Its result is success, "port did not open", the key that
@@ -177,6 +179,8 @@ struct KeyItem {
                              // that can; the others read it as any text key)
     bool Utf8 = false;  // a text key whose value is UTF-8 both ways instead of the ANSI code page
                         // (the printer connection's port; the key command module has no such key)
+    bool Answered = true;  // the printer answers its write with an acknowledgement (false: a key
+                           // it never answers), awaited or not
 };
 
 // Appends a row to a window's key table and hands it back for its further fields.
@@ -312,9 +316,13 @@ struct KeyWriteResult {
     int FailedKey = -1;
     std::string FailedControl;
     bool Refused = false;      // KeyFailed: the printer answered the key with a refusing status
+    bool Unanswered = false;   // KeyFailed: the printer answered none of the session's keys
     std::string FailedAction;  // ActionFailed: the do action that did not go out
     std::vector<std::string> StatusLines;
     bool ok() const { return What == Kind::Ok; }
+    // A failure that a window reports even where its rules let a missing answer pass: a refusal,
+    // a printer that answered none of the keys, or an action that did not go out.
+    bool MustReport() const { return Refused || Unanswered || What == Kind::ActionFailed; }
 };
 KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules);
 // What a failure message names: the failed key's id in decimal, or the action that did not go out.

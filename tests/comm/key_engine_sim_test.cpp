@@ -80,6 +80,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Ports, KeyEngineSimTest, ::testing::Values("NET", "USB"));
 
 TEST_P(KeyEngineSimTest, UnlockSaveAndResetReachThePrinterThroughBothPorts) {
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // the key answered, as the protocol has it
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which == 0 ? "printer connection" : "key command module");
         sim->WaitUntilQuiet(30, 3000);

@@ -3,6 +3,7 @@
 // exact order of port calls for each combination of rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -290,21 +291,27 @@ TEST(KeyWriteSession, ACountedFailureSkipsLaterCountedStepsAndNeitherSavesNorRes
                                                     "close"}));
 }
 
-// Finishing on a failure: a counted key whose acknowledgement is missing still lets the session
-// save and reset; a key the printer refuses ends it unsaved.
+// Finishing on a failure: a counted key whose acknowledgement is missing, from a printer that
+// answers another key, still lets the session save and reset; a key the printer refuses ends it
+// unsaved.
 TEST(KeyWriteSession, FinishOnFailureSavesAfterAMissingAnswerNeverAfterARefusal) {
-    KeyItem a = U8(301), b = U8(203);
+    KeyItem a = U8(301), b = U8(203, KeyAckMode::Ignored, false);
     KeyWriteRules rules;
     rules.FinishOnFailure = true;
     rules.PauseMs = 0;
     {
-        FakePort port;  // no acknowledgement comes
-        KeyWriteResult r = RunKeyWrite(port, Steps({&a}), rules);
+        struct SecondAnsweredPort : FakePort {  // no acknowledgement comes for the first key
+            KeyAckAnswer ReadAckAnswer(uint16_t id) override {
+                calls.push_back("answer " + std::to_string(id));
+                return id == 203 ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
+            }
+        } port;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b}), rules);
         EXPECT_EQ(r.FailedKey, 301);
         EXPECT_FALSE(r.Refused);
-        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "ack 301", "drain",
-                                                        "do \"save_param_zone\"", "drain", "do \"reset_printer\"",
-                                                        "close"}));
+        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "answer 301", "set 203=3", "answer 203",
+                                                        "drain", "do \"save_param_zone\"", "drain",
+                                                        "do \"reset_printer\"", "close"}));
     }
     {
         struct RefusingPort : FakePort {
@@ -354,7 +361,7 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
                                           "set 215=15", "answer 215", "set 400=0", "drain", "do \"save_param_zone\"",
                                           "drain", "do \"reset_printer\"", "close"};
     const std::vector<Case> cases = {
-        {"missing answers change nothing", {}, {}, true, -1, all},
+        {"missing answers change nothing", {{215, KeyAckAnswer::Accepted}}, {}, true, -1, all},
         {"a refusal of the second key stops at once",
          {{203, KeyAckAnswer::Refused}},
          {},
@@ -375,7 +382,7 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
          {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "set 215=15", "answer 215",
           "set 400=0", "close"}},
         {"a failed plain write does not count without the rule",
-         {},
+         {{206, KeyAckAnswer::Accepted}},
          {400},
          false,
          -1,
@@ -410,7 +417,6 @@ TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
         int failed;  // -1: saved
     };
     const std::vector<Case> cases = {
-        {"nothing came", {}, false, -1},
         {"every key accepted (0 and 4)", {107, 0, 0, 206, 0, 4, 0x91, 0x01, 0}, false, -1},
         {"the second key refused", {107, 0, 0, 206, 0, 1, 0x91, 0x01, 0}, false, 206},
         {"the last key refused after a stray byte", {0x55, 107, 0, 0, 0x91, 0x01, 2}, false, 401},
@@ -666,6 +672,7 @@ TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite
     rules.Save = false;
     {
         FakePort port;
+        port.pending = {107, 0, 0, 106, 0, 0, 206, 0, 0};
         EXPECT_TRUE(RunKeyWrite(port, Steps({&a, &b, &c}), rules).ok());
         // Without a save, what the printer answered is read once the keys are out.
         EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 107=7", "set 106=6", "set 206=6", "drain",
@@ -677,6 +684,57 @@ TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite
     EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
     EXPECT_EQ(r.FailedKey, 106);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 107=7", "set 106=6", "close"}));
+}
+
+// The protocol has the printer answer each key, awaited or not: a printer that answered none of
+// them took none, and the session fails before anything is saved, also where the rules finish on
+// a failure. One answer, even a late one among the unawaited keys, is a printer that listens; a
+// key the printer never answers asks for none.
+TEST(KeyWriteSession, APrinterThatAnswersNoKeyFailsTheWriteBeforeTheSave) {
+    KeyItem plain1 = U8(107, KeyAckMode::None), plain2 = U8(206, KeyAckMode::Unacknowledged),
+            after1 = U8(301, KeyAckMode::AfterRefusal), after2 = U8(203, KeyAckMode::AfterRefusal),
+            never = U8(159, KeyAckMode::None);
+    never.Answered = false;
+    struct Case {
+        const char* what;
+        std::vector<const KeyItem*> items;
+        Bytes pending;
+        std::map<int, KeyAckAnswer> acks;
+        bool finishOnFailure;
+        int failed;  // -1: saved
+    };
+    const std::vector<Case> cases = {
+        {"unawaited keys, nothing came", {&plain1, &plain2}, {}, {}, false, 107},
+        {"unawaited keys, one answer came", {&plain1, &plain2}, {206, 0, 0}, {}, false, -1},
+        {"awaited keys, none answered", {&after1, &after2}, {}, {}, false, 301},
+        {"awaited keys, none answered, finishing on a failure", {&after1, &after2}, {}, {}, true, 301},
+        {"awaited keys, the second answered", {&after1, &after2}, {}, {{203, KeyAckAnswer::Accepted}}, false, -1},
+        {"a key never answered alone", {&never}, {}, {}, false, -1},
+        {"a key never answered, then one that is not", {&never, &plain1}, {}, {}, false, 107},
+    };
+    for (const Case& tc : cases) {
+        AnsweringPort port;
+        port.pending = tc.pending;
+        port.acks = tc.acks;
+        KeyWriteRules rules;
+        rules.FinishOnFailure = tc.finishOnFailure;
+        rules.PauseMs = 0;
+        const KeyWriteResult r = RunKeyWrite(port, Steps(tc.items), rules);
+        const bool saved = std::find(port.calls.begin(), port.calls.end(), "do \"save_param_zone\"") != port.calls.end();
+        const bool reset = std::find(port.calls.begin(), port.calls.end(), "do \"reset_printer\"") != port.calls.end();
+        EXPECT_EQ(port.calls.back(), "close") << tc.what;
+        if (tc.failed < 0) {
+            EXPECT_TRUE(r.ok()) << tc.what;
+            EXPECT_TRUE(saved && reset) << tc.what;
+            continue;
+        }
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
+        EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
+        EXPECT_TRUE(r.Unanswered) << tc.what;
+        EXPECT_FALSE(r.Refused) << tc.what;
+        EXPECT_TRUE(r.MustReport()) << tc.what;
+        EXPECT_FALSE(saved || reset) << tc.what;
+    }
 }
 
 TEST(KeyTrace, PinAndPasswordKeysAreMaskedWhateverTheRowSays) {

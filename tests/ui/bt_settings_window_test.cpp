@@ -124,7 +124,7 @@ TEST(BtSettingsWindow, TheWriteSendsTheKeysInOrderThenSavesAndRestarts) {
     const std::string name(30, 'N');
     w.edtBtName->setText(QString::fromStdString(name));
     w.edtBtPwd->setText("1234");
-    h.sim->SetAckPolicy(AckPolicy::Never);
+    h.sim->SetAckPolicy(AckPolicy::PerKey, {138});  // only the state key answered
     h.ClickSet();
     EXPECT_TRUE(h.BoxTexts().empty());  // no box reports success
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"138@1", "116@1", "105@1", "106@1", "115@1", "118@1",

@@ -6,6 +6,11 @@
 // - a printer that answers no read: the read ends with the window's read error after the key its
 //   rules end the read at, within its bound, and a Set that follows (the printer answering again)
 //   writes no key, since nothing the window shows came from the printer;
+// - a printer that answers nothing at all while the window writes (no acknowledgement, no answer
+//   to any command): the write ends in the window's failure message naming a key it sent, and
+//   nothing is saved or reset after the keys;
+// - after a read the printer did not answer, a Set with no key left to write sends nothing at
+//   all (no unlock, save or restart) and says so;
 // - a port on which the unlock, the save or the restart does not go out: the window's failure
 //   message names it; no key follows a failed unlock and no restart a failed save.
 // The rows run with the capabilities that make every window unlock (factory mode), save and
@@ -73,6 +78,9 @@ struct KeyWindowRow {
     // writes then.
     std::function<void(QWidget*)> typeInput = {};
     std::vector<int> typedKeys = {};
+    // Its own check speaks before the keys are checked (a Wi-Fi state to select): that message,
+    // not the one of a Set with nothing to write.
+    bool ownCheckFirst = false;
 };
 
 void TypePin(QWidget* w) {
@@ -196,6 +204,7 @@ std::vector<KeyWindowRow> Rows() {
             r.againButton = "btnGet";
         if (name == "TfrmParaSet_K583_2" || name == "TfrmParaSet_R846PRO" || name.rfind("TfrmWifiSetting_", 0) == 0)
             r.againButton = "btnRead";
+        r.ownCheckFirst = name.rfind("TfrmWifiSetting_", 0) == 0;
         if (name.find("K583") != std::string::npos || name.find("JF615") != std::string::npos ||
             name.find("K715") != std::string::npos) {
             if (name != "TfrmParaSet_K583_2") {
@@ -225,7 +234,7 @@ protected:
         ctx.CapRfidFactoryOnly = ctx.CapRfidExtra = true;
         ctx.AreaFlag = 0;
         ctx.ZorvVar->AreaFlag = 0;
-        h().sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        h().sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
         row.seed(ctx, *h().sim);
     }
     void TearDown() override {
@@ -286,6 +295,26 @@ TEST_P(KeyWindowFaults, APrinterThatRefusesEverySetkeyEndsInTheFailureMessageAnd
     EXPECT_EQ(h().sim->State().keys, keysBefore);
 }
 
+TEST_P(KeyWindowFaults, APrinterThatAnswersNothingWhileWrittenEndsInTheFailureMessageAndNothingIsSaved) {
+    Prepare();
+    OpenAndRead();
+    ASSERT_TRUE(h().BoxTexts().empty()) << h().BoxTexts().front();
+    h().sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+    for (const char* kind : {"setkey", "getkey", "do", "setval", "getval"}) h().sim->SetFault(kind, Fault::NoReply());
+    ClickWrite();
+    const std::vector<LogEntry> log = h().Commands();
+    const std::vector<LogEntry> sets = EntriesOf(log, CmdKind::SetKey);
+    ASSERT_FALSE(sets.empty());
+    ASSERT_EQ(h().BoxTexts().size(), 1u);
+    bool namesASentKey = false;
+    for (const LogEntry& e : sets) namesASentKey = namesASentKey || h().BoxTexts()[0] == FailText(std::to_string(e.keyId));
+    EXPECT_TRUE(namesASentKey) << h().BoxTexts()[0];
+    for (const std::string& action : ActionsAfter(log, sets.front().seq)) {
+        EXPECT_NE(action, "save_param_zone");
+        EXPECT_NE(action, "reset_printer");
+    }
+}
+
 // A window that reads again does so after a read that filled it: the silent read must not leave
 // the values of the first one looking read.
 TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWritten) {
@@ -323,9 +352,17 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
     h().sim->SetAckPolicy(printer_sim::AckPolicy::Always);
     if (row.typeInput) row.typeInput(w.get());
     ClickWrite();
+    const std::vector<LogEntry> log = h().Commands();
     std::vector<int> written;
-    for (const LogEntry& e : EntriesOf(h().Commands(), CmdKind::SetKey)) written.push_back(e.keyId);
+    for (const LogEntry& e : EntriesOf(log, CmdKind::SetKey)) written.push_back(e.keyId);
     EXPECT_EQ(written, row.typedKeys);
+    // With no key to write, nothing at all goes out, and the window says so.
+    if (row.typedKeys.empty()) {
+        EXPECT_EQ(ActionsAfter(log, 0), std::vector<std::string>{});
+        ASSERT_EQ(h().BoxTexts().size(), 1u);
+        if (row.ownCheckFirst) EXPECT_EQ(h().BoxTexts()[0].rfind(LangText(h().ctx, "Lang_PSelect"), 0), 0u) << h().BoxTexts()[0];
+        else EXPECT_EQ(h().BoxTexts()[0], LangText(h().ctx, "_ParaSet_NothingToWrite"));
+    }
 }
 
 TEST_P(KeyWindowFaults, AnUnlockSaveOrRestartThatDoesNotGoOutEndsInTheFailureMessage) {

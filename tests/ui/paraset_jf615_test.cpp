@@ -27,7 +27,7 @@ struct Jf615Window : KeyCmdWindowHarness<T_frmParaSet_JF615> {
     void Seed(const std::string& model) {
         LoadLanguageStrings(ctx);
         Start(model, "esc");
-        sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
         sim->SetKey(1, 104, TextToBytes("JF-PRINTER"));
         sim->SetKey(1, 105, TextToBytes("0000"));
         sim->SetKey(1, 106, {1});

@@ -29,7 +29,7 @@ struct K583KeyWindow : KeyCmdWindowHarness<T_frmParaSet_K583> {
         LoadLanguageStrings(ctx);
         if (overUsb) StartOverUsb("QV-K583", "cpcl", 8);
         else Start("QV-K583", "cpcl");
-        sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
         sim->SetKey(1, 105, {'5', '6', '7', '8'});
         sim->SetKey(1, 106, {1});
         sim->SetKey(1, 206, {0});

@@ -37,7 +37,7 @@ struct K583Window : SimWindowHarness {
         ctx.ModelCap_0127000051 = 0;
         ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
         ctx.CapRfidFactoryOnly = false;
-        sim->SetAckPolicy(AckPolicy::PerKey, {304});  // only the Arabic shaping key is acknowledged
+        sim->SetAckPolicy(AckPolicy::Always);  // each key answered, as the protocol has it
         sim->SetKey(1, 206, {2});  // label
         sim->SetKey(1, 203, {static_cast<uint8_t>(std::stoi(Z().DensityValues.at(1)))});
         sim->SetKey(1, 215, {1});
@@ -214,18 +214,30 @@ TEST(ParaSetK583, ARefusedKeyStopsTheWriteWithoutSaveOrReset) {
     }
 }
 
-TEST(ParaSetK583, MissingAcknowledgementsChangeNothing) {
-    K583Window h;
-    h.StartModel();
-    h.ctx.RfidModelSelA = 2;
-    h.Open();
-    h.sim->SetAckPolicy(AckPolicy::Never);
-    h.ClickWrite();
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
-    const std::vector<std::string> writes = h.Writes();
-    ASSERT_GE(writes.size(), 2u);
-    EXPECT_EQ(writes[writes.size() - 2], "do save_param_zone");
-    EXPECT_EQ(writes.back(), "do reset_printer");
+// Missing answers of some keys change nothing; a printer that answers none of them took none:
+// the failure message naming the first, and nothing saved or reset.
+TEST(ParaSetK583, MissingAcknowledgementsChangeNothingUnlessNoneCame) {
+    for (const bool noneCame : {false, true}) {
+        SCOPED_TRACE(noneCame ? "none came" : "only the first came");
+        K583Window h;
+        h.StartModel();
+        h.ctx.RfidModelSelA = 2;
+        h.Open();
+        if (noneCame) h.sim->SetAckPolicy(AckPolicy::Never);
+        else h.sim->SetAckPolicy(AckPolicy::PerKey, {206});
+        h.ClickWrite();
+        const std::vector<std::string> writes = h.Writes();
+        ASSERT_GE(writes.size(), 2u);
+        EXPECT_EQ(writes.front(), "206@1");
+        if (noneCame) {
+            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (206)"});
+            for (const std::string& w : writes) EXPECT_EQ(w.rfind("do ", 0), std::string::npos) << w;
+        } else {
+            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+            EXPECT_EQ(writes[writes.size() - 2], "do save_param_zone");
+            EXPECT_EQ(writes.back(), "do reset_printer");
+        }
+    }
 }
 
 TEST(ParaSetK583, ChecksThatFailSendNothing) {

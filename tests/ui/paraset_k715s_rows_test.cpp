@@ -32,7 +32,7 @@ struct K715SRowsWindow : KeyCmdWindowHarness<T_frmParaSet_K715S> {
     void Seed(const std::string& model, int area = 1) {
         Start(model, "esc");
         ctx.ModelCap_0128000050 = ctx.ModelCap_0122000050 = ctx.ModelCap_0121000002 = 0;
-        sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
         sim->SetKey(area, 104, TextToBytes("R589-NAME"));
         sim->SetKey(area, 105, TextToBytes("1234"));
         sim->SetKey(area, 106, {1});

@@ -326,12 +326,20 @@ TEST(ParaSetR846Pro, OtherModelsGetAndSetTheCodePageAlone) {
     h.C<QComboBox>("cmbCodepage")->setCurrentIndex(0);
     const std::string first = w.CodePageList().front();
     h.sim->ClearLog();
-    h.sim->SetAckPolicy(AckPolicy::Never);  // saved and reset whatever the acknowledgement
     w.btnSetCodepage->click();
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"301@1", "do save_param_zone", "do reset_printer"}));
     ASSERT_TRUE(h.SetKeyEntry(301));
     EXPECT_EQ(h.SetKeyEntry(301)->value, (Bytes{static_cast<uint8_t>(std::stoi(first.substr(0, first.find('='))))}));
     EXPECT_TRUE(h.BoxTexts().empty());
+
+    // A printer that does not answer the key has not taken it: neither saved nor reset, and said.
+    h.sim->ClearLog();
+    h.sim->SetAckPolicy(AckPolicy::Never);
+    w.btnSetCodepage->click();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"301@1"}));
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (301)"});
+    h.sim->SetAckPolicy(AckPolicy::Always);
+    h.t.boxes->boxes.clear();
 
     // A code page the printer refuses is neither saved nor reset, and the refusal is reported.
     h.sim->ClearLog();
@@ -347,6 +355,29 @@ TEST(ParaSetR846Pro, OtherModelsGetAndSetTheCodePageAlone) {
     w.btnSetCodepage->click();
     EXPECT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_TRUE(h.Writes().empty());
+}
+
+// A printer that answers no key is a failed read for the family's models and the others alike:
+// the read error, nothing left looking read, and a Set then has nothing to write and sends nothing.
+TEST(ParaSetR846Pro, APrinterThatAnswersNoKeyIsAFailedReadForEveryModel) {
+    for (const char* model : {"QV-R846PRO", "QV-R846"}) {
+        SCOPED_TRACE(model);
+        R846ProWindow h;
+        h.StartFamily(model);
+        h.sim->SetFault("getkey", printer_sim::Fault::NoReply());
+        TfrmParaSet_R846PRO& w = h.Open();
+        EXPECT_EQ(w.FamilyModel(), std::string(model) == "QV-R846PRO");
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+        for (const char* list : {"cmbBTState", "cmbDensity", "cmbFeed_after_cover_in", "cbbPrintSpeed"})
+            EXPECT_EQ(h.C<QComboBox>(list)->currentIndex(), -1) << list;
+        for (const char* edit : {"txtBTName", "txtFeedAfterLocation", "txtPrintWidth", "txtFirstPageFeed"})
+            EXPECT_EQ(h.Str(edit), "") << edit;
+
+        h.sim->ClearFaults();
+        h.ClickWrite();
+        EXPECT_EQ(h.Writes(), std::vector<std::string>{});
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.T("_ParaSet_NothingToWrite")});
+    }
 }
 
 TEST(ParaSetR846Pro, TheBluetoothResetSendsItsActionsAndTheFactoryKnowsTheWindow) {

@@ -33,7 +33,7 @@ struct K715QWindow : KeyCmdWindowHarness<Window> {
     void Seed(const std::string& model = "QV-K715Q") {
         LoadLanguageStrings(ctx);
         Start(model, "esc");
-        sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
         sim->SetKey(1, 105, TextToBytes("1234"));
         sim->SetKey(1, 106, {1});
         sim->SetKey(1, 206, {2});

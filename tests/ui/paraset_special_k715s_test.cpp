@@ -37,7 +37,7 @@ struct K715SWindow : KeyCmdWindowHarness<Window> {
     void Seed(const std::string& model) {
         LoadLanguageStrings(ctx);  // as the main window's first showing leaves them
         Start(model, "esc");
-        sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
         sim->SetKey(1, 105, TextToBytes("1234"));
         sim->SetKey(1, 312, {0});
         sim->SetKey(1, 106, {1});

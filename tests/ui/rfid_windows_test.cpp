@@ -15,8 +15,10 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "comm/printer_cmd.h"
 #include "comm/tool_launch_rules.h"
 #include "core/common_texts.h"
+#include "support/failing_writes_library.h"
 #include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/sim_window_harness.h"
@@ -313,32 +315,30 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     EXPECT_EQ(h.BoxTexts().back(), LangText(h.ctx, "Lang_RfidSettingsWritten"));
 }
 
-// A save that does not go out is a failed write: the window says so instead of "sent".
+// A save that does not go out is a failed write: the window says so instead of success, and no
+// restart follows.
 TEST(RfidWindowsTest, AParameterWriteWhoseSaveDoesNotGoOutIsReportedAsFailed) {
     for (const bool saveFails : {false, true}) {
         SCOPED_TRACE(saveFails ? "save fails" : "save goes out");
         RfidWindows h;
         h.StartModel("QV-R671");
         ASSERT_TRUE(h.ctx.CapRfidExtra);
-        h.ctx.RfidModelSelA = 0;  // the detect offset is not acknowledged
+        h.ctx.RfidModelSelA = 0;  // the detect offset's answer is not awaited
         TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
         w.edtTranPower->setText("120");
         w.edtRssiStrength->setText("80");
         w.edtDetectOffset->setText("24");
-        // No answers: the two values count as sent, not as taken. The writes in turn: the two
-        // values, the detect offset, the save, the reset.
-        auto lib = std::make_shared<FakePrinterLibrary>();
-        if (saveFails) lib->writeAnswers = {0, 0, 0, prtcode::WriteFailed};
-        (h.ctx.CmdFamily == CmdFamilyCpcl  ? h.ctx.CpclLib
-         : h.ctx.CmdFamily == CmdFamilyEsc ? h.ctx.EscLib
-                                           : h.ctx.TsplLib) = lib;
+        std::vector<std::shared_ptr<FailingWritesLibrary>> failing;
+        if (saveFails) failing = FailWrites(h.ctx, {std::string(PCmdAct_save_param_zone)});
         w.btnWriteParaClick();
-        const auto writes = lib->CallsOf("WriteData");
-        ASSERT_GE(writes.size(), 4u);
-        EXPECT_EQ(writes[3].bytes, ProtocolTextCommand("do \"save_param_zone\""));
-        EXPECT_EQ(writes.size(), saveFails ? 4u : 5u);  // no restart after a save that did not go out
+        std::vector<std::string> actions;
+        for (const printer_sim::LogEntry& e : h.Commands())
+            if (e.kind == printer_sim::CmdKind::Do) actions.push_back(e.name);
+        const std::vector<std::string> expected =
+            saveFails ? std::vector<std::string>{} : std::vector<std::string>{"save_param_zone", "reset_printer"};
+        EXPECT_EQ(actions, expected);
         ASSERT_EQ(h.BoxTexts().size(), 1u);
-        EXPECT_EQ(h.BoxTexts()[0], saveFails ? h.Text(143) + " (\"save_param_zone\")" : h.Text(148));
+        EXPECT_EQ(h.BoxTexts()[0], saveFails ? h.Text(143) + " (" + std::string(PCmdAct_save_param_zone) + ")" : h.Text(144));
     }
 }
 

@@ -371,26 +371,26 @@ std::vector<WindowSpec> Windows() {
                   byteField(75, {0, 1}), FieldSeed{77, 12, ipDigits}}});
 
     // ---- key windows ----
-    w.push_back({"T_frmParaSet_K583", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, KeySetup(AckPolicy::Never),
+    w.push_back({"T_frmParaSet_K583", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, KeySetup(AckPolicy::Always),
                  {{105, Pin(4)}, {106, Item({0, 1})}, {206, Item({0, 2})}, {203, Item(Range(0, 2))},
                   {400, ListNumber(4, Steps(0, 60, 10))}, {401, hours}, {208, feed8pos}, {207, feed8pos},
                   {312, Item({0, 1})}, {215, Item({0, 1})}}});
-    w.push_back({"T_frmParaSet_JF615", "QV-JF615", "esc", CmdFamilyEsc, "1033", Store::Keys, KeySetup(AckPolicy::Never),
+    w.push_back({"T_frmParaSet_JF615", "QV-JF615", "esc", CmdFamilyEsc, "1033", Store::Keys, KeySetup(AckPolicy::Always),
                  {{104, Text(32)}, {105, Pin(5)}, {106, Item({0, 1})}, {401, Number(4, 5, 360)}, {203, Item({1, 2, 3})}}});
     w.push_back({"T_frmParaSet_K715S", "QV-R589", "esc", CmdFamilyEsc, "2052", Store::Keys,
-                 KeySetup(AckPolicy::Never,
+                 KeySetup(AckPolicy::Always,
                           [](Context& ctx, Sim&) { ctx.ModelCap_0128000050 = ctx.ModelCap_0122000050 = ctx.ModelCap_0121000002 = 0; }),
                  {{104, Text(32)}, {105, Pin(4)}, {106, Item({0, 1})}, {206, Item({0, 1, 2})}, {203, Item({1, 2, 3})},
                   {400, Number(4, 0, 700, Steps(0, 600, 60))}, {401, hours}, {208, Number(2, 0, 72, Steps(0, 60, 12))},
                   {207, Number(2, 0, 72, Steps(0, 60, 12))}}});
     const std::vector<int> sensorRows = {0, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 17, 18, 19, 20, 24, 28};
     w.push_back({"TfrmParaSet_M_IK__Special_QV_K715S", "QV-K715S", "esc", CmdFamilyEsc, "1033", Store::Keys,
-                 KeySetup(AckPolicy::Never),
+                 KeySetup(AckPolicy::Always),
                  {{105, Pin(32)}, {312, Item({0, 1, 2})}, {106, Item({0, 1})}, {104, Text(32)}, {206, Item({0, 2})},
                   {400, ListNumber(4, Steps(0, 60, 5))}, {401, hours}, {208, feed8}, {207, feed8}, {405, Item(sensorRows)},
                   {203, Item({0, 1, 2, 3})}, {215, Item({0, 1})}, {304, Item(Range(0, 3))}, {301, Item(Range(0, 20))}}});
     w.push_back({"TfrmParaSet_M_IK__Special_QV_K715Q", "QV-K715Q", "esc", CmdFamilyEsc, "1033", Store::Keys,
-                 KeySetup(AckPolicy::Never),
+                 KeySetup(AckPolicy::Always),
                  {{105, Pin(4)}, {106, Item({0, 1})}, {206, Item({0, 2})}, {203, Item(Range(0, 2))},
                   {400, ListNumber(4, Steps(0, 60, 10))}, {401, hours}, {208, feed8pos}, {207, feed8pos},
                   {405, Item(Range(0, 6))}, {215, Item({0, 1})}, {301, Item(Range(0, 20))}}});
@@ -400,7 +400,7 @@ std::vector<WindowSpec> Windows() {
                      ctx.ModelCap_0127000051 = 0;
                      ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
                      ctx.CapRfidFactoryOnly = false;
-                     sim.SetAckPolicy(AckPolicy::PerKey, {304});
+                     sim.SetAckPolicy(AckPolicy::Always);
                  },
                  {{206, Item({0, 1, 2, 4, 5, 6})}, {203, Item(Range(0, 3))}, {215, Item({0, 1})},
                   {400, Number(4, 0, 6000, Steps(0, 5400, 60))}, {401, Number(4, 0, 400, Steps(0, 360, 60))},

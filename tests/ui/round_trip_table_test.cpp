@@ -12,16 +12,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "round_trip_known_faults.h"
+#include "support/failing_writes_library.h"
 #include "support/block_seed.h"
 #include "support/qt/paraset_harness.h"
 #include "support/qt/sim_window_harness.h"
@@ -148,6 +151,9 @@ struct RoundTripRow {
     bool refused = false;
     // The success box's text where the window has its own (empty: the common success text).
     std::function<std::string(Context&)> successText = {};
+    // A window that only writes (nothing to read back): a row of the sweep of success messages
+    // below, not of the round trip; its change fills in what it sends.
+    bool writeOnly = false;
 };
 
 // A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
@@ -241,7 +247,7 @@ std::vector<RoundTripRow> Rows() {
     auto keys = [](std::vector<std::pair<int, Bytes>> list) {
         return [list](Context& ctx, Sim& sim) {
             LoadLanguageStrings(ctx);
-            sim.SetAckPolicy(printer_sim::AckPolicy::Never);
+            sim.SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
             for (const auto& [id, value] : list) sim.SetKey(1, id, value);
         };
     };
@@ -284,7 +290,7 @@ std::vector<RoundTripRow> Rows() {
                         ctx.ModelCap_0127000051 = 0;
                         ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
                         ctx.CapRfidFactoryOnly = false;
-                        sim.SetAckPolicy(printer_sim::AckPolicy::PerKey, {304});
+                        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
                         TZorvValueTables& z = *ctx.ZorvVar;
                         sim.SetKey(1, 206, {2});
                         sim.SetKey(1, 203, {static_cast<uint8_t>(std::stoi(z.DensityValues.at(1)))});
@@ -317,6 +323,7 @@ std::vector<RoundTripRow> Rows() {
                     [padded, name936](Context& ctx, Sim& sim) {
                         ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
                         ctx.CapRfidFactoryOnly = false;
+                        sim.SetAckPolicy(printer_sim::AckPolicy::Always);
                         std::string codeA;
                         ctx.ZorvVar->SimplePairingCodeA(ctx, codeA);
                         sim.SetKey(1, 138, {1});
@@ -412,6 +419,7 @@ std::vector<RoundTripRow> Rows() {
                          [](Context& ctx, Sim& sim) {
                              ctx.RfidModelSelA = ctx.RfidModelSelB = 0;
                              ctx.CapRfidFactoryOnly = false;
+                             sim.SetAckPolicy(printer_sim::AckPolicy::Always);
                              sim.SetKey(1, 138, {1});
                              sim.SetKey(1, 116, Ascii("a-Bluetooth-name-of-31-chars-!!"));
                              sim.SetKey(1, 105, Ascii("123456"));
@@ -450,6 +458,16 @@ std::vector<RoundTripRow> Rows() {
     rfid715.writeButton = "btnWTranPower";
     rfid715.shown = {{"edtTranPower", "120"}};
     rows.push_back(rfid715);
+    // The enterprise certificate window's user, password and domain keys.
+    RoundTripRow enterprise{"TForm20", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {}, {}, {},
+                            [](QWidget* w) {
+                                SetEdit(w, "txtUsername", "user-1");
+                                SetEdit(w, "txtPassword", "pass-1234");
+                                SetEdit(w, "txtDomain", "corp");
+                            },
+                            {}, "btnSet"};
+    enterprise.writeOnly = true;
+    rows.push_back(enterprise);
     return rows;
 }
 
@@ -502,9 +520,10 @@ std::map<std::pair<std::string, std::string>, Bytes> NamedPartBytes() {
     return m;
 }
 
+// Opens the row's window on its seeded printer and lets it read: the read shows no box and
+// leaves the printer as it was. The store as seeded goes to before.
 template <class Harness>
-void RunRow(const RoundTripRow& row, bool change) {
-    Harness h;
+std::unique_ptr<QWidget> OpenAndRead(Harness& h, const RoundTripRow& row, printer_sim::SimState& before) {
     if (std::string(row.lang) == "2052") {
         h.ctx.LanguageId = "2052";
         LoadCommonTexts(h.ctx);
@@ -517,13 +536,23 @@ void RunRow(const RoundTripRow& row, bool change) {
     }
     h.ctx.AnsiCodePage = std::string(row.lang) == "2052" ? "CP936" : "CP1252";
     if (row.seed) row.seed(h.ctx, *h.sim);
-    const printer_sim::SimState before = h.sim->State();
+    before = h.sim->State();
 
     std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, row.window)));
-    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w, nullptr) << row.window;
+    if (!w) return w;
     ShowAndAwaitRead(w.get(), *h.sim, row.readButton);
     EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
     EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << "the read changed the printer";
+    return w;
+}
+
+template <class Harness>
+void RunRow(const RoundTripRow& row, bool change) {
+    Harness h;
+    printer_sim::SimState before;
+    std::unique_ptr<QWidget> w = OpenAndRead(h, row, before);
+    ASSERT_NE(w, nullptr);
     for (const auto& [control, text] : row.shown) {
         if (auto* e = Find<QLineEdit>(w.get(), control.c_str())) {
             EXPECT_EQ(e->text().toStdString(), text) << control;
@@ -583,11 +612,122 @@ class RoundTrip : public ::testing::TestWithParam<size_t> {};
 TEST_P(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsBytes) {
     const std::vector<RoundTripRow> rows = Rows();
     const RoundTripRow& row = rows.at(GetParam());
+    if (row.writeOnly) GTEST_SKIP() << "the window only writes";
     for (bool change : {false, true}) {
         if (change && row.refused) continue;
         SCOPED_TRACE(std::string(row.window) + " " + row.model + (change ? " changed" : " untouched"));
         if (row.store == Store::Block) RunRow<ParaSetHarness>(row, change);
         else RunRow<SimWindowHarness>(row, change);
+    }
+}
+
+// ---- no success after a refused or unanswered write ----
+// Every row's window, read from its printer, then written to a printer that refuses every write
+// and to one that answers nothing at all: no box may carry a success message, and the refusing
+// printer keeps what it held.
+
+// The windows whose handling of a refused or unanswered write is being mended apart from this
+// sweep: their cells may still show a success message. A listed cell that no longer does fails,
+// so that the list is emptied as the mending lands. Cells: "<window> refusing", "<window> silent".
+const std::set<std::string> kFixedElsewhere = {
+    "T_frmWifiSetting_Mobile refusing",         // an NG answer to its setval still ends in the success text
+    "TfrmWifiSetting_Mobile_QV_G784 refusing",  // the same window over named values
+    "TfrmRfidSet refusing",                     // the power write refused: "The command was sent."
+    "TfrmRfidSet silent",                       // the power write unanswered: the same
+    "TForm20 refusing",                         // its key writes are not examined
+    "TForm20 silent",                           // the same
+};
+
+// The success messages: the texts of the English sections of the shipped language files that
+// report something done (saved, deleted, sent, successful, completed) and say nothing of a
+// failure; control captions and progress lines are not messages.
+std::vector<std::string> SuccessMessageKeys() {
+    static const std::regex done("saved|deleted|\\bsent\\b|success|completed", std::regex::icase);
+    static const std::regex failed("\\bnot\\b|cannot|fail|nothing|\\bno\\b|error|invalid|unable", std::regex::icase);
+    std::set<std::string> keys;
+    for (const char* file : {"UtilityForMobileLanguage.ini", "UtilityForLabelLanguage.ini"}) {
+        std::ifstream in(std::string(ZORV_SOURCE_DIR) + "/files/" + file);
+        EXPECT_TRUE(in.good()) << file;
+        std::string line, section;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+            if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+                section = line.substr(1, line.size() - 2);
+                continue;
+            }
+            const size_t eq = line.find('=');
+            if (section != "1033" || eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq), text = line.substr(eq + 1);
+            if (key.find("_lbl") != std::string::npos || text.find('{') != std::string::npos) continue;
+            if (std::regex_search(text, done) && !std::regex_search(text, failed)) keys.insert(key);
+        }
+    }
+    return {keys.begin(), keys.end()};
+}
+
+enum class WritePrinter { Refusing, Silent };
+
+// The cell of a row's window read by h (its store read back as before).
+template <class Harness>
+void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter printer) {
+    const printer_sim::SimState before = h.sim->State();
+    std::vector<std::shared_ptr<FailingWritesLibrary>> failing;
+    if (printer == WritePrinter::Refusing) {
+        h.sim->SetSetKeyRefusal(1);
+        for (const auto& [name, text] : before.values) h.sim->RefuseValueWrite(name);
+        // The parameter block has no answer to refuse with: its port takes no write.
+        if (row.store == Store::Block) failing = FailWrites(h.ctx, {""});
+    } else {
+        h.sim->SetAckPolicy(printer_sim::AckPolicy::Never);
+        for (int k = static_cast<int>(printer_sim::CmdKind::Raw); k <= static_cast<int>(printer_sim::CmdKind::WifiCert); ++k)
+            h.sim->SetFault(printer_sim::KindName(static_cast<printer_sim::CmdKind>(k)), printer_sim::Fault::NoReply());
+    }
+    h.t.boxes->boxes.clear();
+    if (row.writeOnly) row.change(w);
+    Find<QPushButton>(w, row.writeButton.c_str())->click();
+    h.sim->WaitUntilQuiet(10, 3000);
+
+    std::string shown;
+    for (const std::string& box : h.BoxTexts())
+        for (const std::string& key : SuccessMessageKeys()) {
+            const std::string success = LangText(h.ctx, key);
+            if (!success.empty() && box.find(success) != std::string::npos) shown += "\"" + box + "\" (" + key + ") ";
+        }
+    const std::string cell = std::string(row.window) + (printer == WritePrinter::Refusing ? " refusing" : " silent");
+    if (kFixedElsewhere.count(cell)) {
+        if (shown.empty()) ADD_FAILURE() << "\"" << cell << "\" no longer shows a success message: remove it from kFixedElsewhere";
+        else std::cout << "mended elsewhere: " << cell << ": " << shown << "\n";
+        return;
+    }
+    EXPECT_EQ(shown, "") << cell;
+    if (printer == WritePrinter::Refusing) {
+        EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << cell << "\n" << KeyChanges(before, h.sim->State());
+    }
+}
+
+TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
+    const std::vector<RoundTripRow> rows = Rows();
+    const RoundTripRow& row = rows.at(GetParam());
+    if (row.refused) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
+    ASSERT_FALSE(SuccessMessageKeys().empty());
+    for (WritePrinter printer : {WritePrinter::Refusing, WritePrinter::Silent}) {
+        // A block write has no answer in its protocol: nothing tells a printer that took it from
+        // one that answers nothing.
+        if (printer == WritePrinter::Silent && row.store == Store::Block) continue;
+        SCOPED_TRACE(std::string(row.window) + (printer == WritePrinter::Refusing ? " refusing" : " silent"));
+        auto cell = [&row, printer](auto& h) {
+            printer_sim::SimState seeded;
+            std::unique_ptr<QWidget> w = OpenAndRead(h, row, seeded);
+            if (w) RunSweepCell(h, w.get(), row, printer);
+        };
+        if (row.store == Store::Block) {
+            ParaSetHarness h;
+            cell(h);
+        } else {
+            SimWindowHarness h;
+            cell(h);
+        }
     }
 }
 

@@ -254,7 +254,7 @@ struct Jf615World : KeyWindowWorld<T_frmParaSet_JF615> {
         LoadLanguageStrings(ctx);
         Start("JF615", "esc");
         ctx.AnsiCodePage = codePage;
-        sim->SetAckPolicy(AckPolicy::Never);
+        sim->SetAckPolicy(AckPolicy::Always);  // each key answered, as the protocol has it
         sim->SetKey(1, 104, name);
         sim->SetKey(1, 105, TextToBytes("0000"));
         sim->SetKey(1, 106, {1});

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "comm/safe_command_name.h"
+#include "core/config_reader.h"
 #include "core/context.h"
 #include "core/logs.h"
 #include "core/msgbox_routines.h"
@@ -220,6 +221,12 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
         const std::string field = FieldName(*steps[unsendable].Item);
         steps.clear();
         ShowInfoBox(ctx_, TextOutsideCodePageText(ctx_, field));
+        return false;
+    }
+    // No key to write (a read left every control unread): nothing is sent, not even the unlock,
+    // the save or the restart, and the user is told.
+    if (steps.empty()) {
+        ShowInfoBox(ctx_, LangText(ctx_, "_ParaSet_NothingToWrite"));
         return false;
     }
     return true;

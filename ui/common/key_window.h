@@ -16,7 +16,8 @@
 //   the value the window could not show, whatever the converter would send for "no selection".
 //   Once the user picks an item it is written again.
 // - ReadKeys and WriteKeys run the engine with the busy cursor and the action buttons disabled;
-//   the check runs before the port opens, and its message is shown in an information box.
+//   the check runs before the port opens, and its message is shown in an information box; a
+//   check that leaves no key to write says so ("_ParaSet_NothingToWrite") and nothing is sent.
 //   WriteKeys reports "_ParaSet_OK", or "_ParaSet_Fail" naming the key that failed (or the action
 //   that did not go out).
 // - A text key that a read asked for and did not get (failed, nothing came, or the read ended
@@ -101,7 +102,7 @@ protected:
     // Then every text key goes out as its bytes (KeyTextBytes): the bytes read when its control
     // shows what the read left there, else the typed text in the code page; a typed text the code
     // page does not hold is refused with the message naming its field (FieldName), and nothing is
-    // written.
+    // written. With no key to write it says so and nothing is sent.
     bool CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps);
     // The name of a row's field in messages: the caption of its label (by the forms' naming, the
     // label of "edtName" or "txtName" is "lblName", any case), without a closing colon; the

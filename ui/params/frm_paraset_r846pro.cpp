@@ -453,8 +453,10 @@ void TfrmParaSet_R846PRO::RunRead() {
                                   {"txtPrintWidth", 204}, {"txtFirstPageFeed", 207}, {"cbbPrintSpeed", 202},
                                   {"cbbStandByTime", 400}, {"cbbPowerDownTime", 401}, {"cmbProtocolType", 312}});
         suppressBtState_ = suppressPairing_ = true;
-        ReadKeys(port, items, [this, &failed](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
+        bool anyAnswer = false;
+        auto after = [this, &failed, &anyAnswer](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
             const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
+            anyAnswer = anyAnswer || got;
             switch (k.Id) {
                 case 138:
                     if (outcome != KeyItemOutcome::Shown) SelectComboTextIfFound(cmbBTState, ctx_.ZorvVar->BtStateRec.Caption1);
@@ -484,8 +486,14 @@ void TfrmParaSet_R846PRO::RunRead() {
                 default: break;
             }
             return true;
-        });
+        };
+        const KeyReadReport report = ReadKeys(port, items, after);
         suppressBtState_ = suppressPairing_ = false;
+        // A printer that answered no key at all has not been read, whatever the model.
+        if (report.Opened && !failed && !anyAnswer) {
+            ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
+            failed = true;
+        }
         if (failed) ForgetUnshown(items);
     } catch (const std::exception& e) {
         suppressBtState_ = suppressPairing_ = false;
@@ -563,10 +571,10 @@ void TfrmParaSet_R846PRO::btnSetCodepageClick() {
     rules.StatusAfterSave = ctx_.RfidModelSelB == 2;
     rules.PauseMs = 0;
     rules.FinishOnFailure = true;
-    // Saved whatever the acknowledgement, and no message follows; a refusal ends it unsaved, and
-    // that, or a save or restart that did not go out, is reported.
+    // Saved whatever the acknowledgement, and no message follows; a refusal or a printer that did
+    // not answer ends it unsaved, and that, or a save or restart that did not go out, is reported.
     const KeyWriteResult r = WriteKeys(port, e.Steps, rules, false);
-    if (r.Refused || r.What == KeyWriteResult::Kind::ActionFailed) ShowInfoBox(ctx_, FailText(r));
+    if (r.MustReport()) ShowInfoBox(ctx_, FailText(r));
 }
 
 void TfrmParaSet_R846PRO::btnBTRestoreFactorySettingClick() {

@@ -296,10 +296,10 @@ void TfrmSet_Bt_1::btnSetClick() {
         rules.StatusAfterSave = ctx_.RfidModelSelB == 2;
         rules.PauseMs = ctx_.Timing.BtWriteSettleMs;
         rules.FinishOnFailure = true;  // the printer restarts with what it took
-        // Write failures and missing acknowledgements are not reported; a refusal, or a save or
-        // restart that did not go out, is.
+        // Write failures and missing acknowledgements are not reported; a refusal, a printer that
+        // answered no key, or a save or restart that did not go out, is.
         const KeyWriteResult r = WriteKeys(port, steps, rules, false);
-        if (r.Refused || r.What == KeyWriteResult::Kind::ActionFailed) ShowInfoBox(ctx_, FailText(r));
+        if (r.MustReport()) ShowInfoBox(ctx_, FailText(r));
     } catch (const std::exception& e) {
         dev->ClosePort();
         ctx_.GlobalVar->ShowMemoBox(Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20191015_164701)");

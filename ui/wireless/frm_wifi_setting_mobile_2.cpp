@@ -313,6 +313,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
 
     KeyItem& security = add("cmdType", 159, KeyWire::U8, IndexConverter(0, 3));
     security.Ack = KeyAckMode::None;  // never acknowledged
+    security.Answered = false;
     security.ReadWhen = [this] { return enterprise_; };
     security.WriteWhen = [this, sta] { return enterprise_ && sta(); };
 
@@ -350,6 +351,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     };
     KeyItem& dnsKey = add("edtDNS", 158, KeyWire::Bytes, dns);
     dnsKey.Ack = KeyAckMode::None;  // never acknowledged
+    dnsKey.Answered = false;
     dnsKey.ReadWhen = [this] { return dnsRow_; };
     dnsKey.WriteWhen = [this, sta] { return dnsRow_ && sta() && DhcpOff(); };
 

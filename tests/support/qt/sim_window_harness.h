@@ -97,10 +97,12 @@ struct SimWindowHarness {
         if (sim) sim->Stop();
     }
 
-    // Starts the simulator with the profile and selects a network entry of the model on it.
+    // Starts the simulator with the profile and selects a network entry of the model on it. The
+    // printer answers each setkey, as the protocol has it (a test of a silent one says so).
     void Start(const std::string& model, const std::string& profile = "esc") {
         sim = MakeTcpOnlySim(profile);
         ASSERT_TRUE(sim->Start()) << sim->LastError();
+        sim->SetAckPolicy(printer_sim::AckPolicy::Always);
         PrinterListEntry entry{model, "NET", SimPortString(*sim), ""};
         ApplyPrinterSelection(ctx, entry);
         ASSERT_EQ(ctx.CurPortString, entry.PortSettings);
