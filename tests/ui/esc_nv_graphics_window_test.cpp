@@ -23,6 +23,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
+#include "support/failing_writes_library.h"
 #include "support/sim_command_log.h"
 #include "ui/common/lang_font.h"
 #include "ui/transfer/form29_esc_graphics.h"
@@ -193,14 +194,16 @@ TEST_F(EscGraphicsWindowTest, ListPrintAndDeleteSendTheirBytes) {
     w->itemList->setCurrentItem(w->itemList->topLevelItem(0));
     h.sim->ClearLog();
     w->btnDelCurImage->click();
-    EXPECT_EQ(Received(), Cat({{0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, '0', '0'}, kRemaining, kCapacity}));
+    // The delete, then the list and the space read again.
+    EXPECT_EQ(Received(), Cat({{0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, '0', '0'}, kKeyList, kRemaining, kCapacity}));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"05", "07"}));
     EXPECT_EQ(h.sim->State().nvKeyCodes, (std::vector<std::string>{"05", "07"}));
     EXPECT_EQ(w->RemainingCapacity(), 500000 - 20);
 
     h.sim->ClearLog();
     w->btnDelAllImage->click();
-    EXPECT_EQ(Received(), Cat({{0x1B, 0x40, 0x1D, 0x28, 0x4C, 0x05, 0x00, 0x30, 0x41, 0x43, 0x4C, 0x52}, kRemaining, kCapacity}));
+    EXPECT_EQ(Received(), Cat({{0x1B, 0x40, 0x1D, 0x28, 0x4C, 0x05, 0x00, 0x30, 0x41, 0x43, 0x4C, 0x52}, kKeyList,
+                               kRemaining, kCapacity}));
     EXPECT_TRUE(Listed().empty());
     EXPECT_TRUE(h.sim->State().nvKeyCodes.empty());
     EXPECT_EQ(w->RemainingCapacity(), 500000);
@@ -210,6 +213,101 @@ TEST_F(EscGraphicsWindowTest, ListPrintAndDeleteSendTheirBytes) {
     w->btnGetAllImage->click();
     EXPECT_EQ(Received(), kKeyList);
     EXPECT_TRUE(h.BoxTexts().empty());
+    EXPECT_FALSE(h.ctx.PortOpenedOnce);
+}
+
+// A GS ( L command of the function fn (its byte after 30) that the printer takes and leaves
+// unanswered and not carried out.
+printer_sim::Recogniser IgnoredGsParenL(const char* name, uint8_t fn) {
+    printer_sim::Recogniser r;
+    r.name = name;
+    r.match = [fn](const uint8_t* data, size_t size, size_t& length) {
+        const uint8_t head[] = {0x1D, 0x28, 0x4C};
+        if (!std::equal(data, data + std::min<size_t>(size, 3), head)) return printer_sim::Recogniser::Result::NoMatch;
+        if (size < 7) return printer_sim::Recogniser::Result::NeedMore;
+        if (data[5] != 0x30 || data[6] != fn) return printer_sim::Recogniser::Result::NoMatch;
+        length = 5 + static_cast<size_t>(data[3] | (data[4] << 8));
+        return size < length ? printer_sim::Recogniser::Result::NeedMore : printer_sim::Recogniser::Result::Match;
+    };
+    r.handle = [](const Bytes&, LogEntry&) { return Bytes{}; };
+    return r;
+}
+
+// A row leaves the list only when its delete went out and the key code list read after it no
+// longer holds it. A port that refuses the delete, a printer that keeps the graphic, a printer that
+// answers nothing and one that sends no list: the window's message, and the rows as the printer
+// last showed them; nothing came is never nothing stored.
+TEST(EscGraphicsWindow, DeletesThatDidNotHappenKeepTheRows) {
+    enum class Printer { RefusingPort, Keeping, Silent, NoList };
+    struct Case {
+        const char* what;
+        Printer printer;
+        bool all;
+        std::string box;  // a language key, or "still:" and the codes the message gives
+        bool deleted;     // the printer deleted "05" all the same (once it went on)
+    };
+    const std::vector<Case> cases = {
+        {"port refuses the delete", Printer::RefusingPort, false, "FormGDL_ErrIO", false},
+        {"port refuses the delete of all", Printer::RefusingPort, true, "FormGDL_ErrIO", false},
+        {"printer keeps the graphic", Printer::Keeping, false, "still:05", false},
+        {"printer keeps every graphic", Printer::Keeping, true, "still:00, 05, 07", false},
+        {"printer answers nothing", Printer::Silent, false, "FormDLF_ErrGraphicsList", true},
+        {"no list after the delete", Printer::NoList, false, "FormDLF_ErrGraphicsList", true},
+        {"no list after the delete of all", Printer::NoList, true, "FormDLF_ErrGraphicsList", true},
+    };
+    const std::vector<std::string> codes = {"00", "05", "07"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EscWorld z;
+        z.Open();
+        z.Store(codes, 10);
+        z.w->btnGetAllImage->click();
+        ASSERT_EQ(z.Listed(), codes);
+        z.w->itemList->setCurrentItem(z.w->itemList->topLevelItem(1));
+        switch (c.printer) {
+            case Printer::RefusingPort:
+                // The delete of one (30 42) and of all (30 41 "CLR").
+                FailWrites(z.h.ctx, {std::string("\x1D\x28\x4C\x04\x00\x30\x42", 7), "\x30\x41\x43\x4C\x52"});
+                break;
+            case Printer::Keeping:
+                z.h.sim->AddRecogniser(IgnoredGsParenL("delete_kept", 0x42));
+                z.h.sim->AddRecogniser(IgnoredGsParenL("delete_all_kept", 0x41));
+                break;
+            case Printer::Silent:
+                z.h.ctx.Timing.EscNvReplyWaitMs = 100;  // nothing comes in any case
+                z.h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+                break;
+            case Printer::NoList: z.h.sim->AddRecogniser(IgnoredGsParenL("list_unanswered", 0x40)); break;
+        }
+        z.h.t.boxes->boxes.clear();
+        (c.all ? z.w->btnDelAllImage : z.w->btnDelCurImage)->click();
+        const std::string expect = c.box.rfind("still:", 0) == 0
+                                       ? ReplaceTextFirst(z.Text("FormDLF_ErrDeleteGraphic"), "{0}", c.box.substr(6))
+                                       : z.Text(c.box.c_str());
+        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{expect});
+        EXPECT_EQ(z.Listed(), codes);
+        z.h.sim->Thaw();
+        z.h.sim->WaitUntilQuiet(30, 5000);
+        const std::vector<std::string> kept = z.h.sim->State().nvKeyCodes;
+        EXPECT_EQ(std::find(kept.begin(), kept.end(), "05") == kept.end(), c.deleted);
+        EXPECT_FALSE(z.h.ctx.PortOpenedOnce);
+    }
+}
+
+// An answer about the NV memory that is no number gives the window's read message, never the
+// conversion's text.
+TEST_F(EscGraphicsWindowTest, AnAnswerThatIsNoNumberIsTheWindowsReadError) {
+    h.Start("QV-K715E", "esc");
+    h.sim->SetCommandSet(1);
+    h.sim->SetValue("nv_capacity", "500000");
+    printer_sim::Fault odd;
+    odd.replaceReply = {0x37, 0x33, '@', '0', '0', '7', '3', '3', 0x00};
+    odd.times = 1;
+    h.sim->SetFault("gs_paren_l", odd);  // the first: the remaining memory asked when shown
+    w = std::make_unique<TForm29>(h.ctx);
+    w->show();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{Text("FormDLF_ErrNvAnswer")});
+    EXPECT_TRUE(w->lblSpace_File->isHidden());
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
 }
 

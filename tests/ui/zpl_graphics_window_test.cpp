@@ -28,6 +28,7 @@
 #include "ui/common/message_step.h"
 #include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
+#include "support/failing_writes_library.h"
 #include "support/sim_command_log.h"
 #include "ui/transfer/form10_zpl_graphics.h"
 
@@ -287,8 +288,10 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     h.sim->ClearLog();
     Select(0);
     w->btnDelCurImage->click();
+    // The delete, then the listing read again.
     f = Of(CmdKind::ZplFormat);
-    ASSERT_EQ(f.size(), 1u);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[1].name, "HW");
     const std::string del = "^XA\r\n^IDE:a.GRF\r\n^XZ\r\n";
     EXPECT_EQ(BlockSent(), Bytes(del.begin(), del.end()));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"b.GRF", "c.GRF"}));
@@ -297,12 +300,84 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     h.sim->ClearLog();
     w->btnDelAllImage->click();
     f = Of(CmdKind::ZplFormat);
-    ASSERT_EQ(f.size(), 1u);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[1].name, "HW");
     const std::string all = "^XA\r\n^IDE:b.GRF\r\n^IDE:c.GRF\r\n^XZ\r\n";
     EXPECT_EQ(BlockSent(), Bytes(all.begin(), all.end()));
     EXPECT_TRUE(Listed().empty());
     EXPECT_FALSE(h.sim->Object(printer_sim::kZplGraphicKind, "E:c.GRF"));
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
+}
+
+// A row leaves the list only when its delete went out and the printer's listing read after it no
+// longer holds it. A port that refuses the delete, a printer that keeps the graphic, a printer that
+// answers nothing and one that sends no listing: the window's message, and the rows as the printer
+// last showed them; nothing came is never nothing stored.
+TEST(ZplWindow, DeletesThatDidNotHappenKeepTheRows) {
+    enum class Printer { RefusingPort, Keeping, Silent, NoListing };
+    struct Case {
+        const char* what;
+        Printer printer;
+        bool all;
+        std::string box;  // a language key, or "still:" and the names the message gives
+        bool deleted;     // the printer deleted "a.GRF" all the same (once it went on)
+    };
+    const std::vector<Case> cases = {
+        {"port refuses the delete", Printer::RefusingPort, false, "FormGDL_ErrIO", false},
+        {"port refuses the delete of all", Printer::RefusingPort, true, "FormGDL_ErrIO", false},
+        {"printer keeps the graphic", Printer::Keeping, false, "still:a.GRF", false},
+        {"printer keeps every graphic", Printer::Keeping, true, "still:a.GRF, b.GRF, c.GRF", false},
+        {"printer answers nothing", Printer::Silent, false, "FormDLF_ErrGraphicsList", true},
+        {"no listing after the delete", Printer::NoListing, false, "FormDLF_ErrGraphicsList", true},
+        {"no listing after the delete of all", Printer::NoListing, true, "FormDLF_ErrGraphicsList", true},
+    };
+    const std::vector<std::string> all = {"a.GRF", "b.GRF", "c.GRF"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZplWorld z;
+        z.Open();
+        for (const std::string& n : all) z.h.sim->SetObject(printer_sim::kZplGraphicKind, "E:" + n, Bytes(2, 0));
+        z.w->btnGetAllImage->click();
+        ASSERT_EQ(z.Listed(), all);
+        z.Select(0);
+        switch (c.printer) {
+            case Printer::RefusingPort: FailWrites(z.h.ctx, {"^IDE:"}); break;
+            case Printer::Keeping: {
+                // Takes the delete request and leaves the graphics as they are.
+                printer_sim::Recogniser keep;
+                keep.name = "delete_kept";
+                keep.match = [](const uint8_t* data, size_t size, size_t& length) {
+                    const std::string head = "^XA\r\n^IDE:";
+                    const std::string text(reinterpret_cast<const char*>(data), size);
+                    if (text.compare(0, std::min(size, head.size()), head, 0, std::min(size, head.size())) != 0)
+                        return printer_sim::Recogniser::Result::NoMatch;
+                    const size_t end = text.find("^XZ");
+                    if (end == std::string::npos) return printer_sim::Recogniser::Result::NeedMore;
+                    length = end + 3;
+                    return printer_sim::Recogniser::Result::Match;
+                };
+                keep.handle = [](const Bytes&, LogEntry&) { return Bytes{}; };
+                z.h.sim->AddRecogniser(keep);
+                break;
+            }
+            case Printer::Silent:
+                z.h.ctx.Timing.ZplListReplyWaitMs = 100;  // nothing comes in any case
+                z.h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+                break;
+            case Printer::NoListing: z.h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply()); break;
+        }
+        z.h.t.boxes->boxes.clear();
+        (c.all ? z.w->btnDelAllImage : z.w->btnDelCurImage)->click();
+        const std::string expect = c.box.rfind("still:", 0) == 0
+                                       ? ReplaceTextFirst(z.Text("FormDLF_ErrDeleteGraphic"), "{0}", c.box.substr(6))
+                                       : z.Text(c.box.c_str());
+        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{expect});
+        EXPECT_EQ(z.Listed(), all);
+        z.h.sim->Thaw();
+        z.h.sim->WaitUntilQuiet(30, 5000);
+        EXPECT_EQ(z.h.sim->Object(printer_sim::kZplGraphicKind, "E:a.GRF").has_value(), !c.deleted);
+        EXPECT_FALSE(z.h.ctx.PortOpenedOnce);
+    }
 }
 
 // A listed graphic is shown in the ANSI code page and named by the printer's bytes; a chosen name

@@ -281,22 +281,43 @@ void TForm10::timSendTimer() {
     if (closeAfterSend_) close();
 }
 
-void TForm10::ListGraphics() {
+bool TForm10::ListGraphics() {
+    bool answered = true;
     if (mode_ == "zpl") {
-        std::string answer;
-        SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
-        if (!answer.empty()) {
-            lvFonts->clear();
-            const QString storage = ComboBox1->count() > 1 ? ComboBox1->itemText(1) : QString();
-            // Each name is shown in the ANSI code page and kept as the printer's bytes.
-            for (const std::string& name : ZplGraphicNamesOfListing(answer)) {
-                auto* item = new QTreeWidgetItem(QStringList{storage, Q(DecodeText(name, ctx_.AnsiCodePage))});
-                item->setData(1, Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-                lvFonts->addTopLevelItem(item);
-            }
-        }
+        const Listing listed = ReadListing();
+        if (listed) ShowListing(*listed);
+        answered = listed.has_value();
     }
     PrtSessionClose(ctx_);
+    return answered;
+}
+
+StoredGraphicsWindow::Listing TForm10::ReadListing() {
+    std::string answer;
+    SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
+    if (answer.empty()) return std::nullopt;
+    return ZplGraphicNamesOfListing(answer);
+}
+
+void TForm10::ShowListing(const std::vector<std::string>& names) {
+    lvFonts->clear();
+    const QString storage = ComboBox1->count() > 1 ? ComboBox1->itemText(1) : QString();
+    // Each name is shown in the ANSI code page and kept as the printer's bytes.
+    for (const std::string& name : names) {
+        auto* item = new QTreeWidgetItem(QStringList{storage, Q(DecodeText(name, ctx_.AnsiCodePage))});
+        item->setData(1, Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+        lvFonts->addTopLevelItem(item);
+    }
+}
+
+void TForm10::DeleteAndList(const std::vector<std::string>& names, const std::string& request) {
+    std::string reply;
+    const int written = SendByteLineReadReply(ctx_, request, reply);
+    ctx_.LastResult = written;
+    Listing listed;
+    if (written == 0) listed = ReadListing();
+    RefreshSpace();
+    EndDelete(written, names, listed, [this](const std::vector<std::string>& l) { ShowListing(l); });
 }
 
 std::string TForm10::ListedName(const QTreeWidgetItem* item) {
@@ -316,7 +337,7 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
         return;
     }
     if (sender == btnGetAllImage) {
-        ListGraphics();
+        if (!ListGraphics()) ListingMissing();
         return;
     }
     if (sender == btnDelAllImage) {
@@ -325,10 +346,7 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
         if (!names.empty() && mode_ == "zpl") {
             for (const std::string& n : names)
                 if (!GraphicNameUsable(n)) return PrtSessionClose(ctx_);
-            std::string reply;
-            SendByteLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
-            RefreshSpace();
-            lvFonts->clear();
+            DeleteAndList(names, ZplDeleteGraphicsRequest(names));
         }
         PrtSessionClose(ctx_);
         return;
@@ -350,11 +368,6 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
         return;
     }
     // btnDelCurImage
-    if (mode_ == "zpl") {
-        std::string reply;
-        SendByteLineReadReply(ctx_, ZplDeleteGraphicRequest(name), reply);
-        RefreshSpace();
-        delete lvFonts->currentItem();
-    }
+    if (mode_ == "zpl") DeleteAndList({name}, ZplDeleteGraphicRequest(name));
     PrtSessionClose(ctx_);
 }

@@ -59,7 +59,14 @@ public:
     QTreeWidget* lvFonts = nullptr;
 
 private:
-    void ListGraphics();
+    // In mode "zpl", reads the listing and shows it; false when the printer sent none (the rows
+    // stay). Ends the open-once bracket.
+    bool ListGraphics();
+    Listing ReadListing();
+    void ShowListing(const std::vector<std::string>& names);
+    // Sends the delete request of the names (the printer's bytes), reads the listing and the space
+    // again, and lets the listing decide the rows.
+    void DeleteAndList(const std::vector<std::string>& names, const std::string& request);
     // False after a message when the name (its bytes) cannot travel in a ZPL command.
     bool GraphicNameUsable(const std::string& name);
     // The graphic name of a chosen picture file as the bytes it goes out as; nullopt after a

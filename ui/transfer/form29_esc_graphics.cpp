@@ -109,11 +109,7 @@ void TForm29::FormShow() {
         ShowErrorBox(ctx_, wrongModeTip_);
         return;
     }
-    try {
-        RefreshSpace();
-    } catch (const std::exception& e) {
-        ShowErrorBox(ctx_, e.what());
-    }
+    RefreshSpace();
     PrtSessionClose(ctx_);
 }
 
@@ -126,12 +122,24 @@ void TForm29::InitLanguage() {
     wrongModeTip_ = text("downloadEscTip");
 }
 
+void TForm29::Ask(const std::vector<uint8_t>& request, std::string& answer) {
+    DrainPrinterInput(ctx_);
+    SendBytesReadText(ctx_, request, ctx_.Timing.EscNvReplyWaitMs, answer);
+}
+
+void TForm29::AnswerUnreadable() { ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ErrNvAnswer")); }
+
 void TForm29::RefreshSpace() {
     std::string remainingText, capacityText;
-    SendBytesReadText(ctx_, EscNvRemainingRequest(), ctx_.Timing.EscNvReplyWaitMs, remainingText);
-    SendBytesReadText(ctx_, EscNvCapacityRequest(), ctx_.Timing.EscNvReplyWaitMs, capacityText);
-    const std::optional<long long> remaining = EscNvCapacityOf(remainingText);
-    const std::optional<long long> capacity = EscNvCapacityOf(capacityText);
+    Ask(EscNvRemainingRequest(), remainingText);
+    Ask(EscNvCapacityRequest(), capacityText);
+    std::optional<long long> remaining, capacity;
+    try {
+        remaining = EscNvCapacityOf(remainingText);
+        capacity = EscNvCapacityOf(capacityText);
+    } catch (const ConversionError&) {
+        return AnswerUnreadable();
+    }
     if (!remaining) return;
     const long long used = capacity ? *capacity - *remaining : 0;
     remaining_ = *remaining;
@@ -149,9 +157,10 @@ void TForm29::SetButtonText(bool stop) {
     SetControlCaption(btnDLFile, stop ? msgCC_ : msgDL_);
 }
 
-std::vector<std::string> TForm29::ReadKeyCodes() {
+StoredGraphicsWindow::Listing TForm29::ReadKeyCodes() {
     std::string answer;
-    SendBytesReadText(ctx_, EscNvKeyListRequest(), ctx_.Timing.EscNvReplyWaitMs, answer);
+    Ask(EscNvKeyListRequest(), answer);
+    if (answer.find('@') == std::string::npos) return std::nullopt;
     return EscNvKeyCodesOf(answer);
 }
 
@@ -189,7 +198,19 @@ void TForm29::btnDLFileClick() {
             PrtSessionClose(ctx_);
             return;
         }
-        const std::optional<std::string> key = EscNvNewKeyCode(ReadKeyCodes());
+        // The new key follows the printer's list: without the list it could name a stored graphic.
+        const Listing codes = ReadKeyCodes();
+        if (!codes) {
+            ListingMissing();
+            return stop();
+        }
+        std::optional<std::string> key;
+        try {
+            key = EscNvNewKeyCode(*codes);
+        } catch (const ConversionError&) {
+            AnswerUnreadable();
+            return stop();
+        }
         if (!key) {
             ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_NoFreeKeyCode"));
             return stop();
@@ -223,12 +244,8 @@ void TForm29::timSendTimer() {
         SetButtonText(false);
         return EndStopped();
     }
-    try {
-        ShowKeyCodes(ReadKeyCodes());
-        RefreshSpace();
-    } catch (const std::exception& e) {
-        ShowErrorBox(ctx_, e.what());
-    }
+    if (const Listing codes = ReadKeyCodes()) ShowKeyCodes(*codes);
+    RefreshSpace();
     ShowProgress(false);
     SetButtonText(false);
     PrtSessionClose(ctx_);
@@ -246,8 +263,8 @@ std::string TForm29::SelectedKeyCode() const { return SelectedText(itemList, 0);
 
 void TForm29::btnGetAllImageClick() {
     if (!OpenForList()) return;
-    itemList->clear();
-    ShowKeyCodes(ReadKeyCodes());
+    if (const Listing codes = ReadKeyCodes()) ShowKeyCodes(*codes);
+    else ListingMissing();
     ClosePort();
 }
 
@@ -258,27 +275,25 @@ void TForm29::btnPrintImageClick() {
     ClosePort();
 }
 
+void TForm29::DeleteAndList(const std::vector<uint8_t>& request, const std::optional<std::string>& keyCode) {
+    const int written = PrtWriteData(ctx_, request);
+    ctx_.LastResult = written;
+    Listing listed;
+    if (written == 0) listed = ReadKeyCodes();
+    RefreshSpace();
+    // Deleting all leaves nothing: whatever is still listed was kept.
+    const std::vector<std::string> deleted = keyCode ? std::vector<std::string>{*keyCode} : listed.value_or(std::vector<std::string>{});
+    EndDelete(written, deleted, listed, [this](const std::vector<std::string>& l) { ShowKeyCodes(l); });
+    ClosePort();
+}
+
 void TForm29::btnDelCurImageClick() {
     const std::string kc = SelectedKeyCode();
     if (kc.size() != 2 || !OpenForList()) return;
-    ctx_.LastResult = PrtWriteData(ctx_, EscNvDeleteRequest(kc));
-    delete itemList->currentItem();
-    try {
-        RefreshSpace();
-    } catch (const std::exception& e) {
-        ShowErrorBox(ctx_, e.what());
-    }
-    ClosePort();
+    DeleteAndList(EscNvDeleteRequest(kc), kc);
 }
 
 void TForm29::btnDelAllImageClick() {
     if (!OpenForList()) return;
-    itemList->clear();
-    ctx_.LastResult = PrtWriteData(ctx_, EscNvDeleteAllRequest());
-    try {
-        RefreshSpace();
-    } catch (const std::exception& e) {
-        ShowErrorBox(ctx_, e.what());
-    }
-    ClosePort();
+    DeleteAndList(EscNvDeleteAllRequest(), std::nullopt);
 }

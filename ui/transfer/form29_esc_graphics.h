@@ -14,6 +14,7 @@
 //
 // Mode() answers "esc", "cpcl", "tspl" or "" (no answer yet).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     void FormShow() override;
     void FormClose() override;
     void InitLanguage();
-    // Reads the remaining and the total capacity on the open port and shows them.
+    // Reads the remaining and the total capacity on the open port and shows them; an answer that
+    // is no number gives the window's read message.
     void RefreshSpace();
     void Button7Click();
     void btnDLFileClick();
@@ -50,9 +52,17 @@ public:
     QGroupBox* GroupBox1 = nullptr;
 
 private:
-    // The key codes of the printer's list, asked on the open port.
-    std::vector<std::string> ReadKeyCodes();
+    // The key codes of the printer's list, asked on the open port; nullopt when no list came.
+    Listing ReadKeyCodes();
+    // One request on the open port and its answer as text, after dropping what an earlier request
+    // left unread (a late answer is no part of this one's).
+    void Ask(const std::vector<uint8_t>& request, std::string& answer);
+    // The message for an answer about the NV memory that is no number or key code.
+    void AnswerUnreadable();
     void ShowKeyCodes(const std::vector<std::string>& codes);
+    // Writes the delete request (of keyCode; nullopt: of all), reads the list and the space again
+    // and lets the list decide the rows. Closes the port.
+    void DeleteAndList(const std::vector<uint8_t>& request, const std::optional<std::string>& keyCode);
     // Opens the port for a list button; false (after a message) when it does not open or the
     // printer still waits for the rest of a graphic; nothing while a download runs.
     bool OpenForList();

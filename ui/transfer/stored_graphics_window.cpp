@@ -16,6 +16,7 @@
 #include "comm/lib_modules.h"
 #include "comm/piece_writer.h"
 #include "comm/printer_cmd.h"
+#include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
@@ -147,6 +148,27 @@ std::string StoredGraphicsWindow::SelectedText(const QTreeWidget* list, int colu
 void StoredGraphicsWindow::ClosePort() {
     ctx_.LastResult = PrtPortClose(ctx_);
     ctx_.PortOpenedOnce = false;
+}
+
+void StoredGraphicsWindow::ListingMissing() { ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ErrGraphicsList")); }
+
+void StoredGraphicsWindow::EndDelete(int written, const std::vector<std::string>& names, const Listing& listed,
+                                     const std::function<void(const std::vector<std::string>&)>& show) {
+    if (written != 0) {
+        ShowErrorBox(ctx_, errIo_);
+        return;
+    }
+    if (!listed) {
+        ListingMissing();
+        return;
+    }
+    show(*listed);
+    std::string kept;
+    for (const std::string& n : names)
+        if (std::find(listed->begin(), listed->end(), n) != listed->end())
+            kept += (kept.empty() ? "" : ", ") + DecodeText(n, ctx_.AnsiCodePage);
+    if (!kept.empty())
+        ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_ErrDeleteGraphic", "{0}")), "{0}", kept));
 }
 
 void StoredGraphicsWindow::SetBusy(bool busy) {

@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,18 @@ protected:
     static std::string SelectedText(const QTreeWidget* list, int column);
     // Closes the port and ends the open-once bracket.
     void ClosePort();
+
+    // The printer's listing of its graphics (names as the printer's bytes); nullopt when it sent
+    // none: nothing came is never an empty store.
+    using Listing = std::optional<std::vector<std::string>>;
+    // The message for a listing the printer did not send (the rows stay as they were).
+    void ListingMissing();
+    // The end of a delete of `names`: the rows follow the listing read after it. A delete that did
+    // not go out (`written`, its write's result, not 0) or no listing after it: the window's
+    // message and the rows kept. Otherwise show(listing), and a message names what the listing
+    // still holds of `names`.
+    void EndDelete(int written, const std::vector<std::string>& names, const Listing& listed,
+                   const std::function<void(const std::vector<std::string>&)>& show);
 
     // Locks (busy) or frees the file and download buttons, the four list buttons and the
     // window's busyExtras_; Sending() follows.
