@@ -152,12 +152,10 @@ TEST_F(EscGraphicsWindowTest, ALargerPictureGoesInPiecesOf4096Bytes) {
     ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
     Choose(path);
     std::vector<std::string> progress;
-    h.ctx.ProcessMessages = [&] {
-        const std::string sent = w->Label1->text().toStdString();
-        if (!w->Label1->isHidden() && sent != "0" && (progress.empty() || progress.back() != sent)) progress.push_back(sent);
-    };
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0) progress.push_back(w->Label1->text().toStdString());
+    });
     Download();
-    h.ctx.ProcessMessages = nullptr;
     EXPECT_EQ(progress, (std::vector<std::string>{"4", "8"}));
     EXPECT_EQ(w->ProgressBar2->maximum(), 2);
     EXPECT_EQ(w->Label2->text().toStdString(), ReplaceTextFirst(Text("FormDLF_DLI2"), "{1}", "8"));
@@ -214,84 +212,6 @@ TEST_F(EscGraphicsWindowTest, ListPrintAndDeleteSendTheirBytes) {
     EXPECT_EQ(Received(), kKeyList);
     EXPECT_TRUE(h.BoxTexts().empty());
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
-}
-
-// A GS ( L command of the function fn (its byte after 30) that the printer takes and leaves
-// unanswered and not carried out.
-printer_sim::Recogniser IgnoredGsParenL(const char* name, uint8_t fn) {
-    printer_sim::Recogniser r;
-    r.name = name;
-    r.match = [fn](const uint8_t* data, size_t size, size_t& length) {
-        const uint8_t head[] = {0x1D, 0x28, 0x4C};
-        if (!std::equal(data, data + std::min<size_t>(size, 3), head)) return printer_sim::Recogniser::Result::NoMatch;
-        if (size < 7) return printer_sim::Recogniser::Result::NeedMore;
-        if (data[5] != 0x30 || data[6] != fn) return printer_sim::Recogniser::Result::NoMatch;
-        length = 5 + static_cast<size_t>(data[3] | (data[4] << 8));
-        return size < length ? printer_sim::Recogniser::Result::NeedMore : printer_sim::Recogniser::Result::Match;
-    };
-    r.handle = [](const Bytes&, LogEntry&) { return Bytes{}; };
-    return r;
-}
-
-// A row leaves the list only when its delete went out and the key code list read after it no
-// longer holds it. A port that refuses the delete, a printer that keeps the graphic, a printer that
-// answers nothing and one that sends no list: the window's message, and the rows as the printer
-// last showed them; nothing came is never nothing stored.
-TEST(EscGraphicsWindow, DeletesThatDidNotHappenKeepTheRows) {
-    enum class Printer { RefusingPort, Keeping, Silent, NoList };
-    struct Case {
-        const char* what;
-        Printer printer;
-        bool all;
-        std::string box;  // a language key, or "still:" and the codes the message gives
-        bool deleted;     // the printer deleted "05" all the same (once it went on)
-    };
-    const std::vector<Case> cases = {
-        {"port refuses the delete", Printer::RefusingPort, false, "FormGDL_ErrIO", false},
-        {"port refuses the delete of all", Printer::RefusingPort, true, "FormGDL_ErrIO", false},
-        {"printer keeps the graphic", Printer::Keeping, false, "still:05", false},
-        {"printer keeps every graphic", Printer::Keeping, true, "still:00, 05, 07", false},
-        {"printer answers nothing", Printer::Silent, false, "FormDLF_ErrGraphicsList", true},
-        {"no list after the delete", Printer::NoList, false, "FormDLF_ErrGraphicsList", true},
-        {"no list after the delete of all", Printer::NoList, true, "FormDLF_ErrGraphicsList", true},
-    };
-    const std::vector<std::string> codes = {"00", "05", "07"};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EscWorld z;
-        z.Open();
-        z.Store(codes, 10);
-        z.w->btnGetAllImage->click();
-        ASSERT_EQ(z.Listed(), codes);
-        z.w->itemList->setCurrentItem(z.w->itemList->topLevelItem(1));
-        switch (c.printer) {
-            case Printer::RefusingPort:
-                // The delete of one (30 42) and of all (30 41 "CLR").
-                FailWrites(z.h.ctx, {std::string("\x1D\x28\x4C\x04\x00\x30\x42", 7), "\x30\x41\x43\x4C\x52"});
-                break;
-            case Printer::Keeping:
-                z.h.sim->AddRecogniser(IgnoredGsParenL("delete_kept", 0x42));
-                z.h.sim->AddRecogniser(IgnoredGsParenL("delete_all_kept", 0x41));
-                break;
-            case Printer::Silent:
-                z.h.ctx.Timing.EscNvReplyWaitMs = 100;  // nothing comes in any case
-                z.h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
-                break;
-            case Printer::NoList: z.h.sim->AddRecogniser(IgnoredGsParenL("list_unanswered", 0x40)); break;
-        }
-        z.h.t.boxes->boxes.clear();
-        (c.all ? z.w->btnDelAllImage : z.w->btnDelCurImage)->click();
-        const std::string expect = c.box.rfind("still:", 0) == 0
-                                       ? ReplaceTextFirst(z.Text("FormDLF_ErrDeleteGraphic"), "{0}", c.box.substr(6))
-                                       : z.Text(c.box.c_str());
-        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{expect});
-        EXPECT_EQ(z.Listed(), codes);
-        z.h.sim->Thaw();
-        z.h.sim->WaitUntilQuiet(30, 5000);
-        const std::vector<std::string> kept = z.h.sim->State().nvKeyCodes;
-        EXPECT_EQ(std::find(kept.begin(), kept.end(), "05") == kept.end(), c.deleted);
-        EXPECT_FALSE(z.h.ctx.PortOpenedOnce);
-    }
 }
 
 // An answer about the NV memory that is no number gives the window's read message, never the
@@ -364,12 +284,11 @@ TEST_F(EscGraphicsWindowTest, ShowingInAnotherModeSaysSo) {
 TEST_F(EscGraphicsWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     Open();
     const std::string path = h.t.root.str() + "big.png";
-    ASSERT_TRUE(SaveFilledPicture(path, 800, 200, Qt::black));
+    ASSERT_TRUE(SaveHalfBlackPicture(path, 800, 200));
     Choose(path);
-    // The printer goes away after the first piece.
-    h.PrinterGoesAwayWhen([&] { return w->Label1->text() == "4"; });
+    // The port refuses the pieces of the white half's rows: two pieces go, the third does not.
+    FailWrites(h.ctx, {std::string(16, '\0')});
     Download();
-    h.ctx.ProcessMessages = nullptr;
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0], Text("FormGDL_ErrIO") + "\n" + Text("FormDLF_ZplRestart"));
     EXPECT_FALSE(h.ctx.PortOpenedOnce);

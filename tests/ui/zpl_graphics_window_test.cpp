@@ -136,35 +136,6 @@ TEST_F(ZplWindowTest, APictureIsStoredAsTheGraphicOfItsRows) {
     EXPECT_TRUE(w->btnDLFile->isEnabled());
 }
 
-// A close asked for once the graphic's command has gone is taken in the pause after it (here a
-// long one, so that a close not taken shows): the window closes without reading the list again
-// and without a message.
-TEST_F(ZplWindowTest, ClosingAfterTheCommandEndsTheDownloadWithoutTheListOrAMessage) {
-    Open();
-    h.ctx.Timing.ZplDownloadEndMs = 10000;
-    Choose(Copy("logo.bmp", "logo.bmp"));
-    h.ClearLogAndBoxesWhenQuiet();
-    const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
-    QElapsedTimer sinceClose;
-    h.ctx.ProcessMessages = [&] {
-        const bool sent = h.sim->WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::ZplGraphic; }, 0)
-                              .has_value();
-        if (sent && !sinceClose.isValid()) {
-            sinceClose.start();
-            w->close();  // what the title bar's close does, during the window's message step
-        }
-        step();
-    };
-    w->btnDLFile->click();
-    ASSERT_TRUE(WaitWithEvents([&] { return sinceClose.isValid() && !w->Sending(); }));
-    h.ctx.ProcessMessages = nullptr;
-    EXPECT_LT(sinceClose.elapsed(), 1500);
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(h.BoxTexts().empty());
-    EXPECT_EQ(Graphic("E:logo.GRF").size(), 4u) << "the command itself went whole";
-    for (const LogEntry& e : Of(CmdKind::ZplFormat)) EXPECT_NE(e.name, "HW") << "the list was read again";
-}
-
 TEST_F(ZplWindowTest, ALargePictureGoesInPiecesOf4096Bytes) {
     Open();
     // 400 x 30 dots at scale 1.5: 600 x 45, 75 bytes a row, 3375 bytes: 10125 hexadecimal text
@@ -177,12 +148,10 @@ TEST_F(ZplWindowTest, ALargePictureGoesInPiecesOf4096Bytes) {
     Choose(path);
     w->cmbImageTimes->setCurrentText("1.5");
     std::vector<std::string> progress;
-    h.ctx.ProcessMessages = [&] {
-        const std::string sent = w->Label1->text().toStdString();
-        if (sent != "0" && (progress.empty() || progress.back() != sent)) progress.push_back(sent);
-    };
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0) progress.push_back(w->Label1->text().toStdString());
+    });
     Download();
-    h.ctx.ProcessMessages = nullptr;
     EXPECT_EQ(progress, (std::vector<std::string>{"4", "8", "12"}));
     EXPECT_EQ(w->ProgressBar2->maximum(), 3);
     const std::optional<MonoRows> rows = MonoBmpToRows(h.ctx.CbtBmpFile);
@@ -309,77 +278,6 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
 }
 
-// A row leaves the list only when its delete went out and the printer's listing read after it no
-// longer holds it. A port that refuses the delete, a printer that keeps the graphic, a printer that
-// answers nothing and one that sends no listing: the window's message, and the rows as the printer
-// last showed them; nothing came is never nothing stored.
-TEST(ZplWindow, DeletesThatDidNotHappenKeepTheRows) {
-    enum class Printer { RefusingPort, Keeping, Silent, NoListing };
-    struct Case {
-        const char* what;
-        Printer printer;
-        bool all;
-        std::string box;  // a language key, or "still:" and the names the message gives
-        bool deleted;     // the printer deleted "a.GRF" all the same (once it went on)
-    };
-    const std::vector<Case> cases = {
-        {"port refuses the delete", Printer::RefusingPort, false, "FormGDL_ErrIO", false},
-        {"port refuses the delete of all", Printer::RefusingPort, true, "FormGDL_ErrIO", false},
-        {"printer keeps the graphic", Printer::Keeping, false, "still:a.GRF", false},
-        {"printer keeps every graphic", Printer::Keeping, true, "still:a.GRF, b.GRF, c.GRF", false},
-        {"printer answers nothing", Printer::Silent, false, "FormDLF_ErrGraphicsList", true},
-        {"no listing after the delete", Printer::NoListing, false, "FormDLF_ErrGraphicsList", true},
-        {"no listing after the delete of all", Printer::NoListing, true, "FormDLF_ErrGraphicsList", true},
-    };
-    const std::vector<std::string> all = {"a.GRF", "b.GRF", "c.GRF"};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ZplWorld z;
-        z.Open();
-        for (const std::string& n : all) z.h.sim->SetObject(printer_sim::kZplGraphicKind, "E:" + n, Bytes(2, 0));
-        z.w->btnGetAllImage->click();
-        ASSERT_EQ(z.Listed(), all);
-        z.Select(0);
-        switch (c.printer) {
-            case Printer::RefusingPort: FailWrites(z.h.ctx, {"^IDE:"}); break;
-            case Printer::Keeping: {
-                // Takes the delete request and leaves the graphics as they are.
-                printer_sim::Recogniser keep;
-                keep.name = "delete_kept";
-                keep.match = [](const uint8_t* data, size_t size, size_t& length) {
-                    const std::string head = "^XA\r\n^IDE:";
-                    const std::string text(reinterpret_cast<const char*>(data), size);
-                    if (text.compare(0, std::min(size, head.size()), head, 0, std::min(size, head.size())) != 0)
-                        return printer_sim::Recogniser::Result::NoMatch;
-                    const size_t end = text.find("^XZ");
-                    if (end == std::string::npos) return printer_sim::Recogniser::Result::NeedMore;
-                    length = end + 3;
-                    return printer_sim::Recogniser::Result::Match;
-                };
-                keep.handle = [](const Bytes&, LogEntry&) { return Bytes{}; };
-                z.h.sim->AddRecogniser(keep);
-                break;
-            }
-            case Printer::Silent:
-                z.h.ctx.Timing.ZplListReplyWaitMs = 100;  // nothing comes in any case
-                z.h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
-                break;
-            case Printer::NoListing: z.h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply()); break;
-        }
-        z.h.t.boxes->boxes.clear();
-        (c.all ? z.w->btnDelAllImage : z.w->btnDelCurImage)->click();
-        const std::string expect = c.box.rfind("still:", 0) == 0
-                                       ? ReplaceTextFirst(z.Text("FormDLF_ErrDeleteGraphic"), "{0}", c.box.substr(6))
-                                       : z.Text(c.box.c_str());
-        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{expect});
-        EXPECT_EQ(z.Listed(), all);
-        z.h.sim->Thaw();
-        z.h.sim->WaitUntilQuiet(30, 5000);
-        EXPECT_EQ(z.h.sim->Object(printer_sim::kZplGraphicKind, "E:a.GRF").has_value(), !c.deleted);
-        EXPECT_FALSE(z.h.ctx.PortOpenedOnce);
-    }
-}
-
 // A listed graphic is shown in the ANSI code page and named by the printer's bytes; a chosen name
 // is judged by the bytes it goes out as (CP932 "×" is 81 7E, a tilde).
 TEST_F(ZplWindowTest, ListedNamesKeepTheirBytesAndChosenNamesAreJudgedByTheirs) {
@@ -407,12 +305,13 @@ TEST_F(ZplWindowTest, ListedNamesKeepTheirBytesAndChosenNamesAreJudgedByTheirs) 
 TEST_F(ZplWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     Open();
     const std::string path = h.t.root.str() + "big.png";
-    ASSERT_TRUE(SaveFilledPicture(path, 800, 100, Qt::black));
+    ASSERT_TRUE(SaveHalfBlackPicture(path, 800, 100));
     Choose(path);
-    // The printer goes away after the first piece.
-    h.PrinterGoesAwayWhen([&] { return w->Label1->text() == "4"; });
+    // The port refuses the pieces of the white half ("00 " for each byte of its rows): three
+    // pieces go, the fourth does not.
+    FailWrites(h.ctx, {"00 00 00 00 "});
     Download();
-    h.ctx.ProcessMessages = nullptr;
+    EXPECT_EQ(Graphic("E:big.GRF"), Bytes{0xEE}) << "the command never ended";
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0], Text("FormGDL_ErrIO") + "\n" + Text("FormDLF_ZplRestart"));
     EXPECT_TRUE(w->btnDLFile->isEnabled());

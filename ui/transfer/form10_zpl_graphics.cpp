@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -122,7 +121,6 @@ TForm10::TForm10(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, pare
 
     connect(Button7, &QPushButton::clicked, this, &TForm10::Button7Click);
     connect(btnDLFile, &QPushButton::clicked, this, &TForm10::btnDLFileClick);
-    connect(timSend, &QTimer::timeout, this, &TForm10::timSendTimer);
     for (QPushButton* b : {btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage})
         connect(b, &QPushButton::clicked, this, [this, b] { DoActive_Bitmap(b); });
 }
@@ -237,49 +235,27 @@ void TForm10::btnDLFileClick() {
         }
         if (!PrtOpenCurrentPort(ctx_)) return stop();
         const std::string command = ZplDownloadGraphicCommand(*name, *rows);
-        command_.assign(command.begin(), command.end());
-        if (remaining_ < static_cast<long long>(command_.size())) {
+        if (remaining_ < static_cast<long long>(command.size())) {
             MessageBox(ctx_, LangText(ctx_, "mNoSP"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconError);
-            command_.clear();
             return stop();
         }
-        pieces_ = ZplPieceCount(command_.size());
-        piecesSent_ = 0;
-        BeginProgress();
-        SetBusy(true);  // from here until the download has ended
-        timSend->start();
+        StartPieces({}, std::vector<uint8_t>(command.begin(), command.end()), ZplPieceSize,
+                    ctx_.Timing.ZplPiecePauseMs, ctx_.Timing.ZplDownloadEndMs);
     } catch (const std::exception& e) {
         stop();
         ShowErrorBox(ctx_, e.what());
     }
 }
 
-void TForm10::timSendTimer() {
-    timSend->stop();
-    if (command_.empty()) {
-        SetBusy(false);
-        return;
-    }
-    if (!SendPieces(command_, ZplPieceSize, ctx_.Timing.ZplPiecePauseMs)) {
-        command_.clear();
-        btnDLFile->setText(Q(msgDL_));
-        if (piecesSent_ == 0 && stop_) return EndStopped();  // stopped before the command began
-        // The printer is still inside the ~DG command.
-        return StopInsideCommand();
-    }
-    command_.clear();
-    if (!PauseAfterCommand(ctx_.Timing.ZplDownloadEndMs)) {
-        btnDLFile->setText(Q(msgDL_));
-        return EndStopped();
-    }
+void TForm10::DownloadSent() {
     ListGraphics();
     RefreshSpace();
-    btnDLFile->setText(Q(msgDL_));
     PrtSessionClose(ctx_);
-    SetBusy(false);
+    if (EndOfReadsStopped()) return;
     ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
-    if (closeAfterSend_) close();
 }
+
+void TForm10::DownloadEnded() { btnDLFile->setText(Q(msgDL_)); }
 
 bool TForm10::ListGraphics() {
     bool answered = true;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +23,7 @@
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/transfer/picture_convert.h"
 
@@ -48,6 +48,7 @@ TForm29::TForm29(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, pare
     btnDelCurImage = Make<QPushButton>(GroupBox1, "btnDelCurImage", {});
     btnDelAllImage = Make<QPushButton>(GroupBox1, "btnDelAllImage", {});
     InitDownloadControls();
+    downloadButtonStops_ = true;
 
     // Built-in captions (the language file replaces them when the window is shown).
     itemList->setColumnCount(1);
@@ -81,7 +82,6 @@ TForm29::TForm29(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, pare
 
     connect(Button7, &QPushButton::clicked, this, &TForm29::Button7Click);
     connect(btnDLFile, &QPushButton::clicked, this, &TForm29::btnDLFileClick);
-    connect(timSend, &QTimer::timeout, this, &TForm29::timSendTimer);
     connect(btnGetAllImage, &QPushButton::clicked, this, &TForm29::btnGetAllImageClick);
     connect(btnPrintImage, &QPushButton::clicked, this, &TForm29::btnPrintImageClick);
     connect(btnDelCurImage, &QPushButton::clicked, this, &TForm29::btnDelCurImageClick);
@@ -170,11 +170,11 @@ void TForm29::ShowKeyCodes(const std::vector<std::string>& codes) {
 }
 
 void TForm29::btnDLFileClick() {
+    if (Transferring()) return StopTransfer();  // the button shows "msgCC": the download's stop
     if (sending_ || !PrinterUsable()) return;
     if (stopShown_) {
         SetButtonText(false);
         ShowProgress(false);
-        timSend->stop();
         return;
     }
     SetButtonText(true);
@@ -217,42 +217,29 @@ void TForm29::btnDLFileClick() {
         }
         if (!PrtOpenCurrentPort(ctx_)) return stop();
         keyCode_ = *key;
-        rows_ = rows->bytes;
-        piecesSent_ = 0;
-        pieces_ = (rows_.size() + EscNvPieceSize - 1) / EscNvPieceSize;
-        const int r = WriteUnlessStopped(EscNvDefineHeader(keyCode_, *rows));
-        ctx_.LastResult = r;
-        if (r != 0) {
-            rows_.clear();
-            return StopInsideCommand();
-        }
-        SetBusy(true);  // from here until the download has ended
-        BeginProgress();
-        timSend->start();
+        StartPieces(EscNvDefineHeader(keyCode_, *rows), rows->bytes, EscNvPieceSize, ctx_.Timing.EscNvPiecePauseMs,
+                    ctx_.Timing.EscNvDownloadEndMs);
     } catch (const std::exception& e) {
         stop();
         ShowErrorBox(ctx_, e.what());
     }
 }
 
-void TForm29::timSendTimer() {
-    timSend->stop();
-    const bool sent = SendPieces(rows_, EscNvPieceSize, ctx_.Timing.EscNvPiecePauseMs);
-    rows_.clear();
-    if (!sent) return StopInsideCommand();  // the header went: the printer waits for the rows
-    if (!PauseAfterCommand(ctx_.Timing.EscNvDownloadEndMs)) {
-        SetButtonText(false);
-        return EndStopped();
+void TForm29::DownloadSent() {
+    {
+        // The reads run here with the button still showing "msgCC": its press is taken in their
+        // waits and ends the download without the success message.
+        const StopClickDuringWaits cancel(btnDLFile, [this] { readsStopped_ = true; });
+        if (const Listing codes = ReadKeyCodes()) ShowKeyCodes(*codes);
+        RefreshSpace();
     }
-    if (const Listing codes = ReadKeyCodes()) ShowKeyCodes(*codes);
-    RefreshSpace();
     ShowProgress(false);
-    SetButtonText(false);
     PrtSessionClose(ctx_);
-    SetBusy(false);
+    if (EndOfReadsStopped()) return;
     MessageBox(ctx_, ctx_.Lang_DownloadSuccess, ctx_.Lang_MSG_Title_Message, MsgBoxFlags::IconInformation);
-    if (closeAfterSend_) close();
 }
+
+void TForm29::DownloadEnded() { SetButtonText(false); }
 
 bool TForm29::OpenForList() {
     if (sending_ || !PrinterUsable()) return false;

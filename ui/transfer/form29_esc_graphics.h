@@ -5,8 +5,9 @@
 //
 // The picture is converted into Context::CbtBmpFile at scale 1.0 (ui/transfer/picture_convert.h)
 // and its raster rows go out after one GS 8 L define header in pieces of 4096 bytes with a pause
-// after each; the window handles its messages during the pauses and disables its action buttons
-// until the download has ended. Closing the window meanwhile waits for that end.
+// after each, as a job of the transfer engine; the window disables its action buttons until the
+// download has ended. The download button shows "msgCC" meanwhile: its press, and a close of the
+// window, is the download's stop.
 //
 // The printer takes no other command while a define command is incomplete: when a piece cannot
 // be written the port is closed, the user is told to restart the printer, and the window sends
@@ -38,7 +39,6 @@ public:
     void RefreshSpace();
     void Button7Click();
     void btnDLFileClick();
-    void timSendTimer();
     void btnGetAllImageClick();
     void btnPrintImageClick();
     void btnDelCurImageClick();
@@ -71,10 +71,11 @@ private:
     // ended well, or until the next press after a refusal or a failure.
     void SetButtonText(bool stop);
 
+    void DownloadSent() override;
+    void DownloadEnded() override;
+
     bool remainingKnown_ = false;
     std::string keyCode_;
-    // The download being sent.
-    std::vector<uint8_t> rows_;
     bool stopShown_ = false;
     std::string msgCC_;
 };
