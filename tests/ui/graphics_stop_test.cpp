@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "core/general.h"
 #include "core/language.h"
 #include "support/qt/graphics_window_world.h"
+#include "support/qt/posted_input.h"
 #include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
 #include "support/sim_command_log.h"
@@ -25,18 +25,6 @@ namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
-
-// A press and release of the left button over the button, posted as the window system posts them.
-void PostClick(QPushButton* b) {
-    const QPointF at = QRectF(b->rect()).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(b, new QMouseEvent(type, at, b->mapToGlobal(at), Qt::LeftButton,
-                                                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                       Qt::NoModifier));
-}
-
-// The window's close as its title bar asks for it: a queued call handled by the event loop.
-void PostClose(QWidget* w) { QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection); }
 
 TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
     enum class Window { Zpl, Esc };
