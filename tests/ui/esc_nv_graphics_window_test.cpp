@@ -214,6 +214,36 @@ TEST_F(EscGraphicsWindowTest, ListPrintAndDeleteSendTheirBytes) {
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
 }
 
+// What an earlier request left unread is no part of the next one's answer: a late answer that
+// comes in while the window makes ready to ask for the space (here pushed by the printer once the
+// delete and the list request have gone) is dropped, and the space reads right.
+TEST_F(EscGraphicsWindowTest, ALateAnswerIsNotTakenForTheNextOne) {
+    Open();
+    Store({"00", "05", "07"}, 10);
+    w->btnGetAllImage->click();
+    w->itemList->setCurrentItem(w->itemList->topLevelItem(1));
+    h.ClearLogAndBoxesWhenQuiet();
+    // No message steps in the reads' own waits: the first step after the list request is the
+    // window's look for what is left before the space request.
+    h.ctx.Timing.EscNvReplyWaitMs = 0;
+    h.ctx.Timing.DrainMs = 1000;
+    const auto counted = FailWrites(h.ctx, {});
+    const size_t before = counted[0]->passed;
+    bool pushed = false;
+    h.ctx.ProcessMessages = [&] {
+        if (pushed || counted[0]->passed < before + 2 * kKeyList.size()) return;  // the delete, the list request
+        pushed = true;
+        h.sim->PushToConnections({0x37, 0x33, '1', '2', '3', 0x00});  // a remaining-memory answer, late
+    };
+    w->btnDelCurImage->click();
+    h.ctx.ProcessMessages = nullptr;
+    EXPECT_TRUE(pushed);
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"00", "07"}));
+    EXPECT_EQ(w->RemainingCapacity(), 500000 - 20);
+    EXPECT_EQ(w->lblSpace_File->text().toStdString(), SpaceText("499,980", "20"));
+}
+
 // An answer about the NV memory that is no number gives the window's read message, never the
 // conversion's text.
 TEST_F(EscGraphicsWindowTest, AnAnswerThatIsNoNumberIsTheWindowsReadError) {
