@@ -62,6 +62,7 @@
 #include "support/qt/posted_input.h"
 #include "support/qt/test_pictures.h"
 #include "tools/printer-sim/printer_sim.h"
+#include "ui/transfer/frm_dlf.h"
 
 namespace {
 
@@ -591,6 +592,45 @@ bool GraphicsWindowStops() {
     return ok;
 }
 
+// The font list window (the object request through the dispatcher): a 300 KB font to a printer
+// that stops reading after 60 KB; the click on the download button, which shows the stop text
+// while the font goes, posted once the printer has stopped, and the time until the window is idle.
+bool FontListWindowStop() {
+    SimWindowHarness h;
+    Context& ctx = h.ctx;
+    h.Start("QV-K715", "esc");
+    ctx.CmdFamily = CmdFamilyEsc;
+    ctx.Timing = TimingProfile{};  // the system's own
+    ctx.Clock = std::make_shared<SystemClock>();
+    ctx.Sleeper = std::make_shared<SystemSleeper>();
+    if (PrtPrinterCreator(ctx, "QV-K715") != 0) return false;
+    printer_sim::SimState st = h.sim->State();
+    st.ramCapacity = st.flashCapacity = 4 << 20;
+    h.sim->SetState(st);
+    TfrmDLF w(ctx);
+    w.show();
+    QCoreApplication::processEvents();
+    h.ChooseFile(h.t.root.Write("bench.ttf", std::string(300 * 1024, 'F')));
+    w.Button2->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(60000));
+    w.btnDLFont->click();
+    const auto events = [](const std::function<bool()>& done, int ms) {
+        const auto t0 = Clock::now();
+        while (!done() && MsSince(t0) < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return done();
+    };
+    if (!events([&] { return h.sim->Frozen() && w.Transferring(); }, 30000))
+        std::fprintf(stderr, "  (font list window: the printer never stopped reading)\n");
+    events([] { return false; }, 300);  // well inside the stalled download
+    const auto t0 = Clock::now();
+    PostClick(w.btnDLFont);
+    const bool idle = events([&] { return !w.Transferring(); }, 30000);
+    const double ms = MsSince(t0);
+    h.sim->Thaw();
+    return Figure(std::string("  font list window, Stop") + (idle ? "" : " (never idle)"), ms, kStopBoundMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -701,6 +741,7 @@ int main(int argc, char** argv) {
 
     FrozenPrinterFigures(b, quick, ok);
     ok = GraphicsWindowStops() && ok;
+    ok = FontListWindowStop() && ok;
 
     PrtPortClose(b.ctx);
     b.sim.Stop();
