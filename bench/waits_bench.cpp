@@ -17,6 +17,10 @@
 //     phase of every kind of transfer (connect, start answer, size query, settle, answers, between
 //     chunks, a write that stalls, the recovery's reopen and pause, the pieces and the pause after
 //     their command), bound 200 ms; and the time to the error, against the protocol's waits.
+//   - transfer windows: the window's own path, from the click on Cancel or on the window's close
+//     (posted to the window as the window system posts them) to the idle or closed window, the
+//     printer stopped reading after 60 KB of a 300 KB download with the system's own socket
+//     buffers; bound 200 ms.
 //
 // Every bound is written from the printer protocol's own numbers and the transports' deadlines
 // (kBound... below), never from the timing profile the code runs with: a wrong shipped value then
@@ -31,11 +35,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include "comm/download_block.h"
 #include "comm/lib_modules.h"
@@ -45,9 +55,14 @@
 #include "comm/printer_cmd.h"
 #include "comm/transfer_engine.h"
 #include "comm/wifi_answer_poll.h"
+#include "core/clock.h"
 #include "core/context.h"
 #include "core/general.h"
+#include "support/qt/graphics_window_world.h"
+#include "support/qt/posted_input.h"
+#include "support/qt/test_pictures.h"
 #include "tools/printer-sim/printer_sim.h"
+#include "ui/transfer/frm_dlf.h"
 
 namespace {
 
@@ -531,10 +546,97 @@ void FrozenPrinterFigures(Bench& b, bool quick, bool& ok) {
     b.sim.ClearFaults();
 }
 
+// The stored-graphics windows (ZPL, ESC/POS): a 300 KB download to a printer that stops reading
+// after 60 KB; once it has stopped, the click on Cancel (a press and release posted to the
+// button) or the window's close (a queued close, as the title bar asks) is posted, and the time
+// runs until the window is idle (its download ended, the port closed) or closed.
+bool GraphicsWindowStops() {
+    std::printf("transfer windows: click to the idle window, the printer stopped reading after 60 KB\n");
+    struct Row {
+        const char* what;
+        bool zpl;
+        bool close;
+    };
+    bool ok = true;
+    for (const Row& r : {Row{"ZPL graphics window, close", true, true}, Row{"ESC/POS graphics window, Cancel", false, false},
+                         Row{"ESC/POS graphics window, close", false, true}}) {
+        GraphicsWindowWorld z(r.zpl);
+        Context& ctx = z.h.ctx;
+        ctx.Timing = TimingProfile{};  // the system's own
+        ctx.Clock = std::make_shared<SystemClock>();
+        ctx.Sleeper = std::make_shared<SystemSleeper>();
+        const std::string path = z.h.t.root.str() + "big.png";
+        SaveHalfBlackPicture(path, 800, r.zpl ? 1000 : 3000);  // ZPL: three characters a byte
+        z.w->show();
+        z.h.ChooseFile(path);
+        z.w->Button7->click();
+        z.h.sim->WaitUntilQuiet(30, 5000);
+        z.h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(60000));
+        auto events = [](const std::function<bool()>& done, int ms) {
+            const auto t0 = Clock::now();
+            while (!done() && MsSince(t0) < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            return done();
+        };
+        z.w->btnDLFile->click();
+        if (!events([&] { return z.h.sim->Frozen() && z.w->ProgressBar2->value() > 0; }, 30000))
+            std::fprintf(stderr, "  (%s: the printer never stopped reading)\n", r.what);
+        events([] { return false; }, 300);  // well inside the stalled download
+        const auto t0 = Clock::now();
+        if (r.close) PostClose(z.w.get());
+        else PostClick(z.w->btnDLFile);
+        const bool idle = events([&] { return !z.w->Sending() && (!r.close || !z.w->isVisible()); }, 30000);
+        const double ms = MsSince(t0);
+        ok = Figure(std::string("  ") + r.what + (idle ? "" : " (never idle)"), ms, kStopBoundMs) && ok;
+        z.h.sim->Thaw();
+    }
+    return ok;
+}
+
+// The font list window (the object request through the dispatcher): a 300 KB font to a printer
+// that stops reading after 60 KB; the click on the download button, which shows the stop text
+// while the font goes, posted once the printer has stopped, and the time until the window is idle.
+bool FontListWindowStop() {
+    SimWindowHarness h;
+    Context& ctx = h.ctx;
+    h.Start("QV-K715", "esc");
+    ctx.CmdFamily = CmdFamilyEsc;
+    ctx.Timing = TimingProfile{};  // the system's own
+    ctx.Clock = std::make_shared<SystemClock>();
+    ctx.Sleeper = std::make_shared<SystemSleeper>();
+    if (PrtPrinterCreator(ctx, "QV-K715") != 0) return false;
+    printer_sim::SimState st = h.sim->State();
+    st.ramCapacity = st.flashCapacity = 4 << 20;
+    h.sim->SetState(st);
+    TfrmDLF w(ctx);
+    w.show();
+    QCoreApplication::processEvents();
+    h.ChooseFile(h.t.root.Write("bench.ttf", std::string(300 * 1024, 'F')));
+    w.Button2->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(60000));
+    w.btnDLFont->click();
+    const auto events = [](const std::function<bool()>& done, int ms) {
+        const auto t0 = Clock::now();
+        while (!done() && MsSince(t0) < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return done();
+    };
+    if (!events([&] { return h.sim->Frozen() && w.Transferring(); }, 30000))
+        std::fprintf(stderr, "  (font list window: the printer never stopped reading)\n");
+    events([] { return false; }, 300);  // well inside the stalled download
+    const auto t0 = Clock::now();
+    PostClick(w.btnDLFont);
+    const bool idle = events([&] { return !w.Transferring(); }, 30000);
+    const double ms = MsSince(t0);
+    h.sim->Thaw();
+    return Figure(std::string("  font list window, Stop") + (idle ? "" : " (never idle)"), ms, kStopBoundMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     Bench b;
     if (!b.Start()) return 1;
     const TimingProfile& t = b.ctx.Timing;
@@ -638,6 +740,8 @@ int main(int argc, char** argv) {
     }
 
     FrozenPrinterFigures(b, quick, ok);
+    ok = GraphicsWindowStops() && ok;
+    ok = FontListWindowStop() && ok;
 
     PrtPortClose(b.ctx);
     b.sim.Stop();

@@ -9,7 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <vector>
+
+#include "comm/transfer_engine.h"
 
 struct PieceWriteOutcome {
     bool ok = true;          // every piece was written
@@ -27,3 +31,20 @@ PieceWriteOutcome WriteInPieces(std::span<const uint8_t> data, size_t pieceSize,
                                 const std::function<int(const uint8_t* data, int count)>& write,
                                 const std::function<void()>& afterPiece = {},
                                 const std::atomic<bool>* stop = nullptr);
+
+// What a piece job (PieceDownloadJob) tells its owner once it has ended: whether any byte of the
+// command began to go out, and whether all of it went. Begun and not whole: the printer is still
+// inside the command.
+struct PieceJobState {
+    std::atomic<bool> begun{false};
+    std::atomic<bool> whole{false};
+    std::atomic<size_t> bytesSent{0};
+};
+
+// The pieces of one command that the printer takes without answering, as a job of the transfer
+// engine: the head (its start step, when not empty), then the data in pieces of pieceSize (one
+// packet each), a real pause of pauseMs after each piece (the printer gives no sign of being
+// ready) and endPauseMs after the last; a stop ends a write or a pause at once. The job's writes
+// go through io and keep `state`.
+TransferJob PieceDownloadJob(TransferIo io, std::vector<uint8_t> head, std::vector<uint8_t> data, size_t pieceSize,
+                             int pauseMs, int endPauseMs, std::shared_ptr<PieceJobState> state);

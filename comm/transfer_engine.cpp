@@ -246,6 +246,8 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
             }
             out.packetsSent = index + 1;
             report(TransferPhase::Sending);
+            if (job.PacketPauseMs > 0 && !Pause(job.PacketPauseMs)) return TransferStatus::Stopped;
+            if (ack.empty()) continue;  // the printer answers no piece
             if (index == 0 && job.FirstPacketSettleMs > 0) {
                 // The printer prepares its store; it gives no sign when it is ready.
                 report(TransferPhase::Settling);

@@ -57,7 +57,8 @@ public:
     virtual int PacketCount() const = 0;
     // Builds packet `index` (0 .. PacketCount()-1) into the reused buffer.
     virtual void BuildPacket(int index, std::vector<uint8_t>& packet) = 0;
-    // Bytes of the answer to one packet.
+    // Bytes of the answer to one packet; 0 for pieces the printer does not answer (nothing is
+    // waited for, read or judged between them).
     virtual int AckLength() const = 0;
     // Judges the answer: `count` bytes came into `ack` (at most AckLength()).
     virtual AckVerdict CheckAck(std::span<const uint8_t> packet, const uint8_t* ack, int count) const = 0;
@@ -166,6 +167,7 @@ struct TransferJob {
     // Handshake, run on the worker before packet 0; anything but Completed ends the job with it.
     std::function<TransferStatus(int& lastResult)> Start;
     int FirstPacketSettleMs = 0;  // real pause after packet 0, instead of its answer deadline
+    int PacketPauseMs = 0;        // real pause after every packet (unanswered pieces)
     int AckWaitMs = 0;            // deadline for the first byte of each answer
     // The answer's read tries (ReadAnswerTries): each waits up to AckTryWaitMs for its bytes, with
     // a pause of AckRetryPauseMs between them.

@@ -4,6 +4,7 @@
 // stands in for a port that breaks on one command, say the save after the keys, while the
 // printer behind it is the simulator. Install it over the context's instances with FailWrites.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@ public:
         : inner_(std::move(inner)), failing_(std::move(failing)) {}
 
     int failed = 0;  // writes refused so far
+    std::atomic<size_t> passed{0};  // bytes of the writes passed on that the inner library took
 
     int PrinterCreator(PrtHandle* handle, const std::string& modelName) override {
         return inner_->PrinterCreator(handle, modelName);
@@ -34,7 +36,9 @@ public:
                 ++failed;
                 return prtcode::WriteFailed;
             }
-        return inner_->WriteData(handle, data, count);
+        const int r = inner_->WriteData(handle, data, count);
+        if (r == 0) passed += bytes.size();
+        return r;
     }
     int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
         return inner_->ReadData(handle, buffer, size, count);

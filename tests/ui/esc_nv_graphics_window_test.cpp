@@ -23,6 +23,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
+#include "support/failing_writes_library.h"
 #include "support/sim_command_log.h"
 #include "ui/common/lang_font.h"
 #include "ui/transfer/form29_esc_graphics.h"
@@ -151,12 +152,10 @@ TEST_F(EscGraphicsWindowTest, ALargerPictureGoesInPiecesOf4096Bytes) {
     ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
     Choose(path);
     std::vector<std::string> progress;
-    h.ctx.ProcessMessages = [&] {
-        const std::string sent = w->Label1->text().toStdString();
-        if (!w->Label1->isHidden() && sent != "0" && (progress.empty() || progress.back() != sent)) progress.push_back(sent);
-    };
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0) progress.push_back(w->Label1->text().toStdString());
+    });
     Download();
-    h.ctx.ProcessMessages = nullptr;
     EXPECT_EQ(progress, (std::vector<std::string>{"4", "8"}));
     EXPECT_EQ(w->ProgressBar2->maximum(), 2);
     EXPECT_EQ(w->Label2->text().toStdString(), ReplaceTextFirst(Text("FormDLF_DLI2"), "{1}", "8"));
@@ -193,14 +192,16 @@ TEST_F(EscGraphicsWindowTest, ListPrintAndDeleteSendTheirBytes) {
     w->itemList->setCurrentItem(w->itemList->topLevelItem(0));
     h.sim->ClearLog();
     w->btnDelCurImage->click();
-    EXPECT_EQ(Received(), Cat({{0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, '0', '0'}, kRemaining, kCapacity}));
+    // The delete, then the list and the space read again.
+    EXPECT_EQ(Received(), Cat({{0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, '0', '0'}, kKeyList, kRemaining, kCapacity}));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"05", "07"}));
     EXPECT_EQ(h.sim->State().nvKeyCodes, (std::vector<std::string>{"05", "07"}));
     EXPECT_EQ(w->RemainingCapacity(), 500000 - 20);
 
     h.sim->ClearLog();
     w->btnDelAllImage->click();
-    EXPECT_EQ(Received(), Cat({{0x1B, 0x40, 0x1D, 0x28, 0x4C, 0x05, 0x00, 0x30, 0x41, 0x43, 0x4C, 0x52}, kRemaining, kCapacity}));
+    EXPECT_EQ(Received(), Cat({{0x1B, 0x40, 0x1D, 0x28, 0x4C, 0x05, 0x00, 0x30, 0x41, 0x43, 0x4C, 0x52}, kKeyList,
+                               kRemaining, kCapacity}));
     EXPECT_TRUE(Listed().empty());
     EXPECT_TRUE(h.sim->State().nvKeyCodes.empty());
     EXPECT_EQ(w->RemainingCapacity(), 500000);
@@ -210,6 +211,53 @@ TEST_F(EscGraphicsWindowTest, ListPrintAndDeleteSendTheirBytes) {
     w->btnGetAllImage->click();
     EXPECT_EQ(Received(), kKeyList);
     EXPECT_TRUE(h.BoxTexts().empty());
+    EXPECT_FALSE(h.ctx.PortOpenedOnce);
+}
+
+// What an earlier request left unread is no part of the next one's answer: a late answer that
+// comes in while the window makes ready to ask for the space (here pushed by the printer once the
+// delete and the list request have gone) is dropped, and the space reads right.
+TEST_F(EscGraphicsWindowTest, ALateAnswerIsNotTakenForTheNextOne) {
+    Open();
+    Store({"00", "05", "07"}, 10);
+    w->btnGetAllImage->click();
+    w->itemList->setCurrentItem(w->itemList->topLevelItem(1));
+    h.ClearLogAndBoxesWhenQuiet();
+    // No message steps in the reads' own waits: the first step after the list request is the
+    // window's look for what is left before the space request.
+    h.ctx.Timing.EscNvReplyWaitMs = 0;
+    h.ctx.Timing.DrainMs = 1000;
+    const auto counted = FailWrites(h.ctx, {});
+    const size_t before = counted[0]->passed;
+    bool pushed = false;
+    h.ctx.ProcessMessages = [&] {
+        if (pushed || counted[0]->passed < before + 2 * kKeyList.size()) return;  // the delete, the list request
+        pushed = true;
+        h.sim->PushToConnections({0x37, 0x33, '1', '2', '3', 0x00});  // a remaining-memory answer, late
+    };
+    w->btnDelCurImage->click();
+    h.ctx.ProcessMessages = nullptr;
+    EXPECT_TRUE(pushed);
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"00", "07"}));
+    EXPECT_EQ(w->RemainingCapacity(), 500000 - 20);
+    EXPECT_EQ(w->lblSpace_File->text().toStdString(), SpaceText("499,980", "20"));
+}
+
+// An answer about the NV memory that is no number gives the window's read message, never the
+// conversion's text.
+TEST_F(EscGraphicsWindowTest, AnAnswerThatIsNoNumberIsTheWindowsReadError) {
+    h.Start("QV-K715E", "esc");
+    h.sim->SetCommandSet(1);
+    h.sim->SetValue("nv_capacity", "500000");
+    printer_sim::Fault odd;
+    odd.replaceReply = {0x37, 0x33, '@', '0', '0', '7', '3', '3', 0x00};
+    odd.times = 1;
+    h.sim->SetFault("gs_paren_l", odd);  // the first: the remaining memory asked when shown
+    w = std::make_unique<TForm29>(h.ctx);
+    w->show();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{Text("FormDLF_ErrNvAnswer")});
+    EXPECT_TRUE(w->lblSpace_File->isHidden());
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
 }
 
@@ -266,12 +314,11 @@ TEST_F(EscGraphicsWindowTest, ShowingInAnotherModeSaysSo) {
 TEST_F(EscGraphicsWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     Open();
     const std::string path = h.t.root.str() + "big.png";
-    ASSERT_TRUE(SaveFilledPicture(path, 800, 200, Qt::black));
+    ASSERT_TRUE(SaveHalfBlackPicture(path, 800, 200));
     Choose(path);
-    // The printer goes away after the first piece.
-    h.PrinterGoesAwayWhen([&] { return w->Label1->text() == "4"; });
+    // The port refuses the pieces of the white half's rows: two pieces go, the third does not.
+    FailWrites(h.ctx, {std::string(16, '\0')});
     Download();
-    h.ctx.ProcessMessages = nullptr;
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0], Text("FormGDL_ErrIO") + "\n" + Text("FormDLF_ZplRestart"));
     EXPECT_FALSE(h.ctx.PortOpenedOnce);

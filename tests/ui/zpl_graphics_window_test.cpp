@@ -28,6 +28,7 @@
 #include "ui/common/message_step.h"
 #include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
+#include "support/failing_writes_library.h"
 #include "support/sim_command_log.h"
 #include "ui/transfer/form10_zpl_graphics.h"
 
@@ -135,35 +136,6 @@ TEST_F(ZplWindowTest, APictureIsStoredAsTheGraphicOfItsRows) {
     EXPECT_TRUE(w->btnDLFile->isEnabled());
 }
 
-// A close asked for once the graphic's command has gone is taken in the pause after it (here a
-// long one, so that a close not taken shows): the window closes without reading the list again
-// and without a message.
-TEST_F(ZplWindowTest, ClosingAfterTheCommandEndsTheDownloadWithoutTheListOrAMessage) {
-    Open();
-    h.ctx.Timing.ZplDownloadEndMs = 10000;
-    Choose(Copy("logo.bmp", "logo.bmp"));
-    h.ClearLogAndBoxesWhenQuiet();
-    const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
-    QElapsedTimer sinceClose;
-    h.ctx.ProcessMessages = [&] {
-        const bool sent = h.sim->WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::ZplGraphic; }, 0)
-                              .has_value();
-        if (sent && !sinceClose.isValid()) {
-            sinceClose.start();
-            w->close();  // what the title bar's close does, during the window's message step
-        }
-        step();
-    };
-    w->btnDLFile->click();
-    ASSERT_TRUE(WaitWithEvents([&] { return sinceClose.isValid() && !w->Sending(); }));
-    h.ctx.ProcessMessages = nullptr;
-    EXPECT_LT(sinceClose.elapsed(), 1500);
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(h.BoxTexts().empty());
-    EXPECT_EQ(Graphic("E:logo.GRF").size(), 4u) << "the command itself went whole";
-    for (const LogEntry& e : Of(CmdKind::ZplFormat)) EXPECT_NE(e.name, "HW") << "the list was read again";
-}
-
 TEST_F(ZplWindowTest, ALargePictureGoesInPiecesOf4096Bytes) {
     Open();
     // 400 x 30 dots at scale 1.5: 600 x 45, 75 bytes a row, 3375 bytes: 10125 hexadecimal text
@@ -176,12 +148,10 @@ TEST_F(ZplWindowTest, ALargePictureGoesInPiecesOf4096Bytes) {
     Choose(path);
     w->cmbImageTimes->setCurrentText("1.5");
     std::vector<std::string> progress;
-    h.ctx.ProcessMessages = [&] {
-        const std::string sent = w->Label1->text().toStdString();
-        if (sent != "0" && (progress.empty() || progress.back() != sent)) progress.push_back(sent);
-    };
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0) progress.push_back(w->Label1->text().toStdString());
+    });
     Download();
-    h.ctx.ProcessMessages = nullptr;
     EXPECT_EQ(progress, (std::vector<std::string>{"4", "8", "12"}));
     EXPECT_EQ(w->ProgressBar2->maximum(), 3);
     const std::optional<MonoRows> rows = MonoBmpToRows(h.ctx.CbtBmpFile);
@@ -287,8 +257,10 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     h.sim->ClearLog();
     Select(0);
     w->btnDelCurImage->click();
+    // The delete, then the listing read again.
     f = Of(CmdKind::ZplFormat);
-    ASSERT_EQ(f.size(), 1u);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[1].name, "HW");
     const std::string del = "^XA\r\n^IDE:a.GRF\r\n^XZ\r\n";
     EXPECT_EQ(BlockSent(), Bytes(del.begin(), del.end()));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"b.GRF", "c.GRF"}));
@@ -297,7 +269,8 @@ TEST_F(ZplWindowTest, ListPrintAndDelete) {
     h.sim->ClearLog();
     w->btnDelAllImage->click();
     f = Of(CmdKind::ZplFormat);
-    ASSERT_EQ(f.size(), 1u);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[1].name, "HW");
     const std::string all = "^XA\r\n^IDE:b.GRF\r\n^IDE:c.GRF\r\n^XZ\r\n";
     EXPECT_EQ(BlockSent(), Bytes(all.begin(), all.end()));
     EXPECT_TRUE(Listed().empty());
@@ -332,12 +305,13 @@ TEST_F(ZplWindowTest, ListedNamesKeepTheirBytesAndChosenNamesAreJudgedByTheirs) 
 TEST_F(ZplWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     Open();
     const std::string path = h.t.root.str() + "big.png";
-    ASSERT_TRUE(SaveFilledPicture(path, 800, 100, Qt::black));
+    ASSERT_TRUE(SaveHalfBlackPicture(path, 800, 100));
     Choose(path);
-    // The printer goes away after the first piece.
-    h.PrinterGoesAwayWhen([&] { return w->Label1->text() == "4"; });
+    // The port refuses the pieces of the white half ("00 " for each byte of its rows): three
+    // pieces go, the fourth does not.
+    FailWrites(h.ctx, {"00 00 00 00 "});
     Download();
-    h.ctx.ProcessMessages = nullptr;
+    EXPECT_EQ(Graphic("E:big.GRF"), Bytes{0xEE}) << "the command never ended";
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0], Text("FormGDL_ErrIO") + "\n" + Text("FormDLF_ZplRestart"));
     EXPECT_TRUE(w->btnDLFile->isEnabled());

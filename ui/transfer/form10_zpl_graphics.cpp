@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -122,7 +121,6 @@ TForm10::TForm10(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, pare
 
     connect(Button7, &QPushButton::clicked, this, &TForm10::Button7Click);
     connect(btnDLFile, &QPushButton::clicked, this, &TForm10::btnDLFileClick);
-    connect(timSend, &QTimer::timeout, this, &TForm10::timSendTimer);
     for (QPushButton* b : {btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage})
         connect(b, &QPushButton::clicked, this, [this, b] { DoActive_Bitmap(b); });
 }
@@ -237,66 +235,65 @@ void TForm10::btnDLFileClick() {
         }
         if (!PrtOpenCurrentPort(ctx_)) return stop();
         const std::string command = ZplDownloadGraphicCommand(*name, *rows);
-        command_.assign(command.begin(), command.end());
-        if (remaining_ < static_cast<long long>(command_.size())) {
+        if (remaining_ < static_cast<long long>(command.size())) {
             MessageBox(ctx_, LangText(ctx_, "mNoSP"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconError);
-            command_.clear();
             return stop();
         }
-        pieces_ = ZplPieceCount(command_.size());
-        piecesSent_ = 0;
-        BeginProgress();
-        SetBusy(true);  // from here until the download has ended
-        timSend->start();
+        StartPieces({}, std::vector<uint8_t>(command.begin(), command.end()), ZplPieceSize,
+                    ctx_.Timing.ZplPiecePauseMs, ctx_.Timing.ZplDownloadEndMs);
     } catch (const std::exception& e) {
         stop();
         ShowErrorBox(ctx_, e.what());
     }
 }
 
-void TForm10::timSendTimer() {
-    timSend->stop();
-    if (command_.empty()) {
-        SetBusy(false);
-        return;
-    }
-    if (!SendPieces(command_, ZplPieceSize, ctx_.Timing.ZplPiecePauseMs)) {
-        command_.clear();
-        btnDLFile->setText(Q(msgDL_));
-        if (piecesSent_ == 0 && stop_) return EndStopped();  // stopped before the command began
-        // The printer is still inside the ~DG command.
-        return StopInsideCommand();
-    }
-    command_.clear();
-    if (!PauseAfterCommand(ctx_.Timing.ZplDownloadEndMs)) {
-        btnDLFile->setText(Q(msgDL_));
-        return EndStopped();
-    }
+void TForm10::DownloadSent() {
     ListGraphics();
     RefreshSpace();
-    btnDLFile->setText(Q(msgDL_));
     PrtSessionClose(ctx_);
-    SetBusy(false);
+    if (EndOfReadsStopped()) return;
     ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
-    if (closeAfterSend_) close();
 }
 
-void TForm10::ListGraphics() {
+void TForm10::DownloadEnded() { btnDLFile->setText(Q(msgDL_)); }
+
+bool TForm10::ListGraphics() {
+    bool answered = true;
     if (mode_ == "zpl") {
-        std::string answer;
-        SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
-        if (!answer.empty()) {
-            lvFonts->clear();
-            const QString storage = ComboBox1->count() > 1 ? ComboBox1->itemText(1) : QString();
-            // Each name is shown in the ANSI code page and kept as the printer's bytes.
-            for (const std::string& name : ZplGraphicNamesOfListing(answer)) {
-                auto* item = new QTreeWidgetItem(QStringList{storage, Q(DecodeText(name, ctx_.AnsiCodePage))});
-                item->setData(1, Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-                lvFonts->addTopLevelItem(item);
-            }
-        }
+        const Listing listed = ReadListing();
+        if (listed) ShowListing(*listed);
+        answered = listed.has_value();
     }
     PrtSessionClose(ctx_);
+    return answered;
+}
+
+StoredGraphicsWindow::Listing TForm10::ReadListing() {
+    std::string answer;
+    SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
+    if (answer.empty()) return std::nullopt;
+    return ZplGraphicNamesOfListing(answer);
+}
+
+void TForm10::ShowListing(const std::vector<std::string>& names) {
+    lvFonts->clear();
+    const QString storage = ComboBox1->count() > 1 ? ComboBox1->itemText(1) : QString();
+    // Each name is shown in the ANSI code page and kept as the printer's bytes.
+    for (const std::string& name : names) {
+        auto* item = new QTreeWidgetItem(QStringList{storage, Q(DecodeText(name, ctx_.AnsiCodePage))});
+        item->setData(1, Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+        lvFonts->addTopLevelItem(item);
+    }
+}
+
+void TForm10::DeleteAndList(const std::vector<std::string>& names, const std::string& request) {
+    std::string reply;
+    const int written = SendByteLineReadReply(ctx_, request, reply);
+    ctx_.LastResult = written;
+    Listing listed;
+    if (written == 0) listed = ReadListing();
+    RefreshSpace();
+    EndDelete(written, names, listed, [this](const std::vector<std::string>& l) { ShowListing(l); });
 }
 
 std::string TForm10::ListedName(const QTreeWidgetItem* item) {
@@ -316,7 +313,7 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
         return;
     }
     if (sender == btnGetAllImage) {
-        ListGraphics();
+        if (!ListGraphics()) ListingMissing();
         return;
     }
     if (sender == btnDelAllImage) {
@@ -325,10 +322,7 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
         if (!names.empty() && mode_ == "zpl") {
             for (const std::string& n : names)
                 if (!GraphicNameUsable(n)) return PrtSessionClose(ctx_);
-            std::string reply;
-            SendByteLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
-            RefreshSpace();
-            lvFonts->clear();
+            DeleteAndList(names, ZplDeleteGraphicsRequest(names));
         }
         PrtSessionClose(ctx_);
         return;
@@ -350,11 +344,6 @@ void TForm10::DoActive_Bitmap(QPushButton* sender) {
         return;
     }
     // btnDelCurImage
-    if (mode_ == "zpl") {
-        std::string reply;
-        SendByteLineReadReply(ctx_, ZplDeleteGraphicRequest(name), reply);
-        RefreshSpace();
-        delete lvFonts->currentItem();
-    }
+    if (mode_ == "zpl") DeleteAndList({name}, ZplDeleteGraphicRequest(name));
     PrtSessionClose(ctx_);
 }

@@ -6,9 +6,9 @@
 //
 // The picture is converted into Context::CbtBmpFile (ui/transfer/picture_convert.h) with the
 // scale of cmbImageTimes, checked against the print-head width of the printer's "dpi" answer
-// and sent as one "~DG" command in pieces of 4096 bytes with a pause after each; the window
-// handles its messages during the pauses and disables its action buttons until the download
-// has ended. Closing the window meanwhile waits for that end.
+// and sent as one "~DG" command in pieces of 4096 bytes with a pause after each, as a job of the
+// transfer engine; the window disables its action buttons until the download has ended. The
+// download button has no stop function: closing the window is the download's stop.
 //
 // The printer takes no other command while a "~DG" command is incomplete: when a piece cannot be
 // written the port is closed, the user is told to restart the printer, and the window sends
@@ -43,7 +43,6 @@ public:
     void RefreshSpace();
     void Button7Click();
     void btnDLFileClick();
-    void timSendTimer();
     // The four list buttons.
     void DoActive_Bitmap(QPushButton* sender);
 
@@ -59,7 +58,14 @@ public:
     QTreeWidget* lvFonts = nullptr;
 
 private:
-    void ListGraphics();
+    // In mode "zpl", reads the listing and shows it; false when the printer sent none (the rows
+    // stay). Ends the open-once bracket.
+    bool ListGraphics();
+    Listing ReadListing();
+    void ShowListing(const std::vector<std::string>& names);
+    // Sends the delete request of the names (the printer's bytes), reads the listing and the space
+    // again, and lets the listing decide the rows.
+    void DeleteAndList(const std::vector<std::string>& names, const std::string& request);
     // False after a message when the name (its bytes) cannot travel in a ZPL command.
     bool GraphicNameUsable(const std::string& name);
     // The graphic name of a chosen picture file as the bytes it goes out as; nullopt after a
@@ -68,7 +74,6 @@ private:
     // A listed graphic's name as the printer's bytes (kept beside the name shown).
     static std::string ListedName(const QTreeWidgetItem* item);
     std::string SelectedName() const;
-
-    // The download being sent.
-    std::vector<uint8_t> command_;
+    void DownloadSent() override;
+    void DownloadEnded() override;
 };

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +23,7 @@
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/transfer/picture_convert.h"
 
@@ -48,6 +48,7 @@ TForm29::TForm29(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, pare
     btnDelCurImage = Make<QPushButton>(GroupBox1, "btnDelCurImage", {});
     btnDelAllImage = Make<QPushButton>(GroupBox1, "btnDelAllImage", {});
     InitDownloadControls();
+    downloadButtonStops_ = true;
 
     // Built-in captions (the language file replaces them when the window is shown).
     itemList->setColumnCount(1);
@@ -81,7 +82,6 @@ TForm29::TForm29(Context& ctx, QWidget* parent) : StoredGraphicsWindow(ctx, pare
 
     connect(Button7, &QPushButton::clicked, this, &TForm29::Button7Click);
     connect(btnDLFile, &QPushButton::clicked, this, &TForm29::btnDLFileClick);
-    connect(timSend, &QTimer::timeout, this, &TForm29::timSendTimer);
     connect(btnGetAllImage, &QPushButton::clicked, this, &TForm29::btnGetAllImageClick);
     connect(btnPrintImage, &QPushButton::clicked, this, &TForm29::btnPrintImageClick);
     connect(btnDelCurImage, &QPushButton::clicked, this, &TForm29::btnDelCurImageClick);
@@ -109,11 +109,7 @@ void TForm29::FormShow() {
         ShowErrorBox(ctx_, wrongModeTip_);
         return;
     }
-    try {
-        RefreshSpace();
-    } catch (const std::exception& e) {
-        ShowErrorBox(ctx_, e.what());
-    }
+    RefreshSpace();
     PrtSessionClose(ctx_);
 }
 
@@ -126,12 +122,24 @@ void TForm29::InitLanguage() {
     wrongModeTip_ = text("downloadEscTip");
 }
 
+void TForm29::Ask(const std::vector<uint8_t>& request, std::string& answer) {
+    DrainPrinterInput(ctx_);
+    SendBytesReadText(ctx_, request, ctx_.Timing.EscNvReplyWaitMs, answer);
+}
+
+void TForm29::AnswerUnreadable() { ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ErrNvAnswer")); }
+
 void TForm29::RefreshSpace() {
     std::string remainingText, capacityText;
-    SendBytesReadText(ctx_, EscNvRemainingRequest(), ctx_.Timing.EscNvReplyWaitMs, remainingText);
-    SendBytesReadText(ctx_, EscNvCapacityRequest(), ctx_.Timing.EscNvReplyWaitMs, capacityText);
-    const std::optional<long long> remaining = EscNvCapacityOf(remainingText);
-    const std::optional<long long> capacity = EscNvCapacityOf(capacityText);
+    Ask(EscNvRemainingRequest(), remainingText);
+    Ask(EscNvCapacityRequest(), capacityText);
+    std::optional<long long> remaining, capacity;
+    try {
+        remaining = EscNvCapacityOf(remainingText);
+        capacity = EscNvCapacityOf(capacityText);
+    } catch (const ConversionError&) {
+        return AnswerUnreadable();
+    }
     if (!remaining) return;
     const long long used = capacity ? *capacity - *remaining : 0;
     remaining_ = *remaining;
@@ -149,9 +157,10 @@ void TForm29::SetButtonText(bool stop) {
     SetControlCaption(btnDLFile, stop ? msgCC_ : msgDL_);
 }
 
-std::vector<std::string> TForm29::ReadKeyCodes() {
+StoredGraphicsWindow::Listing TForm29::ReadKeyCodes() {
     std::string answer;
-    SendBytesReadText(ctx_, EscNvKeyListRequest(), ctx_.Timing.EscNvReplyWaitMs, answer);
+    Ask(EscNvKeyListRequest(), answer);
+    if (answer.find('@') == std::string::npos) return std::nullopt;
     return EscNvKeyCodesOf(answer);
 }
 
@@ -161,11 +170,11 @@ void TForm29::ShowKeyCodes(const std::vector<std::string>& codes) {
 }
 
 void TForm29::btnDLFileClick() {
+    if (Transferring()) return StopTransfer();  // the button shows "msgCC": the download's stop
     if (sending_ || !PrinterUsable()) return;
     if (stopShown_) {
         SetButtonText(false);
         ShowProgress(false);
-        timSend->stop();
         return;
     }
     SetButtonText(true);
@@ -189,53 +198,48 @@ void TForm29::btnDLFileClick() {
             PrtSessionClose(ctx_);
             return;
         }
-        const std::optional<std::string> key = EscNvNewKeyCode(ReadKeyCodes());
+        // The new key follows the printer's list: without the list it could name a stored graphic.
+        const Listing codes = ReadKeyCodes();
+        if (!codes) {
+            ListingMissing();
+            return stop();
+        }
+        std::optional<std::string> key;
+        try {
+            key = EscNvNewKeyCode(*codes);
+        } catch (const ConversionError&) {
+            AnswerUnreadable();
+            return stop();
+        }
         if (!key) {
             ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_NoFreeKeyCode"));
             return stop();
         }
         if (!PrtOpenCurrentPort(ctx_)) return stop();
         keyCode_ = *key;
-        rows_ = rows->bytes;
-        piecesSent_ = 0;
-        pieces_ = (rows_.size() + EscNvPieceSize - 1) / EscNvPieceSize;
-        const int r = WriteUnlessStopped(EscNvDefineHeader(keyCode_, *rows));
-        ctx_.LastResult = r;
-        if (r != 0) {
-            rows_.clear();
-            return StopInsideCommand();
-        }
-        SetBusy(true);  // from here until the download has ended
-        BeginProgress();
-        timSend->start();
+        StartPieces(EscNvDefineHeader(keyCode_, *rows), rows->bytes, EscNvPieceSize, ctx_.Timing.EscNvPiecePauseMs,
+                    ctx_.Timing.EscNvDownloadEndMs);
     } catch (const std::exception& e) {
         stop();
         ShowErrorBox(ctx_, e.what());
     }
 }
 
-void TForm29::timSendTimer() {
-    timSend->stop();
-    const bool sent = SendPieces(rows_, EscNvPieceSize, ctx_.Timing.EscNvPiecePauseMs);
-    rows_.clear();
-    if (!sent) return StopInsideCommand();  // the header went: the printer waits for the rows
-    if (!PauseAfterCommand(ctx_.Timing.EscNvDownloadEndMs)) {
-        SetButtonText(false);
-        return EndStopped();
-    }
-    try {
-        ShowKeyCodes(ReadKeyCodes());
+void TForm29::DownloadSent() {
+    {
+        // The reads run here with the button still showing "msgCC": its press is taken in their
+        // waits and ends the download without the success message.
+        const StopClickDuringWaits cancel(btnDLFile, [this] { readsStopped_ = true; });
+        if (const Listing codes = ReadKeyCodes()) ShowKeyCodes(*codes);
         RefreshSpace();
-    } catch (const std::exception& e) {
-        ShowErrorBox(ctx_, e.what());
     }
     ShowProgress(false);
-    SetButtonText(false);
     PrtSessionClose(ctx_);
-    SetBusy(false);
+    if (EndOfReadsStopped()) return;
     MessageBox(ctx_, ctx_.Lang_DownloadSuccess, ctx_.Lang_MSG_Title_Message, MsgBoxFlags::IconInformation);
-    if (closeAfterSend_) close();
 }
+
+void TForm29::DownloadEnded() { SetButtonText(false); }
 
 bool TForm29::OpenForList() {
     if (sending_ || !PrinterUsable()) return false;
@@ -246,8 +250,8 @@ std::string TForm29::SelectedKeyCode() const { return SelectedText(itemList, 0);
 
 void TForm29::btnGetAllImageClick() {
     if (!OpenForList()) return;
-    itemList->clear();
-    ShowKeyCodes(ReadKeyCodes());
+    if (const Listing codes = ReadKeyCodes()) ShowKeyCodes(*codes);
+    else ListingMissing();
     ClosePort();
 }
 
@@ -258,27 +262,25 @@ void TForm29::btnPrintImageClick() {
     ClosePort();
 }
 
+void TForm29::DeleteAndList(const std::vector<uint8_t>& request, const std::optional<std::string>& keyCode) {
+    const int written = PrtWriteData(ctx_, request);
+    ctx_.LastResult = written;
+    Listing listed;
+    if (written == 0) listed = ReadKeyCodes();
+    RefreshSpace();
+    // Deleting all leaves nothing: whatever is still listed was kept.
+    const std::vector<std::string> deleted = keyCode ? std::vector<std::string>{*keyCode} : listed.value_or(std::vector<std::string>{});
+    EndDelete(written, deleted, listed, [this](const std::vector<std::string>& l) { ShowKeyCodes(l); });
+    ClosePort();
+}
+
 void TForm29::btnDelCurImageClick() {
     const std::string kc = SelectedKeyCode();
     if (kc.size() != 2 || !OpenForList()) return;
-    ctx_.LastResult = PrtWriteData(ctx_, EscNvDeleteRequest(kc));
-    delete itemList->currentItem();
-    try {
-        RefreshSpace();
-    } catch (const std::exception& e) {
-        ShowErrorBox(ctx_, e.what());
-    }
-    ClosePort();
+    DeleteAndList(EscNvDeleteRequest(kc), kc);
 }
 
 void TForm29::btnDelAllImageClick() {
     if (!OpenForList()) return;
-    itemList->clear();
-    ctx_.LastResult = PrtWriteData(ctx_, EscNvDeleteAllRequest());
-    try {
-        RefreshSpace();
-    } catch (const std::exception& e) {
-        ShowErrorBox(ctx_, e.what());
-    }
-    ClosePort();
+    DeleteAndList(EscNvDeleteAllRequest(), std::nullopt);
 }

@@ -5,8 +5,9 @@
 //
 // The picture is converted into Context::CbtBmpFile at scale 1.0 (ui/transfer/picture_convert.h)
 // and its raster rows go out after one GS 8 L define header in pieces of 4096 bytes with a pause
-// after each; the window handles its messages during the pauses and disables its action buttons
-// until the download has ended. Closing the window meanwhile waits for that end.
+// after each, as a job of the transfer engine; the window disables its action buttons until the
+// download has ended. The download button shows "msgCC" meanwhile: its press, and a close of the
+// window, is the download's stop.
 //
 // The printer takes no other command while a define command is incomplete: when a piece cannot
 // be written the port is closed, the user is told to restart the printer, and the window sends
@@ -14,6 +15,7 @@
 //
 // Mode() answers "esc", "cpcl", "tspl" or "" (no answer yet).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,11 @@ public:
     void FormShow() override;
     void FormClose() override;
     void InitLanguage();
-    // Reads the remaining and the total capacity on the open port and shows them.
+    // Reads the remaining and the total capacity on the open port and shows them; an answer that
+    // is no number gives the window's read message.
     void RefreshSpace();
     void Button7Click();
     void btnDLFileClick();
-    void timSendTimer();
     void btnGetAllImageClick();
     void btnPrintImageClick();
     void btnDelCurImageClick();
@@ -50,9 +52,17 @@ public:
     QGroupBox* GroupBox1 = nullptr;
 
 private:
-    // The key codes of the printer's list, asked on the open port.
-    std::vector<std::string> ReadKeyCodes();
+    // The key codes of the printer's list, asked on the open port; nullopt when no list came.
+    Listing ReadKeyCodes();
+    // One request on the open port and its answer as text, after dropping what an earlier request
+    // left unread (a late answer is no part of this one's).
+    void Ask(const std::vector<uint8_t>& request, std::string& answer);
+    // The message for an answer about the NV memory that is no number or key code.
+    void AnswerUnreadable();
     void ShowKeyCodes(const std::vector<std::string>& codes);
+    // Writes the delete request (of keyCode; nullopt: of all), reads the list and the space again
+    // and lets the list decide the rows. Closes the port.
+    void DeleteAndList(const std::vector<uint8_t>& request, const std::optional<std::string>& keyCode);
     // Opens the port for a list button; false (after a message) when it does not open or the
     // printer still waits for the rest of a graphic; nothing while a download runs.
     bool OpenForList();
@@ -61,10 +71,11 @@ private:
     // ended well, or until the next press after a refusal or a failure.
     void SetButtonText(bool stop);
 
+    void DownloadSent() override;
+    void DownloadEnded() override;
+
     bool remainingKnown_ = false;
     std::string keyCode_;
-    // The download being sent.
-    std::vector<uint8_t> rows_;
     bool stopShown_ = false;
     std::string msgCC_;
 };

@@ -7,15 +7,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
 
 #include "comm/lib_modules.h"
 #include "comm/piece_writer.h"
+#include "comm/transfer_engine.h"
 #include "comm/printer_cmd.h"
+#include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/general.h"
@@ -23,6 +23,7 @@
 #include "core/msgbox_routines.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/qt_text.h"
+#include "ui/transfer/transfer_signals.h"
 
 namespace {
 
@@ -31,23 +32,24 @@ constexpr uint16_t kCmdSetKey = 312;
 
 }  // namespace
 
-StoredGraphicsWindow::StoredGraphicsWindow(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {}
+StoredGraphicsWindow::StoredGraphicsWindow(Context& ctx, QWidget* parent) : TransferWindow(parent), ctx_(ctx) {
+    connect(signals_, &TransferSignals::progress, this, &StoredGraphicsWindow::OnProgress);
+    connect(signals_, &TransferSignals::finished, this, &StoredGraphicsWindow::OnFinished);
+}
 
-StoredGraphicsWindow::~StoredGraphicsWindow() = default;
-
-void StoredGraphicsWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
+StoredGraphicsWindow::~StoredGraphicsWindow() {
+    engine_.RequestStop();
+    engine_.Join();
 }
 
 void StoredGraphicsWindow::closeEvent(QCloseEvent* event) {
-    if (sending_) {
-        // The download runs in this window's own loop: the close stops it, and the window closes
-        // when it has ended.
+    if (Transferring()) {
+        StopTransfer();  // the close is the download's stop
+    } else if (sending_) {
+        // The reads after the pieces run on this thread: they end without the success message,
+        // and the window closes at their end.
+        readsStopped_ = true;
         closeAfterSend_ = true;
-        stop_ = true;
         event->ignore();
         return;
     }
@@ -56,10 +58,6 @@ void StoredGraphicsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void StoredGraphicsWindow::InitDownloadControls() {
-    timSend = new QTimer(this);
-    timSend->setObjectName("timSend");
-    timSend->setInterval(10);
-
     gpbDLFiles->setTitle("Download");
     lblFN_File->setText("Select file:");
     Button7->setText("...");
@@ -149,11 +147,33 @@ void StoredGraphicsWindow::ClosePort() {
     ctx_.PortOpenedOnce = false;
 }
 
+void StoredGraphicsWindow::ListingMissing() { ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ErrGraphicsList")); }
+
+void StoredGraphicsWindow::EndDelete(int written, const std::vector<std::string>& names, const Listing& listed,
+                                     const std::function<void(const std::vector<std::string>&)>& show) {
+    if (written != 0) {
+        ShowErrorBox(ctx_, errIo_);
+        return;
+    }
+    if (!listed) {
+        ListingMissing();
+        return;
+    }
+    show(*listed);
+    std::string kept;
+    for (const std::string& n : names)
+        if (std::find(listed->begin(), listed->end(), n) != listed->end())
+            kept += (kept.empty() ? "" : ", ") + DecodeText(n, ctx_.AnsiCodePage);
+    if (!kept.empty())
+        ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_ErrDeleteGraphic", "{0}")), "{0}", kept));
+}
+
 void StoredGraphicsWindow::SetBusy(bool busy) {
     sending_ = busy;
-    for (QWidget* w : std::initializer_list<QWidget*>{btnDLFile, Button7, btnGetAllImage, btnPrintImage,
-                                                      btnDelCurImage, btnDelAllImage})
+    for (QWidget* w : std::initializer_list<QWidget*>{Button7, btnGetAllImage, btnPrintImage, btnDelCurImage,
+                                                      btnDelAllImage})
         w->setEnabled(!busy);
+    btnDLFile->setEnabled(!busy || downloadButtonStops_);
     for (QWidget* w : busyExtras_) w->setEnabled(!busy);
 }
 
@@ -176,35 +196,64 @@ void StoredGraphicsWindow::ShowProgress(bool visible) {
         w->setVisible(visible);
 }
 
-bool StoredGraphicsWindow::SendPieces(const std::vector<uint8_t>& data, size_t pieceSize, int pauseMs) {
-    const PieceWriteOutcome out = WriteInPieces(
-        data, pieceSize,
-        [this](const uint8_t* piece, int n) {
-            return ctx_.LastResult = ModuleWriteData(ctx_, ModuleOfFamily(ctx_.CmdFamily), piece, n, &stop_);
-        },
-        [this, pauseMs] {
-            ++piecesSent_;
-            Label1->setText(QString::number(piecesSent_ * 4));
-            Label1->repaint();
-            ProgressBar2->setValue(static_cast<int>(piecesSent_));
-            WaitTicksProcessingUnlessStopped(ctx_, pauseMs, stop_);
-        },
-        &stop_);
-    ctx_.LastResult = out.lastResult;
-    return out.ok;
+void StoredGraphicsWindow::StartPieces(std::vector<uint8_t> head, std::vector<uint8_t> data, size_t pieceSize,
+                                       int pauseMs, int endPauseMs) {
+    pieceState_ = std::make_shared<PieceJobState>();
+    pieces_ = pieceSize ? (data.size() + pieceSize - 1) / pieceSize : 1;
+    piecesSent_ = 0;
+    readsStopped_ = false;
+    closeAfterSend_ = false;
+    BeginProgress();
+    SetBusy(true);  // from here until the download has ended
+    StartJob(PieceDownloadJob(DispatcherTransferIo(ctx_), std::move(head), std::move(data), pieceSize, pauseMs,
+                              endPauseMs, pieceState_));
 }
 
-int StoredGraphicsWindow::WriteUnlessStopped(const std::vector<uint8_t>& data) {
-    return ModuleWriteData(ctx_, ModuleOfFamily(ctx_.CmdFamily), data.data(), static_cast<int>(data.size()), &stop_);
+void StoredGraphicsWindow::OnProgress(int generation, const TransferProgress& p) {
+    if (generation != generation_ || p.phase == TransferPhase::Starting) return;
+    piecesSent_ = static_cast<size_t>(p.packetsSent);
+    Label1->setText(QString::number(piecesSent_ * 4));
+    ProgressBar2->setValue(static_cast<int>(piecesSent_));
 }
 
-bool StoredGraphicsWindow::PauseAfterCommand(int ms) { return WaitTicksProcessingUnlessStopped(ctx_, ms, stop_); }
+void StoredGraphicsWindow::OnFinished(int generation, const TransferOutcome& o) {
+    if (generation != generation_) return;
+    engine_.Join();
+    ctx_.LastResult = o.lastResult;
+    if (o.status == TransferStatus::Completed) return DownloadSent();
+    if (InsideCommand()) return StopInsideCommand();
+    // Nothing of the command went: the port is closed, the window idle.
+    ClosePort();
+    SetBusy(false);
+    ShowErrorBox(ctx_, errIo_);
+}
 
-void StoredGraphicsWindow::EndStopped() {
+bool StoredGraphicsWindow::InsideCommand() const { return pieceState_ && pieceState_->begun && !pieceState_->whole; }
+
+void StoredGraphicsWindow::StopTransfer() {
+    HaltJob();
+    const bool inside = InsideCommand();
     ClosePort();
     ShowProgress(false);
     SetBusy(false);
-    close();  // the stop was a close
+    DownloadEnded();
+    if (!inside) return;
+    // The printer is still inside the download command and would take whatever comes next as
+    // picture data: nothing more goes out from this window.
+    printerInsideCommand_ = true;
+    ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ZplRestart"));
+}
+
+bool StoredGraphicsWindow::EndOfReadsStopped() {
+    SetBusy(false);
+    DownloadEnded();
+    const bool stopped = readsStopped_;
+    readsStopped_ = false;
+    if (closeAfterSend_) {
+        closeAfterSend_ = false;
+        close();
+    }
+    return stopped;
 }
 
 void StoredGraphicsWindow::StopInsideCommand() {
@@ -214,5 +263,4 @@ void StoredGraphicsWindow::StopInsideCommand() {
     printerInsideCommand_ = true;
     SetBusy(false);
     ShowErrorBox(ctx_, errIo_ + "\n" + LangText(ctx_, "FormDLF_ZplRestart"));
-    if (closeAfterSend_) close();
 }

@@ -2,52 +2,55 @@
 // The base of the stored-graphics windows (ZPL TForm10, ESC/POS TForm29): a picture goes into the
 // printer's graphics store as one command that travels in pieces, and a list of the stored
 // graphics can be read, printed and deleted. The base holds what both windows have alike: the
-// download group's controls, the window's life (FormShow on the first showing; a close during a
-// download waits for its end), the busy state that locks the action buttons while the pieces go
-// out, the piece loop with its progress line, and the guard for a printer still inside an
-// incomplete command.
+// download group's controls, the window's life (FormShow on the first showing), the busy state
+// that locks the action buttons while a download runs, the download's pieces as a job of the
+// transfer engine (comm/piece_writer.h: PieceDownloadJob) with its progress line, and the guard
+// for a printer still inside an incomplete command.
 //
 // The printer takes no other command while a download command is incomplete: when a piece cannot
-// be written the port is closed, the user is told to restart the printer, and the window sends
-// nothing more until it is opened again.
+// be written, or a stop ends the pieces inside the command, the port is closed, the user is told
+// to restart the printer, and the window sends nothing more until it is opened again.
 //
-// A close asked for during a download is its stop: the pieces and their writes (also one the
-// printer has stopped taking) and the pause after the command look at it in the steps in which
-// the window handles its messages. Taken inside the command it ends as a failed piece does (the
-// printer waits for the rest: restart message); taken after the command it ends the download
-// without the list read and without a message. The window then closes.
+// A close of the window during a download is its stop (and the ESC/POS window's Cancel): the
+// running write or pause ends at once, nothing more goes out, the port is closed and no success
+// message follows. After the last piece the window reads the list and the space again on its own
+// thread; a close then ends the download without the success message, and the window closes at
+// the end of those reads.
 //
 // Each window builds its own layout (the base only makes the rows both use) and speaks its own
 // protocol.
-#include <QDialog>
-#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ui/transfer/transfer_window.h"
+
+class QCloseEvent;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 class QTreeWidget;
 struct Context;
+struct PieceJobState;
 
-class StoredGraphicsWindow : public QDialog {
+class StoredGraphicsWindow : public TransferWindow {
     Q_OBJECT
 public:
     ~StoredGraphicsWindow() override;
 
-    virtual void FormShow() = 0;
     // What closing the window does to the port once no download runs.
     virtual void FormClose() = 0;
 
     // The printer's command set as the window names it; "" before an answer.
     const std::string& Mode() const { return mode_; }
     long long RemainingCapacity() const { return remaining_; }
+    // True from the start of a download until it has ended (its pieces and the reads after them).
     bool Sending() const { return sending_; }
 
     // Controls (objectNames as the fields); each window makes them in its own order.
@@ -65,16 +68,13 @@ public:
     QPushButton* btnPrintImage = nullptr;
     QPushButton* btnDelCurImage = nullptr;
     QPushButton* btnDelAllImage = nullptr;
-    QTimer* timSend = nullptr;
 
 protected:
     StoredGraphicsWindow(Context& ctx, QWidget* parent);
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     // After the controls above are made: their built-in captions (the language file replaces
-    // them when the window is shown), the space line and the progress line hidden, and the send
-    // timer made (timSend, 10 ms).
+    // them when the window is shown), the space line and the progress line hidden.
     void InitDownloadControls();
     // The file row (txtFilePath stretching, with room for a usual path, Button7) and the progress
     // row (caption, kilobytes sent, total, the bar stretching).
@@ -96,26 +96,44 @@ protected:
     // Closes the port and ends the open-once bracket.
     void ClosePort();
 
-    // Locks (busy) or frees the file and download buttons, the four list buttons and the
-    // window's busyExtras_; Sending() follows.
+    // The printer's listing of its graphics (names as the printer's bytes); nullopt when it sent
+    // none: nothing came is never an empty store.
+    using Listing = std::optional<std::vector<std::string>>;
+    // The message for a listing the printer did not send (the rows stay as they were).
+    void ListingMissing();
+    // The end of a delete of `names`: the rows follow the listing read after it. A delete that did
+    // not go out (`written`, its write's result, not 0) or no listing after it: the window's
+    // message and the rows kept. Otherwise show(listing), and a message names what the listing
+    // still holds of `names`.
+    void EndDelete(int written, const std::vector<std::string>& names, const Listing& listed,
+                   const std::function<void(const std::vector<std::string>&)>& show);
+
+    // Locks (busy) or frees the file and download buttons (the download button stays free when it
+    // is the stop), the four list buttons and the window's busyExtras_; Sending() follows.
     void SetBusy(bool busy);
     // False after the restart message once a download has stopped inside its command.
     bool PrinterUsable();
     // The progress line for pieces_ pieces: total kilobytes, nothing sent yet, shown.
     void BeginProgress();
     void ShowProgress(bool visible);
-    // Writes data in pieceSize pieces; after each the progress line moves on and the window
-    // handles its messages for pauseMs. LastResult follows every write. False when a write failed
-    // or the stop ended the pieces.
-    bool SendPieces(const std::vector<uint8_t>& data, size_t pieceSize, int pauseMs);
-    // A write of the download (its header) that the stop ends.
-    int WriteUnlessStopped(const std::vector<uint8_t>& data);
-    // The pause after a download command (messages handled); false when the stop ended it.
-    bool PauseAfterCommand(int ms);
-    // The stop taken after the command: port closed, no message, the window closes.
-    void EndStopped();
+    // Starts the download's job on the open port: the head, then the data in pieceSize pieces with
+    // a pause of pauseMs after each and endPauseMs after the last; the progress line counts the
+    // pieces. The outcome comes to DownloadSent (every byte went) or ends the download here.
+    void StartPieces(std::vector<uint8_t> head, std::vector<uint8_t> data, size_t pieceSize, int pauseMs,
+                     int endPauseMs);
+    // After every piece went and the pause after them: the window's reads and its message.
+    virtual void DownloadSent() = 0;
+    // The download has ended, whatever its end: the window puts its button back.
+    virtual void DownloadEnded() = 0;
+    // The end of a download that the window's exchanges on its own thread took a stop in (a close
+    // or a Cancel during the reads after the pieces): true when there was one; the window then
+    // shows no success message. Closes the window when the stop was a close.
+    bool EndOfReadsStopped();
+    // A stop (a close, a Cancel) of the running job: ends it at once, closes the port, tells the
+    // user to restart the printer when the stop came inside the command.
+    void StopTransfer() override;
     // A write of the download command failed: the port closes, the window sends nothing more,
-    // the user is told to restart the printer, and a close asked for meanwhile is done.
+    // the user is told to restart the printer.
     void StopInsideCommand();
 
     Context& ctx_;
@@ -126,12 +144,17 @@ protected:
     size_t piecesSent_ = 0;
     bool sending_ = false;
     bool closeAfterSend_ = false;
-    std::atomic<bool> stop_{false};  // a close asked for during the download
+    bool readsStopped_ = false;  // a stop taken in the reads after the pieces
     bool printerInsideCommand_ = false;
+    std::shared_ptr<PieceJobState> pieceState_;
     std::vector<QWidget*> busyExtras_;
+    bool downloadButtonStops_ = false;  // the download button is the stop while a download runs
     // Texts.
     std::string msgDL_, wrongModeTip_, nameTooLong_, spaceInfo_, progressTotal_, errIo_;
 
 private:
-    bool shown_ = false;
+    void OnProgress(int generation, const TransferProgress& p);
+    void OnFinished(int generation, const TransferOutcome& o);
+    // The command began to go out and not all of it went.
+    bool InsideCommand() const;
 };

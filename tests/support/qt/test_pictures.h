@@ -23,3 +23,13 @@ inline bool SaveFilledPicture(const std::string& path, int width, int height, Qt
     img.fill(colour);
     return img.save(QString::fromStdString(path), format);
 }
+
+// A picture black in its top half and white below: its raster rows are set bits first and clear
+// bits from the middle on, so the pieces of a download differ.
+inline bool SaveHalfBlackPicture(const std::string& path, int width, int height) {
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width; ++x) img.setPixel(x, y, qRgb(0, 0, 0));
+    return img.save(QString::fromStdString(path), "PNG");
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A user's input as the window system hands it to the program: posted events that the event loop
+// handles in its turn, not calls made on the spot.
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+// A press and release of the left button over the button's middle.
+inline void PostClick(QAbstractButton* b) {
+    const QPointF at = QRectF(b->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(b, new QMouseEvent(type, at, b->mapToGlobal(at), Qt::LeftButton,
+                                                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                       Qt::NoModifier));
+}
+
+// The window's close as its title bar asks for it: a queued call of close().
+inline void PostClose(QWidget* w) { QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection); }
