@@ -38,7 +38,6 @@ enum class RfidOutcome {
     WriteSent,       // information box "write sent, the printer is writing"
     ReadBackDiffers, // error box "write failed": the tag read back other data than was written
     SendFailed,      // error box "sending the command failed"
-    CommandSent,     // information box "command sent"
     CommandRunning,  // information box "command sent, the printer is carrying it out"
     ValueWritten,    // information box "the RFID settings were written" (power, RSSI threshold)
 };

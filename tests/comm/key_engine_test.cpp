@@ -514,6 +514,7 @@ TEST(KeyWriteSession, WhatRunsAfterAStepKeepsItsKeysAndItsFailureEndsTheWriteUns
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
         FakePort port;
+        port.pending = {130, 0, 0};  // the printer took the last key: it answers, as the protocol has it
         KeyWriteRules rules;
         rules.PauseMs = 0;
         rules.Reset = false;
@@ -523,7 +524,9 @@ TEST(KeyWriteSession, WhatRunsAfterAStepKeepsItsKeysAndItsFailureEndsTheWriteUns
         const KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
         EXPECT_EQ(port.calls, tc.calls);
         EXPECT_EQ(r.ok(), tc.ok);
-        if (!tc.ok) EXPECT_EQ(r.FailedKey, 159);
+        if (!tc.ok) {
+            EXPECT_EQ(r.FailedKey, 159);
+        }
     }
 }
 

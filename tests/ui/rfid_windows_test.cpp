@@ -338,7 +338,8 @@ TEST(RfidWindowsTest, AParameterWriteWhoseSaveDoesNotGoOutIsReportedAsFailed) {
             saveFails ? std::vector<std::string>{} : std::vector<std::string>{"save_param_zone", "reset_printer"};
         EXPECT_EQ(actions, expected);
         ASSERT_EQ(h.BoxTexts().size(), 1u);
-        EXPECT_EQ(h.BoxTexts()[0], saveFails ? h.Text(143) + " (" + std::string(PCmdAct_save_param_zone) + ")" : h.Text(144));
+        EXPECT_EQ(h.BoxTexts()[0], saveFails ? h.Text(143) + " (" + std::string(PCmdAct_save_param_zone) + ")"
+                                             : LangText(h.ctx, "Lang_RfidSettingsWritten"));
     }
 }
 

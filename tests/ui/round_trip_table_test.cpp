@@ -629,14 +629,7 @@ TEST_P(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsByt
 // The windows whose handling of a refused or unanswered write is being mended apart from this
 // sweep: their cells may still show a success message. A listed cell that no longer does fails,
 // so that the list is emptied as the mending lands. Cells: "<window> refusing", "<window> silent".
-const std::set<std::string> kFixedElsewhere = {
-    "T_frmWifiSetting_Mobile refusing",         // an NG answer to its setval still ends in the success text
-    "TfrmWifiSetting_Mobile_QV_G784 refusing",  // the same window over named values
-    "TfrmRfidSet refusing",                     // the power write refused: "The command was sent."
-    "TfrmRfidSet silent",                       // the power write unanswered: the same
-    "TForm20 refusing",                         // its key writes are not examined
-    "TForm20 silent",                           // the same
-};
+const std::set<std::string> kFixedElsewhere = {};
 
 // The success messages: the texts of the English sections of the shipped language files that
 // report something done (saved, deleted, sent, successful, completed) and say nothing of a

@@ -191,8 +191,8 @@ void TfrmRfidSet::WriteValue(QLineEdit* edit, QPushButton* button, bool power) {
         w = WriteRfidValue(ctx_, std::string(power ? PCmdVal_rfid_power_level : PCmdVal_rfid_rssi_level),
                            edit->text().toLatin1().toStdString());
         PrtCloseAndDestroy(ctx_);
-        ShowRfidOutcome(ctx_, !w.Sent ? RfidOutcome::SendFailed
-                                      : (w.Ok ? RfidOutcome::ValueWritten : RfidOutcome::CommandSent));
+        if (!w.Sent) ShowRfidOutcome(ctx_, RfidOutcome::SendFailed);
+        else ShowRfidValuesOutcome(ctx_, {{w.Ok, power ? lblTranPower : lblRssiStrength}});
     }
     button->setEnabled(true);
 }

@@ -372,7 +372,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::SeparateWrite(QLineEdit* edit, QPushButt
     if (!PrtOpenCurrentPort(ctx_)) return;
     bool failed = false;
     const RfidValueWrite w = WriteValue(edit, button, power, failed);
-    if (!failed) ShowRfidOutcome(ctx_, w.Ok ? RfidOutcome::ValueWritten : RfidOutcome::CommandSent);
+    if (!failed) ShowRfidValuesOutcome(ctx_, {{w.Ok, power ? lblTranPower : lblRssiStrength}});
     PrtCloseAndDestroy(ctx_);
 }
 
@@ -412,14 +412,10 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnWriteParaClick() {
     const KeyWriteResult written = RunKeyWrite(port, steps, rules);
     const bool keysOk = written.ok();  // also: the save went out
     if (!powerFailed && !rssiFailed) {
-        if (power.Ok && rssi.Ok && keysOk)
-            ShowRfidOutcome(ctx_, RfidOutcome::ValueWritten);
-        else if (power.Sent && rssi.Sent && keysOk)
-            ShowRfidOutcome(ctx_, RfidOutcome::CommandSent);
-        else if (!keysOk)  // the detect offset refused, or the save or restart not sent: named
+        if (keysOk)  // each value confirmed by its "ok", or the first one not confirmed named
+            ShowRfidValuesOutcome(ctx_, {{power.Ok, lblTranPower}, {rssi.Ok, lblRssiStrength}});
+        else  // the detect offset refused, or the save or restart not sent: named
             ShowErrorBox(ctx_, RfidText(ctx_, 143) + " (" + KeyWriteFailureName(written) + ")");
-        else
-            ShowErrorBox(ctx_, RfidText(ctx_, 143));
     }
     PrtCloseAndDestroy(ctx_);
 }

@@ -360,20 +360,27 @@ void TForm20::HttpSet() {
     const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
     CmdKeyPort answers(ctx_, area, area);  // only its drain of the answers, on the port open here
     // The field whose write did not go out or was refused; nullptr when every filled one was taken.
+    // The printer answers each key: one that answered none of them took none (the first field named).
     auto write = [&]() -> const QLabel* {
+        const QLabel* first = nullptr;
+        bool heard = false;
         for (const auto& [edit, label, id] : {std::tuple{txtUsername, lblUsername, KeyEnterpriseUser},
                                               std::tuple{txtPassword, lblPassword, KeyEnterprisePassword},
                                               std::tuple{txtDomain, lblDomain, KeyEnterpriseDomain}}) {
             // Each field as it was typed (the check trims; the value goes out untrimmed).
             const std::string typed = edit->text().toStdString();
             if (TrimText(typed).empty()) continue;
+            if (!first) first = label;
             bool ok = false;
             CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, typed, id);
             // The answer is looked for in all that came: another key's answer may stand before it.
-            if (!ok || RefusedKeyInAnswers(answers.DrainKept(), {id}) >= 0) return label;
+            const std::vector<uint8_t> came = ok ? answers.DrainKept() : std::vector<uint8_t>{};
+            heard = heard || !came.empty();
+            if (!ok || RefusedKeyInAnswers(came, {id}) >= 0) return label;
             if (std::find(serverKeysWritten_.begin(), serverKeysWritten_.end(), id) == serverKeysWritten_.end())
                 serverKeysWritten_.push_back(id);
         }
+        if (first && !heard && answers.DrainKept().empty()) return first;
         return nullptr;
     };
     const QLabel* failed = write();

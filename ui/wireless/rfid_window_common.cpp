@@ -87,10 +87,16 @@ void ShowRfidOutcome(Context& ctx, RfidOutcome outcome) {
         case RfidOutcome::WriteOk: ShowInfoBox(ctx, RfidText(ctx, 144)); return;
         case RfidOutcome::WriteSent: ShowInfoBox(ctx, RfidText(ctx, 145)); return;
         case RfidOutcome::SendFailed: ShowErrorBox(ctx, RfidText(ctx, 147)); return;
-        case RfidOutcome::CommandSent: ShowInfoBox(ctx, RfidText(ctx, 148)); return;
         case RfidOutcome::CommandRunning: ShowInfoBox(ctx, RfidText(ctx, 149)); return;
         case RfidOutcome::ValueWritten: ShowInfoBox(ctx, LangText(ctx, "Lang_RfidSettingsWritten")); return;
     }
+}
+
+void ShowRfidValuesOutcome(Context& ctx, std::initializer_list<std::pair<bool, const QLabel*>> confirmed) {
+    for (const auto& [ok, field] : confirmed) {
+        if (!ok) return ShowErrorBox(ctx, ctx.Lang_ParaSet_Fail + " (" + FieldNameOfLabel(field) + ")");
+    }
+    ShowRfidOutcome(ctx, RfidOutcome::ValueWritten);
 }
 
 QString RfidDataText(const std::string& bytes) {

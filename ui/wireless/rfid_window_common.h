@@ -34,6 +34,9 @@ void AddRfidInfoLine(QPlainTextEdit* memo, const std::string& text);
 
 // The box of a tag operation's outcome (none for NotOpened and BadData).
 void ShowRfidOutcome(Context& ctx, RfidOutcome outcome);
+// The box after value writes that went out: written when the printer answered "ok" to each, else
+// the failure naming the first field it did not confirm (a refusal and no answer alike).
+void ShowRfidValuesOutcome(Context& ctx, std::initializer_list<std::pair<bool, const QLabel*>> confirmed);
 
 // Tag data as the edits show it: each byte one character, up to the first NUL.
 QString RfidDataText(const std::string& bytes);
