@@ -12,13 +12,14 @@
 #include "comm/lib_modules.h"
 #include "core/context.h"
 #include "support/fake_printer_library.h"
+#include "support/library_without_extras.h"
 #include "support/test_env.h"
 
 namespace ZORV_UNITY_ID {
 
 // An open port on which nothing comes: each wait runs out its time. It counts the waits and the
 // time they ask for, and calls duringStep in each.
-class SilentPort final : public IPrinterLibrary {
+class SilentPort final : public PrinterLibraryWithoutExtras {
 public:
     int steps = 0, askedMs = 0;
     std::function<void()> duringStep;
@@ -39,12 +40,6 @@ public:
     int ReadDataEOF(PrtHandle, uint8_t*, int, int, uint8_t, uint8_t, int* count) override {
         return *count = 0, prtcode::ReadTimeout;
     }
-    int PrintTextS(PrtHandle, const std::string&) override { return prtcode::Ok; }
-    int SetAlign(PrtHandle, int) override { return prtcode::Ok; }
-    int DefineNVImage(PrtHandle, const std::string&, int32_t, uint8_t) override { return prtcode::Ok; }
-    int PrintNVImage(PrtHandle, int32_t, int32_t, int32_t, int32_t) override { return prtcode::Ok; }
-    int DefineNVImageCompatible(PrtHandle, const std::string*, int32_t) override { return prtcode::Ok; }
-    int PrintNVImageCompatible(PrtHandle, int32_t, int32_t) override { return prtcode::Ok; }
 };
 
 class ModuleWait : public ::testing::Test {
