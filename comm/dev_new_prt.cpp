@@ -215,9 +215,11 @@ void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
         const uint32_t limit = static_cast<uint32_t>(ctx_.DeveloperMode ? ctx_.Timing.GetValPollDevMs
                                                                          : ctx_.Timing.GetValPollMs);
         // A closed connection brings no late reply; between the looks the window is kept alive.
-        while (got == 0 && code != prtcode::ReadError && TickSpan(start, ctx_.Clock->TickCount()) < limit) {
+        for (uint32_t spent = 0; got == 0 && code != prtcode::ReadError && spent < limit;
+             spent = TickSpan(start, ctx_.Clock->TickCount())) {
             if (ctx_.ProcessMessages) ctx_.ProcessMessages();
-            PauseMs(ctx_, ctx_.Timing.GetValPollStepMs);
+            // The last pause ends with the poll.
+            PauseMs(ctx_, static_cast<int>(std::min<uint32_t>(std::max(ctx_.Timing.GetValPollStepMs, 1), limit - spent)));
             code = readPending();
         }
     }
