@@ -42,6 +42,35 @@ public:
     }
 };
 
+// A port whose reply has begun and goes on a byte a step for as long as the read takes it; a read
+// that does not look at its caller takes all it asks for.
+class TricklingPort final : public PrinterLibraryWithoutExtras {
+public:
+    std::function<void(int bytes)> duringStep;
+
+    bool WaitInput(PrtHandle, int) override { return true; }
+    int PrinterCreator(PrtHandle*, const std::string&) override { return prtcode::Ok; }
+    int PrinterDestroy(PrtHandle*) override { return prtcode::Ok; }
+    int PortOpen(PrtHandle, const std::string&) override { return prtcode::Ok; }
+    int PortClose(PrtHandle) override { return prtcode::Ok; }
+    int WriteData(PrtHandle, const uint8_t*, int) override { return prtcode::Ok; }
+    int ReadData(PrtHandle h, uint8_t* buffer, int size, int* count) override {
+        return ReadDataWatched(h, buffer, size, -1, count, {});
+    }
+    int ReadDataEOF(PrtHandle h, uint8_t* buffer, int, int wanted, uint8_t, uint8_t, int* count) override {
+        return ReadDataWatched(h, buffer, wanted, -1, count, {});
+    }
+    int ReadDataWatched(PrtHandle, uint8_t* buffer, int size, int, int* count, const PortCallWatch& watch) override {
+        *count = 0;
+        while (*count < size) {
+            buffer[(*count)++] = 'x';
+            if (duringStep) duringStep(*count);
+            if (watch.goOn && !watch.goOn()) break;
+        }
+        return prtcode::Ok;
+    }
+};
+
 class ModuleWait : public ::testing::Test {
 protected:
     TestContext tc;
@@ -76,6 +105,25 @@ TEST_F(ModuleWait, AStopDuringAStepEndsTheWaitAfterIt) {
             EXPECT_EQ(port->steps, 3);
             EXPECT_EQ(port->askedMs, 3 * step);
         }
+    }
+}
+
+// A stop during a read whose reply has begun ends the read there, with what it has.
+TEST_F(ModuleWait, AStopDuringAReadEndsTheRead) {
+    for (const bool alive : {false, true}) {
+        SCOPED_TRACE(alive ? "keeping the window alive" : "on a worker");
+        auto port = std::make_shared<TricklingPort>();
+        ctx.EscLib = port;
+        KeepAlive(alive);
+        std::atomic<bool> stop{false};
+        port->duringStep = [&](int bytes) {
+            if (bytes == 3) stop = true;
+        };
+        uint8_t buffer[100] = {};
+        int count = 0;
+        EXPECT_EQ(ModuleReadWithin(ctx, PrtLibFamily::Esc, buffer, 100, count, shipped.EscNvReplyWaitMs, &stop),
+                  prtcode::Ok);
+        EXPECT_EQ(count, 3);
     }
 }
 

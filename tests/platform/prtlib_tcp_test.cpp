@@ -333,7 +333,9 @@ TEST(PrtLibSim, ATricklingReplyHoldsNoReadPastItsBound) {
             EXPECT_GT(count, 0);
             EXPECT_EQ(code, prtcode::Ok);
         }
-        if (step.stopAtLook > 0) EXPECT_EQ(looks, step.stopAtLook);  // not asked again after the stop
+        if (step.stopAtLook > 0) {
+            EXPECT_EQ(looks, step.stopAtLook);  // not asked again after the stop
+        }
         got += buf.substr(0, static_cast<size_t>(std::max(count, 0)));
         EXPECT_EQ(got, value.substr(0, got.size()));  // in order, nothing lost
     }
