@@ -370,28 +370,26 @@ private:
             return std::chrono::duration_cast<std::chrono::milliseconds>(t - SteadyClock::now()).count();
         };
         const int step = std::max(watch.stepMs, 1);
-        long long idle = 0;  // ms the line has been idle since the last byte
+        const auto idleGap = std::chrono::milliseconds(ctx_.Timing.ReadIdleGapMs);
+        auto lastByte = now;  // the line's idle gap counts from here
         std::vector<uint8_t> chunk(want);
         while (got < want && !endSeen && !obj->ended) {
-            const long long left = msUntil(got == 0 ? firstDeadline : lastDeadline);
-            if (left <= 0) break;
-            long long timeout = got == 0 ? left : std::min<long long>(left, ctx_.Timing.ReadIdleGapMs - idle);
-            if (timeout <= 0) break;  // the reply is complete: the line has been idle
+            // Nothing left (the reply is complete once the line has been idle for the gap).
+            long long timeout =
+                got == 0 ? msUntil(firstDeadline) : std::min(msUntil(lastDeadline), msUntil(lastByte + idleGap));
+            if (timeout <= 0) break;
             if (watch.goOn) timeout = std::min<long long>(timeout, step);
-            const auto before = SteadyClock::now();
             int n = obj->port->Read(chunk.data(), want - got, static_cast<int>(timeout));
             if (n < 0) {
                 obj->ended = true;
                 break;
             }
             if (n > 0) {
-                idle = 0;
+                lastByte = SteadyClock::now();
                 size_t used = take(chunk.data(), static_cast<size_t>(n));
                 if (used < static_cast<size_t>(n))
                     obj->pending.insert(obj->pending.begin(), chunk.begin() + static_cast<long>(used),
                                         chunk.begin() + n);
-            } else if (got > 0) {
-                idle += std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - before).count();
             }
             if (watch.goOn && got < want && !endSeen) {
                 g.unlock();
