@@ -13,6 +13,11 @@
 //     the two named-value windows polls it, against its attempts of a 1000 ms pause and the read's
 //     pause each, plus one first-byte deadline.
 //   - drain: a printer that keeps sending; the drain ends at its time limit.
+//   - reads of a printer that trickles its reply (a byte every 40 ms): each read against its
+//     first-byte deadline and its size at the slowest line (1200 baud, 10 bits a byte), and a stop
+//     during such a read (bound 200 ms).
+//   - the printer connection's getval on a printer that answers nothing, against its 100 ms pause
+//     and its 2000 ms poll.
 //   - frozen printer (it keeps the connection but reads and answers nothing): a stop in every
 //     phase of every kind of transfer (connect, start answer, size query, settle, answers, between
 //     chunks, a write that stalls, the recovery's reopen and pause, the pieces and the pause after
@@ -47,6 +52,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "comm/dev_new_prt.h"
 #include "comm/download_block.h"
 #include "comm/lib_modules.h"
 #include "comm/object_store.h"
@@ -99,6 +105,11 @@ constexpr double kBoundWifiPollMs = 6 * (1000 + 100) + kFirstByteMs;
 constexpr double kBoundWifiPollG784Ms = 2 * (1000 + 50) + kFirstByteMs;
 // A drain ends at its time limit and one idle gap.
 constexpr double kBoundDrainMs = kDrainMaxMs + kIdleGapMs;
+// A read may take its size at the slowest line the program opens: 1200 baud, 10 bits a byte.
+constexpr double kSlowestLineMsPerByte = 10.0 * 1000 / 1200;
+// The connection's getval on a printer that answers nothing: the 100 ms pause and the 2000 ms
+// poll; no read's first-byte deadline on top (5 ms for the machine's timers).
+constexpr double kBoundSilentGetValMs = 100 + 2000 + 5;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -243,6 +254,67 @@ bool UnansweredDeletePoll(Bench& b) {
     const double ms = MsSince(t0);
     return Figure(std::string("  11 attempts") + (answered ? " (unexpected answer)" : ""), ms,
                   Loose(kBoundDeletePollMs));
+}
+
+// A printer that sends its 200-byte reply a byte every 40 ms (8 s for the whole): each read ends
+// at its bound, and a stop ends a read at once.
+bool TricklingReads(Bench& b) {
+    std::printf("reads of a printer that trickles its reply, a byte every 40 ms\n");
+    const std::string value(200, 'T');
+    auto trickle = [&] {
+        b.Fresh();
+        b.sim.SetValue("trickle", value);
+        b.sim.SetFault("getval:trickle", Fault::Split(std::vector<size_t>(value.size() + 1, 1), 40));
+        PrtWriteData(b.ctx, BuildGetValCommand(b.ctx, "\"trickle\""));
+        b.WaitFor(CmdKind::GetVal, "trickle");
+    };
+    bool ok = true;
+    auto read = [&](const char* what, int size) {
+        trickle();
+        std::vector<uint8_t> buf(static_cast<size_t>(size));
+        int count = 0;
+        const auto t0 = Clock::now();
+        PrtReadDataEOF(b.ctx, buf.data(), 0, size, 0, 0, count);
+        const double ms = MsSince(t0);
+        ok = Figure(std::string("  ") + what + ", " + std::to_string(count) + " bytes in", ms,
+                    kFirstByteMs + size * kSlowestLineMsPerByte + kIdleGapMs) && ok;
+    };
+    read("getval's read of 512 bytes", 512);
+    read("a read of 200 bytes", 200);
+    trickle();
+    std::atomic<bool> stop{false};
+    Clock::time_point stopped;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // well inside the read
+        stopped = Clock::now();
+        stop = true;
+    });
+    std::vector<uint8_t> buf(512);
+    int count = 0;
+    ModuleReadWithin(b.ctx, ModuleOfFamily(b.ctx.CmdFamily), buf.data(), 512, count, 1000, &stop);
+    const auto end = Clock::now();
+    stopper.join();
+    const double ms = std::chrono::duration<double, std::milli>(end - stopped).count();
+    return Figure("  a stop during a read of 512 bytes", ms, kStopBoundMs) && ok;
+}
+
+// The printer connection's getval on a printer that does not answer the name.
+bool SilentConnectionGetVal(Bench& b) {
+    std::printf("printer connection, a printer that answers nothing\n");
+    b.Fresh();
+    PrtPortClose(b.ctx);  // the connection opens its own port
+    b.sim.SetFault("getval:printer_version", Fault::NoReply());
+    TDevNewPrt dev(b.ctx);
+    dev.CreatePort(CmdFamilyEsc);
+    dev.Port->SetHandle(EscGetHandle(b.ctx));
+    dev.PortString = b.ctx.CurPortString;
+    if (!dev.OpenPort()) return Figure("  getval (the port did not open)", 0, 0);
+    std::string text;
+    const auto t0 = Clock::now();
+    dev.GetVal("\"printer_version\"", text);
+    const double ms = MsSince(t0);
+    dev.ClosePort();
+    return Figure(std::string("  getval") + (text.empty() ? "" : " (unexpected answer)"), ms, kBoundSilentGetValMs);
 }
 
 // ---- a frozen printer ----
@@ -719,6 +791,8 @@ int main(int argc, char** argv) {
     }
     ok = WifiAnswerPolls(b) && ok;
     ok = UnansweredDeletePoll(b) && ok;
+    ok = SilentConnectionGetVal(b) && ok;
+    ok = TricklingReads(b) && ok;
 
     std::printf("input drain\n");
     {

@@ -40,14 +40,23 @@ int WithOpenPort(Context& ctx, Body body) {
     return r;
 }
 
+// Drops what is pending now (nothing pending: no wait): before a key read's getkey, what an
+// earlier exchange left is no answer of it, and after its answer, a surplus is no answer of the
+// next one.
+void DropPending(Context& ctx) {
+    if (ModuleInputPending(ctx, ModuleOfFamily(ctx.CmdFamily))) DrainPrinterInput(ctx);
+}
+
 // getkey, pause, one read of size bytes; bytes read, -1 when the read failed.
 int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t& value) {
     return WithOpenPort(ctx, [&] {
+        DropPending(ctx);
         Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(size)));
         WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
         uint8_t buf[4] = {0, 0, 0, 0};
         int got = 0;
         ctx.LastResult = PrtReadData(ctx, buf, size, got);
+        DropPending(ctx);
         got = std::clamp(got, 0, size);
         if (got > 0) {
             value = 0;
@@ -57,14 +66,18 @@ int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t
     });
 }
 
-// The collecting read through the dispatcher.
-bool CollectDispatcherReply(Context& ctx, int expected, std::vector<uint8_t>& bytes) {
+// The collecting reads through the dispatcher.
+ReplyReader DispatcherReplyIo(Context& ctx) {
     ReplyReader io;
-    io.read = [&](uint8_t* buf, int size, int& got) { return PrtReadData(ctx, buf, size, got); };
-    io.wait = [&](int ms) { return WaitDispatcherReply(ctx, ms); };
-    io.drain = [&] { DrainPrinterInput(ctx); };
-    io.now = [&] { return ctx.Clock->TickCount(); };
-    return CollectReply(expected, io, ctx.Timing, bytes);
+    io.read = [&ctx](uint8_t* buf, int size, int& got) { return PrtReadData(ctx, buf, size, got); };
+    io.wait = [&ctx](int ms) { return WaitDispatcherReply(ctx, ms); };
+    io.drain = [&ctx] { DrainPrinterInput(ctx); };
+    io.now = [&ctx] { return ctx.Clock->TickCount(); };
+    return io;
+}
+
+bool CollectDispatcherReply(Context& ctx, int expected, std::vector<uint8_t>& bytes) {
+    return CollectReply(expected, DispatcherReplyIo(ctx), ctx.Timing, bytes);
 }
 
 // Runs body between the open and the close of an openClose flag; the close also follows a failed
@@ -139,11 +152,13 @@ int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std
     bytes.clear();
     int count = -1;
     WithOpenPort(ctx, [&] {
+        DropPending(ctx);
         Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length)));
         WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
         std::vector<uint8_t> buf(256, 0);
         int got = 0;
         ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), length, 128, got);
+        DropPending(ctx);
         got = std::clamp(got, 0, 128);
         if (ctx.LastResult != 0 && got != length) return 0;
         for (int i = 0; i < got; ++i)
@@ -247,10 +262,10 @@ bool ReadKeyAckStatus(Context& ctx, int protocolKind, int& ok, bool openClose, u
     ok = 0;
     bool accepted = false;
     WithOpenCloseFlag(ctx, openClose, [&] {
-        std::vector<uint8_t> ack;
-        if (!CollectDispatcherReply(ctx, static_cast<int>(KeyAckSize), ack) || GetUInt16At(ack, 0) != keyId) return;
-        status = ack[2];
-        accepted = IsKeyStatusOk(status);
+        uint8_t found = 0;
+        const KeyAckAnswer answer = CollectKeyAck(keyId, DispatcherReplyIo(ctx), ctx.Timing, found);
+        if (answer != KeyAckAnswer::Missing) status = found;
+        accepted = answer == KeyAckAnswer::Accepted;
     });
     return accepted;
 }

@@ -133,13 +133,21 @@ std::vector<uint8_t> TDevNewPrt::DrainInputKept(int firstByteMs) {
         .kept;
 }
 
-bool TDevNewPrt::CollectRead(int expected, std::vector<uint8_t>& bytes) {
+ReplyReader TDevNewPrt::ReplyIo() {
     ReplyReader io;
     io.read = [this](uint8_t* buf, int size, int& got) { return Read(buf, size, got); };
     io.wait = [this](int ms) { return WaitReply(ms); };
     io.drain = [this] { DrainInput(); };
     io.now = [this] { return ctx_.Clock->TickCount(); };
-    return CollectReply(expected, io, ctx_.Timing, bytes);
+    return io;
+}
+
+bool TDevNewPrt::CollectRead(int expected, std::vector<uint8_t>& bytes) {
+    return CollectReply(expected, ReplyIo(), ctx_.Timing, bytes);
+}
+
+void TDevNewPrt::DropPending() {
+    if (InputPending()) DrainInput();
 }
 
 bool TDevNewPrt::ReadStatusByte(int& value) {
@@ -194,17 +202,25 @@ void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
     WaitReply(ctx_.Timing.GetValPauseMs);
     std::vector<uint8_t> buf(512, 0);
     int got = 0;
-    int code = ReadEOF(buf.data(), 512, got);
+    // A read is made only when the reply has begun: a read that finds nothing would wait the
+    // transport's first-byte deadline, and the whole stays within the pause and the poll.
+    auto readPending = [&] {
+        std::fill(buf.begin(), buf.end(), 0);
+        got = 0;
+        return InputPending() ? ReadEOF(buf.data(), 512, got) : prtcode::ReadTimeout;
+    };
+    int code = readPending();
     if (got == 0) {
         const uint32_t start = ctx_.Clock->TickCount();
         const uint32_t limit = static_cast<uint32_t>(ctx_.DeveloperMode ? ctx_.Timing.GetValPollDevMs
                                                                          : ctx_.Timing.GetValPollMs);
-        // A closed connection brings no late reply; between the reads the window is kept alive.
-        while (got == 0 && code != prtcode::ReadError && TickSpan(start, ctx_.Clock->TickCount()) < limit) {
+        // A closed connection brings no late reply; between the looks the window is kept alive.
+        for (uint32_t spent = 0; got == 0 && code != prtcode::ReadError && spent < limit;
+             spent = TickSpan(start, ctx_.Clock->TickCount())) {
             if (ctx_.ProcessMessages) ctx_.ProcessMessages();
-            PauseMs(ctx_, ctx_.Timing.GetValPollStepMs);
-            std::fill(buf.begin(), buf.end(), 0);
-            code = ReadEOF(buf.data(), 512, got);
+            // The last pause ends with the poll.
+            PauseMs(ctx_, static_cast<int>(std::min<uint32_t>(std::max(ctx_.Timing.GetValPollStepMs, 1), limit - spent)));
+            code = readPending();
         }
     }
     text = AnsiTextSkipNul(ctx_, buf);

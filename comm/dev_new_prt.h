@@ -20,6 +20,7 @@
 #include "core/printer_connection.h"
 
 struct Context;
+struct ReplyReader;
 
 // Port types.
 inline constexpr int32_t PortTypeUsb = 1;
@@ -70,7 +71,9 @@ public:
     void SendDoA(bool openClose, const std::string& action);
     void SendDoW(const std::string& action, bool openClose);
     // The named value (empty name: only the pending reply is collected); empty for no reply, a
-    // failed read or an empty reply.
+    // failed read or an empty reply. A silent printer costs the pause (Timing.GetValPauseMs) and
+    // the poll (Timing.GetValPollMs, GetValPollDevMs in developer mode) and nothing more: the reads
+    // are made only once the reply has begun.
     void GetVal(const std::string& name, std::string& text);
     // The do actions; 0 written, -1 when the write failed (or, with openClose, the port did not
     // open).
@@ -149,8 +152,13 @@ public:
     std::string LastCmdHex, LastCmdKeyText, LastCmdValueText;
 
 private:
-    // The collecting read of comm/key_frame.h on this connection.
+    // The collecting reads of comm/key_frame.h on this connection.
+    ReplyReader ReplyIo();
     bool CollectRead(int expected, std::vector<uint8_t>& bytes);
+    // Drops what is pending now (nothing pending: no wait): before a key read's getkey, what an
+    // earlier exchange left is no answer of it, and after its answer, a surplus is no answer of
+    // the next one.
+    void DropPending();
     // Waits up to ms for the printer's answer to begin (keeping the window alive); true when a
     // byte is pending.
     bool WaitReply(int ms);

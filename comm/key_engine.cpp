@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <optional>
 
 #include "comm/key_frame.h"
 #include "comm/printer_cmd.h"
@@ -462,13 +463,33 @@ std::string KeyWriteFailureName(const KeyWriteResult& r) {
 }
 
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
+    // The keys answer in the order they went out: the place in ids of a key answering after the
+    // one at `after` (the first one after it, else anywhere).
+    auto placeOf = [&](uint16_t id, size_t after) -> std::optional<size_t> {
+        for (size_t k = after; k < ids.size(); ++k)
+            if (ids[k] == id) return k;
+        for (size_t k = 0; k < std::min(after, ids.size()); ++k)
+            if (ids[k] == id) return k;
+        return std::nullopt;
+    };
+    auto echoAt = [&](size_t i) { return static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)); };
+    size_t next = 0;  // the place in ids after the last answer read
     for (size_t i = 0; i + KeyAckSize <= bytes.size();) {
-        const uint16_t id = static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+        const std::optional<size_t> place = placeOf(echoAt(i), next);
+        if (!place) {
             ++i;
             continue;
         }
-        if (!IsKeyAckStatusOk(bytes[i + 2])) return id;
+        next = *place + 1;
+        // An answer cut after its echo: its status byte is where the answer of a later key begins.
+        if (i + 4 <= bytes.size()) {
+            const std::optional<size_t> following = placeOf(echoAt(i + 2), next);
+            if (following && *following > *place) {
+                i += 2;
+                continue;
+            }
+        }
+        if (!IsKeyAckStatusOk(bytes[i + 2])) return echoAt(i);
         i += KeyAckSize;
     }
     return -1;

@@ -45,6 +45,8 @@
 #include <utility>
 #include <vector>
 
+#include "comm/key_frame.h"
+
 enum class KeyWire { U8, S16, U16, U32, Text, Bytes };
 
 // A control's state: its text, and for a list the selected item (-1: none).
@@ -210,9 +212,7 @@ bool IsSecretKeyId(uint16_t id);
 std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value);
 
 // ---- the port ----
-// The acknowledgement read on its own: accepted, nothing usable came, or the printer answered
-// for the key with a refusing status.
-enum class KeyAckAnswer { Accepted, Missing, Refused };
+// The acknowledgement read on its own: KeyAckAnswer (comm/key_frame.h).
 enum class KeyReadStatus { Got, Nothing, Failed };
 struct KeyReadResult {
     KeyReadStatus Status = KeyReadStatus::Nothing;
@@ -329,5 +329,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
 std::string KeyWriteFailureName(const KeyWriteResult& r);
 // The first key of ids that bytes (what a printer sent unasked) acknowledge with a refusing
 // status: the bytes read as 3-byte acknowledgements (key id low byte first, status), a byte that
-// starts none of ids skipped. -1 when there is none.
+// starts none of ids skipped. The keys answer in the order of ids: an answer cut after its echo,
+// whose status byte is the first byte of a later key's echo, is no answer, and the later key's
+// answer is read from there. -1 when there is none.
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);

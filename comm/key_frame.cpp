@@ -171,6 +171,62 @@ bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timi
     return true;
 }
 
+KeyAckAnswer FindKeyAck(std::span<const uint8_t> bytes, uint16_t keyId, uint8_t& status) {
+    const auto lo = static_cast<uint8_t>(keyId & 0xFF), hi = static_cast<uint8_t>(keyId >> 8);
+    size_t last = bytes.size();  // the last accepting answer
+    for (size_t i = 0; i + KeyAckSize <= bytes.size(); ++i) {
+        if (bytes[i] != lo || bytes[i + 1] != hi) continue;
+        if (!IsKeyAckStatusOk(bytes[i + 2])) {
+            status = bytes[i + 2];
+            return KeyAckAnswer::Refused;
+        }
+        last = i;
+    }
+    if (last + KeyAckSize != bytes.size()) return KeyAckAnswer::Missing;
+    status = bytes[last + 2];
+    return KeyAckAnswer::Accepted;
+}
+
+KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status) {
+    const auto lo = static_cast<uint8_t>(keyId & 0xFF), hi = static_cast<uint8_t>(keyId >> 8);
+    std::vector<uint8_t> bytes;
+    uint8_t found = 0;
+    auto judged = [&] { return FindKeyAck(bytes, keyId, found) != KeyAckAnswer::Missing; };
+    // The bytes still missing for an answer that begins at the end of what came.
+    auto missing = [&] {
+        const size_t n = bytes.size();
+        if (n >= 2 && bytes[n - 2] == lo && bytes[n - 1] == hi) return 1;
+        if (n >= 1 && bytes[n - 1] == lo) return 2;
+        return static_cast<int>(KeyAckSize);
+    };
+    auto readSome = [&](int size) {
+        uint8_t buf[KeyAckSize] = {0, 0, 0};
+        int got = 0;
+        try {
+            io.read(buf, size, got);
+        } catch (...) {
+            got = 0;
+        }
+        got = std::clamp(got, 0, size);
+        bytes.insert(bytes.end(), buf, buf + got);
+        return got;
+    };
+    const uint32_t start = io.now();
+    for (int tries = 0; tries < CollectTries && !judged() && bytes.size() < KeyAckScanMax; ++tries) {
+        if (TickDiff(start, io.now()) >= static_cast<uint32_t>(std::max(timing.CollectBudgetMs, 0))) break;
+        if (io.wait(timing.CollectRetryPauseMs)) readSome(missing());
+    }
+    // What follows at once belongs to the judgement: a refusal behind an answer is still one.
+    while (!bytes.empty() && io.wait(0)) {
+        if (bytes.size() >= KeyAckScanMax) {
+            io.drain();
+            break;
+        }
+        if (readSome(1) == 0) break;
+    }
+    return FindKeyAck(bytes, keyId, status);
+}
+
 int ReadKeyTextReply(const std::function<int(uint8_t* buffer, int size, int& count)>& read,
                      const std::function<bool()>& pending, uint8_t* buffer, int length, int max, int& count) {
     count = 0;
@@ -224,11 +280,13 @@ void SetTraceFrame(TDevNewPrt& d, const std::vector<uint8_t>& frame, uint16_t ke
 int TDevNewPrt::GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitMs) {
     std::vector<uint8_t> frame = BuildGetKeyFrame(area, keyId, 1);
     SetTraceFrame(*this, frame, keyId);
+    DropPending();
     Write(frame);
     WaitReply(waitMs);
     uint8_t b = 0;
     int got = 0;
     int code = Read(&b, 1, got);
+    DropPending();
     if (got > 0) {
         value = b;
         LastCmdValueText = "Value(FromDev):" + std::to_string(b);
@@ -238,11 +296,13 @@ int TDevNewPrt::GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitM
 }
 
 int TDevNewPrt::GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& value, bool quiet) {
+    DropPending();
     Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(size)));
     WaitReply(ctx_.Timing.KeyReadWaitMs);
     uint8_t buf[4] = {0, 0, 0, 0};
     int got = 0;
     int code = Read(buf, size, got);
+    DropPending();
     if (got > 0) {
         value = 0;
         for (int i = size - 1; i >= 0; --i) value = (value << 8) | buf[i];
@@ -277,11 +337,13 @@ void TDevNewPrt::GetKeyTextBytes(uint8_t area, uint16_t keyId, int length, int& 
                                  std::vector<uint8_t>& bytes) {
     bytes.clear();
     status = -1;
+    DropPending();
     if (Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length))) != prtcode::Ok) return;
     WaitReply(waitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
     const int code = ReadKeyReply(buf.data(), length, got);
+    DropPending();
     status = std::min(KeyReadCount(code, got), 1);
     if (status <= 0) return;
     // A NUL ends the text (it never occurs inside a UTF-8 sequence either).
@@ -304,6 +366,7 @@ void TDevNewPrt::GetKeyTextUtf8(uint8_t area, uint16_t keyId, int length, int& s
 void TDevNewPrt::GetKeyBytes(uint8_t area, uint16_t keyId, std::span<uint8_t> buffer, uint8_t count, int& status,
                              int waitMs) {
     status = -1;
+    DropPending();
     if (Write(BuildGetKeyFrame(area, keyId, count)) != prtcode::Ok) return;
     WaitReply(waitMs);
     if (count > buffer.size()) return;
@@ -413,10 +476,10 @@ bool TDevNewPrt::SetKeyBytesAck(uint8_t area, uint16_t keyId, std::span<const ui
 }
 
 bool TDevNewPrt::ReadKeyAck(uint16_t keyId, uint8_t, int& status) {
-    std::vector<uint8_t> ack;
-    if (!CollectRead(static_cast<int>(KeyAckSize), ack) || ReadUInt16At(ack, 0) != keyId) return false;
-    status = ack[2];
-    return IsAckStatusOk(status);
+    uint8_t found = 0;
+    const KeyAckAnswer answer = CollectKeyAck(keyId, ReplyIo(), ctx_.Timing, found);
+    if (answer != KeyAckAnswer::Missing) status = found;
+    return answer == KeyAckAnswer::Accepted;
 }
 
 bool TDevNewPrt::IsAckStatusOk(int status) { return IsKeyAckStatusOk(status); }

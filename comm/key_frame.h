@@ -83,6 +83,16 @@ bool IsKeyAckStatusOk(int status);
 // status untouched.
 bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& status);
 
+// What a printer answered to a key write: accepted, nothing usable came, or the printer answered
+// for the key with a refusing status.
+enum class KeyAckAnswer { Accepted, Missing, Refused };
+// The answer for keyId in bytes (what came for one key write): every place where two bytes echo
+// the key id (low byte first) and a status byte follows is an answer. Refused as soon as one of
+// them refuses, whatever came around it (a stray byte of an earlier exchange in front, bytes
+// after it); Accepted only for an accepting answer that is the last thing that came; Missing for
+// anything else. status := the status byte of the answer taken; untouched for Missing.
+KeyAckAnswer FindKeyAck(std::span<const uint8_t> bytes, uint16_t keyId, uint8_t& status);
+
 // The port operations a collecting read needs.
 struct ReplyReader {
     std::function<int(uint8_t* buffer, int size, int& count)> read;  // one read of at most size bytes
@@ -99,6 +109,13 @@ inline constexpr int CollectTries = 5;
 // True only when exactly `expected` bytes came; bytes that follow at once are drained and make it
 // false, so a longer answer never reaches the next exchange.
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes);
+
+// The acknowledgement read of a key write: the collecting read's tries, waits and budget, reading
+// on past bytes that start no answer for the key (a stray byte in front) until the key's answer
+// is in; what follows at once is read too (up to KeyAckScanMax bytes in all, the rest drained) and
+// judged with it (FindKeyAck). Read codes are ignored and an exception counts as no byte.
+inline constexpr size_t KeyAckScanMax = 64;
+KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status);
 
 // The read of a text getkey's answer, whose size the frame's length byte names: it ends as soon
 // as `length` bytes are in instead of waiting for the line to fall idle. Only an answer that is

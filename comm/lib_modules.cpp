@@ -81,9 +81,11 @@ int Write(Context& ctx, PrtLibFamily module, const uint8_t* data, int count, Wai
     return Lib(ctx, module).WriteDataWatched(HandleOf(ctx, module), data, count, CallWatch(ctx, stop));
 }
 
-int Read(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count) {
+// A read whose waits look at the stop (null: a plain read); a stop ends it with what it has.
+int Read(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, WaitStop stop = nullptr) {
     count = 0;
-    return Lib(ctx, module).ReadData(HandleOf(ctx, module), buffer, size, &count);
+    if (!stop) return Lib(ctx, module).ReadData(HandleOf(ctx, module), buffer, size, &count);
+    return Lib(ctx, module).ReadDataWatched(HandleOf(ctx, module), buffer, size, -1, &count, CallWatch(ctx, stop));
 }
 
 int ReadEOF(Context& ctx, PrtLibFamily module, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
@@ -143,7 +145,7 @@ int ModuleReadWithin(Context& ctx, PrtLibFamily module, uint8_t* buffer, int siz
                      WaitStop stop) {
     count = 0;
     if (!ModuleWaitReply(ctx, module, waitMs, stop)) return prtcode::ReadTimeout;
-    return Read(ctx, module, buffer, size, count);
+    return Read(ctx, module, buffer, size, count, stop);
 }
 
 int ModuleWriteData(Context& ctx, PrtLibFamily module, const uint8_t* data, int count, WaitStop stop) {

@@ -36,7 +36,8 @@ bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle,
 // printer: the pause ends as soon as the reply has begun.
 bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms, WaitStop stop = nullptr);
 // A read whose wait for the first byte is waitMs, not the transport's first-byte deadline: waits
-// as ModuleWaitReply (a stop ends it), then one read gathers what came (the idle gap ends it).
+// as ModuleWaitReply (a stop ends it), then one read gathers what came (the idle gap ends it, and
+// the stop, looked at in the same steps, ends it with what it has).
 // Nothing within waitMs: ReadTimeout with no byte, and no read is made.
 int ModuleReadWithin(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int waitMs,
                      WaitStop stop = nullptr);

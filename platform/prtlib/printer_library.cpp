@@ -198,6 +198,12 @@ public:
         return Read(handle, buffer, size, -1, count);
     }
 
+    int ReadDataWatched(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count,
+                        const PortCallWatch& watch) override {
+        // As ReadDataEOF: a zero end byte ends nothing.
+        return Read(handle, buffer, size, endByte <= 0 ? -1 : endByte, count, watch);
+    }
+
     int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int, int wanted, uint8_t, uint8_t endByte,
                     int* count) override {
         // A zero byte ends nothing: the printers pad their text replies with zeros and put zeros
@@ -329,15 +335,18 @@ private:
     }
 
     // Gathers up to size bytes: the first byte within ReadFirstByteMs, the following ones until
-    // ReadIdleGapMs pass without a byte. endByte >= 0 also ends the read after that byte; what came
-    // behind it in the same chunk is kept for the next read.
-    int Read(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count) {
+    // ReadIdleGapMs pass without a byte, and all of them within ReadFirstByteMs + ReadSpanMs(size).
+    // endByte >= 0 also ends the read after that byte; what came behind it in the same chunk is
+    // kept for the next read. With a watch, the waits go in its steps, the object's lock held for
+    // each step only, and goOn asked between them: false ends the read with what it has.
+    int Read(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count, const PortCallWatch& watch = {}) {
         int dummy = 0;
         if (!count) count = &dummy;
         *count = 0;
         auto obj = Find(handle);
         if (!obj) return prtcode::BadHandle;
-        std::lock_guard<std::mutex> g(obj->lock);
+        if (watch.goOn && !watch.goOn()) return prtcode::ReadTimeout;
+        std::unique_lock<std::mutex> g(obj->lock);
         if (!obj->port) return prtcode::NotOpen;
         if (size <= 0) return prtcode::Ok;
         if (!buffer) return prtcode::ReadError;
@@ -362,29 +371,40 @@ private:
             *count = static_cast<int>(got);
             return got > 0 ? prtcode::Ok : prtcode::ReadTimeout;
         }
-        auto firstDeadline = SteadyClock::now() + std::chrono::milliseconds(ctx_.Timing.ReadFirstByteMs);
+        const auto now = SteadyClock::now();
+        const auto firstDeadline = now + std::chrono::milliseconds(ctx_.Timing.ReadFirstByteMs);
+        const auto lastDeadline = firstDeadline + std::chrono::milliseconds(ReadSpanMs(size));
+        auto msUntil = [](SteadyClock::time_point t) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(t - SteadyClock::now()).count();
+        };
+        const int step = std::max(watch.stepMs, 1);
+        const auto idleGap = std::chrono::milliseconds(ctx_.Timing.ReadIdleGapMs);
+        auto lastByte = now;  // the line's idle gap counts from here
         std::vector<uint8_t> chunk(want);
         while (got < want && !endSeen && !obj->ended) {
-            int timeout;
-            if (got == 0) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(firstDeadline - SteadyClock::now()).count();
-                if (left <= 0) break;
-                timeout = static_cast<int>(left);
-            } else {
-                timeout = ctx_.Timing.ReadIdleGapMs;
-            }
-            int n = obj->port->Read(chunk.data(), want - got, timeout);
+            // Nothing left (the reply is complete once the line has been idle for the gap).
+            long long timeout =
+                got == 0 ? msUntil(firstDeadline) : std::min(msUntil(lastDeadline), msUntil(lastByte + idleGap));
+            if (timeout <= 0) break;
+            if (watch.goOn) timeout = std::min<long long>(timeout, step);
+            int n = obj->port->Read(chunk.data(), want - got, static_cast<int>(timeout));
             if (n < 0) {
                 obj->ended = true;
                 break;
             }
-            if (n == 0) {
-                if (got > 0) break;  // the reply is complete: the line has been idle
-                continue;            // the loop tests the first-byte deadline
+            if (n > 0) {
+                lastByte = SteadyClock::now();
+                size_t used = take(chunk.data(), static_cast<size_t>(n));
+                if (used < static_cast<size_t>(n))
+                    obj->pending.insert(obj->pending.begin(), chunk.begin() + static_cast<long>(used),
+                                        chunk.begin() + n);
             }
-            size_t used = take(chunk.data(), static_cast<size_t>(n));
-            if (used < static_cast<size_t>(n))
-                obj->pending.insert(obj->pending.begin(), chunk.begin() + static_cast<long>(used), chunk.begin() + n);
+            if (watch.goOn && got < want && !endSeen) {
+                g.unlock();
+                const bool goOn = watch.goOn();
+                g.lock();
+                if (!goOn || !obj->port) break;
+            }
         }
         *count = static_cast<int>(got);
         if (got > 0) return prtcode::Ok;
@@ -399,6 +419,12 @@ private:
 };
 
 }  // namespace
+
+int ReadSpanMs(int size) {
+    constexpr long long bitsPerSecond = SlowestSerialBaud;
+    const long long bits = static_cast<long long>(std::max(size, 0)) * LineBitsPerByte * 1000;
+    return static_cast<int>((bits + bitsPerSecond - 1) / bitsPerSecond);
+}
 
 std::shared_ptr<IPrinterLibrary> CreatePrinterLibrary(Context& ctx, PrtLibFamily family) {
     return std::make_shared<PrinterLibrary>(ctx, family);

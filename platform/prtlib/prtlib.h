@@ -13,7 +13,10 @@
 // the line has been idle for the idle gap; ReadDataEOF also stops after the end byte, except that
 // an end byte of 0 ends nothing (printers pad text replies with zeros), so that read takes the
 // whole reply. A read with nothing pending answers ReadTimeout within its deadline and never
-// blocks beyond it; ReadTimeout with no byte is "nothing came", not a broken line.
+// blocks beyond it; ReadTimeout with no byte is "nothing came", not a broken line. Every read
+// ends, whatever the printer sends, within its first-byte deadline and ReadSpanMs(size): a
+// printer that trickles its reply cannot hold a read longer; what it has not sent by then stays
+// for the next read.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -83,6 +86,15 @@ public:
         return WriteData(handle, data, count);
     }
     virtual int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) = 0;
+    // ReadData (endByte < 0) or ReadDataEOF (the end byte) whose waits look at the caller in the
+    // watch's steps: false from goOn (also before the first byte) ends the read at once with what
+    // it has (ReadTimeout when that is nothing). A library whose reads never wait leaves it to the
+    // plain reads.
+    virtual int ReadDataWatched(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count,
+                                const PortCallWatch&) {
+        if (endByte < 0) return ReadData(handle, buffer, size, count);
+        return ReadDataEOF(handle, buffer, 0, size, 0, static_cast<uint8_t>(endByte), count);
+    }
     // zero1 and zero2 are passed as 0 by every caller and have no meaning here.
     virtual int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int zero1, int wanted, uint8_t zero2,
                             uint8_t endByte, int* count) = 0;
@@ -108,6 +120,11 @@ public:
     // FS p n m: prints NV bit image n in mode m (0..3).
     virtual int PrintNVImageCompatible(PrtHandle handle, int32_t imageNumber, int32_t mode) = 0;
 };
+
+// How long a read of size bytes may go on after its first-byte deadline: the size at the slowest
+// line the program opens (SlowestSerialBaud at LineBitsPerByte, platform/prtlib/transport.h),
+// rounded up to a millisecond.
+int ReadSpanMs(int size);
 
 // A library instance over the real transports. It reads the waits (Timing), the ANSI code page and
 // the old port names' devices (PortDeviceMap, then [PortMap] of Option.ini) at each call.

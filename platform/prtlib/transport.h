@@ -46,6 +46,12 @@ protected:
     int stallMs_ = 2000;
 };
 
+// The slowest rate a serial port is opened at (OpenSerialTransport takes 1200 baud and up), and
+// the bits a byte takes on the line there (a start bit, 8 data bits, a stop bit): the slowest line
+// of every transport, which bounds how long a reply of a given size may take to come.
+inline constexpr int SlowestSerialBaud = 1200;
+inline constexpr int LineBitsPerByte = 10;
+
 // Each returns nullptr on failure with the reason in *error.
 // 0.0.0.0 names no printer and is refused without a connect (Linux would reach the local host
 // with it; Windows, where the printer list comes from, refuses to connect to it).

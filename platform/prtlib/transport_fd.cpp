@@ -136,9 +136,10 @@ private:
     const FdSysCalls& sys_;
 };
 
+// The lowest rate here is SlowestSerialBaud (transport.h).
 speed_t BaudConstant(int baud) {
     switch (baud) {
-        case 1200: return B1200;
+        case SlowestSerialBaud: return B1200;
         case 2400: return B2400;
         case 4800: return B4800;
         case 9600: return B9600;

@@ -90,22 +90,24 @@ TEST_F(CmdKeyTest, TextWriteOnlyForKindFour) {
 
 TEST_F(CmdKeyTest, TheSixteenBitReadIsSigned) {
     int16_t value = 0;
-    lib->QueueRead({0xF0, 0xFF});  // -16 dots
+    lib->QueueAnswer({0xF0, 0xFF});  // -16 dots
     EXPECT_EQ(ReadKeyU16(ctx, 1, 207, value), 2);
     EXPECT_EQ(value, -16);
 }
 
 TEST_F(CmdKeyTest, NumericReadsOpenAndCloseEachCall) {
     int16_t u16 = 0;
-    lib->QueueRead({0x07});
+    lib->QueueAnswer({0x07});
     EXPECT_EQ(ReadKeyU16(ctx, 1, 207, u16), 1);
     EXPECT_EQ(u16, 7);
-    EXPECT_EQ(lib->Names(), (Names{"PortOpen", "WriteData", "WaitInput", "ReadData", "PortClose", "PrinterDestroy"}));
+    // Before the getkey and after its answer, a look for what is pending (no wait).
+    EXPECT_EQ(lib->Names(), (Names{"PortOpen", "WaitInput", "WriteData", "WaitInput", "ReadData", "WaitInput",
+                                   "PortClose", "PrinterDestroy"}));
     EXPECT_EQ(lib->CallsOf("WriteData")[0].bytes, TextToBytes(kGetKeyHeader + std::string("\x01\xCF\x00\x02", 4)));
-    EXPECT_EQ(lib->CallsOf("WaitInput")[0].size, 50);
+    EXPECT_EQ(lib->CallsOf("WaitInput")[1].size, 50);
 
     uint32_t u32 = 0;
-    lib->QueueRead({0x10, 0x0E, 0, 0});
+    lib->QueueAnswer({0x10, 0x0E, 0, 0});
     EXPECT_EQ(ReadKeyU32(ctx, 1, 400, u32), 4);
     EXPECT_EQ(u32, 3600u);
     EXPECT_EQ(lib->Count("PortOpen"), 2);
@@ -114,7 +116,7 @@ TEST_F(CmdKeyTest, NumericReadsOpenAndCloseEachCall) {
     EXPECT_EQ(ReadKeyU8(ctx, 1, 202, u8), 0);  // no reply: nothing came, no value
     EXPECT_EQ(u8, 5);
     EXPECT_EQ(ctx.LastResult, prtcode::ReadTimeout);
-    lib->QueueRead({}, prtcode::ReadError);
+    lib->QueueAnswer({}, prtcode::ReadError);
     EXPECT_EQ(ReadKeyU8(ctx, 1, 202, u8), -1);  // a broken line
     EXPECT_EQ(u8, 5);
 
@@ -129,7 +131,7 @@ TEST_F(CmdKeyTest, NumericReadsOpenAndCloseEachCall) {
 }
 
 TEST_F(CmdKeyTest, TextReads) {
-    lib->QueueRead(TextToBytes(std::string("Na\0me\0", 6)));
+    lib->QueueAnswer(TextToBytes(std::string("Na\0me\0", 6)));
     std::string text;
     ReadKeyText(ctx, 1, 104, 32, text);
     EXPECT_EQ(lib->CallsOf("ReadDataEOF").at(0).size, 32);  // the key's length
@@ -149,7 +151,7 @@ TEST_F(CmdKeyTest, TextReads) {
     for (const auto& c : cases) {
         lib->calls.clear();
         lib->reads.clear();
-        lib->QueueRead(c.reply, c.code);
+        lib->QueueAnswer(c.reply, c.code);
         int ok = 9;
         text = "old";
         ReadKeyTextEx(ctx, 4, ok, 1, 104, 4, text);
@@ -297,7 +299,7 @@ TEST_F(CmdKeyTest, KindWrappers) {
     EXPECT_EQ(status, 5);
     EXPECT_EQ(value, 5);
 
-    lib->QueueRead({60, 0, 0, 0});
+    lib->QueueAnswer({60, 0, 0, 0});
     EXPECT_EQ(CallReadKeyU32(ctx, 3, ok, 1, 400, v), 4);
     EXPECT_EQ(v, 60u);
     EXPECT_EQ(ok, 0);  // the callers look at the result

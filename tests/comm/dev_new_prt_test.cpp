@@ -129,13 +129,16 @@ TEST_F(DevNewPrtTest, GetValSkipsNulAndEmptiesOnReadError) {
     EXPECT_EQ(lib->Count("WriteData"), 0);
 }
 
-// No reply: the read is polled every 10 ms until the deadline (fake clock).
+// No reply: the input is looked at every 10 ms until the deadline (fake clock), and no read is
+// made, so no read's first-byte deadline (1 s on a real port) adds to the 100 ms and the poll.
 TEST_F(DevNewPrtTest, GetValPollsUntilItsDeadline) {
     ctx.Timing = TimingProfile{};  // the system's 2000 ms and 6000 ms
     Open();
+    lib->elapse = t.clock.get();
+    lib->emptyReadMs = 1000;  // what a read that finds nothing costs on a real port
     struct Case {
         bool developer;
-        int reads;
+        int looks;
     };
     for (Case c : {Case{false, 1 + 200}, Case{true, 1 + 600}}) {
         lib->calls.clear();
@@ -144,9 +147,11 @@ TEST_F(DevNewPrtTest, GetValPollsUntilItsDeadline) {
         const uint32_t before = t.clock->TickCount();
         dev.GetVal("\"printer\"", text);
         EXPECT_EQ(text, "");
-        EXPECT_EQ(lib->Count("ReadDataEOF"), c.reads);
-        EXPECT_EQ(t.clock->TickCount() - before, static_cast<uint32_t>(c.reads - 1) * 10u);
+        EXPECT_EQ(lib->Count("ReadDataEOF"), 0);
+        EXPECT_EQ(lib->Count("WaitInput") - 1, c.looks);  // the first wait is the 100 ms pause
+        EXPECT_EQ(t.clock->TickCount() - before, 100u + static_cast<uint32_t>(c.looks - 1) * 10u);
     }
+    lib->elapse = nullptr;
     // A reply on the fifth poll ends the polling at once.
     ctx.DeveloperMode = false;
     lib->calls.clear();
@@ -158,8 +163,8 @@ TEST_F(DevNewPrtTest, GetValPollsUntilItsDeadline) {
     EXPECT_EQ(lib->Count("ReadDataEOF"), 6);
 }
 
-// Each poll read blocks up to its first-byte deadline on a real port: the window's messages are
-// handled between them. A closed connection ends the poll at once.
+// The window's messages are handled between the looks of the poll. A closed connection ends the
+// poll at once.
 TEST_F(DevNewPrtTest, GetValPollKeepsTheWindowAliveAndStopsOnAClosedConnection) {
     ctx.Timing = TimingProfile{};
     Open();
@@ -167,7 +172,7 @@ TEST_F(DevNewPrtTest, GetValPollKeepsTheWindowAliveAndStopsOnAClosedConnection) 
     ctx.ProcessMessages = [&] { ++pumped; };
     std::string text;
     dev.GetVal("\"printer\"", text);
-    EXPECT_EQ(lib->Count("ReadDataEOF"), 1 + 200);
+    EXPECT_EQ(lib->Count("ReadDataEOF"), 0);
     EXPECT_GE(pumped, 200);
     lib->calls.clear();
     lib->QueueRead({}, prtcode::ReadTimeout);
@@ -183,7 +188,7 @@ TEST_F(DevNewPrtTest, GetValPollingSurvivesTheTickWrap) {
     t.clock->SetTick(0xFFFFFFF0u);
     std::string text;
     dev.GetVal("\"printer\"", text);
-    EXPECT_EQ(lib->Count("ReadDataEOF"), 1 + 200);
+    EXPECT_EQ(lib->Count("WaitInput"), 1 + 1 + 200);
 }
 
 // An action name without its double quotes is never sent, also when it comes from the port object.
@@ -327,27 +332,27 @@ TEST_F(DevNewPrtTest, NumericKeyReads) {
     EXPECT_EQ(lib->CallsOf("WriteData").at(0).bytes,
               (Bytes{0x1B, 0x1C, 0x26, 0x20, 0x56, 0x31, 0x20, 0x67, 0x65, 0x74, 0x6B, 0x65, 0x79, 0x0D, 0x0A, 0x01, 0x38,
                      0x01, 0x01}));
-    lib->QueueRead({}, prtcode::ReadError);
+    lib->QueueAnswer({}, prtcode::ReadError);
     EXPECT_EQ(dev.GetKeyU8(1, 312, u8, 50), -1);  // a broken line is a failure
     EXPECT_EQ(u8, 9);
-    lib->QueueRead({0x01});
+    lib->QueueAnswer({0x01});
     EXPECT_EQ(dev.GetKeyU8(1, 312, u8, 50), 1);
     EXPECT_EQ(u8, 1);
 
     uint16_t u16 = 0;
-    lib->QueueRead({0x05});
+    lib->QueueAnswer({0x05});
     EXPECT_EQ(dev.GetKeyU16(1, 204, u16), 1);
     EXPECT_EQ(u16, 5);
-    lib->QueueRead({0x23, 0x01});
+    lib->QueueAnswer({0x23, 0x01});
     EXPECT_EQ(dev.GetKeyU16(1, 204, u16), 2);
     EXPECT_EQ(u16, 0x0123);
-    lib->QueueRead({0x07}, prtcode::ReadError);
+    lib->QueueAnswer({0x07}, prtcode::ReadError);
     EXPECT_EQ(dev.GetKeyU16(1, 204, u16), -1);
-    lib->QueueRead({0x07}, prtcode::ReadError);
+    lib->QueueAnswer({0x07}, prtcode::ReadError);
     EXPECT_EQ(dev.GetKeyU16Quiet(1, 204, u16), 1);
 
     uint32_t u32 = 0;
-    lib->QueueRead({0x78, 0x56, 0x34, 0x12});
+    lib->QueueAnswer({0x78, 0x56, 0x34, 0x12});
     EXPECT_EQ(dev.GetKeyU32(1, 400, u32, -1), 4);
     EXPECT_EQ(u32, 0x12345678u);
     EXPECT_EQ(lib->CallsOf("WriteData").back().bytes.at(18), 4);
@@ -370,7 +375,7 @@ TEST_F(DevNewPrtTest, TextAndByteKeyReads) {
     };
     for (const auto& c : cases) {
         lib->reads.clear();
-        lib->QueueRead(c.reply, c.code);
+        lib->QueueAnswer(c.reply, c.code);
         int status = 99;
         std::string text = "old";
         dev.GetKeyText(1, 116, 32, status, 30, text);
@@ -383,17 +388,17 @@ TEST_F(DevNewPrtTest, TextAndByteKeyReads) {
     dev.GetKeyText(1, 116, 32, status, 30, text);
     EXPECT_EQ(status, -1);
 
-    lib->QueueRead({0xC3, 0xA4, 'x', 0});
+    lib->QueueAnswer({0xC3, 0xA4, 'x', 0});
     dev.GetKeyTextUtf8(1, 116, 32, status, text);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(text, "äx");
 
     Bytes mac(6, 0);
-    lib->QueueRead({1, 2, 3, 4, 5, 6});
+    lib->QueueAnswer({1, 2, 3, 4, 5, 6});
     dev.GetKeyBytes(1, 107, mac, 6, status, 50);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(mac, (Bytes{1, 2, 3, 4, 5, 6}));
-    lib->QueueRead({1, 2, 3});
+    lib->QueueAnswer({1, 2, 3});
     dev.GetKeyBytes(1, 107, mac, 6, status, 50);
     EXPECT_EQ(status, -1);
 }
@@ -496,6 +501,12 @@ TEST_F(DevNewPrtTest, SeparateAcknowledgementRead) {
         {{{0x39, 0x01, 0x00}}, false, -5},          // another key: status untouched
         {{{0x38, 0x01}, {0x00, 0x00}}, false, -5},  // 4 counted, 3 expected
         {{}, false, -5},
+        // A stray byte of an earlier exchange in front of the answer.
+        {{{0x00}, {0x38, 0x01, 0x05}}, false, 5},
+        {{{0x00, 0x38, 0x01, 0x05}}, false, 5},
+        {{{0x38, 0x00, 0x38, 0x01, 0x04}}, true, 4},
+        // A refusal behind an accepting answer is still a refusal.
+        {{{0x38, 0x01, 0x00, 0x38, 0x01, 0x02}}, false, 2},
     };
     for (const auto& c : cases) {
         lib->reads.clear();
@@ -524,7 +535,7 @@ TEST_F(DevNewPrtTest, MachineCode) {
 
 TEST_F(DevNewPrtTest, DeveloperTraceOfByteKeys) {
     Open();
-    lib->QueueRead({0x07});
+    lib->QueueAnswer({0x07});
     uint8_t v = 0;
     dev.GetKeyU8(1, 312, v, 50);
     EXPECT_EQ(dev.LastCmdHex, " 1B 1C 26 20 56 31 20 67 65 74 6B 65 79 0D 0A 01 38 01 01");

@@ -21,6 +21,7 @@ namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 using printer_sim::CmdKind;
+using printer_sim::Fault;
 using printer_sim::LogEntry;
 
 // ESC FS "& V1 " (1B 1C 26 20 56 31 20), "do ", the action with its double quotes, CR LF.
@@ -100,6 +101,95 @@ TEST_P(KeyEngineSimTest, UnlockSaveAndResetReachThePrinterThroughBothPorts) {
         }
         EXPECT_EQ(texts, (std::vector<Bytes>{kUnlock, kSave, kReset}));
         EXPECT_EQ(sim->Key(1, 203), (Bytes{static_cast<uint8_t>(3 + which)}));
+    }
+}
+
+// A refusal behind a stray byte (a byte of an earlier exchange still pending when the printer
+// answers the key with 3 bytes: the key id low byte first, then a refusing status) is a refusal
+// in both acknowledgement modes that read the answer itself, through both ports: the session
+// ends unsaved and names the key.
+TEST_F(KeyEngineSimTest, ARefusalBehindAStrayByteIsARefusal) {
+    for (int which = 0; which < 2; ++which) {
+        for (KeyAckMode mode : {KeyAckMode::Ignored, KeyAckMode::AfterRefusal}) {
+            for (uint16_t id : {100, 113, 208, 215, 403, 405}) {
+                SCOPED_TRACE((which == 0 ? "printer connection, key " : "key command module, key ") +
+                             std::to_string(id) + (mode == KeyAckMode::Ignored ? ", ignored" : ", after"));
+                sim->WaitUntilQuiet(30, 3000);
+                sim->ClearLog();
+                sim->RefuseKeyWrite(id, 5);
+                DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+                CmdKeyPort viaModule(ctx, 1, 1);
+                IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+                ASSERT_TRUE(port.Open());
+                ASSERT_TRUE(sim->WaitForEntry([](const LogEntry& e) { return e.kind == CmdKind::Connect; }, 5000));
+                sim->PushToConnections({0x00});  // pending before the key goes out
+                KeyItem item = key;
+                item.Id = id;
+                item.Ack = mode;
+                KeyWriteRules rules;
+                rules.PauseMs = 0;
+                const KeyWriteResult r = RunKeyWrite(port, {{&item, KeyWireValue{1, {}, {}}}}, rules);
+                EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+                EXPECT_TRUE(r.Refused);
+                EXPECT_EQ(r.FailedKey, id);
+                for (const LogEntry& e : Commands()) EXPECT_NE(e.raw, kSave) << "saved after a refusal";
+                sim->RefuseNoWrites();
+            }
+        }
+    }
+}
+
+// A key whose answer is longer than the key asked for: the surplus is no answer of the next key.
+// Each row reads its keys in order on one open port and shows what each key's read gave.
+TEST_F(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<uint16_t, Bytes>> answers;  // key and the bytes it is answered with
+        std::vector<std::pair<uint16_t, std::string>> shown;
+    };
+    const Row rows[] = {
+        {"a byte key answered with two bytes, then a byte key",
+         {{120, {0x05, 0x07}}, {121, {0x09}}},
+         {{120, "5"}, {121, "9"}}},
+        {"a byte key answered with two bytes, then a text key",
+         {{120, {0x05, 0x07}}, {116, {'Z', 'P', '-', '1', 0x00}}},
+         {{120, "5"}, {116, "ZP-1"}}},
+        {"a 16-bit key answered with four bytes, then a byte key",
+         {{204, {0x40, 0x02, 0x11, 0x22}}, {121, {0x03}}},
+         {{204, "576"}, {121, "3"}}},
+    };
+    KeyConverter number;
+    number.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> {
+        return KeyField{std::to_string(v.Number), -1};
+    };
+    KeyConverter text;
+    text.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
+    for (int which = 0; which < 2; ++which) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection: " : "key command module: ") + row.what);
+            sim->ClearFaults();
+            std::vector<KeyItem> items;
+            for (const auto& [id, answer] : row.answers) {
+                Fault f;
+                f.replaceReply = answer;
+                sim->SetFault("getkey:" + std::to_string(id), f);
+                KeyItem k;
+                k.Control = "key" + std::to_string(id);
+                k.Id = id;
+                k.Wire = id == 116 ? KeyWire::Text : id == 204 ? KeyWire::U16 : KeyWire::U8;
+                k.Length = id == 116 ? 32 : 1;
+                k.Conv = id == 116 ? text : number;
+                items.push_back(k);
+            }
+            std::vector<const KeyItem*> plan;
+            for (const KeyItem& k : items) plan.push_back(&k);
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+            std::vector<std::pair<uint16_t, std::string>> shown;
+            RunKeyRead(port, plan, [&](const KeyItem& k, const KeyField& f) { shown.emplace_back(k.Id, f.Text); });
+            EXPECT_EQ(shown, row.shown);
+        }
     }
 }
 

@@ -576,8 +576,14 @@ TEST(KeyWriteSession, RefusedKeyInAnswersReadsThreeByteAnswers) {
         {{0x69, 0x00, 0x00, 0xCE, 0x00, 0xFF}, {105, 206}, 206},
         {{0x69, 0x00, 0x05, 0xCE, 0x00, 0x01}, {105, 206}, 105},  // the first refusal
         {{0xCE, 0x00}, {206}, -1},
+        // An answer cut after its echo: the next key's answer begins where its status would be.
+        {{0x00, 0x01, 0x00, 0x02, 0x01, 0x00, 0x03, 0x00}, {256, 512, 768}, 512},
+        {{0x6A, 0x00, 0x71, 0x00, 0x00}, {106, 113}, -1},
+        {{0x6A, 0x00, 0x71, 0x00, 0x07}, {106, 113}, 113},
+        // A status that only looks like an earlier key's echo is a status.
+        {{0x71, 0x00, 0x6A, 0x00, 0x00}, {106, 113}, 113},
     };
-    for (const Case& c : cases) EXPECT_EQ(RefusedKeyInAnswers(c.bytes, c.ids), c.refused);
+    for (const Case& c : cases) EXPECT_EQ(RefusedKeyInAnswers(c.bytes, c.ids), c.refused) << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyEncode, TheFirstErrorOrExceptionStopsEverythingAndConditionsSkip) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scripted_line.h"
 #include "support/test_env.h"
 
 namespace ZORV_UNITY_ID {
@@ -155,37 +156,15 @@ TEST(KeyFrame, CollectingReadTakesExactlyTheAnswerWithinItsTries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        size_t next = 0;
-        Bytes pending;
-        int waits = 0;
-        bool drained = false;
-        std::vector<int> waitTimes;
-        ReplyReader io;
-        io.wait = [&](int ms) {
-            ++waits;
-            waitTimes.push_back(ms);
-            if (ms > 0 && next < c.arrivals.size()) {
-                const Bytes& a = c.arrivals[next++];
-                pending.insert(pending.end(), a.begin(), a.end());
-            }
-            return !pending.empty();
-        };
-        io.read = [&](uint8_t* buf, int size, int& got) {
-            got = std::min<int>(size, static_cast<int>(pending.size()));
-            std::copy_n(pending.begin(), got, buf);
-            pending.erase(pending.begin(), pending.begin() + got);
-            return got ? 0 : 106;
-        };
-        io.drain = [&] {
-            drained = true;
-            pending.clear();
-        };
-        io.now = [] { return 0u; };
+        ScriptedLine line;
+        line.arrivals = c.arrivals;
         TimingProfile timing;
         Bytes kept;
-        EXPECT_EQ(CollectReply(3, io, timing, kept), c.ok);
+        EXPECT_EQ(CollectReply(3, line.Reader(), timing, kept), c.ok);
+        const std::vector<int>& waitTimes = line.waits;
+        const int waits = static_cast<int>(waitTimes.size());
         EXPECT_EQ(waits, c.waits);
-        EXPECT_EQ(drained, c.drained);
+        EXPECT_EQ(line.drained, c.drained);
         if (c.ok) {
             EXPECT_EQ(kept, c.kept);
         }

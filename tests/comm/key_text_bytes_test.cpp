@@ -136,7 +136,7 @@ TEST_F(KeyTextPortsTest, BothKeyPortsSendATextBackAsTheBytesItWasReadAs) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.port->Open());
         lib->reads.clear();
-        lib->QueueRead(c.reply);
+        lib->QueueAnswer(c.reply);
         const KeyReadResult r = c.port->Read(item);
         ASSERT_EQ(r.Status, KeyReadStatus::Got);
         EXPECT_EQ(r.Value.Raw, c.raw);

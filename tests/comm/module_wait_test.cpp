@@ -12,13 +12,14 @@
 #include "comm/lib_modules.h"
 #include "core/context.h"
 #include "support/fake_printer_library.h"
+#include "support/library_without_extras.h"
 #include "support/test_env.h"
 
 namespace ZORV_UNITY_ID {
 
 // An open port on which nothing comes: each wait runs out its time. It counts the waits and the
 // time they ask for, and calls duringStep in each.
-class SilentPort final : public IPrinterLibrary {
+class SilentPort final : public PrinterLibraryWithoutExtras {
 public:
     int steps = 0, askedMs = 0;
     std::function<void()> duringStep;
@@ -39,12 +40,35 @@ public:
     int ReadDataEOF(PrtHandle, uint8_t*, int, int, uint8_t, uint8_t, int* count) override {
         return *count = 0, prtcode::ReadTimeout;
     }
-    int PrintTextS(PrtHandle, const std::string&) override { return prtcode::Ok; }
-    int SetAlign(PrtHandle, int) override { return prtcode::Ok; }
-    int DefineNVImage(PrtHandle, const std::string&, int32_t, uint8_t) override { return prtcode::Ok; }
-    int PrintNVImage(PrtHandle, int32_t, int32_t, int32_t, int32_t) override { return prtcode::Ok; }
-    int DefineNVImageCompatible(PrtHandle, const std::string*, int32_t) override { return prtcode::Ok; }
-    int PrintNVImageCompatible(PrtHandle, int32_t, int32_t) override { return prtcode::Ok; }
+};
+
+// A port whose reply has begun and goes on a byte a step for as long as the read takes it; a read
+// that does not look at its caller takes all it asks for.
+class TricklingPort final : public PrinterLibraryWithoutExtras {
+public:
+    std::function<void(int bytes)> duringStep;
+
+    bool WaitInput(PrtHandle, int) override { return true; }
+    int PrinterCreator(PrtHandle*, const std::string&) override { return prtcode::Ok; }
+    int PrinterDestroy(PrtHandle*) override { return prtcode::Ok; }
+    int PortOpen(PrtHandle, const std::string&) override { return prtcode::Ok; }
+    int PortClose(PrtHandle) override { return prtcode::Ok; }
+    int WriteData(PrtHandle, const uint8_t*, int) override { return prtcode::Ok; }
+    int ReadData(PrtHandle h, uint8_t* buffer, int size, int* count) override {
+        return ReadDataWatched(h, buffer, size, -1, count, {});
+    }
+    int ReadDataEOF(PrtHandle h, uint8_t* buffer, int, int wanted, uint8_t, uint8_t, int* count) override {
+        return ReadDataWatched(h, buffer, wanted, -1, count, {});
+    }
+    int ReadDataWatched(PrtHandle, uint8_t* buffer, int size, int, int* count, const PortCallWatch& watch) override {
+        *count = 0;
+        while (*count < size) {
+            buffer[(*count)++] = 'x';
+            if (duringStep) duringStep(*count);
+            if (watch.goOn && !watch.goOn()) break;
+        }
+        return prtcode::Ok;
+    }
 };
 
 class ModuleWait : public ::testing::Test {
@@ -87,6 +111,25 @@ TEST_F(ModuleWait, AStopDuringAStepEndsTheWaitAfterIt) {
             EXPECT_EQ(port->steps, 3);
             EXPECT_EQ(port->askedMs, 3 * step);
         }
+    }
+}
+
+// A stop during a read whose reply has begun ends the read there, with what it has.
+TEST_F(ModuleWait, AStopDuringAReadEndsTheRead) {
+    for (const bool alive : {false, true}) {
+        SCOPED_TRACE(alive ? "keeping the window alive" : "on a worker");
+        auto port = std::make_shared<TricklingPort>();
+        ctx.EscLib = port;
+        KeepAlive(alive);
+        std::atomic<bool> stop{false};
+        port->duringStep = [&](int bytes) {
+            if (bytes == 3) stop = true;
+        };
+        uint8_t buffer[100] = {};
+        int count = 0;
+        EXPECT_EQ(ModuleReadWithin(ctx, PrtLibFamily::Esc, buffer, 100, count, shipped.EscNvReplyWaitMs, &stop),
+                  prtcode::Ok);
+        EXPECT_EQ(count, 3);
     }
 }
 

@@ -6,10 +6,13 @@
 // protocol's, and are not listed.
 #include <gtest/gtest.h>
 
+#include "comm/dev_new_prt.h"
 #include "comm/download_block.h"
 #include "comm/ota_packet.h"
 #include "comm/wifi_answer_poll.h"
 #include "core/timing.h"
+#include "support/fake_printer_library.h"
+#include "support/test_env.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -112,6 +115,31 @@ TEST(ShippedTiming, WaitsAreTheProtocolsOwnNumbers) {
         {"key save settle", t.KeySaveSettleMs, 1000},
     };
     for (const Row& r : rows) EXPECT_EQ(r.shipped, r.protocol) << r.what;
+}
+
+// The connection's getval on a printer that answers nothing, with the shipped waits: the 100 ms
+// pause and the 2000 ms poll (6000 ms in developer mode), whatever a read that finds nothing
+// would cost (the transport's first-byte deadline, here on the fake clock).
+TEST(ShippedTiming, ConnectionGetValOnASilentPrinterTakesThePauseAndThePoll) {
+    TestContext t;
+    Context& ctx = t.ctx;
+    ctx.Timing = TimingProfile{};
+    auto lib = std::make_shared<FakePrinterLibrary>();
+    lib->elapse = t.clock.get();
+    lib->emptyReadMs = ctx.Timing.ReadFirstByteMs;
+    ctx.EscLib = ctx.CpclLib = ctx.TsplLib = lib;
+    TDevNewPrt dev(ctx);
+    dev.CreatePort(0);
+    dev.Port->SetHandle(0x100);
+    ASSERT_TRUE(dev.OpenPort());
+    for (auto [developer, ms] : {std::pair{false, 100 + 2000}, std::pair{true, 100 + 6000}}) {
+        ctx.DeveloperMode = developer;
+        const uint32_t before = t.clock->TickCount();
+        std::string text = "old";
+        dev.GetVal("\"printer_version\"", text);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(t.clock->TickCount() - before, static_cast<uint32_t>(ms)) << developer;
+    }
 }
 
 }  // namespace ZORV_UNITY_ID

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/prtlib/prtlib.h"
 #include "support/test_env.h"
@@ -281,6 +282,64 @@ TEST(PrtLibSim, ExchangeWithTheSimulator) {
         for (auto& x : log) connects += x.kind == printer_sim::CmdKind::Connect;
         return connects == 2;
     }, 2000));
+}
+
+// A printer that trickles its reply, a byte every 100 ms (the simulator sends it in pieces of one
+// byte): a read ends once its first-byte deadline and the time its size takes at the slowest
+// line (1200 baud, 10 bits a byte: 200 bytes in 1667 ms) have passed, long before the whole
+// reply is in; what it has not taken is the start of the next read. A stop from the caller ends
+// the read there, also one made before the read; the reply stays for the next read.
+TEST(PrtLibSim, ATricklingReplyHoldsNoReadPastItsBound) {
+    printer_sim::SimOptions opt;
+    opt.udpEnabled = false;
+    printer_sim::PrinterSim sim(opt);
+    ASSERT_TRUE(sim.Start()) << sim.LastError();
+    std::string value;
+    for (int i = 0; i < 200; ++i) value += static_cast<char>('A' + i % 26);
+    sim.SetValue("trickle", value);
+    sim.SetFault("getval:trickle", printer_sim::Fault::Split(std::vector<size_t>(201, 1), 100));
+    TestContext tc;
+    tc.ctx.Timing.ReadFirstByteMs = 2000;
+    tc.ctx.Timing.ReadIdleGapMs = 500;  // longer than the gaps: only the bound ends the reads
+    auto lib = CreatePrinterLibrary(tc.ctx, PrtLibFamily::Esc);
+    PrtHandle h = 0;
+    ASSERT_EQ(lib->PrinterCreator(&h, "M1"), 0);
+    ASSERT_EQ(lib->PortOpen(h, "NET,127.0.0.1," + std::to_string(sim.TcpPort())), 0);
+    EXPECT_EQ(ReadSpanMs(200), 1667);
+    EXPECT_EQ(ReadSpanMs(512), 4267);
+
+    ASSERT_EQ(Write(*lib, h, "\x1B\x1C& V1 getval \"trickle\"\r\n"), 0);
+    std::string got;
+    struct Step {
+        const char* what;
+        int stopAtLook;  // the look of the watch that asks to stop; 0: no watch
+    };
+    const Step steps[] = {{"a read of the reply's size", 0}, {"the next read", 0}, {"a stop before the read", 1},
+                          {"a stop during the read", 3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::string buf(200, '\0');
+        int count = -1, looks = 0;
+        PortCallWatch watch;
+        watch.goOn = [&] { return ++looks < step.stopAtLook; };
+        auto* bytes = reinterpret_cast<uint8_t*>(buf.data());
+        const int code = step.stopAtLook == 0 ? lib->ReadData(h, bytes, 200, &count)
+                                              : lib->ReadDataWatched(h, bytes, 200, -1, &count, watch);
+        EXPECT_LT(count, 200);
+        if (step.stopAtLook == 1) {
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(code, prtcode::ReadTimeout);
+        } else if (step.stopAtLook == 0) {
+            EXPECT_GT(count, 0);
+            EXPECT_EQ(code, prtcode::Ok);
+        }
+        if (step.stopAtLook > 0) {
+            EXPECT_EQ(looks, step.stopAtLook);  // not asked again after the stop
+        }
+        got += buf.substr(0, static_cast<size_t>(std::max(count, 0)));
+        EXPECT_EQ(got, value.substr(0, got.size()));  // in order, nothing lost
+    }
+    lib->PortClose(h);
 }
 
 }  // namespace

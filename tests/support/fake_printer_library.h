@@ -26,6 +26,7 @@ public:
     struct Chunk {
         int code = 0;                // the read's answer when it brings these bytes
         std::vector<uint8_t> bytes;  // empty: a read that brings nothing and answers code
+        int afterWrites = 0;         // it comes once this many writes were made (QueueAnswer)
     };
 
     std::vector<Call> calls;
@@ -61,7 +62,12 @@ public:
             if (c.fn == "WriteData") out.insert(out.end(), c.bytes.begin(), c.bytes.end());
         return out;
     }
+    // Bytes pending at once (already there before the next write).
     void QueueRead(std::vector<uint8_t> bytes, int code = 0) { reads.push_back({code, std::move(bytes)}); }
+    // The printer's answer to the next write: it comes once that write is made.
+    void QueueAnswer(std::vector<uint8_t> bytes, int code = 0) {
+        reads.push_back({code, std::move(bytes), Count("WriteData") + 1});
+    }
     void Add(const char* fn, PrtHandle handle, std::string text = {}, int size = 0, int endByte = -1) {
         Call c;
         c.fn = fn;
@@ -102,8 +108,8 @@ public:
     }
     bool WaitInput(PrtHandle handle, int ms) override {
         Add("WaitInput", handle, "", ms);
-        if (reads.empty() && elapse) elapse->SleepMs(ms);
-        return !reads.empty();
+        if (!Arrived() && elapse) elapse->SleepMs(ms);
+        return Arrived();
     }
     int PrintTextS(PrtHandle handle, const std::string& text) override {
         Add("PrintTextS", handle, text);
@@ -131,6 +137,7 @@ public:
     }
 
 private:
+    bool Arrived() const { return !reads.empty() && reads.front().afterWrites <= Count("WriteData"); }
     static int Pop(std::deque<int>& q) {
         if (q.empty()) return 0;
         int v = q.front();
@@ -140,7 +147,7 @@ private:
     int Serve(const char* fn, PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count) {
         Add(fn, handle, "", size, endByte);
         *count = 0;
-        if (reads.empty()) {
+        if (!Arrived()) {
             if (elapse) elapse->SleepMs(emptyReadMs);
             return prtcode::ReadTimeout;
         }

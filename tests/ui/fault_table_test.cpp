@@ -621,11 +621,8 @@ const std::vector<Row>& Rows() {
         // -- text values --
         r.push_back({.name = "getval, connection",
                      .answer = "getval:printer_version",
-                     .deadline =
-                         [](const TimingProfile& t) {
-                             return t.GetValPauseMs + t.ReadFirstByteMs +
-                                    t.GetValPollMs + t.ReadFirstByteMs + t.GetValPollStepMs;
-                         },
+                     // The pause and the poll; no read waits its first byte on top of them.
+                     .deadline = [](const TimingProfile& t) { return t.GetValPauseMs + t.GetValPollMs; },
                      .shortIsWhole = "the missing byte is the end byte 00",
                      .prepare = [](Cell& c) { c.sim().SetValue("printer_version", "V2.07"); },
                      .run = [](Cell& c) -> CellResult {

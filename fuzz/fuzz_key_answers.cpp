@@ -1,0 +1,276 @@
+// The printer's answers to key frames, as a printer sends them, with what may come around them: a
+// stray byte of an earlier exchange, an answer cut short, an answer longer than its key. The input
+// builds a scene (the keys, each one's answer and what surrounds it) and the checks hold the
+// reading of it to what the scene says:
+//   - acknowledgement read: a refusal is read as a refusal, never as success or as no answer; an
+//     acceptance is success only when nothing follows it;
+//   - answers of keys written without awaiting them: the refused key found is the first key the
+//     scene refuses, and no other;
+//   - key reads through both ports (the printer connection and the key command module): each
+//     key's value comes from its own answer only, never from bytes left by another.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "comm/cmd_key.h"
+#include "comm/dev_new_prt.h"
+#include "comm/key_engine.h"
+#include "comm/key_frame.h"
+#include "comm/lib_modules.h"
+#include "core/context.h"
+#include "core/timing.h"
+#include "fuzz/fuzz_input.h"
+#include "platform/prtlib/prtlib.h"
+#include "tests/support/library_without_extras.h"
+#include "tests/support/scripted_line.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint16_t Id(FuzzInput& in) { return static_cast<uint16_t>(in.Byte() | (in.Byte() << 8)); }
+uint8_t Low(uint16_t id) { return static_cast<uint8_t>(id & 0xFF); }
+uint8_t High(uint16_t id) { return static_cast<uint8_t>(id >> 8); }
+
+// ---- the acknowledgement read of one key ----
+
+enum class Answer { Accepts, Refuses, Cut, None };
+
+void AcknowledgementRead(FuzzInput& in) {
+    const uint16_t id = Id(in);
+    const auto kind = static_cast<Answer>(in.Byte() % 4);
+    uint8_t status = in.Byte();
+    if (kind == Answer::Accepts) status = (status & 1) ? 4 : 0;
+    if (kind == Answer::Refuses && IsKeyAckStatusOk(status)) status = static_cast<uint8_t>(status + 1);
+    // Stray bytes in front: none of them the key's low byte, so none starts an answer of the key.
+    Bytes stray;
+    for (int n = in.Byte() % 4; n > 0; --n) {
+        uint8_t b = in.Byte();
+        if (b == Low(id)) b = static_cast<uint8_t>(b + 1);
+        stray.push_back(b);
+    }
+    Bytes answer;
+    if (kind != Answer::None) answer = {Low(id), High(id)};
+    if (kind == Answer::Accepts || kind == Answer::Refuses) answer.push_back(status);
+    // Bytes after a whole answer, in the same arrival as its last byte (a cut answer ends what came).
+    Bytes after;
+    if (kind == Answer::Accepts || kind == Answer::Refuses)
+        for (int n = in.Byte() % 3; n > 0; --n) after.push_back(in.Byte());
+    // The arrivals: the stray bytes, then the answer split in one or two pieces with the bytes after.
+    std::vector<Bytes> arrivals;
+    if (!stray.empty()) arrivals.push_back(stray);
+    Bytes tail = answer;
+    tail.insert(tail.end(), after.begin(), after.end());
+    const size_t cut = tail.empty() ? 0 : in.Byte() % tail.size();
+    if (cut > 0) arrivals.emplace_back(tail.begin(), tail.begin() + static_cast<long>(cut));
+    if (cut < tail.size()) arrivals.emplace_back(tail.begin() + static_cast<long>(cut), tail.end());
+
+    ScriptedLine line;
+    line.arrivals = arrivals;
+    uint8_t seen = 0x5A;
+    const KeyAckAnswer got = CollectKeyAck(id, line.Reader(), TimingProfile{}, seen);
+    switch (kind) {
+        case Answer::Refuses:
+            FUZZ_CHECK(got == KeyAckAnswer::Refused);
+            FUZZ_CHECK(seen == status);
+            break;
+        case Answer::Accepts:
+            // Bytes after it may read as stray bytes in front of another answer: no check then.
+            if (after.empty()) FUZZ_CHECK(got == KeyAckAnswer::Accepted && seen == status);
+            break;
+        case Answer::Cut:
+        case Answer::None: FUZZ_CHECK(got == KeyAckAnswer::Missing && seen == 0x5A); break;
+    }
+}
+
+// ---- the answers of keys written without awaiting them ----
+
+void UnawaitedAnswers(FuzzInput& in) {
+    std::vector<uint16_t> ids;
+    for (int n = 1 + in.Byte() % 8; n > 0; --n) {
+        const uint16_t id = Id(in);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    // A status never equals a key's low byte: then an answer's bytes say unambiguously where the
+    // next answer begins.
+    auto isLow = [&](uint8_t b) {
+        return std::any_of(ids.begin(), ids.end(), [&](uint16_t id) { return Low(id) == b; });
+    };
+    Bytes bytes;
+    int firstRefused = -1;
+    for (uint16_t id : ids) {
+        const auto kind = static_cast<Answer>(in.Byte() % 4);
+        if (kind == Answer::None) continue;
+        bytes.push_back(Low(id));
+        bytes.push_back(High(id));
+        if (kind == Answer::Cut) continue;
+        uint8_t status = in.Byte();
+        if (kind == Answer::Accepts) {
+            status = (status & 1) ? 4 : 0;
+            if (isLow(status)) status ^= 4;
+            if (isLow(status)) return;  // both 0 and 4 are low bytes of these keys
+        } else {
+            while (isLow(status) || IsKeyAckStatusOk(status)) status = static_cast<uint8_t>(status + 1);
+        }
+        bytes.push_back(status);
+        if (kind == Answer::Refuses && firstRefused < 0) firstRefused = id;
+    }
+    FUZZ_CHECK(RefusedKeyInAnswers(bytes, ids) == firstRefused);
+}
+
+// ---- key reads ----
+
+// A printer library whose printer answers each getkey with the scene's bytes for that key.
+class AnsweringLibrary final : public PrinterLibraryWithoutExtras {
+public:
+    std::deque<uint8_t> pending;
+    std::vector<std::pair<uint16_t, Bytes>> answers;  // key -> its answer
+
+    int PrinterCreator(PrtHandle* handle, const std::string&) override {
+        *handle = 0x100;
+        return prtcode::Ok;
+    }
+    int PrinterDestroy(PrtHandle*) override { return prtcode::Ok; }
+    int PortOpen(PrtHandle, const std::string&) override { return prtcode::Ok; }
+    int PortClose(PrtHandle) override { return prtcode::Ok; }
+    int WriteData(PrtHandle, const uint8_t* data, int count) override {
+        if (count == static_cast<int>(KeyFrameHeaderSize) && std::memcmp(data + 7, KeyWordGet, 6) == 0) {
+            const auto id = static_cast<uint16_t>(data[16] | (data[17] << 8));
+            for (const auto& [key, answer] : answers)
+                if (key == id) pending.insert(pending.end(), answer.begin(), answer.end());
+        }
+        return prtcode::Ok;
+    }
+    int ReadData(PrtHandle, uint8_t* buffer, int size, int* count) override { return Serve(buffer, size, count); }
+    int ReadDataEOF(PrtHandle, uint8_t* buffer, int, int wanted, uint8_t, uint8_t, int* count) override {
+        return Serve(buffer, wanted, count);
+    }
+    bool WaitInput(PrtHandle, int) override { return !pending.empty(); }
+
+private:
+    int Serve(uint8_t* buffer, int size, int* count) {
+        *count = 0;
+        while (*count < size && !pending.empty()) {
+            buffer[(*count)++] = pending.front();
+            pending.pop_front();
+        }
+        return *count > 0 ? prtcode::Ok : prtcode::ReadTimeout;
+    }
+};
+
+struct Scene {
+    Context ctx;
+    std::shared_ptr<AnsweringLibrary> lib = std::make_shared<AnsweringLibrary>();
+    TDevNewPrt dev{ctx};
+    Scene() {
+        ctx.Timing = TimingProfile::Fast();
+        ctx.EscLib = ctx.CpclLib = ctx.TsplLib = lib;
+        ctx.CmdFamily = CmdFamilyEsc;
+        ctx.CurPortString = "NET,127.0.0.1,9100";
+        EscPrinterCreator(ctx, "QV-K715");
+        dev.CreatePort(CmdFamilyEsc);
+        dev.Port->SetHandle(EscGetHandle(ctx));
+        dev.PortString = ctx.CurPortString;
+        dev.OpenPort();
+    }
+};
+
+// The value a numeric read of size bytes takes from answer: its first bytes, low byte first.
+uint32_t NumberOf(const Bytes& answer, int size) {
+    uint32_t v = 0;
+    for (int i = std::min<int>(size, static_cast<int>(answer.size())) - 1; i >= 0; --i)
+        v = (v << 8) | answer[static_cast<size_t>(i)];
+    return v;
+}
+
+void KeyReads(FuzzInput& in) {
+    static Scene scene;
+    AnsweringLibrary& lib = *scene.lib;
+    lib.pending.clear();
+    lib.answers.clear();
+    struct Read {
+        uint16_t id;
+        int wire;  // 0 U8, 1 U16, 2 U32, 3 text
+        Bytes answer;
+        Bytes strayBefore;
+    };
+    std::vector<Read> reads;
+    for (int n = 1 + in.Byte() % 6; n > 0 && !in.Empty(); --n) {
+        Read r;
+        r.id = static_cast<uint16_t>(100 + reads.size());  // each key its own id
+        r.wire = in.Byte() % 4;
+        for (int k = in.Byte() % (r.wire == 3 ? 12 : 7); k > 0; --k) r.answer.push_back(in.Byte());
+        for (int k = in.Byte() % 3; k > 0; --k) r.strayBefore.push_back(in.Byte());
+        lib.answers.emplace_back(r.id, r.answer);
+        reads.push_back(std::move(r));
+    }
+    const bool viaModule = in.Byte() & 1;
+    for (const Read& r : reads) {
+        lib.pending.insert(lib.pending.end(), r.strayBefore.begin(), r.strayBefore.end());
+        const size_t had = r.answer.size();
+        if (r.wire == 3) {
+            Bytes text;
+            int got = 0;
+            if (viaModule) {
+                got = ReadKeyTextBytes(scene.ctx, 1, r.id, 8, text);
+            } else {
+                int status = 0;
+                scene.dev.GetKeyTextBytes(1, r.id, 8, status, 0, text);
+                got = status;
+            }
+            // Its own answer's bytes: up to the first NUL (the connection) or all but the NULs (the
+            // module, which reads at most 128).
+            Bytes own;
+            for (uint8_t b : r.answer) {
+                if (b == 0 && !viaModule) break;
+                if (b != 0) own.push_back(b);
+            }
+            FUZZ_CHECK(text == own);
+            FUZZ_CHECK((got > 0) == (had > 0));
+            continue;
+        }
+        const int size = r.wire == 0 ? 1 : r.wire == 1 ? 2 : 4;
+        uint32_t value = 0xA5A5A5A5u;
+        int got = 0;
+        if (viaModule) {
+            if (r.wire == 0) {
+                uint8_t v = 0xA5;
+                got = ReadKeyU8(scene.ctx, 1, r.id, v);
+                value = v;
+            } else if (r.wire == 1) {
+                int16_t v = 0;
+                got = ReadKeyU16(scene.ctx, 1, r.id, v);
+                value = static_cast<uint16_t>(v);
+            } else {
+                got = ReadKeyU32(scene.ctx, 1, r.id, value);
+            }
+        } else if (r.wire == 0) {
+            uint8_t v = 0xA5;
+            got = scene.dev.GetKeyU8(1, r.id, v, 0);
+            value = v;
+        } else if (r.wire == 1) {
+            uint16_t v = 0;
+            got = scene.dev.GetKeyU16(1, r.id, v);
+            value = v;
+        } else {
+            got = scene.dev.GetKeyU32(1, r.id, value, -1);
+        }
+        FUZZ_CHECK(got == std::min<int>(size, static_cast<int>(had)));
+        if (got > 0) FUZZ_CHECK(value == NumberOf(r.answer, size));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput in(data, size);
+    switch (in.Byte() % 3) {
+        case 0: AcknowledgementRead(in); break;
+        case 1: UnawaitedAnswers(in); break;
+        default: KeyReads(in); break;
+    }
+    return 0;
+}
