@@ -108,7 +108,7 @@ TEST_P(KeyEngineSimTest, UnlockSaveAndResetReachThePrinterThroughBothPorts) {
 // answers the key with 3 bytes: the key id low byte first, then a refusing status) is a refusal
 // in both acknowledgement modes that read the answer itself, through both ports: the session
 // ends unsaved and names the key.
-TEST_F(KeyEngineSimTest, ARefusalBehindAStrayByteIsARefusal) {
+TEST_P(KeyEngineSimTest, ARefusalBehindAStrayByteIsARefusal) {
     for (int which = 0; which < 2; ++which) {
         for (KeyAckMode mode : {KeyAckMode::Ignored, KeyAckMode::AfterRefusal}) {
             for (uint16_t id : {100, 113, 208, 215, 403, 405}) {
@@ -141,7 +141,7 @@ TEST_F(KeyEngineSimTest, ARefusalBehindAStrayByteIsARefusal) {
 
 // A key whose answer is longer than the key asked for: the surplus is no answer of the next key.
 // Each row reads its keys in order on one open port and shows what each key's read gave.
-TEST_F(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
+TEST_P(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
     struct Row {
         const char* what;
         std::vector<std::pair<uint16_t, Bytes>> answers;  // key and the bytes it is answered with
