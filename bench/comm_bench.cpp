@@ -59,9 +59,9 @@ public:
     bool Open() override { return Timed(openMs_, [&] { return port_.Open(); }); }
     void Close() override { Timed(closeMs_, [&] { port_.Close(); return true; }); }
     void Drain() override { Timed(drainMs_, [&] { port_.Drain(); return true; }); }
-    std::vector<uint8_t> DrainKept() override {
+    std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override {
         std::vector<uint8_t> kept;
-        Timed(drainMs_, [&] { kept = port_.DrainKept(); return true; });
+        Timed(drainMs_, [&] { kept = port_.DrainKept(owedBytes); return true; });
         return kept;
     }
     KeyReadResult Read(const KeyItem& item) override {

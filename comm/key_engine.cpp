@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "comm/key_frame.h"
 #include "comm/printer_cmd.h"
@@ -356,9 +357,10 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     // What the printer answered to the keys sent without awaiting it: a refusal among it fails
     // the session. Read before an answer that is awaited (which would otherwise take one of
     // those) and before the save.
+    size_t owed = 0;  // keys written without awaiting them whose answers have not been drained
     auto examine = [&] {
         unawaited = false;
-        const std::vector<uint8_t> kept = port.DrainKept();
+        const std::vector<uint8_t> kept = port.DrainKept(kKeyAnswerBytes * std::exchange(owed, 0));
         if (!kept.empty()) heard = true;
         const int key = RefusedKeyInAnswers(kept, sent);
         if (key < 0) return false;
@@ -407,7 +409,10 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (refusedNow) ok = false;
         sent.push_back(item.Id);
         if (!firstAnswered && item.Answered) firstAnswered = &item;
-        if (ok && !awaited && !after) unawaited = true;
+        if (ok && !awaited && !after) {
+            unawaited = true;
+            if (item.Answered) ++owed;
+        }
         result.StatusLines.push_back(StatusLine(
             item, KeyValueTraceText(item, step.Value) + (refusedNow ? " refused" : ok ? " written" : " not accepted")));
         if (refusedNow || (!ok && counts)) {

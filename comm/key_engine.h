@@ -239,8 +239,11 @@ public:
     }
     // What the printer sent unasked (the answers of keys written without awaiting them): waits up
     // to the acknowledgement deadline for it to begin, drains it and hands back the bytes (a port
-    // that cannot keep them drains and hands back nothing).
-    virtual std::vector<uint8_t> DrainKept() {
+    // that cannot keep them drains and hands back nothing). While fewer than owedBytes have come
+    // (the answers the printer still owes: a slow line, a busy printer), it goes on draining up to
+    // the read's first-byte deadline in all, so that a late refusal is not missed.
+    virtual std::vector<uint8_t> DrainKept(size_t owedBytes = 0) {
+        (void)owedBytes;
         Drain();
         return {};
     }
@@ -324,6 +327,8 @@ struct KeyWriteResult {
     // a printer that answered none of the keys, or an action that did not go out.
     bool MustReport() const { return Refused || Unanswered || What == Kind::ActionFailed; }
 };
+// A key's answer: its id, low byte first, and the status byte.
+inline constexpr size_t kKeyAnswerBytes = 3;
 KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules);
 // What a failure message names: the failed key's id in decimal, or the action that did not go out.
 std::string KeyWriteFailureName(const KeyWriteResult& r);

@@ -1,5 +1,7 @@
 #include "comm/key_ports.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "comm/cmd_key.h"
@@ -42,7 +44,23 @@ bool TextValueBytes(const Context& ctx, const KeyItem& item, const KeyWireValue&
 bool DevNewPrtKeyPort::Open() { return dev_.OpenPort(); }
 void DevNewPrtKeyPort::Close() { dev_.ClosePort(); }
 void DevNewPrtKeyPort::Drain() { dev_.DrainInput(); }
-std::vector<uint8_t> DevNewPrtKeyPort::DrainKept() { return dev_.DrainInputKept(ctx_.Timing.KeyAckWaitMs); }
+namespace {
+// drainOnce(ms) waits up to ms for input to begin and drains it; it runs again while fewer than
+// owed bytes have come, until the drains have waited the first-byte deadline.
+std::vector<uint8_t> DrainOwed(const Context& ctx, size_t owed, const std::function<std::vector<uint8_t>(int)>& drainOnce) {
+    const int step = std::max(ctx.Timing.KeyAckWaitMs, 1);
+    std::vector<uint8_t> kept = drainOnce(step);
+    for (int waited = step; kept.size() < owed && waited < ctx.Timing.ReadFirstByteMs; waited += step) {
+        const std::vector<uint8_t> more = drainOnce(step);
+        kept.insert(kept.end(), more.begin(), more.end());
+    }
+    return kept;
+}
+}  // namespace
+
+std::vector<uint8_t> DevNewPrtKeyPort::DrainKept(size_t owedBytes) {
+    return DrainOwed(ctx_, owedBytes, [this](int ms) { return dev_.DrainInputKept(ms); });
+}
 
 KeyReadResult DevNewPrtKeyPort::Read(const KeyItem& item) {
     switch (item.Wire) {
@@ -145,7 +163,9 @@ void CmdKeyPort::Drain() {
     KeyDrainInput(ctx_, KeyProtoDo, ok, false);
 }
 
-std::vector<uint8_t> CmdKeyPort::DrainKept() { return DrainPrinterInputKept(ctx_, ctx_.Timing.KeyAckWaitMs); }
+std::vector<uint8_t> CmdKeyPort::DrainKept(size_t owedBytes) {
+    return DrainOwed(ctx_, owedBytes, [this](int ms) { return DrainPrinterInputKept(ctx_, ms); });
+}
 
 KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
     switch (item.Wire) {

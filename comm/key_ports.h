@@ -25,7 +25,7 @@ public:
     bool Open() override;
     void Close() override;
     void Drain() override;
-    std::vector<uint8_t> DrainKept() override;
+    std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override;
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     bool ReadAck(uint16_t keyId) override;
@@ -47,7 +47,7 @@ public:
     bool Open() override;
     void Close() override;
     void Drain() override;
-    std::vector<uint8_t> DrainKept() override;
+    std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override;
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     bool ReadAck(uint16_t keyId) override;

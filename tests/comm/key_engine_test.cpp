@@ -179,7 +179,7 @@ struct FakePort : IKeyPort {
     }
     void Close() override { calls.push_back("close"); }
     void Drain() override { calls.push_back("drain"); }
-    std::vector<uint8_t> DrainKept() override {
+    std::vector<uint8_t> DrainKept(size_t = 0) override {
         calls.push_back("drain");
         return std::exchange(pending, {});
     }

@@ -80,7 +80,7 @@ public:
     bool Open() override { return port_.Open(); }
     void Close() override { port_.Close(); }
     void Drain() override { port_.Drain(); }
-    std::vector<uint8_t> DrainKept() override { return port_.DrainKept(); }
+    std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override { return port_.DrainKept(owedBytes); }
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override { return port_.Write(item, value, ack); }
     bool ReadAck(uint16_t keyId) override { return port_.ReadAck(keyId); }

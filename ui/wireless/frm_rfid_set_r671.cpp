@@ -45,7 +45,7 @@ public:
     bool Open() override { return true; }
     void Close() override {}
     void Drain() override { port_.Drain(); }
-    std::vector<uint8_t> DrainKept() override { return port_.DrainKept(); }
+    std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override { return port_.DrainKept(owedBytes); }
     KeyReadResult Read(const KeyItem& item) override { return port_.Read(item); }
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override {
         return port_.Write(item, value, ack);

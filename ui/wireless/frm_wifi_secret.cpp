@@ -374,7 +374,7 @@ void TForm20::HttpSet() {
             bool ok = false;
             CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, typed, id);
             // The answer is looked for in all that came: another key's answer may stand before it.
-            const std::vector<uint8_t> came = ok ? answers.DrainKept() : std::vector<uint8_t>{};
+            const std::vector<uint8_t> came = ok ? answers.DrainKept(kKeyAnswerBytes) : std::vector<uint8_t>{};
             heard = heard || !came.empty();
             if (!ok || RefusedKeyInAnswers(came, {id}) >= 0) return label;
             if (std::find(serverKeysWritten_.begin(), serverKeysWritten_.end(), id) == serverKeysWritten_.end())
