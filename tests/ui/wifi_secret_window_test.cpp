@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -16,9 +17,13 @@
 
 #include "comm/dev_new_prt.h"
 #include "core/config_reader.h"
+#include "core/general.h"
+#include "core/language.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/type_text.h"
+#include "ui/common/form_utils.h"
 #include "ui/main/tool_launch.h"
 #include "ui/wireless/frm_wifi_secret.h"
 
@@ -287,6 +292,36 @@ TEST(WifiSecretWindow, ServerFieldsAreCheckedByTypeAndWrittenAsKeys160_125_161) 
         return f;
     };
     EXPECT_EQ(frames, (std::vector<Bytes>{frame(160, "alice"), frame(125, "peap-pw")}));
+}
+
+// The user name, password and domain keys hold 32 bytes: a longer value is refused naming its
+// field, with no key written (never cut); typing stops at 32 bytes of the code page.
+TEST(WifiSecretWindow, AServerFieldLongerThanItsKeyIsRefusedNeverCut) {
+    struct Case {
+        const char* what;
+        QLineEdit* TForm20::*edit;
+        QLabel* TForm20::*label;
+    };
+    const Case cases[] = {{"user name", &TForm20::txtUsername, &TForm20::lblUsername},
+                          {"password", &TForm20::txtPassword, &TForm20::lblPassword},
+                          {"domain", &TForm20::txtDomain, &TForm20::lblDomain}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SecretWindow h;
+        h.Open(0);
+        QLineEdit* edit = (*h.w).*c.edit;
+        edit->setText(QString(49, QChar('u')));
+        h.w->btnSet->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{ReplaceTextFirst(
+                                    ReplaceTextFirst(LangText(h.ctx, "_Err_TextTooLong"), "{1}", "32"), "{0}",
+                                    FieldNameOfLabel((*h.w).*c.label))});
+        edit->clear();
+        edit->setFocus();
+        TypeText(edit, QString(40, QChar('t')));
+        EXPECT_EQ(edit->text(), QString(32, QChar('t')));
+        h.w.reset();
+        for (const auto& e : h.Commands()) EXPECT_NE(e.kind, CmdKind::SetKey) << e.keyId;
+    }
 }
 
 TEST(WifiSecretWindow, WhileTheConnectionHoldsThePortTheWindowLeavesItOpen) {
