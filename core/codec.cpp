@@ -259,6 +259,12 @@ public:
         return true;
     }
 
+    // True when the bytes decode back to the text, in a double-byte code page (in any other the
+    // characters' bytes are taken as they are: CP1255 and CP1258 may read them back composed).
+    bool ReadsBack(const std::string& bytes, std::string_view utf8) {
+        return !page_ || DecodeWith(dec_, bytes, page_) == utf8;
+    }
+
 private:
     // True when the byte alone is no character and no first byte of one, in a single-byte code
     // page. A lead byte of a double-byte code page alone gives "input incomplete" (EINVAL), not
@@ -416,6 +422,21 @@ bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::ve
             }
             converted += one;
             i += n;
+        }
+        // In a double-byte code page the byte of a stand-in may pair with the bytes after it (a
+        // lone lead byte with a letter typed behind it): that text would reach the printer as
+        // another character, so it is refused, naming the stand-in.
+        if (!enc.ReadsBack(converted, utf8)) {
+            for (size_t i = 0; i < utf8.size();) {
+                const size_t n = DecodeUtf8At(utf8, i, cp);
+                if (cp >= DoubleByteStandIn(0) && cp <= DoubleByteStandIn(0xFF)) {
+                    bad.assign(utf8.substr(i, n));
+                    break;
+                }
+                i += n;
+            }
+            if (bad.empty()) bad.assign(utf8);
+            return false;
         }
     }
     out.assign(converted.begin(), converted.end());

@@ -100,6 +100,14 @@ TEST(CodecSweep, ALoneByteOfADoubleBytePageEncodesBackAsItself) {
         // At the end of a text the user edited in front of it.
         const std::string edited = "ab" + Decode({'c', c.lone}, c.codePage).substr(1);
         EXPECT_EQ(EncodeText(edited, c.codePage), (Bytes{'a', 'b', c.lone}));
+        // A letter typed behind a lone lead byte would pair with it: refused, naming the stand-in.
+        const std::string joined = Decode({'c', c.lone}, c.codePage).substr(1) + "x";
+        std::vector<uint8_t> bytes;
+        std::string bad;
+        if (Decode({c.lone, 'x'}, c.codePage) != joined) {
+            EXPECT_FALSE(EncodeTextExact(joined, c.codePage, bytes, bad));
+            EXPECT_EQ(bad, alone);
+        }
         // Not a Latin-1 character of the same code.
         std::string latin1;
         AppendUtf8(latin1, c.lone);
