@@ -109,8 +109,8 @@ public:
     void GetKeyBytes(uint8_t area, uint16_t keyId, std::span<uint8_t> buffer, uint8_t count, int& status,
                      int waitMs);
     // Writes without acknowledgement. A value longer than 255 bytes (the frame's length byte), or
-    // a text the ANSI code page does not hold (KeyValueAnsiText), is refused before anything is
-    // written.
+    // a text the ANSI code page does not hold or longer than its n bytes (KeyValueAnsiText), is
+    // refused before anything is written; a text is never cut.
     int SetKeyU8(uint8_t area, uint16_t keyId, uint8_t value);     // 0 / -1
     int SetKeyU16(uint8_t area, uint16_t keyId, uint16_t value);   // 0 / -1
     int SetKeyU32(uint8_t area, uint16_t keyId, int64_t value);    // 0 / -1

@@ -197,13 +197,14 @@ bool KeyTextBytes(const KeyItem& item, const KeyWireValue& value, const std::str
     const size_t n = static_cast<size_t>(std::max(item.Length, 0));
     bad.clear();
     if (!value.Raw.empty()) {
-        bytes.assign(value.Raw.begin(), value.Raw.begin() + static_cast<std::ptrdiff_t>(std::min(n, value.Raw.size())));
+        if (value.Raw.size() > n) {  // never cut
+            bytes.clear();
+            return false;
+        }
+        bytes = value.Raw;
         return true;
     }
-    if (item.Utf8) {
-        bytes = Utf8KeyTextBytes(value.Text, false, n);
-        return true;
-    }
+    if (item.Utf8) return Utf8KeyTextBytes(value.Text, false, n, bytes);
     return AnsiKeyTextBytes(ansiCodePage, value.Text, false, n, bytes, bad);
 }
 

@@ -198,11 +198,11 @@ inline KeyItem& AddKeyItem(std::vector<KeyItem>& table, std::string control, uin
     return table.back();
 }
 
-// The bytes a Text key's value goes out as, without padding: its Raw bytes when it has them (cut
-// to the key's Length), else its text as UTF-8 (Utf8 items) or exactly in the ANSI code page,
-// cut to the whole characters that fit in Length (comm/key_frame.h). False when the code page
-// does not hold a character of the text, with that character in bad: such a text is refused,
-// never sent with stand-ins.
+// The bytes a Text key's value goes out as, without padding: its Raw bytes when it has them, else
+// its text as UTF-8 (Utf8 items) or exactly in the ANSI code page (comm/key_frame.h). False when
+// the code page does not hold a character of the text, with that character in bad, and when the
+// bytes are more than the key's Length, with bad empty: such a text is refused, never sent with
+// stand-ins and never cut.
 bool KeyTextBytes(const KeyItem& item, const KeyWireValue& value, const std::string& ansiCodePage,
                   std::vector<uint8_t>& bytes, std::string& bad);
 // The keys that hold a PIN or a password (Bluetooth PIN 105, AP password 123, STA and enterprise
@@ -274,7 +274,8 @@ struct KeyWriteStep {
     KeyWireValue Value;
 };
 // The first Text step that KeyTextBytes refuses (steps.size() when there is none), with the
-// character it refuses in bad: the check before a write, so that a refused text sends nothing.
+// character it refuses in bad (empty: too long for its key): the check before a write, so that a
+// refused text sends nothing.
 size_t FindUnsendableText(const std::vector<KeyWriteStep>& steps, const std::string& ansiCodePage, std::string& bad);
 struct KeyEncodeResult {
     bool Ok = true;

@@ -74,30 +74,9 @@ std::string LowerCaseText(const std::string& text) {
     return CodePointsToUtf8(cps);
 }
 
-std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n) {
-    std::u32string cps = Utf8ToCodePoints(text);
-    while (!cps.empty() && EncodeText(CodePointsToUtf8(cps), ctx.AnsiCodePage).size() > n) cps.pop_back();
-    return CodePointsToUtf8(cps);
-}
-
 bool AnsiKeyTextBytes(const std::string& codePage, const std::string& text, bool lowerCase, size_t n,
                       std::vector<uint8_t>& bytes, std::string& bad) {
-    const std::string t = lowerCase ? LowerCaseText(text) : text;
-    if (!EncodeTextExact(t, codePage, bytes, bad)) return false;
-    if (bytes.size() <= n) return true;
-    // Too long: the longest start of whole characters that fits.
-    std::u32string cps = Utf8ToCodePoints(t);
-    std::vector<uint8_t> start;
-    std::string ignored;
-    bytes.clear();
-    while (!cps.empty()) {
-        cps.pop_back();
-        if (EncodeTextExact(CodePointsToUtf8(cps), codePage, start, ignored) && start.size() <= n) {
-            bytes = std::move(start);
-            break;
-        }
-    }
-    return true;
+    return EncodeTextWithin(lowerCase ? LowerCaseText(text) : text, codePage, n, bytes, bad);
 }
 
 std::optional<std::vector<uint8_t>> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase,
@@ -121,19 +100,20 @@ std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes) 
     return DecodeText(kept, ctx.AnsiCodePage);
 }
 
-std::vector<uint8_t> Utf8KeyTextBytes(const std::string& text, bool lowerCase, size_t n) {
-    std::string t = lowerCase ? LowerCaseText(text) : text;
-    if (t.size() > n && IsValidUtf8(t)) {
-        size_t end = n;  // back to the first byte of the character that does not fit
-        while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
-        t.resize(end);
+bool Utf8KeyTextBytes(const std::string& text, bool lowerCase, size_t n, std::vector<uint8_t>& bytes) {
+    const std::string t = lowerCase ? LowerCaseText(text) : text;
+    if (t.size() > n) {
+        bytes.clear();
+        return false;
     }
-    if (t.size() > n) t.resize(n);
-    return std::vector<uint8_t>(t.begin(), t.end());
+    bytes.assign(t.begin(), t.end());
+    return true;
 }
 
-std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n) {
-    return KeyValueFixed(Utf8KeyTextBytes(text, lowerCase, n), n);
+std::optional<std::vector<uint8_t>> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n) {
+    std::vector<uint8_t> bytes;
+    if (!Utf8KeyTextBytes(text, lowerCase, n, bytes)) return std::nullopt;
+    return KeyValueFixed(bytes, n);
 }
 
 bool IsKeyAckStatusOk(int status) { return status == 0 || status == 4; }
@@ -416,8 +396,8 @@ bool TDevNewPrt::SetKeyText(uint8_t area, uint16_t keyId, const std::string& tex
 bool TDevNewPrt::SetKeyTextUtf8(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n) {
     if (n > static_cast<int>(KeyValueMaxSize)) return false;
     try {
-        auto value = KeyValueUtf8Text(text, lowerCase, static_cast<size_t>(std::max(n, 0)));
-        return Write(BuildSetKeyFrame(area, keyId, value)) == prtcode::Ok;
+        const auto value = KeyValueUtf8Text(text, lowerCase, static_cast<size_t>(std::max(n, 0)));
+        return value && Write(BuildSetKeyFrame(area, keyId, *value)) == prtcode::Ok;
     } catch (const std::exception& e) {
         LogKeyWriteError(e, kTextWriteTag);
         return false;

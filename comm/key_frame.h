@@ -51,23 +51,19 @@ std::vector<uint8_t> KeyValueU16(uint16_t value);
 std::vector<uint8_t> KeyValueU32(int64_t value);
 // The bytes cut to n, the rest of the n bytes zero.
 std::vector<uint8_t> KeyValueFixed(std::span<const uint8_t> bytes, size_t n);
-// The longest start of text (whole characters) whose form in the ANSI code page fits in n bytes:
-// a text key's value is cut here rather than inside a double-byte character.
-std::string FitAnsiText(const Context& ctx, const std::string& text, size_t n);
 // The bytes of a text key's value, not padded: the text, optionally lower-cased (as Unicode text)
-// first, in the code page or as UTF-8. A longer text is cut to the whole characters that fit in
-// n bytes: the printer never gets the first byte of a character without the rest (bytes that are
-// no UTF-8 text, such as a scanned name, are cut at n). In a code page the text goes out exactly
-// (EncodeTextExact): false when the code page does not hold one of its characters, with that
-// character in bad and nothing to send; a text is never sent with stand-ins.
+// first, exactly in the code page (EncodeTextExact) or as UTF-8. A text is never cut and never sent
+// with stand-ins: false, with nothing to send, when the code page does not hold one of its
+// characters (that character in bad; the whole text for a code page iconv does not know) or when
+// its bytes are more than the key's n (bad empty).
 bool AnsiKeyTextBytes(const std::string& codePage, const std::string& text, bool lowerCase, size_t n,
                       std::vector<uint8_t>& bytes, std::string& bad);
-std::vector<uint8_t> Utf8KeyTextBytes(const std::string& text, bool lowerCase, size_t n);
+bool Utf8KeyTextBytes(const std::string& text, bool lowerCase, size_t n, std::vector<uint8_t>& bytes);
 // The same zero-padded to n bytes, in the ANSI code page (Context::AnsiCodePage) or as UTF-8;
-// nullopt for a text the code page does not hold.
+// nullopt for a text that cannot go out whole.
 std::optional<std::vector<uint8_t>> KeyValueAnsiText(const Context& ctx, const std::string& text, bool lowerCase,
                                                      size_t n);
-std::vector<uint8_t> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n);
+std::optional<std::vector<uint8_t>> KeyValueUtf8Text(const std::string& text, bool lowerCase, size_t n);
 // The reading side of KeyValueAnsiText: a text read from the printer is in the ANSI code page
 // its write uses. AnsiTextUntilNul takes the bytes up to the first NUL (a text key's value),
 // AnsiTextSkipNul every byte but the NULs (the replies of getval and of the key command module).

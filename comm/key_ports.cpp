@@ -249,9 +249,9 @@ bool CmdKeyPort::Do(const std::string& action) {
 
 void CmdKeyPort::Pause(int ms) { WaitTicksProcessing(ctx_, ms); }
 
-KeyConverter TrimmedAnsiTextConverter(const Context& ctx, size_t n) {
+KeyConverter TrimmedTextConverter() {
     KeyConverter c;
-    c.Encode = [&ctx, n](const KeyField& f) { return KeyEncode::Text(FitAnsiText(ctx, TrimText(f.Text), n)); };
+    c.Encode = [](const KeyField& f) { return KeyEncode::Text(TrimText(f.Text)); };
     c.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
     return c;
 }

@@ -64,6 +64,6 @@ private:
     uint8_t readArea_, writeArea_;
 };
 
-// A text key of n bytes in the ANSI code page: the field's text with the blanks around it dropped
-// and cut with FitAnsiText; shown as it came.
-KeyConverter TrimmedAnsiTextConverter(const Context& ctx, size_t n);
+// A text key: the field's text with the blanks around it dropped (the port refuses one that does
+// not fit its key); shown as it came.
+KeyConverter TrimmedTextConverter();

@@ -64,3 +64,14 @@ std::string UnsafeChosenNameText(Context& ctx, const std::string& text) {
 std::string TextOutsideCodePageText(Context& ctx, const std::string& field) {
     return ReplaceTextFirst(LangText(ctx, LangKey("_Err_TextOutsideCodePage", "{0}")), "{0}", field);
 }
+
+std::string TextTooLongText(Context& ctx, const std::string& field, size_t maxBytes) {
+    // The number first: a field name never brings a placeholder of its own into the text.
+    return ReplaceTextFirst(ReplaceTextFirst(LangText(ctx, LangKey("_Err_TextTooLong", "{0}", "{1}")), "{1}",
+                                             std::to_string(maxBytes)),
+                            "{0}", field);
+}
+
+std::string UnsendableTextText(Context& ctx, const std::string& field, const std::string& bad, size_t maxBytes) {
+    return bad.empty() ? TextTooLongText(ctx, field, maxBytes) : TextOutsideCodePageText(ctx, field);
+}

@@ -10,6 +10,7 @@
 // character may have no form of its own ("¥" would go out as 5C). A name the printer listed is
 // its own bytes and is sent back as it came; a name the user chose goes out as its bytes in the
 // ANSI code page (CommandNameBytes).
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,12 @@ std::string UnsafeChosenNameText(Context& ctx, const std::string& text);
 // with stand-ins): the language text of "_Err_TextOutsideCodePage" naming the field. The text
 // itself stays out of the message (it may be a password).
 std::string TextOutsideCodePageText(Context& ctx, const std::string& field);
+// The message for a typed text that takes more bytes than its field holds (it is refused, never
+// cut): the language text of "_Err_TextTooLong" naming the field and the bytes it holds.
+std::string TextTooLongText(Context& ctx, const std::string& field, size_t maxBytes);
+// The message for a text key's value that cannot go out (AnsiKeyTextBytes, KeyTextBytes): bad is
+// the character the code page lacks, empty for a text longer than its key's maxBytes.
+std::string UnsendableTextText(Context& ctx, const std::string& field, const std::string& bad, size_t maxBytes);
 
 // Values that the user types for a setval (a Wi-Fi name or password) travel between double quotes
 // as well. A backslash is an ordinary character there; a double quote, a control character

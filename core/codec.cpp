@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,36 @@ bool ConvertsWhole(Iconv& cv, std::string_view bytes, std::string& out) {
     return cv.Convert(in, left, out);
 }
 
+// The byte ranges of the double-byte code pages, as the code pages define them: a lead byte
+// followed by a trail byte is one character (or one that the page leaves unassigned); any other
+// byte stands alone.
+struct ByteRange {
+    uint8_t Low, High;
+};
+struct DoubleBytePage {
+    const char* Name;
+    std::vector<ByteRange> Lead, Trail;
+    static bool In(const std::vector<ByteRange>& ranges, uint8_t b) {
+        return std::any_of(ranges.begin(), ranges.end(), [b](const ByteRange& r) { return b >= r.Low && b <= r.High; });
+    }
+    bool IsLead(uint8_t b) const { return In(Lead, b); }
+    bool IsTrail(uint8_t b) const { return In(Trail, b); }
+};
+const DoubleBytePage kDoubleBytePages[] = {
+    {"CP932", {{0x81, 0x9F}, {0xE0, 0xFC}}, {{0x40, 0x7E}, {0x80, 0xFC}}},              // Shift JIS
+    {"CP936", {{0x81, 0xFE}}, {{0x40, 0x7E}, {0x80, 0xFE}}},                             // GBK
+    {"CP949", {{0x81, 0xFE}}, {{0x41, 0x5A}, {0x61, 0x7A}, {0x81, 0xFE}}},               // Unified Hangul Code
+    {"CP950", {{0x81, 0xFE}}, {{0x40, 0x7E}, {0xA1, 0xFE}}},                             // Big5
+};
+
+const DoubleBytePage* DoubleBytePageOf(const std::string& codePage) {
+    std::string u;
+    for (char c : codePage) u += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    for (const DoubleBytePage& p : kDoubleBytePages)
+        if (u == p.Name) return &p;
+    return nullptr;
+}
+
 // The longest character of any code page iconv is asked for here.
 constexpr size_t kMaxCharBytes = 4;
 
@@ -116,7 +147,10 @@ constexpr size_t kMaxCharBytes = 4;
 // decoding goes on after it, so the character that follows an illegal pair is read whole and the
 // end of the input is never passed. With no such prefix within the longest character, the first
 // consumed byte stands in and decoding goes on at the next.
-std::string DecodeWith(Iconv& cv, std::string_view bytes) {
+std::string DecodeDoubleByte(Iconv& cv, std::string_view bytes, const DoubleBytePage& page);
+
+std::string DecodeWith(Iconv& cv, std::string_view bytes, const DoubleBytePage* page) {
+    if (page) return DecodeDoubleByte(cv, bytes, *page);
     std::string out, part;
     const auto base = reinterpret_cast<std::uintptr_t>(bytes.data());
     size_t at = 0;
@@ -158,6 +192,34 @@ std::string DecodeWith(Iconv& cv, std::string_view bytes) {
     return out;
 }
 
+// A double-byte code page, read by its own lead and trail ranges: a lead byte with a trail byte
+// after it is one character, or one U+FFFD when the converter has no character for the pair; any
+// other byte is the character the converter makes of it alone, or its stand-in (DoubleByteStandIn)
+// when it makes none. So a pair the converter does not know costs one stand-in and the text after
+// it reads right, and a lone byte never reads as a character of another page. Input that converts
+// whole in one go needs none of this.
+std::string DecodeDoubleByte(Iconv& cv, std::string_view bytes, const DoubleBytePage& page) {
+    std::string out, part;
+    if (ConvertsWhole(cv, bytes, part)) return part;
+    auto oneCharacter = [](const std::string& utf8) {
+        char32_t cp;
+        return !utf8.empty() && DecodeUtf8At(utf8, 0, cp) == utf8.size();
+    };
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (page.IsLead(b) && i + 1 < bytes.size() && page.IsTrail(static_cast<uint8_t>(bytes[i + 1]))) {
+            if (ConvertsWhole(cv, bytes.substr(i, 2), part) && oneCharacter(part)) out += part;
+            else AppendUtf8(out, 0xFFFD);
+            i += 2;
+            continue;
+        }
+        if (ConvertsWhole(cv, bytes.substr(i, 1), part) && oneCharacter(part)) out += part;
+        else AppendUtf8(out, DoubleByteStandIn(b));
+        ++i;
+    }
+    return out;
+}
+
 // What a code page holds, character by character. A character is encodable when the code page
 // holds it as a whole character: its bytes decode, on their own, back to that very character (so
 // no one-way mapping, no character that iconv drops, no part of a double-byte character). In a
@@ -166,7 +228,8 @@ std::string DecodeWith(Iconv& cv, std::string_view bytes) {
 // read and written again keeps every byte.
 class CodePageEncoder {
 public:
-    explicit CodePageEncoder(const std::string& codePage) : enc_(codePage, "UTF-8"), dec_("UTF-8", codePage) {}
+    explicit CodePageEncoder(const std::string& codePage)
+        : enc_(codePage, "UTF-8"), dec_("UTF-8", codePage), page_(DoubleBytePageOf(codePage)) {}
     bool ok() const { return enc_.ok() && dec_.ok(); }
 
     // The whole well-formed text in one go; true when every character came out encodable. The
@@ -175,7 +238,7 @@ public:
         out.clear();
         const char* in = utf8.data();
         size_t left = utf8.size();
-        return enc_.Convert(in, left, out) && DecodeWith(dec_, out) == utf8;
+        return enc_.Convert(in, left, out) && DecodeWith(dec_, out, page_) == utf8;
     }
 
     // The bytes of one character; false when it is not encodable.
@@ -183,12 +246,23 @@ public:
         std::string utf8;
         AppendUtf8(utf8, cp);
         out.clear();
+        // The stand-in of a byte a double-byte page read alone is that byte again.
+        if (page_ && cp >= DoubleByteStandIn(0) && cp <= DoubleByteStandIn(0xFF)) {
+            out.assign(1, static_cast<char>(cp - DoubleByteStandIn(0)));
+            return DecodeWith(dec_, out, page_) == utf8;
+        }
         const char* in = utf8.data();
         size_t left = utf8.size();
-        if (enc_.Convert(in, left, out)) return !out.empty() && DecodeWith(dec_, out) == utf8;
+        if (enc_.Convert(in, left, out)) return !out.empty() && DecodeWith(dec_, out, page_) == utf8;
         if (cp < 0x80 || cp > 0xFF || !ByteUndefined(static_cast<uint8_t>(cp))) return false;
         out.assign(1, static_cast<char>(cp));
         return true;
+    }
+
+    // True when the bytes decode back to the text, in a double-byte code page (in any other the
+    // characters' bytes are taken as they are: CP1255 and CP1258 may read them back composed).
+    bool ReadsBack(const std::string& bytes, std::string_view utf8) {
+        return !page_ || DecodeWith(dec_, bytes, page_) == utf8;
     }
 
 private:
@@ -215,6 +289,7 @@ private:
     }
 
     Iconv enc_, dec_;
+    const DoubleBytePage* page_;
     std::optional<bool> doubleByte_;
 };
 
@@ -348,9 +423,35 @@ bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::ve
             converted += one;
             i += n;
         }
+        // In a double-byte code page the byte of a stand-in may pair with the bytes after it (a
+        // lone lead byte with a letter typed behind it): that text would reach the printer as
+        // another character, so it is refused, naming the stand-in.
+        if (!enc.ReadsBack(converted, utf8)) {
+            for (size_t i = 0; i < utf8.size();) {
+                const size_t n = DecodeUtf8At(utf8, i, cp);
+                if (cp >= DoubleByteStandIn(0) && cp <= DoubleByteStandIn(0xFF)) {
+                    bad.assign(utf8.substr(i, n));
+                    break;
+                }
+                i += n;
+            }
+            if (bad.empty()) bad.assign(utf8);
+            return false;
+        }
     }
     out.assign(converted.begin(), converted.end());
     return true;
+}
+
+bool EncodeTextWithin(std::string_view utf8, const std::string& codePage, size_t maxBytes, std::vector<uint8_t>& out,
+                      std::string& bad) {
+    if (!EncodeTextExact(utf8, codePage, out, bad)) {
+        if (bad.empty()) bad = std::string(utf8);
+        return false;
+    }
+    if (out.size() <= maxBytes) return true;
+    out.clear();
+    return false;
 }
 
 bool TextFitsCodePage(std::string_view utf8, const std::string& codePage) {
@@ -359,6 +460,22 @@ bool TextFitsCodePage(std::string_view utf8, const std::string& codePage) {
     std::vector<uint8_t> out;
     std::string bad;
     return EncodeTextExact(utf8, codePage, out, bad);
+}
+
+size_t TextByteCount(std::string_view utf8, const std::string& codePage) {
+    if (IsUtf8Name(codePage)) return utf8.size();
+    CodePageEncoder enc(codePage);
+    if (!enc.ok()) return utf8.size();
+    std::string out;
+    if (IsValidUtf8(utf8) && enc.EncodeWhole(utf8, out)) return out.size();
+    size_t count = 0;
+    char32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = DecodeUtf8At(utf8, i, cp);
+        count += n > 0 && enc.EncodeChar(cp, out) ? out.size() : 1;
+        i += n == 0 ? 1 : n;
+    }
+    return count;
 }
 
 bool IsKnownCodePage(const std::string& codePage) {
@@ -374,7 +491,7 @@ std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePa
     }
     Iconv cv("UTF-8", codePage);
     if (!cv.ok()) return Latin1ToUtf8(bytes);
-    return DecodeWith(cv, sv);
+    return DecodeWith(cv, sv, DoubleBytePageOf(codePage));
 }
 
 std::string DecodeText(std::string_view bytes, const std::string& codePage) {

@@ -20,7 +20,8 @@ bool IsValidUtf8(std::string_view text);
 // U+E0000..U+E007F), and a Latin-1 letter whose byte is a lead byte of a double-byte code page
 // (è is E8 in CP1252, but E8 starts a two-byte character in CP932). In a single-byte code page a
 // character U+0080..U+00FF is held as the byte of the same value when the code page leaves that
-// byte undefined, so that text decoded from such a byte encodes back to it.
+// byte undefined, so that text decoded from such a byte encodes back to it; in a double-byte
+// code page the DoubleByteStandIn of a byte is held as that byte, for the same reason.
 //
 // UTF-8 text to bytes of the code page. A character the code page does not hold becomes "?", as
 // the Windows conversion does with its default character; malformed UTF-8 bytes likewise.
@@ -33,17 +34,35 @@ std::vector<uint8_t> EncodeText(std::string_view utf8, const std::string& codePa
 // a combining mark may read back composed).
 bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::vector<uint8_t>& out,
                      std::string& bad);
+// EncodeTextExact for a value of at most maxBytes bytes: also false, with out and bad empty, when
+// the text's bytes are more than that; a text is never cut. For a code page iconv does not know,
+// bad is the text itself.
+bool EncodeTextWithin(std::string_view utf8, const std::string& codePage, size_t maxBytes, std::vector<uint8_t>& out,
+                      std::string& bad);
 // True when the code page holds every character of the text (EncodeText puts no "?" in); false
 // for malformed UTF-8 too. An unknown code page: true (the bytes pass unchanged).
 bool TextFitsCodePage(std::string_view utf8, const std::string& codePage);
+// The bytes the text takes in the code page (EncodeTextExact), character by character where that
+// refuses the whole: a character the code page does not hold (or a malformed byte) counts as one
+// byte; sending refuses it anyway. An unknown code page counts the UTF-8 bytes.
+size_t TextByteCount(std::string_view utf8, const std::string& codePage);
 // True when iconv knows the code page (or it is UTF-8).
 bool IsKnownCodePage(const std::string& codePage);
 
-// Bytes of the code page to UTF-8. A byte that the code page does not define becomes the
-// character of the same code (U+0000..U+00FF); a sequence of bytes that iconv takes in as one
-// and then finds illegal (the CP949 pair A2 E8) becomes one U+FFFD, and the text goes on after
-// it. Every byte is read once, and no character is read from beyond the input. An unknown code
-// page decodes as Latin-1.
+// The character that stands in, in a double-byte code page (CP932, CP936, CP949, CP950), for a
+// byte that is no character on its own (a lead byte without its trail byte, a byte the page
+// leaves unassigned): a private-use character for each byte, U+10FF00 plus the byte, that such a
+// code page encodes back as that very byte. (No code page maps that plane; the private-use
+// characters of the first plane are characters of CP950 and CP932.)
+constexpr char32_t DoubleByteStandIn(uint8_t b) { return 0x10FF00 + b; }
+
+// Bytes of the code page to UTF-8. In a single-byte code page a byte that the code page does not
+// define becomes the character of the same code (U+0000..U+00FF); a sequence of bytes that iconv
+// takes in as one and then finds illegal (the CP949 pair A2 E8) becomes one U+FFFD, and the text
+// goes on after it. A double-byte code page is read by its own lead and trail byte ranges: a lead
+// byte with a trail byte after it is one character, or one U+FFFD when the page has none for the
+// pair; any other byte is its character alone, or its DoubleByteStandIn. Every byte is read once,
+// and no character is read from beyond the input. An unknown code page decodes as Latin-1.
 std::string DecodeText(std::span<const uint8_t> bytes, const std::string& codePage);
 std::string DecodeText(std::string_view bytes, const std::string& codePage);
 

@@ -175,8 +175,11 @@ int CountSubstring(const std::string& sub, const std::string& text) {
 
 // ---- hexadecimal text and bytes ----
 
-void AnsiToHexText(const Context& ctx, const std::string& text, std::string& out) {
-    BytesToHexSpaced(EncodeText(text, ctx.AnsiCodePage), out);
+bool AnsiToHexText(const Context& ctx, const std::string& text, std::string& out, std::string& bad) {
+    std::vector<uint8_t> bytes;
+    if (!EncodeTextExact(text, ctx.AnsiCodePage, bytes, bad)) return false;
+    BytesToHexSpaced(bytes, out);
+    return true;
 }
 
 void BytesToHexSpaced(std::span<const uint8_t> bytes, std::string& out) {

@@ -50,8 +50,10 @@ int CountSubstring(const std::string& sub, const std::string& text);
 // ---- hexadecimal text and bytes ----
 // Digits are upper-case; a byte always gives two.
 
-// Two digits and a blank for each byte of the text in the ANSI code page.
-void AnsiToHexText(const Context& ctx, const std::string& text, std::string& out);
+// Two digits and a blank for each byte of the text exactly in the ANSI code page (EncodeTextExact),
+// appended to out. False, out unchanged, when the code page does not hold a character of the
+// text (that character in bad): no byte stands in for it.
+bool AnsiToHexText(const Context& ctx, const std::string& text, std::string& out, std::string& bad);
 void BytesToHexSpaced(std::span<const uint8_t> bytes, std::string& out);
 // The first n bytes; nothing is appended when n is negative or beyond the array.
 void BytesToHexSpacedN(std::span<const uint8_t> bytes, int n, std::string& out);

@@ -130,18 +130,12 @@ BlockField IntlCharsetField(const std::string& control, int offset) {
     return BaseField(control, offset, FieldCodec::IntlCharset);
 }
 
-std::vector<uint8_t> EncodeTextField(const std::string& text, int width, const std::string& codePage) {
-    std::vector<uint8_t> out(static_cast<size_t>(std::max(width, 0)), 0);
-    std::u32string cps = Utf8ToCodePoints(text);
-    // The longest prefix of whole characters whose bytes fit.
-    for (size_t n = cps.size(); n > 0; --n) {
-        std::vector<uint8_t> bytes = EncodeText(CodePointsToUtf8(cps.substr(0, n)), codePage);
-        if (bytes.size() <= out.size()) {
-            std::copy(bytes.begin(), bytes.end(), out.begin());
-            break;
-        }
-    }
-    return out;
+bool EncodeTextField(const std::string& text, int width, const std::string& codePage, std::vector<uint8_t>& out,
+                     std::string& bad) {
+    const size_t n = static_cast<size_t>(std::max(width, 0));
+    if (!EncodeTextWithin(text, codePage, n, out, bad)) return false;
+    out.resize(n, 0);
+    return true;
 }
 
 std::string DecodeTextField(std::span<const uint8_t> bytes, const std::string& codePage) {
@@ -216,6 +210,18 @@ void DecodeBlock(const BlockLayout& layout, std::span<const uint8_t> block, cons
     }
 }
 
+const BlockField* FindUnsendableTextField(const BlockLayout& layout, const FieldStates& states, const CodecEnv& env,
+                                          std::string& bad) {
+    std::vector<uint8_t> bytes;
+    for (const BlockField& f : layout) {
+        auto it = states.find(f.Control);
+        if (f.Codec != FieldCodec::Text || it == states.end()) continue;
+        if (!EncodeTextField(it->second.Text, WriteWidthOf(f), env.AnsiCodePage, bytes, bad)) return &f;
+    }
+    bad.clear();
+    return nullptr;
+}
+
 void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const CodecEnv& env,
                  std::span<uint8_t> block) {
     for (const BlockField& f : layout) {
@@ -235,8 +241,9 @@ void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const Cod
         };
         switch (f.Codec) {
             case FieldCodec::Text: {
-                std::vector<uint8_t> bytes = EncodeTextField(s.Text, width, env.AnsiCodePage);
-                std::copy(bytes.begin(), bytes.end(), b);
+                std::vector<uint8_t> bytes;
+                std::string bad;
+                if (EncodeTextField(s.Text, width, env.AnsiCodePage, bytes, bad)) std::copy(bytes.begin(), bytes.end(), b);
                 break;
             }
             case FieldCodec::U16: {

@@ -120,8 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)PortKindOf(text);
             break;
         default: {
-            std::vector<uint8_t> field = EncodeTextField(DecodeTextField(bytes, "CP1252"), 64, "CP1252");
-            FUZZ_CHECK(field.size() == 64);
+            // What a field read shows goes back whole as its bytes, or is refused with nothing.
+            std::vector<uint8_t> field;
+            std::string bad;
+            if (EncodeTextField(DecodeTextField(bytes, "CP1252"), 64, "CP1252", field, bad)) FUZZ_CHECK(field.size() == 64);
+            else FUZZ_CHECK(field.empty());
             break;
         }
     }

@@ -59,7 +59,7 @@ TEST_F(CmdKeyTest, WriteFrames) {
          kSetKeyHeader + std::string("\x01\x90\x01\x04\xFF\xFF\xFF\xFF", 8)},
         {"text of 32 lower-cased", [&] { return SendKeyText(ctx, 1, 104, "MyPrinter", true, 32); },
          kSetKeyHeader + std::string("\x01\x68\x00\x20", 4) + "myprinter" + std::string(23, '\0')},
-        {"text cut to 4", [&] { return SendKeyText(ctx, 1, 105, "0123456789", false, 4); },
+        {"text filling its 4", [&] { return SendKeyText(ctx, 1, 105, "0123", false, 4); },
          kSetKeyHeader + std::string("\x01\x69\x00\x04", 4) + "0123"},
     };
     for (const auto& c : cases) {
@@ -68,6 +68,10 @@ TEST_F(CmdKeyTest, WriteFrames) {
         EXPECT_EQ(lib->Names(), Names{"WriteData"}) << c.what;  // no port handling, no acknowledgement
         EXPECT_EQ(lib->Written(), TextToBytes(c.frame)) << c.what;
     }
+    // A text longer than its key is refused with nothing written, never cut.
+    lib->calls.clear();
+    EXPECT_EQ(SendKeyText(ctx, 1, 105, "01234", false, 4), -1);
+    EXPECT_TRUE(lib->calls.empty());
     lib->calls.clear();
     ASSERT_TRUE(SendKeyText(ctx, 1, 104, "MyPrinter", true, 32) == 0);
     EXPECT_EQ(lib->Written().size(), 51u);

@@ -413,8 +413,11 @@ TEST_F(DevNewPrtTest, KeyWrites) {
     ASSERT_EQ(w.size(), 27u);
     EXPECT_EQ(Bytes(w.begin() + 22, w.end()), Bytes(5, 0));
     lib->calls.clear();
-    EXPECT_TRUE(dev.SetKeyText(1, 124, "abcdef", false, 4));
+    EXPECT_TRUE(dev.SetKeyText(1, 124, "abcd", false, 4));
     EXPECT_EQ(lib->Written(), TextToBytes(kSetKeyHeader + std::string("\x01\x7C\x00\x04", 4) + "abcd"));
+    lib->calls.clear();
+    EXPECT_FALSE(dev.SetKeyText(1, 124, "abcde", false, 4));  // refused, never cut
+    EXPECT_TRUE(lib->Written().empty());
     lib->calls.clear();
     EXPECT_TRUE(dev.SetKeyBytes(1, 129, Bytes{192, 168, 0, 9}));
     EXPECT_EQ(lib->Written(), TextToBytes(kSetKeyHeader + std::string("\x01\x81\x00\x04\xC0\xA8\x00\x09", 8)));

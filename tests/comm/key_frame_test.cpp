@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/scripted_line.h"
 #include "support/test_env.h"
 
@@ -39,36 +41,39 @@ TEST(KeyFrame, ExactBytes) {
          Concat(kSetHeader, {0x01, 0x90, 0x01, 0x04, 0xFE, 0xFF, 0xFF, 0xFF})},
         {"text abc in 8 bytes", BuildSetKeyFrame(1, 124, *KeyValueAnsiText(t.ctx, "abc", false, 8)),
          Concat(kSetHeader, {0x01, 0x7C, 0x00, 0x08, 'a', 'b', 'c', 0, 0, 0, 0, 0})},
-        {"text cut to its length", BuildSetKeyFrame(1, 124, *KeyValueAnsiText(t.ctx, "abcdef", false, 4)),
+        {"text filling its length", BuildSetKeyFrame(1, 124, *KeyValueAnsiText(t.ctx, "abcd", false, 4)),
          Concat(kSetHeader, {0x01, 0x7C, 0x00, 0x04, 'a', 'b', 'c', 'd'})},
         {"ANSI text in the code page, lower-cased", BuildSetKeyFrame(1, 116, *KeyValueAnsiText(t.ctx, "ÄB", true, 3)),
          Concat(kSetHeader, {0x01, 0x74, 0x00, 0x03, 0xE4, 'b', 0})},
-        {"UTF-8 text", BuildSetKeyFrame(1, 116, KeyValueUtf8Text("ä", false, 3)),
+        {"UTF-8 text", BuildSetKeyFrame(1, 116, *KeyValueUtf8Text("ä", false, 3)),
          Concat(kSetHeader, {0x01, 0x74, 0x00, 0x03, 0xC3, 0xA4, 0})},
     };
     for (const auto& c : cases) EXPECT_EQ(c.frame, c.expected) << c.what;
     EXPECT_EQ(BuildSetKeyFrame(1, 124, *KeyValueAnsiText(t.ctx, "abc", false, 8)).size(), 27u);
 }
 
-// A text longer than its key is cut to the characters that fit whole: a double-byte character
-// (CP936 "打" B4 F2, "印" D3 A1) or a UTF-8 sequence ("ä" C3 A4) never loses its second byte.
-TEST(KeyFrame, LongTextsAreCutAtWholeCharacters) {
+// A text longer than its key is refused whole, never cut: not at a double-byte character (CP936
+// "打" B4 F2, "印" D3 A1), not at a UTF-8 sequence ("ä" C3 A4), not at bytes that are no UTF-8
+// text. One that fills its key exactly goes out.
+TEST(KeyFrame, TextsLongerThanTheirKeyAreRefusedNeverCut) {
     TestContext t;
     struct Case {
         const char* what;
         const char* codePage;  // nullptr: the UTF-8 key
         std::string text;
         size_t n;
-        Bytes expected;
+        std::optional<Bytes> expected;
     };
     const Case cases[] = {
-        {"CP936, the second character half in", "CP936", "a\xE6\x89\x93\xE5\x8D\xB0", 4, {'a', 0xB4, 0xF2, 0}},
-        {"CP936, exactly full", "CP936", "\xE6\x89\x93\xE5\x8D\xB0", 4, {0xB4, 0xF2, 0xD3, 0xA1}},
-        {"CP936, the first character half in", "CP936", "\xE6\x89\x93", 1, {0}},
-        {"CP1252, one byte each", "CP1252", "Caf\xC3\xA9s", 4, {'C', 'a', 'f', 0xE9}},
-        {"UTF-8, the sequence half in", nullptr, "ab\xC3\xA4", 3, {'a', 'b', 0}},
-        {"UTF-8, exactly full", nullptr, "a\xC3\xA4z", 3, {'a', 0xC3, 0xA4}},
-        {"bytes that are no UTF-8 are cut at the length", nullptr, "\xD6\xD0\xCE\xC4", 3, {0xD6, 0xD0, 0xCE}},
+        {"CP936, the second character half in", "CP936", "a\xE6\x89\x93\xE5\x8D\xB0", 4, std::nullopt},
+        {"CP936, exactly full", "CP936", "\xE6\x89\x93\xE5\x8D\xB0", 4, Bytes{0xB4, 0xF2, 0xD3, 0xA1}},
+        {"CP936, one character over", "CP936", "\xE6\x89\x93\xE5\x8D\xB0", 3, std::nullopt},
+        {"CP936, the first character half in", "CP936", "\xE6\x89\x93", 1, std::nullopt},
+        {"CP1252, one byte over", "CP1252", "Caf\xC3\xA9s", 4, std::nullopt},
+        {"CP1252, exactly full", "CP1252", "Caf\xC3\xA9", 4, Bytes{'C', 'a', 'f', 0xE9}},
+        {"UTF-8, the sequence half in", nullptr, "ab\xC3\xA4", 3, std::nullopt},
+        {"UTF-8, exactly full", nullptr, "a\xC3\xA4z", 4, Bytes{'a', 0xC3, 0xA4, 'z'}},
+        {"bytes that are no UTF-8, one over", nullptr, "\xD6\xD0\xCE\xC4", 3, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -58,11 +58,14 @@ TEST(KeyTextBytes, ReadBytesGoBackTypedTextsGoOutExactlyOrAreRefused) {
     const Case cases[] = {
         {"read bytes, whatever the text shows", "CP936", TextItem(116, 32), read("AB\xC2\xB4", {'A', 'B', 0xB4}), true,
          {'A', 'B', 0xB4}, ""},
-        {"read bytes cut to the key's length", "CP936", TextItem(116, 2), read("ABC", {'A', 'B', 'C'}), true,
-         {'A', 'B'}, ""},
+        {"read bytes longer than the key, refused, never cut", "CP936", TextItem(116, 2),
+         read("ABC", {'A', 'B', 'C'}), false, {}, ""},
         {"read bytes of a UTF-8 key", "CP936", TextItem(124, 32, true), read("x", {0xFA, 0x40}), true, {0xFA, 0x40}, ""},
         {"typed, in the code page", "CP936", TextItem(116, 32), typed(kZhong + kWen), true, {0xD6, 0xD0, 0xCE, 0xC4}, ""},
-        {"typed, cut to whole characters", "CP936", TextItem(116, 3), typed(kZhong + kWen), true, {0xD6, 0xD0}, ""},
+        {"typed, one byte longer than the key, refused", "CP936", TextItem(116, 3), typed(kZhong + kWen), false, {},
+         ""},
+        {"typed, filling the key", "CP936", TextItem(116, 4), typed(kZhong + kWen), true, {0xD6, 0xD0, 0xCE, 0xC4}, ""},
+        {"typed, a UTF-8 key, one byte over", "CP936", TextItem(124, 2, true), typed(kThai), false, {}, ""},
         {"typed, a character the code page lacks", "CP936", TextItem(125, 32), typed("pw" + kThai + "x"), false, {},
          kThai},
         {"typed, the same character where the code page has it", "CP874", TextItem(125, 32), typed("pw" + kThai), true,
@@ -92,6 +95,10 @@ TEST(KeyTextBytes, ReadBytesGoBackTypedTextsGoOutExactlyOrAreRefused) {
     EXPECT_EQ(FindUnsendableText(steps, "CP936", bad), 2u);
     EXPECT_EQ(bad, kThai);
     EXPECT_EQ(FindUnsendableText({steps[0], steps[1]}, "CP936", bad), 2u);
+    EXPECT_EQ(bad, "");
+    // A text too long for its key is named with no character.
+    const KeyItem shortName = TextItem(116, 2);
+    EXPECT_EQ(FindUnsendableText({steps[1], {&shortName, typed("abc")}, steps[2]}, "CP936", bad), 1u);
     EXPECT_EQ(bad, "");
 }
 

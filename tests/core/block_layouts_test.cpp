@@ -203,7 +203,9 @@ TEST(Drg7Layout, DecodesAndChangesFieldByField) {
                          {"chkAlwaysVisible", Check(false), {{63, 0x55}}},
                          {"cmbPaperType", Index(0), {{66, 0}}},
                          {"cmbBaudrate", Index(0), {{4, 0}}},
-                         {"txtDeviceName", Text("ABCDEF"), {{88, 'A'}, {89, 'B'}, {90, 'C'}, {91, 'D'}}},
+                         {"txtDeviceName", Text("ABCD"), {{88, 'A'}, {89, 'B'}, {90, 'C'}, {91, 'D'}}},
+                         // Longer than its 4 bytes: refused, the block keeps its bytes.
+                         {"txtDeviceName", Text("ABCDEF"), {}},
                          {"txtStandBy", Text("300"), {{34, 0x2C}, {35, 0x01}}},
                      });
 }

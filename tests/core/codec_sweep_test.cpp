@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/codec.h"
@@ -72,6 +73,120 @@ TEST(CodecSweep, AnIllegalPairTheConverterTakesInIsOneStandIn) {
     EXPECT_EQ(Decode({0xA2, 0xE8, 0xB0, 0xA1, 0x78}, "CP949"), "\xEF\xBF\xBD가x");
     EXPECT_EQ(Decode({0x41, 0xA2, 0xE8, 0xA2, 0xE8}, "CP949"), "A\xEF\xBF\xBD\xEF\xBF\xBD");
 }
+
+// A double-byte code page read by its own lead and trail ranges (written here from the code pages'
+// definitions): CP949 C9 A1 is a pair glibc does not map (C9 leads the user-defined rows), and it
+// costs one stand-in; 가 (B0 A1) and "A" after it read right.
+TEST(CodecSweep, AnUnmappedPairCostsOneStandInAndTheTextAfterItReadsRight) {
+    EXPECT_EQ(Decode({0xC9, 0xA1, 0xB0, 0xA1, 0x41}, "CP949"), "\xEF\xBF\xBD\xEA\xB0\x80" "A");
+    EXPECT_EQ(Decode({0xFE, 0xA1, 0x41}, "CP949"), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(Decode({'B', 'T', 0xFA, 0x40, 'x'}, "CP950"), "BT\xEF\xBF\xBDx");
+}
+
+// A lone byte of a double-byte code page that is no character alone stays that byte: an edited
+// text around it encodes it back as the byte, never as a pair of the page (CP949 AD is no ­
+// A1 A9, CP936 A4 no ¤ A1 E8, CP950 A7 no § A1 B1, CP932 F7 no ÷ 81 80).
+TEST(CodecSweep, ALoneByteOfADoubleBytePageEncodesBackAsItself) {
+    struct Case {
+        const char* codePage;
+        uint8_t lone;
+    };
+    const Case cases[] = {{"CP949", 0xAD}, {"CP936", 0xA4}, {"CP950", 0xA7}, {"CP932", 0xF7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const std::string alone = Decode({c.lone}, c.codePage);
+        EXPECT_EQ(CodePoints(alone), 1u);
+        EXPECT_EQ(EncodeText(alone, c.codePage), Bytes{c.lone});
+        // At the end of a text the user edited in front of it.
+        const std::string edited = "ab" + Decode({'c', c.lone}, c.codePage).substr(1);
+        EXPECT_EQ(EncodeText(edited, c.codePage), (Bytes{'a', 'b', c.lone}));
+        // A letter typed behind a lone lead byte would pair with it: refused, naming the stand-in.
+        const std::string joined = Decode({'c', c.lone}, c.codePage).substr(1) + "x";
+        std::vector<uint8_t> bytes;
+        std::string bad;
+        if (Decode({c.lone, 'x'}, c.codePage) != joined) {
+            EXPECT_FALSE(EncodeTextExact(joined, c.codePage, bytes, bad));
+            EXPECT_EQ(bad, alone);
+        }
+        // Not a Latin-1 character of the same code.
+        std::string latin1;
+        AppendUtf8(latin1, c.lone);
+        EXPECT_NE(alone, latin1);
+    }
+}
+
+// The lead and trail ranges of the double-byte code pages, from their definitions.
+struct DoubleByteRanges {
+    const char* codePage;
+    std::vector<std::pair<int, int>> lead, trail;
+};
+const DoubleByteRanges kDoubleByte[] = {
+    {"CP932", {{0x81, 0x9F}, {0xE0, 0xFC}}, {{0x40, 0x7E}, {0x80, 0xFC}}},
+    {"CP936", {{0x81, 0xFE}}, {{0x40, 0x7E}, {0x80, 0xFE}}},
+    {"CP949", {{0x81, 0xFE}}, {{0x41, 0x5A}, {0x61, 0x7A}, {0x81, 0xFE}}},
+    {"CP950", {{0x81, 0xFE}}, {{0x40, 0x7E}, {0xA1, 0xFE}}},
+};
+bool InRanges(const std::vector<std::pair<int, int>>& ranges, int b) {
+    for (const auto& [lo, hi] : ranges)
+        if (b >= lo && b <= hi) return true;
+    return false;
+}
+
+// Three-byte windows around every pair of lead and trail byte that is no character of the page:
+// the pair is one stand-in (U+FFFD) whatever stands before or after it, and the byte after it
+// reads as it does alone; such a text is refused on the way back, never sent as other bytes.
+class CodecSweepPairsOf : public ::testing::TestWithParam<DoubleByteRanges> {};
+
+TEST_P(CodecSweepPairsOf, EveryUnmappedPairInThreeByteWindows) {
+    const DoubleByteRanges& page = GetParam();
+    const std::string cp = page.codePage;
+    const std::string fffd = "\xEF\xBF\xBD";
+    std::vector<std::string> one(256);
+    for (int b = 0; b < 256; ++b) one[b] = Decode({static_cast<uint8_t>(b)}, cp);
+    // After the pair: a byte of each kind (NUL, digit, letter, DEL, a lead, a trail-only byte, the
+    // first and last of the high bytes).
+    std::vector<uint8_t> after = {0x00, '0', 'A', 'x', 0x7F, 0x80, 0xA1, 0xFE, 0xFF};
+    for (int b = 0x40; b < 0x80; ++b)
+        if (InRanges(page.trail, b) && !InRanges(page.lead, b)) {
+            after.push_back(static_cast<uint8_t>(b));
+            break;
+        }
+    size_t pairs = 0, failed = 0;
+    std::vector<std::string> failures;
+    auto fail = [&](const Bytes& in, const std::string& what) {
+        if (++failed <= 20) failures.push_back(Hex(in) + what);
+    };
+    for (int b1 = 0; b1 < 256; ++b1) {
+        if (!InRanges(page.lead, b1)) continue;
+        for (int b2 = 0; b2 < 256; ++b2) {
+            if (!InRanges(page.trail, b2)) continue;
+            const Bytes pair{static_cast<uint8_t>(b1), static_cast<uint8_t>(b2)};
+            const std::string text = Decode(pair, cp);
+            if (text != fffd) {
+                if (CodePoints(text) != 1) fail(pair, "is not one character");
+                continue;
+            }
+            ++pairs;
+            std::vector<uint8_t> back;
+            std::string bad;
+            if (EncodeTextExact(text, cp, back, bad)) fail(pair, "goes back as other bytes");
+            for (uint8_t t : after) {
+                const Bytes w{pair[0], pair[1], t};
+                if (Decode(w, cp) != fffd + one[t]) fail(w, "misreads what follows");
+            }
+            for (uint8_t p : {uint8_t{'A'}, uint8_t{'0'}, uint8_t{0x00}}) {
+                const Bytes w{p, pair[0], pair[1]};
+                if (Decode(w, cp) != one[p] + fffd) fail(w, "misreads what precedes");
+            }
+        }
+    }
+    EXPECT_GT(pairs, 0u);
+    EXPECT_EQ(failed, 0u);
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, CodecSweepPairsOf, ::testing::ValuesIn(kDoubleByte),
+                         [](const auto& info) { return std::string(info.param.codePage); });
 
 class CodecSweepOf : public ::testing::TestWithParam<const char*> {};
 

@@ -170,8 +170,14 @@ TEST(Hex, BytesToHexForms) {
     EXPECT_EQ(s, "0A 1B FF ");
     TestContext t;
     s.clear();
-    AnsiToHexText(t.ctx, "Aé", s);
+    std::string bad;
+    EXPECT_TRUE(AnsiToHexText(t.ctx, "Aé", s, bad));
     EXPECT_EQ(s, "41 E9 ");
+    // A character the code page lacks: no "3F" for it, and the text is refused naming it.
+    s = "x";
+    EXPECT_FALSE(AnsiToHexText(t.ctx, "Caf\xC3\xA9\xE4\xB8\xAD", s, bad));
+    EXPECT_EQ(s, "x");
+    EXPECT_EQ(bad, "\xE4\xB8\xAD");
 }
 
 TEST(BytesToText, SameCodeCharacters) {

@@ -172,15 +172,62 @@ TEST(G784Layout, ListsOutsideTheirItemsAndWithoutSelection) {
     EXPECT_TRUE(std::equal(out.begin() + 28, out.begin() + 32, b.begin() + 28));
 }
 
-TEST(FieldCodecs, TextFieldsAreCutToTheirWidthAndStopAtBlanks) {
-    EXPECT_EQ(EncodeTextField("ABCDEFGHIJKLMNOPQRS", 16, "CP1252"), Bytes({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
-                                                                          'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'}));
-    EXPECT_EQ(EncodeTextField("\xC3\xA9t\xC3\xA9", 4, "CP1252"), Bytes({0xE9, 't', 0xE9, 0}));
-    // Two-byte characters are never split: three of them do not fit five bytes.
-    Bytes gbk = EncodeTextField("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", 5, "CP936");
-    EXPECT_EQ(gbk.size(), 5u);
-    EXPECT_EQ(gbk[4], 0);
-    EXPECT_NE(gbk[3], 0);
+// A text field is its text exactly in the code page, zero-padded to its width, or nothing: a text
+// longer than the width, or with a character the code page lacks, is refused (never cut, never
+// "?"). CP1252 é is E9; CP936 中 is D6 D0.
+TEST(FieldCodecs, TextFieldsAreWholeOrRefusedAndStopAtBlanks) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int width;
+        const char* codePage;
+        bool ok;
+        Bytes bytes;
+        std::string bad;
+    };
+    const Case cases[] = {
+        {"exactly full", "ABCDEFGHIJKLMNOP", 16, "CP1252", true,
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'}, ""},
+        {"one byte over", "ABCDEFGHIJKLMNOPQ", 16, "CP1252", false, {}, ""},
+        {"padded", "\xC3\xA9t\xC3\xA9", 4, "CP1252", true, {0xE9, 't', 0xE9, 0}, ""},
+        {"a character outside the code page", "Caf\xC3\xA9\xE4\xB8\xAD", 16, "CP1252", false, {}, "\xE4\xB8\xAD"},
+        {"double-byte, full", "\xE4\xB8\xAD\xE4\xB8\xAD", 4, "CP936", true, {0xD6, 0xD0, 0xD6, 0xD0}, ""},
+        {"double-byte, the last one half in", "\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", 5, "CP936", false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes out = {0x55};
+        std::string bad = "old";
+        EXPECT_EQ(EncodeTextField(c.text, c.width, c.codePage, out, bad), c.ok);
+        EXPECT_EQ(out, c.bytes);
+        EXPECT_EQ(bad, c.bad);
+    }
+    // The check before a write names the first text field that cannot go, and EncodeBlock leaves
+    // its bytes as they were.
+    const BlockLayout layout = {TextField("txtA", 1, 4, 4), TextField("txtB", 5, 4, 4), TextField("txtC", 9, 2, 2)};
+    FieldStates states;
+    states["txtA"].Text = "ok";
+    states["txtB"].Text = "Caf\xC3\xA9\xE4\xB8\xAD";
+    states["txtC"].Text = "abc";
+    CodecEnv env;
+    env.AnsiCodePage = "CP1252";
+    std::string bad;
+    const BlockField* refused = FindUnsendableTextField(layout, states, env, bad);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->Control, "txtB");
+    EXPECT_EQ(bad, "\xE4\xB8\xAD");
+    states.erase("txtB");
+    refused = FindUnsendableTextField(layout, states, env, bad);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->Control, "txtC");
+    EXPECT_EQ(bad, "");
+    states["txtB"].Text = "Caf\xC3\xA9\xE4\xB8\xAD";
+    Bytes block(16, 0x77);
+    EncodeBlock(layout, states, env, block);
+    EXPECT_EQ(block, Bytes({0x77, 'o', 'k', 0, 0, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77}));
+}
+
+TEST(FieldCodecs, TextFieldsStopAtBlanksOnReading) {
     const Bytes ab = {'A', 'B', ' ', 'C'};
     EXPECT_EQ(DecodeTextField(ab, "CP1252"), "AB");
     const Bytes blankFirst = {0x20, 'A'};

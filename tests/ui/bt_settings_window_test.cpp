@@ -1,6 +1,6 @@
 // TfrmSet_Bt_1 against the printer simulator: the read at show from seeded keys, the write's
-// exact key order with save and restart, the 32-byte name field (padded, and cut on a character
-// boundary in a double-byte code page), the checks that send nothing, Bluetooth off, the factory
+// exact key order with save and restart, the 32-byte name field (padded, and a longer name
+// refused, never cut), the checks that send nothing, Bluetooth off, the factory
 // reset, the PIN kept out of the status lines, and no clipped text in either language.
 #include <gtest/gtest.h>
 
@@ -15,12 +15,15 @@
 #include <tuple>
 
 #include "core/general.h"
+#include "core/language.h"
 #include "core/option_lists.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/type_text.h"
 #include "support/sim_command_log.h"
+#include "ui/common/form_utils.h"
 #include "ui/wireless/frm_set_bt_1.h"
 
 namespace ZORV_UNITY_ID {
@@ -141,22 +144,40 @@ TEST(BtSettingsWindow, TheWriteSendsTheKeysInOrderThenSavesAndRestarts) {
     for (const std::string& line : w.StatusLines()) EXPECT_EQ(line.find("1234"), std::string::npos) << line;
 }
 
-TEST(BtSettingsWindow, ADoubleByteNameIsCutOnACharacterBoundary) {
-    BtWindow h;
-    h.StartModel();
-    h.ctx.AnsiCodePage = "CP936";
-    TfrmSet_Bt_1& w = h.Open();
-    std::string name = "a";
-    for (int i = 0; i < 16; ++i) name += "中";  // 1 + 32 bytes in CP936
-    w.edtBtName->setText(QString::fromStdString(name));
-    h.ClickSet();
-    Bytes expected = {'a'};
-    for (int i = 0; i < 15; ++i) {
-        expected.push_back(0xD6);
-        expected.push_back(0xD0);
+// The name key holds 32 bytes. In CP936 中 is D6 D0: sixteen of them fill it; a name one byte
+// longer is refused naming the field, nothing written, never cut; typing stops at 32 bytes.
+TEST(BtSettingsWindow, ANameLongerThanItsKeyIsRefusedNeverCut) {
+    const std::string zhong = "\xE4\xB8\xAD";
+    std::string full;
+    Bytes fullBytes;
+    for (int i = 0; i < 16; ++i) full += zhong, fullBytes.push_back(0xD6), fullBytes.push_back(0xD0);
+    {
+        BtWindow h;
+        h.StartModel();
+        h.ctx.AnsiCodePage = "CP936";
+        TfrmSet_Bt_1& w = h.Open();
+        w.edtBtName->setText(QString::fromStdString(full));
+        h.ClickSet();
+        EXPECT_EQ(h.Value(116), fullBytes);
     }
-    expected.push_back(0);
-    EXPECT_EQ(h.Value(116), expected);
+    {
+        BtWindow h;
+        h.StartModel();
+        h.ctx.AnsiCodePage = "CP936";
+        TfrmSet_Bt_1& w = h.Open();
+        w.edtBtName->setText(QString::fromStdString("a" + full));
+        EXPECT_EQ(w.edtBtName->text().toStdString(), "a" + full);  // set by the program: shown whole
+        h.ClickSet();
+        const std::string field = FieldNameOfLabel(w.lblBtName);
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{ReplaceTextFirst(
+                                    ReplaceTextFirst(LangText(h.ctx, "_Err_TextTooLong"), "{1}", "32"), "{0}", field)});
+        EXPECT_TRUE(h.Writes().empty());
+        // Typed, the name stops at the key's bytes.
+        w.edtBtName->clear();
+        w.edtBtName->setFocus();
+        TypeText(w.edtBtName, QString::fromStdString("a" + full));
+        EXPECT_EQ(w.edtBtName->text().toStdString(), "a" + full.substr(0, 15 * zhong.size()));
+    }
 }
 
 TEST(BtSettingsWindow, ChecksThatFailSendNothing) {

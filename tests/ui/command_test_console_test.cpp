@@ -20,6 +20,7 @@
 #include "comm/printer_cmd.h"
 #include "core/common_texts.h"
 #include "core/general.h"
+#include "core/language.h"
 #include "core/msgbox_routines.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/sim_window_harness.h"
@@ -470,6 +471,23 @@ TEST(CommandConsole, SwitchingTheDataTypeConvertsThePage) {
         h.w->rdoChar->setChecked(true);
         EXPECT_EQ(h.Text(h.w->RE1), c.text);
     }
+}
+
+// A page with a character the code page lacks ("Café中" in CP1252: no byte for 中) stays in text,
+// as typed, and the message names that character: no "3F" stands in for it.
+TEST(CommandConsole, APageWithACharacterOutsideTheCodePageStaysText) {
+    Console h;
+    h.ctx.AnsiCodePage = "CP1252";
+    h.Open();
+    h.w->rdoChar->setChecked(true);
+    const std::string text = "Caf\xC3\xA9\xE4\xB8\xAD";
+    h.Page(text);
+    h.w->rdoHex->setChecked(true);
+    EXPECT_EQ(h.Text(h.w->RE1), text);
+    EXPECT_TRUE(h.w->rdoChar->isChecked());
+    EXPECT_FALSE(h.w->rdoHex->isChecked());
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{ReplaceTextFirst(LangText(h.ctx, "_Err_CharOutsideCodePage"), "{0}",
+                                                                      "\xE4\xB8\xAD")});
 }
 
 TEST(CommandConsole, LoadingAFileFillsTheCurrentPage) {

@@ -18,6 +18,8 @@
 #include <map>
 #include <set>
 
+#include "core/general.h"
+#include "core/language.h"
 #include "support/block_seed.h"
 #include "support/window_block_seeds.h"
 #include "ui/common/form_utils.h"
@@ -194,14 +196,21 @@ TEST(ParaSetDrg7, TheNumberFilterPassesHexadecimalDigits) {
     auto* device = h.C<QLineEdit>("txtDeviceName");
     device->clear();
     QTest::keyClicks(device, "1g-Af9Zc");
-    EXPECT_EQ(device->text(), "1Af9c");
+    EXPECT_EQ(device->text(), "1Af9");  // and no more than the field's 4 bytes
     auto* standby = h.C<QLineEdit>("txtStandBy");
     standby->clear();
     QTest::keyClicks(standby, "1F");
     EXPECT_EQ(standby->text(), "1F");
     h.w->CheckValue(standby);  // no decimal number: counts as 0
     EXPECT_EQ(standby->text(), "0");
+    // A name longer than its 4 bytes is refused naming the field, nothing written; never cut.
     device->setText("ABCDEF");
+    h.ClickSet();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{ReplaceTextFirst(
+                                ReplaceTextFirst(LangText(h.ctx, "_Err_TextTooLong"), "{1}", "4"), "{0}",
+                                FieldNameOfLabel(h.C<QLabel>("lblDeviceName")))});
+    EXPECT_FALSE(h.Wrote());
+    device->setText("ABCD");
     h.ClickSet();
     ASSERT_TRUE(h.WaitWrite());
     const Bytes stored = h.sim->ParamBlock();
@@ -210,16 +219,20 @@ TEST(ParaSetDrg7, TheNumberFilterPassesHexadecimalDigits) {
     EXPECT_EQ(stored[35], 0);
 }
 
+// The two windows with a name behind the auto-connect gate.
+struct GatedNameWindow {
+    const char* className;
+    const char* model;
+    Bytes seed;
+    const char* edit;
+    const char* label;
+};
+
 TEST(ParaSetGatedNames, AutoConnectOffShowsADisabledEmptyNameAndWritesZeros) {
-    struct Case {
-        const char* className;
-        const char* model;
-        Bytes seed;
-        const char* edit;
-    };
-    const Case cases[] = {{"T_frmParaSet_ZNX56", "RKZ47", Znx56Seed(0xAA), "txtDeviceName"},
-                          {"T_frmParaSet_XWB9", "DROVANTEK 07S", Xwb9Seed(0x00), "txtHostName"}};
-    for (const Case& c : cases) {
+    const GatedNameWindow cases[] = {
+        {"T_frmParaSet_ZNX56", "RKZ47", Znx56Seed(0xAA), "txtDeviceName", "lblDeviceName"},
+        {"T_frmParaSet_XWB9", "DROVANTEK 07S", Xwb9Seed(0x00), "txtHostName", "lblHostName"}};
+    for (const GatedNameWindow& c : cases) {
         SCOPED_TRACE(c.className);
         BlockWindow h;
         h.Start(c.model, c.seed);
@@ -236,6 +249,44 @@ TEST(ParaSetGatedNames, AutoConnectOffShowsADisabledEmptyNameAndWritesZeros) {
         for (size_t i = 39; i <= 53; ++i)
             if (c.seed[i] != 0) zeros[i] = 0;
         EXPECT_EQ(Differences(c.seed, h.sim->ParamBlock()), zeros);
+    }
+}
+
+// A name the code page cannot hold ("Café中" in CP1252: no byte for 中) or longer than its 15
+// bytes is refused naming the field, and no block goes out: never "?", never cut. One that fits
+// goes out as its bytes (é is E9), zero-padded.
+TEST(ParaSetGatedNames, ANameThatDoesNotFitItsBytesIsRefusedNamingTheField) {
+    const GatedNameWindow windows[] = {
+        {"T_frmParaSet_ZNX56", "RKZ47", Znx56Seed(), "txtDeviceName", "lblDeviceName"},
+        {"T_frmParaSet_XWB9", "DROVANTEK 07S", Xwb9Seed(), "txtHostName", "lblHostName"}};
+    const std::string cafe = "Caf\xC3\xA9";
+    for (const GatedNameWindow& win : windows) {
+        SCOPED_TRACE(win.className);
+        auto setName = [&win](BlockWindow& h, const std::string& name) {
+            h.Start(win.model, win.seed);
+            h.ctx.AnsiCodePage = "CP1252";
+            h.Open(win.className);
+            h.C<QLineEdit>(win.edit)->setText(QString::fromStdString(name));
+            h.ClickSet();
+        };
+        for (const std::string& refused : {cafe + "\xE4\xB8\xAD", std::string(16, 'N')}) {
+            BlockWindow h;
+            setName(h, refused);
+            const std::string field = FieldNameOfLabel(h.C<QLabel>(win.label));
+            const std::string message =
+                refused.size() > 15 ? ReplaceTextFirst(ReplaceTextFirst(LangText(h.ctx, "_Err_TextTooLong"), "{1}", "15"),
+                                                       "{0}", field)
+                                    : ReplaceTextFirst(LangText(h.ctx, "_Err_TextOutsideCodePage"), "{0}", field);
+            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{message});
+            EXPECT_FALSE(h.Wrote());
+        }
+        BlockWindow h;
+        setName(h, cafe);
+        ASSERT_TRUE(h.WaitWrite());
+        const Bytes stored = h.sim->ParamBlock();
+        Bytes expected = {'C', 'a', 'f', 0xE9};
+        expected.resize(15, 0);
+        EXPECT_EQ(Bytes(stored.begin() + 39, stored.begin() + 54), expected);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QTest>
 
+#include "support/qt/type_text.h"
 #include "ui/common/edit_utils.h"
 
 namespace ZORV_UNITY_ID {
@@ -54,6 +55,50 @@ TEST(TypedLength, AValidatorTheEditHadKeepsJudging) {
     EXPECT_EQ(e.text(), "1234");
     QLineEdit none;
     EXPECT_EQ(TypedLengthLimit(&none), 0);
+}
+
+// A limit in the bytes of a code page: CP936 中 is D6 D0 (two bytes), CP1252 é is E9 (one), UTF-8
+// 中 is E4 B8 AD (three). A character that would not fit whole is dropped whole; a text the program
+// sets stays whole; a character limit on the same edit still holds.
+TEST(TypedLength, ByteLimitsCountTheCodePagesBytes) {
+    const QString zhong = QString::fromUtf8("\xE4\xB8\xAD"), e9 = QString::fromUtf8("\xC3\xA9");
+    struct Case {
+        const char* what;
+        const char* codePage;
+        int maxBytes;
+        int maxChars;  // 0: none
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"CP936, double-byte characters up to the limit", "CP936", 5, 0, "a" + zhong + zhong + zhong, "a" + zhong + zhong},
+        {"CP936, the last character would be cut: it goes", "CP936", 4, 0, "ab" + zhong + zhong, "ab" + zhong},
+        {"CP1252, one byte each", "CP1252", 4, 0, e9 + e9 + e9 + e9 + e9, e9 + e9 + e9 + e9},
+        {"UTF-8, three bytes", "UTF-8", 7, 0, zhong + zhong + zhong, zhong + zhong},
+        {"the character limit holds too", "CP936", 32, 3, "abcdef", "abc"},
+        {"the byte limit under a character limit", "CP936", 4, 3, zhong + zhong + zhong, zhong + zhong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit e;
+        if (c.maxChars > 0) LimitTypedLength(&e, c.maxChars);
+        const std::string cp = c.codePage;
+        LimitTypedBytes(&e, c.maxBytes, [cp] { return cp; });
+        EXPECT_EQ(TypedBytesLimit(&e), c.maxBytes);
+        EXPECT_EQ(TypedLengthLimit(&e), c.maxChars);
+        e.setFocus();
+        TypeText(&e, c.typed);
+        EXPECT_EQ(e.text(), c.kept);
+        // Pasted the same.
+        e.clear();
+        QApplication::clipboard()->setText(c.typed);
+        e.paste();
+        EXPECT_EQ(e.text(), c.kept);
+        // What the program sets is shown whole.
+        const QString read = c.typed + c.typed;
+        e.setText(read);
+        EXPECT_EQ(e.text(), read);
+    }
 }
 
 }  // namespace

@@ -19,9 +19,13 @@
 
 #include "comm/dev_new_prt.h"
 #include "core/config_reader.h"
+#include "core/general.h"
+#include "core/language.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/caption_fit.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/type_text.h"
+#include "ui/common/form_utils.h"
 #include "ui/main/tool_launch.h"
 #include "ui/wireless/frm_wifi_secret.h"
 
@@ -293,17 +297,19 @@ TEST(WifiSecretWindow, ServerFieldsAreCheckedByTypeAndWrittenAsKeys160_125_161) 
 }
 
 // Each server key's write is examined: a key the printer refuses is the failure naming its field,
-// and no field after it goes out; a printer that answers the keys, or answers nothing at all (most
-// do not answer them), takes them.
+// and no field after it goes out; a printer that answers the keys takes them; one that answers
+// none of them took none (the printer answers each key): the first field is named.
 TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfterItIsWritten) {
     struct Case {
         const char* what;
         std::function<void(printer_sim::PrinterSim&)> printer;
         std::vector<int> sent;
         const char* failedField;  // nullptr: saved
+        bool noneTaken = false;   // failed with every key sent: none confirmed
     };
     const Case cases[] = {
-        {"answers nothing", [](printer_sim::PrinterSim&) {}, {160, 125, 161}, nullptr},
+        {"answers nothing", [](printer_sim::PrinterSim& p) { p.SetAckPolicy(printer_sim::AckPolicy::Never); },
+         {160, 125, 161}, "User name", true},
         {"answers each key", [](printer_sim::PrinterSim& p) { p.SetAckPolicy(printer_sim::AckPolicy::Always); },
          {160, 125, 161}, nullptr},
         {"refuses every key", [](printer_sim::PrinterSim& p) { p.SetSetKeyRefusal(5); }, {160}, "User name"},
@@ -343,7 +349,8 @@ TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfte
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.failedField ? failure : h.ctx.Lang_ParaSet_OK});
         EXPECT_EQ(h.w->ServerSetFailed(), c.failedField != nullptr);
         std::vector<uint16_t> taken(c.sent.begin() + (midWrite ? 1 : 0), c.sent.end());
-        if (c.failedField) taken.pop_back();
+        if (c.noneTaken) taken.clear();
+        else if (c.failedField) taken.pop_back();
         EXPECT_EQ(h.w->ServerKeysWritten(), taken);
         h.w.reset();
         if (midWrite) dev->ClosePort();
@@ -357,7 +364,8 @@ TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfte
 // Seeded printers and fields: each field filled or not (blanks around it now and then), the
 // printer answering every key, none, or refusing one key or all. The keys the printer holds are
 // the fields typed up to the first refusal, each as its bytes zero-padded to 32; none after it;
-// the success text only when none was refused.
+// the success text only when none was refused and the printer answered; a silent printer's Set
+// names the first field; with no field filled nothing is sent and the window says so.
 TEST(WifiSecretWindow, SeededServerSetsKeepWhatWasTypedUpToTheFirstRefusal) {
     std::mt19937 rng(20261217u);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
@@ -367,7 +375,7 @@ TEST(WifiSecretWindow, SeededServerSetsKeepWhatWasTypedUpToTheFirstRefusal) {
         SecretWindow h;
         const int manner = seed % 4;  // 0 silent, 1 answers each key, 2 refuses one key, 3 refuses all
         const int refusedKey = ids[pick(3)];
-        if (manner == 1) h.sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+        h.sim->SetAckPolicy(manner == 0 ? printer_sim::AckPolicy::Never : printer_sim::AckPolicy::Always);
         if (manner == 2) h.sim->RefuseKeyWrite(refusedKey, static_cast<uint8_t>(1 + pick(3)));
         if (manner == 3) h.sim->SetSetKeyRefusal(5);
         std::string typed[3];
@@ -401,7 +409,45 @@ TEST(WifiSecretWindow, SeededServerSetsKeepWhatWasTypedUpToTheFirstRefusal) {
             stopped = stopped || refused;
             EXPECT_EQ(h.sim->Key(1, ids[k]), expected) << ids[k];
         }
+        int firstFilled = -1;
+        for (int k = 2; k >= 0; --k)
+            if (typed[k].find_first_not_of(' ') != std::string::npos) firstFilled = k;
+        if (firstFilled < 0) {
+            failure = LangText(h.ctx, "_ParaSet_NothingToWrite");
+        } else if (manner == 0) {
+            failure = h.ctx.Lang_ParaSet_Fail + " (" + names[firstFilled] + ")";
+        }
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{failure.empty() ? h.ctx.Lang_ParaSet_OK : failure});
+    }
+}
+
+// The user name, password and domain keys hold 32 bytes: a longer value is refused naming its
+// field, with no key written (never cut); typing stops at 32 bytes of the code page.
+TEST(WifiSecretWindow, AServerFieldLongerThanItsKeyIsRefusedNeverCut) {
+    struct Case {
+        const char* what;
+        QLineEdit* TForm20::*edit;
+        QLabel* TForm20::*label;
+    };
+    const Case cases[] = {{"user name", &TForm20::txtUsername, &TForm20::lblUsername},
+                          {"password", &TForm20::txtPassword, &TForm20::lblPassword},
+                          {"domain", &TForm20::txtDomain, &TForm20::lblDomain}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SecretWindow h;
+        h.Open(0);
+        QLineEdit* edit = (*h.w).*c.edit;
+        edit->setText(QString(49, QChar('u')));
+        h.w->btnSet->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{ReplaceTextFirst(
+                                    ReplaceTextFirst(LangText(h.ctx, "_Err_TextTooLong"), "{1}", "32"), "{0}",
+                                    FieldNameOfLabel((*h.w).*c.label))});
+        edit->clear();
+        edit->setFocus();
+        TypeText(edit, QString(40, QChar('t')));
+        EXPECT_EQ(edit->text(), QString(32, QChar('t')));
+        h.w.reset();
+        for (const auto& e : h.Commands()) EXPECT_NE(e.kind, CmdKind::SetKey) << e.keyId;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ui/common/edit_utils.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,6 +11,8 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QValidator>
+
+#include "core/codec.h"
 
 namespace {
 
@@ -22,32 +26,42 @@ void SetEditState(QWidget* edit, bool readOnly, const QColor& background) {
     edit->setPalette(pal);
 }
 
-// The validator of LimitTypedLength. A line edit validates text the program sets too, and takes
-// what the validator makes of it; the two are told apart by the edit's undo history, which a
-// program's setText clears and every typed, pasted or inserted change adds to. The length before
-// a change comes from textChanged, which follows every accepted change.
-class TypedLengthValidator final : public QValidator {
+// The validator of LimitTypedLength and LimitTypedBytes: what measure makes of the text stays
+// within the limit. A line edit validates text the program sets too, and takes what the validator
+// makes of it; the two are told apart by the edit's undo history, which a program's setText clears
+// and every typed, pasted or inserted change adds to. The measure before a change comes from
+// textChanged, which follows every accepted change.
+class TypedLimitValidator final : public QValidator {
 public:
-    TypedLengthValidator(QLineEdit* edit, int maxLength, const QValidator* inner)
-        : QValidator(edit), edit_(edit), max_(maxLength), inner_(inner),
-          before_(static_cast<int>(edit->text().size())) {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { before_ = static_cast<int>(t.size()); });
+    using Measure = std::function<int(const QString&)>;
+    TypedLimitValidator(QLineEdit* edit, int max, Measure measure, bool characters, const QValidator* inner)
+        : QValidator(edit), edit_(edit), max_(max), measure_(std::move(measure)), characters_(characters),
+          inner_(inner), before_(measure_(edit->text())) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { before_ = measure_(t); });
     }
 
     State validate(QString& input, int& pos) const override {
         const bool typed = edit_ && edit_->isUndoAvailable();
         const int limit = std::max(max_, before_);
-        const int excess = static_cast<int>(input.size()) - limit;
-        if (typed && excess > 0) {
-            // What was typed or pasted ends at the cursor: its last characters go.
-            if (pos < excess) return Invalid;
-            input.remove(pos - excess, excess);
-            pos -= excess;
+        if (typed && measure_(input) > limit) {
+            // What was typed or pasted ends at the cursor: its last characters go, whole.
+            QString kept = input;
+            int at = pos;
+            while (measure_(kept) > limit) {
+                if (at <= 0) return Invalid;
+                const int n = at >= 2 && kept[at - 1].isLowSurrogate() && kept[at - 2].isHighSurrogate() ? 2 : 1;
+                kept.remove(at - n, n);
+                at -= n;
+            }
+            input = kept;
+            pos = at;
         }
         return inner_ ? inner_->validate(input, pos) : Acceptable;
     }
 
     int Max() const { return max_; }
+    bool Characters() const { return characters_; }
+    const QValidator* Inner() const { return inner_; }
 
     void fixup(QString& input) const override {
         if (inner_) inner_->fixup(input);
@@ -56,6 +70,8 @@ public:
 private:
     QPointer<QLineEdit> edit_;
     int max_;
+    Measure measure_;
+    bool characters_;  // a limit in characters (LimitTypedLength), else in bytes
     QPointer<const QValidator> inner_;
     int before_;
 };
@@ -82,10 +98,28 @@ void SetEditWritable(QWidget* edit) { SetEditState(edit, false, ColorEditEnabled
 void LimitTypedLength(QLineEdit* edit, int maxLength) {
     if (!edit || maxLength <= 0) return;
     edit->setMaxLength(32767);  // Qt's default: no cut of its own
-    edit->setValidator(new TypedLengthValidator(edit, maxLength, edit->validator()));
+    edit->setValidator(new TypedLimitValidator(
+        edit, maxLength, [](const QString& t) { return static_cast<int>(t.size()); }, true, edit->validator()));
 }
 
-int TypedLengthLimit(const QLineEdit* edit) {
-    const auto* v = edit ? dynamic_cast<const TypedLengthValidator*>(edit->validator()) : nullptr;
+void LimitTypedBytes(QLineEdit* edit, int maxBytes, std::function<std::string()> codePage) {
+    if (!edit || maxBytes <= 0 || !codePage) return;
+    edit->setMaxLength(32767);
+    auto measure = [codePage = std::move(codePage)](const QString& t) {
+        return static_cast<int>(std::min<size_t>(TextByteCount(t.toStdString(), codePage()), 1 << 30));
+    };
+    edit->setValidator(new TypedLimitValidator(edit, maxBytes, std::move(measure), false, edit->validator()));
+}
+
+namespace {
+
+int TypedLimitOf(const QLineEdit* edit, bool characters) {
+    const auto* v = edit ? dynamic_cast<const TypedLimitValidator*>(edit->validator()) : nullptr;
+    while (v && v->Characters() != characters) v = dynamic_cast<const TypedLimitValidator*>(v->Inner());
     return v ? v->Max() : 0;
 }
+
+}  // namespace
+
+int TypedLengthLimit(const QLineEdit* edit) { return TypedLimitOf(edit, true); }
+int TypedBytesLimit(const QLineEdit* edit) { return TypedLimitOf(edit, false); }

@@ -3,6 +3,8 @@
 // edits and of enabled and disabled texts (the system's window, button-face, window-text and
 // grey-text colours of the current palette).
 #include <QColor>
+#include <functional>
+#include <string>
 
 class QLineEdit;
 class QWidget;
@@ -28,5 +30,11 @@ void SetEditWritable(QWidget* edit);
 // longer; typed or pasted characters beyond the limit are dropped as setMaxLength drops them.
 // A validator the edit already has keeps judging the result. maxLength <= 0: no limit.
 void LimitTypedLength(QLineEdit* edit, int maxLength);
-// The limit LimitTypedLength put on the edit; 0 when it has none.
+// The same limit in the bytes the text takes in a code page (TextByteCount; codePage is asked at
+// each change, so a later change of the code page counts), for an edit whose value has a fixed
+// number of bytes on the wire: a typed or pasted character that would not fit is dropped whole.
+// It may be put on an edit that has a length limit too; both hold.
+void LimitTypedBytes(QLineEdit* edit, int maxBytes, std::function<std::string()> codePage);
+// The limits LimitTypedLength and LimitTypedBytes put on the edit; 0 when it has none.
 int TypedLengthLimit(const QLineEdit* edit);
+int TypedBytesLimit(const QLineEdit* edit);

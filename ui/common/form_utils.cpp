@@ -76,6 +76,16 @@ std::string FieldNameOfLabel(const QLabel* label) {
     return text.toStdString();
 }
 
+std::string FieldNameOfControl(const QWidget* window, const std::string& control) {
+    const QString label = "lbl" + QString::fromStdString(control).mid(3);
+    if (window)
+        for (const QLabel* l : window->findChildren<QLabel*>()) {
+            if (l->objectName().compare(label, Qt::CaseInsensitive) != 0) continue;
+            if (std::string name = FieldNameOfLabel(l); !name.empty()) return name;
+        }
+    return control;
+}
+
 int CaptionWidth(const QWidget* control) {
     if (!control) return 0;
     if (qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control))

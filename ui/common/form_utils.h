@@ -42,6 +42,10 @@ void SetControlCaption(QObject* control, const std::string& text);
 // A label's caption as the name of its field in a message: accelerator marks and a closing colon
 // (":" or "：") dropped, blanks around it too.
 std::string FieldNameOfLabel(const QLabel* label);
+// The name of a control's field in a message: FieldNameOfLabel of the window's label named like the
+// control with "lbl" in place of its three-letter prefix (txtHostName: lblHostName, any case);
+// the control's name when there is no such label or it is blank.
+std::string FieldNameOfControl(const QWidget* window, const std::string& control);
 
 // Loads <program folder>/icons/icon.ico as the window's icon; a missing or unreadable icon is
 // ignored and the icon stays as it was.

@@ -36,6 +36,12 @@ void TKeyParaFrame::BindKeys(std::vector<KeyItem> items) {
             throw std::logic_error(objectName().toStdString() + ": key " + std::to_string(item.Id) +
                                    " has no edit, list or check box named " + item.Control);
         bound_.push_back(w);
+        // A text key holds Length bytes: typing and pasting stop there (a longer text is refused).
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (edit && item.Wire == KeyWire::Text && item.Written) {
+            const bool utf8 = item.Utf8;
+            LimitTypedBytes(edit, item.Length, [this, utf8] { return utf8 ? std::string("UTF-8") : ctx_.AnsiCodePage; });
+        }
     }
 }
 
@@ -214,13 +220,13 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
         const KeyField now = FieldOf(*step.Item);
         if (SameField(now, back->second.Shown)) step.Value = back->second.Value;
     }
-    // What the user typed goes out exactly in the code page, or not at all.
+    // What the user typed goes out whole and exactly in the code page, or not at all.
     std::string bad;
     const size_t unsendable = FindUnsendableText(steps, ctx_.AnsiCodePage, bad);
     if (unsendable < steps.size()) {
-        const std::string field = FieldName(*steps[unsendable].Item);
+        const KeyItem& item = *steps[unsendable].Item;
         steps.clear();
-        ShowInfoBox(ctx_, TextOutsideCodePageText(ctx_, field));
+        ShowInfoBox(ctx_, UnsendableTextText(ctx_, FieldName(item), bad, static_cast<size_t>(std::max(item.Length, 0))));
         return false;
     }
     // No key to write (a read left every control unread): nothing is sent, not even the unlock,
@@ -232,15 +238,7 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
     return true;
 }
 
-std::string TKeyParaFrame::FieldName(const KeyItem& item) const {
-    const QString control = QString::fromStdString(item.Control);
-    const QString label = "lbl" + control.mid(3);
-    for (const QLabel* l : findChildren<QLabel*>()) {
-        if (l->objectName().compare(label, Qt::CaseInsensitive) != 0) continue;
-        if (std::string name = FieldNameOfLabel(l); !name.empty()) return name;
-    }
-    return item.Control;
-}
+std::string TKeyParaFrame::FieldName(const KeyItem& item) const { return FieldNameOfControl(this, item.Control); }
 
 KeyWriteResult TKeyParaFrame::WriteKeys(IKeyPort& port, const std::vector<KeyWriteStep>& steps,
                                         const KeyWriteRules& rules, bool showResult) {

@@ -32,8 +32,10 @@
 //   millimetre value keeps the dots its shown millimetres drop, a text the bytes it came as, even
 //   those the code page cannot show); the converter's checks still run first, so a value the
 //   window refuses is refused also when it came from the printer.
-// - A text the user typed goes out exactly in the code page; one that the code page cannot hold
-//   is refused before anything is sent, with a message naming the field.
+// - A text the user typed goes out whole and exactly in the code page; one that the code page
+//   cannot hold, or that takes more bytes than its key, is refused before anything is sent, with
+//   a message naming the field. Typing and pasting into the edit of a text key stop at the key's
+//   bytes in the code page (LimitTypedBytes); a text the program sets is shown whole.
 //   Lists and check boxes write their selection by the window's rules.
 // - After a read that ended with the window's error, ForgetUnshown empties every control of the
 //   read that no key of it showed (a line edit and an editable list's text cleared, a list left
@@ -101,8 +103,8 @@ protected:
     // The check of every row (EncodeKeyItems); on an error its message in an information box.
     // Then every text key goes out as its bytes (KeyTextBytes): the bytes read when its control
     // shows what the read left there, else the typed text in the code page; a typed text the code
-    // page does not hold is refused with the message naming its field (FieldName), and nothing is
-    // written. With no key to write it says so and nothing is sent.
+    // page does not hold, or longer than its key, is refused with the message naming its field
+    // (FieldName), and nothing is written. With no key to write it says so and nothing is sent.
     bool CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps);
     // The name of a row's field in messages: the caption of its label (by the forms' naming, the
     // label of "edtName" or "txtName" is "lblName", any case), without a closing colon; the

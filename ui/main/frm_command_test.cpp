@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -623,7 +624,16 @@ void T_frm_Mobile_CommandTest::DataTypeChanged(bool toHex) {
     if (PageAnsiText.empty()) return;
     std::string converted;
     if (toHex) {
-        AnsiToHexText(ctx_, PageText, converted);
+        std::string bad;
+        if (!AnsiToHexText(ctx_, PageText, converted, bad)) {
+            // The page stays in text: a character the code page lacks has no byte to show.
+            {
+                QSignalBlocker blockChar(rdoChar), blockHex(rdoHex);
+                rdoChar->setChecked(true);
+            }
+            ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("_Err_CharOutsideCodePage", "{0}")), "{0}", bad));
+            return;
+        }
     } else {
         converted = DecodeText(HexItemsToAnsiBytes(PageAnsiText), ctx_.AnsiCodePage);
     }

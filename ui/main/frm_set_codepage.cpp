@@ -7,8 +7,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
+#include <stdexcept>
 
 #include "comm/lib_modules.h"
+#include "comm/safe_command_name.h"
 #include "core/codec.h"
 #include "core/codepage_tables.h"
 #include "core/config_reader.h"
@@ -35,7 +37,9 @@ std::vector<uint8_t> BuildSetCodePageBytes(const Context& ctx, const std::string
     // An empty model name would be "found" in every list.
     if (!model.empty() && cpclModels.find(model) != std::string::npos) {
         std::vector<uint8_t> bytes(std::begin(CpclCodePageHeader), std::end(CpclCodePageHeader));
-        const std::vector<uint8_t> line = EncodeText("COUNTRY " + name + "\r\n", ctx.AnsiCodePage);
+        std::vector<uint8_t> line;
+        std::string bad;
+        if (!EncodeTextExact("COUNTRY " + name + "\r\n", ctx.AnsiCodePage, line, bad)) return {};
         bytes.insert(bytes.end(), line.begin(), line.end());
         return bytes;
     }
@@ -112,6 +116,7 @@ void T_frmSetCodepage::btnSetClick() {
     try {
         const std::string name = cmbCodepage->currentText().toStdString();
         const std::vector<uint8_t> bytes = BuildSetCodePageBytes(ctx_, ctx_.CurPrinterModel, ctx_.ProtocolModels_CPCL, name);
+        if (bytes.empty()) throw std::runtime_error(TextOutsideCodePageText(ctx_, FieldNameOfControl(this, "cmbCodepage")));
         ctx_.LastResult = PrtWriteData(ctx_, bytes);
         if (ctx_.LastResult == 0) ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
         else ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData, ctx_.LastResult);

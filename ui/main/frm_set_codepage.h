@@ -21,7 +21,8 @@ inline constexpr uint8_t CpclCodePageHeader[] = {0x21, 0x20, 0x30, 0x20, 0x30, 0
 // The bytes that set code page `name` on `model`: for a model named anywhere in cpclModels
 // (a plain substring test, so a name inside a longer list name counts) the header, "COUNTRY ",
 // the name and CR LF in the ANSI code page; otherwise 1B 74 n with n the name's ESC/POS number.
-// Raises ConversionError (core/general.h) when that number is not a byte.
+// Raises ConversionError (core/general.h) when that number is not a byte; empty when the ANSI code
+// page does not hold a character of the name (never sent with stand-ins).
 std::vector<uint8_t> BuildSetCodePageBytes(const Context& ctx, const std::string& model,
                                            const std::string& cpclModels, const std::string& name);
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "comm/param_block.h"
+#include "comm/safe_command_name.h"
 #include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
@@ -93,7 +94,12 @@ BlockServiceCalls CallsOf(BlockService service) {
 
 void TBlockParaFrame::FinishForm(int width, int height) {
     setFixedSize(width, height);
-    for (const BlockField& f : Layout()) ControlOf(f.Control);
+    for (const BlockField& f : Layout()) {
+        // A text field holds its bytes: typing and pasting stop there.
+        auto* edit = qobject_cast<QLineEdit*>(ControlOf(f.Control));
+        if (edit && f.Codec == FieldCodec::Text)
+            LimitTypedBytes(edit, f.WriteWidth, [this] { return env_.AnsiCodePage; });
+    }
     if (auto* b = findChild<QPushButton*>("btnSet"))
         connect(b, &QPushButton::clicked, this, &TBlockParaFrame::btnSetClick);
     if (auto* b = findChild<QPushButton*>("btnClose"))
@@ -365,6 +371,13 @@ void TBlockParaFrame::btnSetClick() {
     if (def_.CheckValuesOnWrite)
         for (const Bound& b : bounds_)
             if (EditChanged(b.edit)) CheckValue(b.edit);
+    // A text goes out whole and exactly in the code page, or nothing goes out.
+    std::string bad;
+    if (const BlockField* f = FindUnsendableTextField(Layout(), ControlStates(true), env_, bad)) {
+        ShowErrorBox(ctx_, UnsendableTextText(ctx_, FieldNameOfControl(this, f->Control), bad,
+                                              static_cast<size_t>(std::max(f->WriteWidth, 0))));
+        return;
+    }
     ReplacePrintSetting();
     SetBusy(true);
     bool ok = WriteBlock();

@@ -469,16 +469,23 @@ void TfrmDLF::LimitTestText() {
     rtTestText->moveCursor(QTextCursor::End);
 }
 
+bool TfrmDLF::TestTextInUtf8() const {
+    return cbxLanguage->isChecked() && cmbInternationalCharacter->currentIndex() == 0;
+}
+
 // The test text in the printer's language; ok false (its box shown) when the command set of a
 // model that asks the printer could not be read.
 std::string TfrmDLF::TestPrintText(const StoredObjectEntry& font, bool& ok) {
     ok = true;
     // The command as bytes: the typed texts in the chosen encoding, the font's name as the printer
     // listed it (re-encoding those bytes as text would name another font).
-    const bool utf8 = cbxLanguage->isChecked() && cmbInternationalCharacter->currentIndex() == 0;
+    const bool utf8 = TestTextInUtf8();
+    // btnTestFontClick has made sure the code page holds every character of the typed texts.
     auto encoded = [this, utf8](const std::string& text) {
         if (utf8) return text;
-        const std::vector<uint8_t> b = EncodeText(text, ctx_.AnsiCodePage);
+        std::vector<uint8_t> b;
+        std::string bad;
+        EncodeTextExact(text, ctx_.AnsiCodePage, b, bad);
         return std::string(b.begin(), b.end());
     };
     const std::string& f = font.Name;
@@ -543,6 +550,15 @@ void TfrmDLF::btnTestFontClick() {
         ShowErrorBox(ctx_, StoredEntryRefusedText(ctx_, *selected));
         return;
     }
+    // The typed test text goes out exactly in the code page, or nothing goes out.
+    if (!TestTextInUtf8())
+        for (const auto& [text, field] :
+             {std::pair{rtTestText->toPlainText(), lblTestTextF}, std::pair{txtPrintableWidth->text(), lblPrintableWidth},
+              std::pair{txtPrintableHeigh->text(), lblPrintableHeight}})
+            if (!TextFitsCodePage(CrLfText(text), ctx_.AnsiCodePage)) {
+                ShowErrorBox(ctx_, TextOutsideCodePageText(ctx_, FieldNameOfLabel(field)));
+                return;
+            }
     const StoredObjectEntry font = *selected;
     if (!OpenSession()) return;
     bool ok = true;

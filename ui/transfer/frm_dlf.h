@@ -100,6 +100,9 @@ private:
     void SetExchangesEnabled(bool enabled) override;
     bool InFontPrintList() const;
     std::string TestPrintText(const StoredObjectEntry& font, bool& ok);
+    // The test texts go out as UTF-8 (the language box ticked with its first item), else in the
+    // ANSI code page.
+    bool TestTextInUtf8() const;
     void LimitTestText();
 
     std::unique_ptr<StoredObjectTable> fonts_;

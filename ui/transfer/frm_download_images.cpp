@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "comm/lib_modules.h"
+#include "comm/safe_command_name.h"
 #include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
@@ -215,6 +216,11 @@ void T_frmDownloadImages::btnDownloadClick() {
         ShowErrorBox(ctx_, LangText(ctx_, "FormDownloadImages_EmptyList"));
         return;
     }
+    // The caption printed under each picture goes out exactly in the code page, or nothing goes.
+    if (chkPrintAfterDL->isChecked() && !TextFitsCodePage(printCaption_, ctx_.AnsiCodePage)) {
+        ShowErrorBox(ctx_, TextOutsideCodePageText(ctx_, chkPrintAfterDL->text().remove('&').toStdString()));
+        return;
+    }
     const int r = EscPortOpen(ctx_, ctx_.CurPortString);
     ctx_.LastResult = r;
     if (r != 0) {
@@ -292,9 +298,11 @@ void T_frmDownloadImages::DLFinish() {
     if (chkPrintAfterDL->isChecked()) {
         ok = EscSetAlign(ctx_, cmbAlign->currentIndex()) == 0;
         for (int i = 1; ok && i <= total_; ++i) {
-            std::vector<uint8_t> line = EncodeText(ReplaceTextFirst(printCaption_, "{1}", std::to_string(i)), ctx_.AnsiCodePage);
+            std::vector<uint8_t> line;
+            std::string bad;
+            ok = EncodeTextExact(ReplaceTextFirst(printCaption_, "{1}", std::to_string(i)), ctx_.AnsiCodePage, line, bad);
             line.push_back(0x0A);
-            ok = EscWriteData(ctx_, line) == 0 && EscPrintNVImageCompatible(ctx_, i, 0) == 0;
+            ok = ok && EscWriteData(ctx_, line) == 0 && EscPrintNVImageCompatible(ctx_, i, 0) == 0;
             if (ok) WaitTicksProcessing(ctx_, waits_[static_cast<size_t>(i - 1)]);
         }
     }

@@ -35,7 +35,7 @@
 #include "ui/common/edit_utils.h"
 
 namespace {
-constexpr int BtNameKeyLength = 32;  // IKey_BtNameB: single-byte text, padded or cut
+constexpr int BtNameKeyLength = 32;  // IKey_BtNameB: text in the code page, zero-padded
 constexpr int BtPinReadLength = 32;  // IKey_BtPin read; written with the PIN's own length
 constexpr int BtPinDigits = 4;
 }  // namespace
@@ -173,8 +173,7 @@ std::vector<KeyItem> TfrmSet_Bt_1::KeyTable() {
         const std::string trimmed = TrimText(f.Text);
         if (trimmed.empty())
             return KeyEncode::Error(Text("Lang_PInput") + Text("Lang_Word_Space") + Text("Lang_Word_BtName"));
-        // Cut on a character boundary when the single-byte form is longer than the key.
-        return KeyEncode::Text(FitAnsiText(ctx_, trimmed, BtNameKeyLength));
+        return KeyEncode::Text(trimmed);  // one that takes more than the key's bytes is refused
     };
 
     KeyItem& pin = add("edtBtPwd", 105, KeyWire::Text, TextConverter(0, false, {}));

@@ -28,13 +28,14 @@
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 #include "ui/common/file_chooser.h"
+#include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 
 namespace {
 
-constexpr int ServerKeyLength = 32;  // keys 160, 125, 161: single-byte text, padded or cut
+constexpr int ServerKeyLength = 32;  // keys 160, 125, 161: text in the code page, zero-padded
 constexpr uint16_t KeyEnterpriseUser = 160, KeyEnterprisePassword = 125, KeyEnterpriseDomain = 161;
 constexpr int AnswerReads = 3;
 constexpr int AnswerBufferSize = 24;
@@ -129,6 +130,8 @@ TForm20::TForm20(Context& ctx) : ctx_(ctx) {
     txtlblCertificate->setMinimumWidth(220);
     txtcertPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {txtUsername, txtPassword, txtDomain})
+        LimitTypedBytes(e, ServerKeyLength, [this] { return ctx_.AnsiCodePage; });
 
     connect(cmbDownloadType, &QComboBox::currentIndexChanged, this, &TForm20::cmbDownloadTypeChange);
     connect(btnSelcetCa, &QPushButton::clicked, this, &TForm20::btnSelect1);
@@ -350,12 +353,15 @@ void TForm20::HttpSet() {
     if (FSecurityType == 2 && user.empty()) return ShowErrorBox(ctx_, tipUser_);
     if (FSecurityType == 2 && password.empty()) return ShowErrorBox(ctx_, tipPassword_);
     if (FSecurityType == 1 && domain.empty()) return ShowErrorBox(ctx_, tipDomain_);
-    // Each field goes out exactly in the code page; one it cannot hold sends nothing at all.
+    // Each field goes out whole and exactly in the code page; one that does not fit its key sends
+    // nothing at all.
     for (const auto& [edit, label] : {std::pair{txtUsername, lblUsername}, std::pair{txtPassword, lblPassword},
                                       std::pair{txtDomain, lblDomain}}) {
         const std::string typed = edit->text().toStdString();
-        if (!TrimText(typed).empty() && !KeyValueAnsiText(ctx_, typed, false, ServerKeyLength))
-            return ShowErrorBox(ctx_, TextOutsideCodePageText(ctx_, FieldNameOfLabel(label)));
+        std::vector<uint8_t> bytes;
+        std::string bad;
+        if (!TrimText(typed).empty() && !AnsiKeyTextBytes(ctx_.AnsiCodePage, typed, false, ServerKeyLength, bytes, bad))
+            return ShowErrorBox(ctx_, UnsendableTextText(ctx_, FieldNameOfLabel(label), bad, ServerKeyLength));
     }
     const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
     CmdKeyPort answers(ctx_, area, area);  // only its drain of the answers, on the port open here
@@ -380,9 +386,14 @@ void TForm20::HttpSet() {
             if (std::find(serverKeysWritten_.begin(), serverKeysWritten_.end(), id) == serverKeysWritten_.end())
                 serverKeysWritten_.push_back(id);
         }
-        if (first && !heard && answers.DrainKept().empty()) return first;
+        if (first && !heard && answers.DrainKept().empty()) {
+            serverKeysWritten_.clear();  // none of them confirmed
+            return first;
+        }
         return nullptr;
     };
+    const bool anyField = !user.empty() || !password.empty() || !domain.empty();
+    if (!anyField) return ShowInfoBox(ctx_, LangText(ctx_, "_ParaSet_NothingToWrite"));
     const QLabel* failed = write();
     serverSetFailed_ = failed != nullptr;
     if (failed)

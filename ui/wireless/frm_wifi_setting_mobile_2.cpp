@@ -289,7 +289,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     add("cmbWifiState", 120, KeyWire::U8, WifiStateKeyConverter(ctx_, [this] { return StaMode(); }, StaCode(), ApCode()));
 
     // STA rows, in the order they are written.
-    add("txtWifiSTA_WifiName", 124, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength)).WriteWhen = sta;
+    add("txtWifiSTA_WifiName", 124, KeyWire::Text, TrimmedTextConverter()).WriteWhen = sta;
 
     // The port: leaving the field makes an empty text 0 and clamps it to 0..65535; a text that is
     // no whole number is refused before anything is written.
@@ -381,7 +381,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     KeyItem& pair = add("chkShowPwd", 121, KeyWire::U8, noPwd);
     pair.Ack = KeyAckMode::None;
     pair.WriteWhen = [this, sta] { return sta() && StaPasswordWritten(); };
-    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
+    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedTextConverter());
     staPwd.Secret = true;
     staPwd.Ack = acks ? KeyAckMode::AfterRefusal : KeyAckMode::None;
     staPwd.WriteWhen = [this, sta] { return sta() && StaPasswordWritten() && !chkShowPwd->isChecked(); };
@@ -403,7 +403,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     roaming.WriteWhen = [this, sta] { return roamingRow_ && sta(); };
 
     // AP rows.
-    add("txtWifiAP_WifiName", 122, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength)).WriteWhen = ap;
+    add("txtWifiAP_WifiName", 122, KeyWire::Text, TrimmedTextConverter()).WriteWhen = ap;
     KeyConverter needed;
     needed.Encode = [this](const KeyField&) {
         return KeyEncode::Number(apPwdNeededSettable_ && ApPwdNeededYes() ? (gt_ ? 2 : 3) : 0);
@@ -415,7 +415,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     KeyItem& apAuth = add("cmbWifiApWifiAuth", 121, KeyWire::U8, OptionListConverter(apAuth_, KeyMissing::Skip));
     apAuth.ReadWhen = [this] { return apAuthSettable_; };
     apAuth.WriteWhen = [this, ap] { return apAuthSettable_ && ap(); };
-    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
+    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, TrimmedTextConverter());
     apPwd.Secret = true;
     apPwd.WriteWhen = [this, ap] {
         return ap() && ((apPwdNeededSettable_ && ApPwdNeededYes()) ||

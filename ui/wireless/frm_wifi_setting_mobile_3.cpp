@@ -105,14 +105,14 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_3::KeyTable() {
 
     add("cmbWifiState", 120, KeyWire::U8,
         WifiStateKeyConverter(ctx_, [this] { return StaMode(); }, ctx_.ConstVar->WifiModeSta, ctx_.ConstVar->WifiModeAp));
-    add("txtWifiSTA_WifiName", 124, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength)).WriteWhen = sta;
+    add("txtWifiSTA_WifiName", 124, KeyWire::Text, TrimmedTextConverter()).WriteWhen = sta;
     add("cmbWifiSTA_DHCP", 130, KeyWire::U8, WifiDhcpKeyConverter(ctx_)).WriteWhen = sta;
     add("edtWifiSTA_Ip", 129, KeyWire::Bytes, IpAddressConverter(IpByteOrder::DFirst, badIp)).WriteWhen =
         [this, sta] { return sta() && DhcpOff(); };
-    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
+    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedTextConverter());
     staPwd.Secret = true;
     staPwd.WriteWhen = sta;
-    add("txtWifiAP_WifiName", 122, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength)).WriteWhen = ap;
+    add("txtWifiAP_WifiName", 122, KeyWire::Text, TrimmedTextConverter()).WriteWhen = ap;
     KeyConverter needed;
     needed.Encode = [this](const KeyField&) {
         return KeyEncode::Number(ApPwdNeededYes() ? ctx_.ConstVar->WifiApPwdNeededYes : ctx_.ConstVar->WifiApPwdNeededNo);
@@ -122,7 +122,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_3::KeyTable() {
     };
     add("cmbWifiAP_PwdNeeded", 121, KeyWire::U8, needed).WriteWhen = ap;
     add("edtWifiAP_Ip", 128, KeyWire::Bytes, IpAddressConverter(IpByteOrder::DFirst, badIp)).WriteWhen = ap;
-    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
+    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, TrimmedTextConverter());
     apPwd.Secret = true;
     apPwd.WriteWhen = [this, ap] { return ap() && ApPwdNeededYes(); };
     return t;

@@ -349,12 +349,12 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::KeyTable()
         return staAuthSettable_ && chkW_WifiStaWifiAuth->isChecked() && sta() && IsScannedSsid() &&
                rowName(staAuth_, Str(cmbWifiStaWifiAuth)).has_value();
     };
-    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
+    KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedTextConverter());
     staPwd.Secret = true;
     staPwd.WriteWhen = sta;
 
     // AP rows.
-    add("txtWifiAP_WifiName", 122, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength)).WriteWhen = ap;
+    add("txtWifiAP_WifiName", 122, KeyWire::Text, TrimmedTextConverter()).WriteWhen = ap;
     KeyConverter needed;
     needed.Encode = [this](const KeyField&) {
         return KeyEncode::Number(ApPwdNeededYes() ? ctx_.ConstVar->WifiApPwdNeededYes : ctx_.ConstVar->WifiApPwdNeededNo);
@@ -379,7 +379,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::KeyTable()
     KeyItem& apAuthKey = add("cmbWifiApWifiAuth", 121, KeyWire::U8, apAuth);
     apAuthKey.ReadWhen = [this] { return apAuthSettable_; };
     apAuthKey.WriteWhen = [this, ap] { return apAuthSettable_ && ap(); };
-    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, TrimmedAnsiTextConverter(ctx_, WifiTextKeyLength));
+    KeyItem& apPwd = add("edtWifiAP_Pwd", 123, KeyWire::Text, TrimmedTextConverter());
     apPwd.Secret = true;
     apPwd.WriteWhen = [this, ap] {
         return ap() && ((apPwdNeededSettable_ && ApPwdNeededYes()) ||
