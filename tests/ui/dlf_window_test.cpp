@@ -95,23 +95,6 @@ struct DlfTest : ::testing::Test {
         return ReplaceTextFirst(ReplaceTextFirst(Text("FormDLF_SpaceInfo"), "{0}", remaining), "{1}", used);
     }
     std::string Caption() const { return w->btnDLFont->text().toStdString(); }
-    // The printer takes every delete request (logged as CmdKind::Other), answers it with `reply`
-    // (nothing when empty) and keeps the font.
-    void KeepFontsOnDelete(const Bytes& reply) const {
-        const Bytes deleteRequest = ProtocolTextCommand("do \"delete\"");
-        printer_sim::Recogniser keep;
-        keep.name = "delete_kept";
-        keep.match = [deleteRequest](const uint8_t* data, size_t size, size_t& length) {
-            const size_t n = std::min(size, deleteRequest.size() - 2);
-            if (!std::equal(data, data + n, deleteRequest.begin())) return printer_sim::Recogniser::Result::NoMatch;
-            const uint8_t* end = std::search(data, data + size, deleteRequest.end() - 2, deleteRequest.end());
-            if (end == data + size) return printer_sim::Recogniser::Result::NeedMore;
-            length = static_cast<size_t>(end - data) + 2;
-            return printer_sim::Recogniser::Result::Match;
-        };
-        keep.handle = [reply](const Bytes&, LogEntry&) { return reply; };
-        h.sim->AddRecogniser(keep);
-    }
     std::vector<std::string> Boxes() const { return h.BoxTexts(); }
 
     Bytes font;
@@ -472,7 +455,7 @@ TEST_F(DlfTest, APrinterThatNeverAnswersADeleteCostsNoReadDeadlines) {
 // and a name that cannot travel in a command is never sent.
 TEST_F(DlfTest, FontsThePrinterKeepsAreReported) {
     Open("QV-K715", {{"E_a.ttf", 100}, {"E_b\\c.ttf", 100}});
-    KeepFontsOnDelete(TextToBytes("OK"));  // says "OK", keeps the font
+    h.KeepObjectsOnDelete(TextToBytes("OK"));  // says "OK", keeps the font
     Read();
     Select("b<5C>c.ttf");
     w->btnDeleteCurFont->click();
@@ -532,7 +515,7 @@ TEST_P(DlfDeleteTest, ARowLeavesOnlyWhenThePrinterNoLongerListsIt) {
     Open("QV-K715", {{"E_a.ttf", 100}, {"E_b.ttf", 200}});
     Read();
     ASSERT_EQ(Names(), kBothFonts);
-    if (c.deleteReply) KeepFontsOnDelete(*c.deleteReply);
+    if (c.deleteReply) h.KeepObjectsOnDelete(*c.deleteReply);
     if (!c.listAnswered) h.sim->SetFault("getval:fonts", printer_sim::Fault::NoReply());
     ClearLog();
     if (c.deleteAll) {

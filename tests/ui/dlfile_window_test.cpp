@@ -21,6 +21,7 @@
 
 #include "core/config_reader.h"
 #include "core/general.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/common/message_step.h"
@@ -418,6 +419,126 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
         h.sim->Stop();
         h.t.boxes->boxes.clear();
     }
+}
+
+// Deletes on a V1 printer, of pictures and of templates: a row leaves its list only when its
+// delete went out and the printer's list, read again afterwards, no longer holds it. A refused or
+// unanswered delete and an entry the printer still lists are named in the error box with the rows
+// kept; a list that does not come keeps every row and gives the read error.
+struct DlFileDeleteCase {
+    const char* what;
+    bool templates;
+    bool deleteAll;                    // else the second row alone
+    std::optional<Bytes> deleteReply;  // the printer keeps the object and answers this; nullopt: it deletes
+    bool listAnswered;
+    std::vector<std::string> rows;  // afterwards
+    const char* notDeleted;         // the entries the box names ("" for none)
+    bool readError;                 // the box gives the read error
+};
+
+struct DlFileDeleteTest : DlFileTest, ::testing::WithParamInterface<DlFileDeleteCase> {};
+
+const std::vector<std::string> kBothFiles = {"a.prn", "b.prn"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, DlFileDeleteTest,
+    ::testing::Values(
+        DlFileDeleteCase{"refusing", false, true, TextToBytes("NG"), true, kBothFiles, "E_a.prn, E_b.prn", false},
+        DlFileDeleteCase{"refusing_one", false, false, TextToBytes("NG"), true, kBothFiles, "E_b.prn", false},
+        DlFileDeleteCase{"refusing_templates", true, true, TextToBytes("NG"), true, kBothFiles, "E_a.prn, E_b.prn", false},
+        DlFileDeleteCase{"refusing_one_template", true, false, TextToBytes("NG"), true, kBothFiles, "E_b.prn", false},
+        DlFileDeleteCase{"silent_listless", false, true, Bytes{}, false, kBothFiles, "E_a.prn, E_b.prn", true},
+        DlFileDeleteCase{"silent_template_listless", true, false, Bytes{}, false, kBothFiles, "E_b.prn", true},
+        DlFileDeleteCase{"still_listed", false, false, TextToBytes("OK"), true, kBothFiles, "E_b.prn", false},
+        DlFileDeleteCase{"still_listed_templates", true, true, TextToBytes("OK"), true, kBothFiles, "E_a.prn, E_b.prn", false},
+        DlFileDeleteCase{"deleting_listless", false, true, std::nullopt, false, kBothFiles, "", true},
+        DlFileDeleteCase{"deleting_template_listless", true, false, std::nullopt, false, kBothFiles, "", true},
+        DlFileDeleteCase{"deleting", false, true, std::nullopt, true, {}, "", false},
+        DlFileDeleteCase{"deleting_one", false, false, std::nullopt, true, {"a.prn"}, "", false},
+        DlFileDeleteCase{"deleting_templates", true, true, std::nullopt, true, {}, "", false},
+        DlFileDeleteCase{"deleting_one_template", true, false, std::nullopt, true, {"a.prn"}, "", false}),
+    [](const ::testing::TestParamInfo<DlFileDeleteCase>& info) { return std::string(info.param.what); });
+
+TEST_P(DlFileDeleteTest, ARowLeavesOnlyWhenThePrinterNoLongerListsIt) {
+    const DlFileDeleteCase& c = GetParam();
+    const std::string kind = c.templates ? "labels" : "bitmaps";
+    Open("ppl-v1");
+    w->SetUIStatus_Template(true);
+    h.sim->SetObject(kind, "E_a.prn", Bytes{1});
+    h.sim->SetObject(kind, "E_b.prn", Bytes{2});
+    QTableWidget* table = c.templates ? w->ListView1 : w->lvFonts;
+    (c.templates ? w->btnGetAllTmp : w->btnGetAllImage)->click();
+    ASSERT_EQ(Names(table), kBothFiles);
+    if (c.deleteReply) h.KeepObjectsOnDelete(*c.deleteReply);
+    if (!c.listAnswered) h.sim->SetFault("getval:" + kind, printer_sim::Fault::NoReply());
+    h.ClearLogAndBoxesWhenQuiet();
+    if (!c.deleteAll) table->selectRow(1);
+    if (c.templates) (c.deleteAll ? w->btnDelAllTmp : w->btnDelCurTmp)->click();
+    else (c.deleteAll ? w->btnDelAllImage : w->btnDelCurImage)->click();
+    EXPECT_EQ(Names(table), c.rows);
+    std::string box;
+    if (*c.notDeleted) box = ReplaceTextFirst(LangText(h.ctx, "FormDLFile_ErrDelete"), "{0}", c.notDeleted);
+    if (c.readError) box += (box.empty() ? "" : "\n") + h.ctx.Lang_Err_ReadData;
+    EXPECT_EQ(h.BoxTexts(), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
+    // The deletes, then the list read again.
+    const Bytes listing = ProtocolTextCommand("getval \"" + kind + "\"");
+    std::vector<Bytes> requests;
+    for (const LogEntry& e : h.Commands())
+        if (e.kind == CmdKind::Do || e.kind == CmdKind::Other || e.raw == listing) requests.push_back(e.raw);
+    std::vector<Bytes> expected;
+    if (c.deleteAll) expected.push_back(ProtocolTextCommand("do \"delete\" \"" + kind + "\" \"E_a.prn\""));
+    expected.push_back(ProtocolTextCommand("do \"delete\" \"" + kind + "\" \"E_b.prn\""));
+    expected.push_back(listing);
+    EXPECT_EQ(requests, expected);
+    EXPECT_EQ(h.sim->State().objects[kind].size(), c.deleteReply ? 2u : (c.deleteAll ? 0u : 1u));
+}
+
+// The read buttons on a V1 printer: a list that does not come keeps the rows and gives the read
+// error; an answered empty list (its end byte alone) is an empty store.
+TEST_F(DlFileTest, AListThatDoesNotComeKeepsTheRows) {
+    for (const bool templates : {false, true}) {
+        SCOPED_TRACE(templates ? "templates" : "pictures");
+        const std::string kind = templates ? "labels" : "bitmaps";
+        Open("ppl-v1");
+        w->SetUIStatus_Template(true);
+        h.sim->SetObject(kind, "E_a.prn", Bytes{1});
+        QTableWidget* table = templates ? w->ListView1 : w->lvFonts;
+        QPushButton* read = templates ? w->btnGetAllTmp : w->btnGetAllImage;
+        read->click();
+        ASSERT_EQ(Names(table), std::vector<std::string>{"a.prn"});
+        h.sim->SetFault("getval:" + kind, printer_sim::Fault::NoReply());
+        read->click();
+        EXPECT_EQ(Names(table), std::vector<std::string>{"a.prn"});
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+        h.sim->ClearFaults();
+        h.ClearLogAndBoxesWhenQuiet();
+        printer_sim::Fault empty;
+        empty.replaceReply = Bytes{0};
+        h.sim->SetFault("getval:" + kind, empty);
+        read->click();
+        EXPECT_TRUE(Names(table).empty());
+        EXPECT_TRUE(h.BoxTexts().empty());
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
+    }
+}
+
+// A TSPL printer whose file listing does not come after a delete: the row stays and the read
+// error is shown, though the printer took the KILL.
+TEST_F(DlFileTest, AnUnansweredTsplListingAfterADeleteKeepsTheRow) {
+    Open("ppl-tsc");
+    h.sim->SetObject(printer_sim::kTsplCardKind, "A.BMP", Bytes{1});
+    w->btnGetAllImage->click();
+    ASSERT_EQ(Names(w->lvFonts), std::vector<std::string>{"A.BMP"});
+    h.sim->SetFault("tspl_file_list", printer_sim::Fault::NoReply());
+    h.ClearLogAndBoxesWhenQuiet();
+    w->lvFonts->selectRow(0);
+    w->btnDelCurImage->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    EXPECT_FALSE(Object(printer_sim::kTsplCardKind, "A.BMP"));
+    EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"A.BMP"});
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
 }
 
 TEST_F(DlFileTest, CaptionsInBothLanguagesFitTheirControls) {

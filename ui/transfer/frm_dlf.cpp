@@ -289,27 +289,13 @@ void TfrmDLF::btnDeleteCurFontClick(QPushButton* sender) {
 // does not come, the rows stay as they were and the read failure is reported, with the fonts
 // whose delete was not confirmed.
 void TfrmDLF::DeleteFonts(const std::vector<StoredObjectEntry>& fonts) {
-    std::vector<std::string> unconfirmed;
+    std::vector<StoredObjectEntry> unconfirmed;
     for (const StoredObjectEntry& f : fonts) {
-        if (!f.Safe()) continue;  // never named in a command: still listed, so reported below
-        if (!DeleteStoredObject(ctx_, FontsKind(), f.Target()))
-            unconfirmed.push_back(VisibleCommandName(f.Target(), ctx_.AnsiCodePage));
+        if (!f.Safe()) continue;  // never named in a command: still listed, so reported
+        if (!DeleteStoredObject(ctx_, FontsKind(), f.Target())) unconfirmed.push_back(f);
     }
-    const std::string errDelete = LangText(ctx_, LangKey("FormDLF_ErrDelete", "{0}"));
-    if (!GetAllFonts()) {
-        std::string text = ctx_.Lang_Err_ReadData;
-        if (!unconfirmed.empty()) text = ReplaceTextFirst(errDelete, "{0}", JoinText(unconfirmed, ", ")) + "\n" + text;
-        ShowErrorBox(ctx_, text);
-        GetSpace();
-        return;
-    }
-    std::vector<std::string> left;
-    for (const StoredObjectEntry& listed : fonts_->Entries()) {
-        const bool wasAsked = std::any_of(fonts.begin(), fonts.end(),
-                                          [&](const StoredObjectEntry& f) { return f.Target() == listed.Target(); });
-        if (wasAsked) left.push_back(VisibleCommandName(listed.Target(), ctx_.AnsiCodePage));
-    }
-    if (!left.empty()) ShowErrorBox(ctx_, ReplaceTextFirst(errDelete, "{0}", JoinText(left, ", ")));
+    const bool listed = GetAllFonts();
+    ReportDeletes(ctx_, *fonts_, fonts, unconfirmed, listed, LangText(ctx_, LangKey("FormDLF_ErrDelete", "{0}")), true);
     GetSpace();
 }
 

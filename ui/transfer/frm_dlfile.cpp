@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <optional>
 
 #include "comm/download_block.h"
 #include "comm/lib_modules.h"
@@ -377,11 +378,12 @@ void TfrmDLFile::Button7Click() {
 bool TfrmDLFile::ReadPictures() {
     std::string reply;
     switch (PictureLanguage()) {
-        case FileLanguage::V1:
-            GetValBytesReply(ctx_, Str(PCmdObj_bitmaps), reply);
-            if (reply.empty()) return false;
-            pictures_->Fill(ctx_, ComboBox1, ParseStoredObjectList(reply));
+        case FileLanguage::V1: {
+            const std::optional<std::vector<StoredObjectEntry>> listed = ReadStoredObjects(ctx_, Str(PCmdObj_bitmaps));
+            if (!listed) return false;
+            pictures_->Fill(ctx_, ComboBox1, *listed);
             break;
+        }
         case FileLanguage::Tspl:
             SendLineReadBytes(ctx_, "~!F", ctx_.Timing.FileListReplyWaitMs, reply);
             if (reply.empty()) return false;
@@ -402,24 +404,47 @@ bool TfrmDLFile::ReadPictures() {
     return true;
 }
 
-void TfrmDLFile::DeletePictures(const std::vector<StoredObjectEntry>& pictures) {
+std::vector<StoredObjectEntry> TfrmDLFile::DeletePictures(const std::vector<StoredObjectEntry>& pictures) {
     const FileLanguage language = PictureLanguage();
+    std::vector<StoredObjectEntry> unconfirmed;
     std::string reply;
     if (language == FileLanguage::Zpl) {
         std::vector<std::string> names;
         for (const StoredObjectEntry& p : pictures)
             if (IsSafeFileCommandName(language, dpl_, p.Name)) names.push_back(p.Name);
         if (!names.empty()) SendByteLineReadReply(ctx_, ZplDeleteGraphicsRequest(names), reply);
-        return;
+        return unconfirmed;
     }
     for (const StoredObjectEntry& p : pictures) {
         if (language == FileLanguage::V1) {
-            if (p.Safe()) DeleteStoredObject(ctx_, Str(PCmdObj_bitmaps), p.Target());
+            if (p.Safe() && !DeleteStoredObject(ctx_, Str(PCmdObj_bitmaps), p.Target())) unconfirmed.push_back(p);
         } else if (IsSafeFileCommandName(language, dpl_, p.Name)) {
             SendByteLineReadReply(ctx_, language == FileLanguage::Tspl ? TsplKillFile(p.Name) : DplDeletePicture(dpl_, p.Name),
                                   reply);
         }
     }
+    return unconfirmed;
+}
+
+std::vector<StoredObjectEntry> TfrmDLFile::DeleteTemplates(const std::vector<StoredObjectEntry>& templates) {
+    std::vector<StoredObjectEntry> unconfirmed;
+    std::string reply;
+    for (const StoredObjectEntry& t : templates) {
+        if (TemplateLanguage() == FileLanguage::Tspl) {
+            if (IsSafeFileCommandName(FileLanguage::Tspl, dpl_, t.Name)) SendByteLineReadReply(ctx_, TsplKillFile(t.Name), reply);
+        } else if (t.Safe() && !DeleteStoredObject(ctx_, Str(PCmdObj_labels), t.Target())) {
+            unconfirmed.push_back(t);
+        }
+    }
+    return unconfirmed;
+}
+
+void TfrmDLFile::EndDeletes(bool pictures, const std::vector<StoredObjectEntry>& asked,
+                            const std::vector<StoredObjectEntry>& unconfirmed) {
+    const bool listed = pictures ? ReadPictures() : ReadTemplates();
+    const FileLanguage language = pictures ? PictureLanguage() : TemplateLanguage();
+    ReportDeletes(ctx_, pictures ? *pictures_ : *templates_, asked, unconfirmed, listed,
+                  LangText(ctx_, LangKey("FormDLFile_ErrDelete", "{0}")), language == FileLanguage::V1);
 }
 
 bool TfrmDLFile::WriteThroughTsplPort(const std::vector<std::string>& commands, int pauseAfterEachMs) {
@@ -473,13 +498,13 @@ void TfrmDLFile::DoActive_Bitmap(QPushButton* sender) {
     picturesRead_ = false;
     if (sender == btnGetAllImage) {
         if (ReadPictures()) PrtSessionClose(ctx_);
+        else ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
         return;
     }
     if (sender == btnDelAllImage) {
         const std::vector<StoredObjectEntry> all = pictures_->Entries();
-        DeletePictures(all);
+        EndDeletes(true, all, DeletePictures(all));
         GetSpace();
-        pictures_->Clear();
         PrtSessionClose(ctx_);
         return;
     }
@@ -493,15 +518,13 @@ void TfrmDLFile::DoActive_Bitmap(QPushButton* sender) {
     if (sender == btnPrintImage) {
         PrintPicture(picture);
     } else {
-        const int row = pictures_->SelectedRow();
         if (PictureLanguage() == FileLanguage::V1 && !picture.Safe())
             ShowErrorBox(ctx_, StoredEntryRefusedText(ctx_, picture));
         else if (PictureLanguage() != FileLanguage::V1 && !SafeName(PictureLanguage(), picture.Name))
             ;
         else {
-            DeletePictures({picture});
+            EndDeletes(true, {picture}, DeletePictures({picture}));
             GetSpace();
-            pictures_->RemoveRow(row);
         }
     }
     PrtSessionClose(ctx_);
@@ -510,42 +533,31 @@ void TfrmDLFile::DoActive_Bitmap(QPushButton* sender) {
 // ---- templates ----
 
 bool TfrmDLFile::ReadTemplates() {
-    std::string reply;
     if (TemplateLanguage() == FileLanguage::Tspl) {
+        std::string reply;
         SendLineReadBytes(ctx_, "~!F", ctx_.Timing.GetValPauseMs, reply);
-        templates_->Clear();
         if (reply.empty()) return false;
         templates_->Fill(ctx_, ComboBox1, FlashEntries(TsplTemplateNamesOfListing(reply)));
         return true;
     }
-    GetValBytesReply(ctx_, Str(PCmdObj_labels), reply);
+    const std::optional<std::vector<StoredObjectEntry>> listed = ReadStoredObjects(ctx_, Str(PCmdObj_labels));
     DrainPrinterInput(ctx_);
-    templates_->Clear();
-    if (reply.empty()) return false;
-    templates_->Fill(ctx_, ComboBox1, ParseStoredObjectList(reply));
+    if (!listed) return false;
+    templates_->Fill(ctx_, ComboBox1, *listed);
     return true;
 }
 
 void TfrmDLFile::DoActive_Label(QPushButton* sender) {
     if (!OpenSession()) return;
     const bool tspl = TemplateLanguage() == FileLanguage::Tspl;
-    std::string reply;
-    auto remove = [&](const StoredObjectEntry& t) {
-        if (tspl) {
-            if (SafeName(FileLanguage::Tspl, t.Name)) SendByteLineReadReply(ctx_, TsplKillFile(t.Name), reply);
-        } else if (t.Safe()) {
-            SendDoObjectCmd(ctx_, Str(PCmdAct_delete), Str(PCmdObj_labels), t.Target());
-        } else {
-            ShowErrorBox(ctx_, StoredEntryRefusedText(ctx_, t));
-        }
-    };
     if (sender == btnGetAllTmp) {
         if (ReadTemplates()) PrtSessionClose(ctx_);
+        else ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
         return;
     }
     if (sender == btnDelAllTmp) {
-        for (const StoredObjectEntry& t : templates_->Entries()) remove(t);
-        templates_->Clear();
+        const std::vector<StoredObjectEntry> all = templates_->Entries();
+        EndDeletes(false, all, DeleteTemplates(all));
     } else if (const StoredObjectEntry* selected = templates_->Selected()) {
         const StoredObjectEntry t = *selected;
         if (sender == btnPrintTmp) {
@@ -554,9 +566,10 @@ void TfrmDLFile::DoActive_Label(QPushButton* sender) {
             } else if (t.Safe()) {
                 SendDoObjectCmd(ctx_, Str(PCmdAct_print), Str(PCmdObj_labels), t.Target());
             }
-        } else {
-            remove(t);
-            templates_->RemoveRow(templates_->SelectedRow());
+        } else if (tspl ? SafeName(FileLanguage::Tspl, t.Name) : t.Safe()) {
+            EndDeletes(false, {t}, DeleteTemplates({t}));
+        } else if (!tspl) {
+            ShowErrorBox(ctx_, StoredEntryRefusedText(ctx_, t));
         }
     } else {
         PrtSessionClose(ctx_);

@@ -10,6 +10,11 @@
 // download in the printer's language is one write that the printer does not answer: it counts as
 // done when the picture list read afterwards shows the picture.
 //
+// A picture or template leaves its list only when the printer's list, read again after the
+// delete, no longer holds it; an entry still listed, a V1 delete not answered "OK" and a list
+// that does not come (the rows then stay) are reported. A list read that brings nothing keeps the
+// rows: nothing that came is no empty store.
+//
 // A download's own exchanges on the GUI thread (the resolution read, the direct write, the
 // template's settle, the list and space reads after a download) run with the download button
 // showing Stop; its click is taken in their waits (ui/common/message_step.h) and sets guiStop_,
@@ -113,7 +118,15 @@ private:
     // Writes commands (bytes, sent as they are) through the TSPL module's port (opened and closed
     // here); false after a box.
     bool WriteThroughTsplPort(const std::vector<std::string>& commands, int pauseAfterEachMs = 0);
-    void DeletePictures(const std::vector<StoredObjectEntry>& pictures);
+    // The deletes of the listed entries that may be named in a command (the others are left
+    // alone); the V1 entries whose delete was not answered "OK".
+    std::vector<StoredObjectEntry> DeletePictures(const std::vector<StoredObjectEntry>& pictures);
+    std::vector<StoredObjectEntry> DeleteTemplates(const std::vector<StoredObjectEntry>& templates);
+    // After deletes: the picture (or template) list read again, so that a row leaves only when
+    // the printer no longer lists it, and the entries still listed or an unanswered list reported
+    // (ReportDeletes).
+    void EndDeletes(bool pictures, const std::vector<StoredObjectEntry>& asked,
+                    const std::vector<StoredObjectEntry>& unconfirmed);
     void PrintPicture(const StoredObjectEntry& picture);
     std::vector<std::string> AutoEntries() const;
     // name: the target name's bytes in the ANSI code page.

@@ -15,6 +15,7 @@
 #include "core/context.h"
 #include "core/general.h"
 #include "core/language.h"
+#include "core/msgbox_routines.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/qt_text.h"
@@ -159,4 +160,29 @@ int StoredObjectTable::SelectedRow() const {
 const StoredObjectEntry* StoredObjectTable::Selected() const {
     const int row = SelectedRow();
     return row < 0 ? nullptr : &entries_[static_cast<size_t>(row)];
+}
+
+bool ReportDeletes(Context& ctx, const StoredObjectTable& table, const std::vector<StoredObjectEntry>& asked,
+                   const std::vector<StoredObjectEntry>& unconfirmed, bool listRead, const std::string& stillListed,
+                   bool withStore) {
+    auto names = [&](const std::vector<StoredObjectEntry>& entries) {
+        std::vector<std::string> out;
+        for (const StoredObjectEntry& e : entries)
+            out.push_back(VisibleCommandName(withStore ? e.Target() : e.Name, ctx.AnsiCodePage));
+        return ReplaceTextFirst(stillListed, "{0}", JoinText(out, ", "));
+    };
+    if (!listRead) {
+        ShowErrorBox(ctx, (unconfirmed.empty() ? std::string() : names(unconfirmed) + "\n") + ctx.Lang_Err_ReadData);
+        return false;
+    }
+    std::vector<StoredObjectEntry> left;
+    for (const StoredObjectEntry& listed : table.Entries()) {
+        const bool wasAsked = std::any_of(asked.begin(), asked.end(), [&](const StoredObjectEntry& e) {
+            return e.HasStore == listed.HasStore && e.Target() == listed.Target();
+        });
+        if (wasAsked) left.push_back(listed);
+    }
+    if (left.empty()) return true;
+    ShowErrorBox(ctx, names(left));
+    return false;
 }

@@ -102,3 +102,15 @@ private:
     QTableWidget* table_;
     std::vector<StoredObjectEntry> entries_;
 };
+
+// The end of deletes whose rows are the printer's list read again afterwards, so that an entry
+// leaves the table only when the printer no longer lists it. listRead: whether that list came
+// (the table then holds it; when it did not, the rows stayed as they were). unconfirmed: the
+// asked entries whose delete did not go out or was not answered "OK". The error box, if any:
+// with the list read, stillListed ({0}: the asked entries the table still holds); without it,
+// stillListed with the unconfirmed entries (when there are any), then the read error. Entries are
+// named as listed with their store prefix when withStore, else by their name alone. True when the
+// list came and no asked entry is left in it.
+bool ReportDeletes(Context& ctx, const StoredObjectTable& table, const std::vector<StoredObjectEntry>& asked,
+                   const std::vector<StoredObjectEntry>& unconfirmed, bool listRead, const std::string& stillListed,
+                   bool withStore);

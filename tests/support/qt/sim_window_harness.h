@@ -5,6 +5,7 @@
 // the main window selects it (library printer object and port object included).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "core/zorvvar.h"
 #include "support/emulated_usb.h"
 #include "support/qt/test_window_factory.h"
+#include "support/protocol_bytes.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -164,6 +166,23 @@ struct SimWindowHarness {
     // The file dialog answers the path.
     void ChooseFile(const std::string& path) {
         ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+    }
+    // The printer takes every delete request of a stored object (do "delete" ..., then logged as
+    // CmdKind::Other), answers it with `reply` (nothing when empty) and keeps the object.
+    void KeepObjectsOnDelete(const printer_sim::Bytes& reply) const {
+        const printer_sim::Bytes deleteRequest = ProtocolTextCommand("do \"delete\"");
+        printer_sim::Recogniser keep;
+        keep.name = "delete_kept";
+        keep.match = [deleteRequest](const uint8_t* data, size_t size, size_t& length) {
+            const size_t n = std::min(size, deleteRequest.size() - 2);
+            if (!std::equal(data, data + n, deleteRequest.begin())) return printer_sim::Recogniser::Result::NoMatch;
+            const uint8_t* end = std::search(data, data + size, deleteRequest.end() - 2, deleteRequest.end());
+            if (end == data + size) return printer_sim::Recogniser::Result::NeedMore;
+            length = static_cast<size_t>(end - data) + 2;
+            return printer_sim::Recogniser::Result::Match;
+        };
+        keep.handle = [reply](const printer_sim::Bytes&, printer_sim::LogEntry&) { return reply; };
+        sim->AddRecogniser(keep);
     }
     // The printer goes away (drops its connections and refuses new ones) when the window handles
     // its messages while when() holds and a connection is open.
