@@ -200,7 +200,8 @@ void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
         const uint32_t limit = static_cast<uint32_t>(ctx_.DeveloperMode ? ctx_.Timing.GetValPollDevMs
                                                                          : ctx_.Timing.GetValPollMs);
         // A closed connection brings no late reply; between the reads the window is kept alive.
-        while (got == 0 && code != prtcode::ReadError && TickSpan(start, ctx_.Clock->TickCount()) < limit) {
+        while (got == 0 && code != prtcode::ReadError && !ExchangeStopped(ctx_) &&
+               TickSpan(start, ctx_.Clock->TickCount()) < limit) {
             if (ctx_.ProcessMessages) ctx_.ProcessMessages();
             PauseMs(ctx_, ctx_.Timing.GetValPollStepMs);
             std::fill(buf.begin(), buf.end(), 0);

@@ -22,6 +22,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/key_filter.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 
 TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec def) : ctx_(ctx), def_(std::move(def)) {
     setObjectName(QString::fromStdString(def_.ClassName));
@@ -261,6 +262,7 @@ void TBlockParaFrame::SetBusy(bool busy) {
 void TBlockParaFrame::ReadBlock() {
     block_.clear();
     std::string message;
+    const ExchangeWayOut wayOut(ctx_, this);  // up to the read's box
     SetBusy(true);
     CallsOf(def_.Service).Read(ctx_, block_, message);
     SetBusy(false);
@@ -365,6 +367,7 @@ void TBlockParaFrame::btnSetClick() {
         for (const Bound& b : bounds_)
             if (EditChanged(b.edit)) CheckValue(b.edit);
     ReplacePrintSetting();
+    const ExchangeWayOut wayOut(ctx_, this);  // up to the write's box
     SetBusy(true);
     bool ok = WriteBlock();
     SetBusy(false);
