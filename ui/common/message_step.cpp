@@ -33,6 +33,7 @@ struct WayOutTarget {
     QPointer<QWidget> window;
     WayOutTarget* outer = nullptr;
     bool stopped = false;
+    bool part = false;                      // a part of an exchange of the same window: the whole shows it
     QString title;                          // the window's title before the exchange
     std::shared_ptr<IMessageBoxes> boxes;   // the context's boxes, back when the exchange ends
     std::unique_ptr<QObject> closeTaker;
@@ -247,9 +248,12 @@ ExchangeWayOut::ExchangeWayOut(Context& ctx, QWidget* window)
     : ctx_(&ctx), target_(new WayOutTarget), outer_(g_wayOut) {
     target_->window = window;
     target_->outer = outer_;
-    target_->title = window->windowTitle();
-    window->setWindowTitle(target_->title + " - " + Q(LangText(ctx, "Lang_WaitPrinterEscStops")));
-    SetBusyCursor(window);
+    target_->part = outer_ && outer_->window == window;
+    if (!target_->part) {
+        target_->title = window->windowTitle();
+        window->setWindowTitle(target_->title + " - " + Q(LangText(ctx, "Lang_WaitPrinterEscStops")));
+        SetBusyCursor(window);
+    }
     target_->closeTaker = std::make_unique<CloseTaker>(*target_);
     window->installEventFilter(target_->closeTaker.get());
     target_->boxes = ctx.MsgBoxes;
@@ -262,16 +266,15 @@ ExchangeWayOut::~ExchangeWayOut() {
     ctx_->MsgBoxes = target_->boxes;
     if (QWidget* window = target_->window) {
         window->removeEventFilter(target_->closeTaker.get());
-        window->setWindowTitle(target_->title);
-        SetNormalCursor(window);
         // The close that was taken as the stop, now that the exchange has ended; a part of the
         // window's exchange hands it to the whole.
-        if (target_->stopped && outer_ && outer_->window == window)
-            outer_->stopped = true;
-        else if (target_->stopped)
-            QTimer::singleShot(0, window, [window] { window->close(); });
+        if (target_->part) {
+            if (target_->stopped) outer_->stopped = true;
+        } else {
+            window->setWindowTitle(target_->title);
+            SetNormalCursor(window);
+            if (target_->stopped) QTimer::singleShot(0, window, [window] { window->close(); });
+        }
     }
     delete target_;
 }
-
-bool ExchangeWayOut::Stopped() const { return target_->stopped; }

@@ -37,16 +37,15 @@ void UseGuiWaitSteps(Context& ctx, QCoreApplication& app);
 // further byte is written and no port opened; the exchange's message boxes are not shown any more
 // (a question answers Cancel); and once this object has gone the window closes. The message steps
 // then take the window system's input, holding all of it back but the close and the Escape.
-// A window without such an exchange running closes and takes Escape as it always does.
+// One within another of the same window is a part of it: the whole shows the wait and closes the
+// window. A window without such an exchange running closes and takes Escape as it always does, and
+// its own close() during the exchange closes it at once.
 class ExchangeWayOut {
 public:
     ExchangeWayOut(Context& ctx, QWidget* window);
     ~ExchangeWayOut();
     ExchangeWayOut(const ExchangeWayOut&) = delete;
     ExchangeWayOut& operator=(const ExchangeWayOut&) = delete;
-
-    // True once the close or the Escape has been taken.
-    bool Stopped() const;
 
 private:
     Context* ctx_;
