@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     ctx.MsgBoxes = std::make_shared<QtMessageBoxes>(ctx);
     // Only the GUI thread processes window messages, without the user's input while an exchange
     // waits; a wait on a worker thread (the transfers) just waits.
-    ctx.ProcessMessages = MakeGuiMessageStep(app);
+    UseGuiWaitSteps(ctx, app);
     // Work handed over from other threads (command-library callbacks) runs on the GUI thread.
     ctx.PostToGuiThread = [&app](std::function<void()> job) {
         QMetaObject::invokeMethod(&app, std::move(job), Qt::QueuedConnection);

@@ -215,7 +215,7 @@ void TDevNewPrt::GetVal(const std::string& name, std::string& text) {
         const uint32_t limit = static_cast<uint32_t>(ctx_.DeveloperMode ? ctx_.Timing.GetValPollDevMs
                                                                          : ctx_.Timing.GetValPollMs);
         // A closed connection brings no late reply; between the looks the window is kept alive.
-        for (uint32_t spent = 0; got == 0 && code != prtcode::ReadError && spent < limit;
+        for (uint32_t spent = 0; got == 0 && code != prtcode::ReadError && !ExchangeStopped(ctx_) && spent < limit;
              spent = TickSpan(start, ctx_.Clock->TickCount())) {
             if (ctx_.ProcessMessages) ctx_.ProcessMessages();
             // The last pause ends with the poll.

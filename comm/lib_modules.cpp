@@ -9,6 +9,7 @@
 #include "comm/printer_cmd.h"
 #include "core/codec.h"
 #include "core/context.h"
+#include "core/general.h"
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 #include "platform/prtlib/port_string.h"
@@ -52,38 +53,26 @@ int Creator(Context& ctx, PrtLibFamily module, const std::string& modelName) {
 
 int Destroy(Context& ctx, PrtLibFamily module) { return Lib(ctx, module).PrinterDestroy(&HandleOf(ctx, module)); }
 
-// The look between the steps of a port call that waits for the port: the window's messages
-// handled where the context can, and the stop request looked at. Neither: the call waits whole.
-PortCallWatch CallWatch(Context& ctx, WaitStop stop) {
-    PortCallWatch watch;
-    watch.stepMs = std::max(1, ctx.Timing.MessageStepMs);
-    if (!ctx.ProcessMessages && !stop) return watch;
-    watch.goOn = [&ctx, stop] {
-        if (ctx.ProcessMessages) ctx.ProcessMessages();
-        return !(stop && stop->load());
-    };
-    return watch;
-}
-
-bool Stopped(WaitStop stop) { return stop && stop->load(); }
+bool Stopped(const Context& ctx, WaitStop stop) { return (stop && stop->load()) || ExchangeStopped(ctx); }
 
 int Open(Context& ctx, PrtLibFamily module, const std::string& portString, WaitStop stop = nullptr) {
     PrtHandle h = HandleOf(ctx, module);
     if (h == 0) return prtcode::NoPrinterObject;
-    if (Stopped(stop)) return prtcode::OpenFailed;
+    if (Stopped(ctx, stop)) return prtcode::OpenFailed;
     return Lib(ctx, module).PortOpenWatched(h, portString, CallWatch(ctx, stop));
 }
 
 int Close(Context& ctx, PrtLibFamily module) { return Lib(ctx, module).PortClose(HandleOf(ctx, module)); }
 
 int Write(Context& ctx, PrtLibFamily module, const uint8_t* data, int count, WaitStop stop = nullptr) {
-    if (Stopped(stop)) return prtcode::WriteFailed;
+    if (Stopped(ctx, stop)) return prtcode::WriteFailed;
     return Lib(ctx, module).WriteDataWatched(HandleOf(ctx, module), data, count, CallWatch(ctx, stop));
 }
 
 // A read whose waits look at the stop (null: a plain read); a stop ends it with what it has.
 int Read(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, WaitStop stop = nullptr) {
     count = 0;
+    if (!FirstByteKeepingAlive(ctx, Lib(ctx, module), HandleOf(ctx, module))) return prtcode::ReadTimeout;
     if (!stop) return Lib(ctx, module).ReadData(HandleOf(ctx, module), buffer, size, &count);
     return Lib(ctx, module).ReadDataWatched(HandleOf(ctx, module), buffer, size, -1, &count, CallWatch(ctx, stop));
 }
@@ -91,6 +80,7 @@ int Read(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& coun
 int ReadEOF(Context& ctx, PrtLibFamily module, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
             int& count) {
     count = 0;
+    if (!FirstByteKeepingAlive(ctx, Lib(ctx, module), HandleOf(ctx, module))) return prtcode::ReadTimeout;
     return Lib(ctx, module).ReadDataEOF(HandleOf(ctx, module), buffer, zero1, wanted, zero2, endByte, &count);
 }
 
@@ -116,25 +106,56 @@ bool IsSerialPortString(const std::string& portString) {
     return portString.find("COM") != std::string::npos || PortKindOf(portString) == PortKind::Serial;
 }
 
-bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms, WaitStop stop) {
+PortCallWatch CallWatch(Context& ctx, WaitStop stop) {
+    PortCallWatch watch;
+    watch.stepMs = std::max(1, ctx.Timing.MessageStepMs);
+    if (!ctx.ProcessMessages && !stop && !ctx.ExchangeStopped) return watch;
+    watch.goOn = [&ctx, stop] {
+        if (ctx.ProcessMessages) ctx.ProcessMessages();
+        return !Stopped(ctx, stop);
+    };
+    return watch;
+}
+
+namespace {
+
+enum class InputWait { Pending, Nothing, Deadline, Stopped };
+
+// WaitInputKeepingAlive with the way it ended: Nothing is WaitInput's answer at once for a closed
+// port, a port that cannot be read or an unknown handle.
+InputWait WaitInputSteps(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms, WaitStop stop) {
     ms = std::max(ms, 0);
     const int step = std::max(1, ctx.Timing.MessageStepMs);
-    auto stopped = [stop] { return stop && stop->load(); };
-    if (stopped()) return false;
-    if ((!ctx.ProcessMessages && !stop) || ms <= step) return lib.WaitInput(handle, ms);
+    if (Stopped(ctx, stop)) return InputWait::Stopped;
+    if ((!ctx.ProcessMessages && !stop && !ctx.ExchangeStopped) || ms <= step)
+        return lib.WaitInput(handle, ms) ? InputWait::Pending : InputWait::Deadline;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
+        if (left <= 0) return InputWait::Deadline;
         const int slice = static_cast<int>(std::min<long long>(left, step));
         const auto before = Clock::now();
-        if (lib.WaitInput(handle, slice)) return true;
+        if (lib.WaitInput(handle, slice)) return InputWait::Pending;
         // WaitInput answers false at once for a closed port or an unknown handle: nothing to wait for.
-        if (Clock::now() - before < std::chrono::milliseconds(slice) / 2) return false;
+        if (Clock::now() - before < std::chrono::milliseconds(slice) / 2) return InputWait::Nothing;
         if (ctx.ProcessMessages) ctx.ProcessMessages();
-        if (stopped()) return false;
+        if (Stopped(ctx, stop)) return InputWait::Stopped;
     }
+}
+
+}  // namespace
+
+bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms, WaitStop stop) {
+    return WaitInputSteps(ctx, lib, handle, ms, stop) == InputWait::Pending;
+}
+
+bool FirstByteKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle) {
+    // Without messages or a stop to look at, or a deadline within one step: the library's own wait.
+    if ((!ctx.ProcessMessages && !ctx.ExchangeStopped) || ctx.Timing.ReadFirstByteMs <= ctx.Timing.MessageStepMs)
+        return true;
+    const InputWait wait = WaitInputSteps(ctx, lib, handle, ctx.Timing.ReadFirstByteMs, nullptr);
+    return wait == InputWait::Pending || wait == InputWait::Nothing;
 }
 
 bool ModuleWaitReply(Context& ctx, PrtLibFamily module, int ms, WaitStop stop) {

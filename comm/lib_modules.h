@@ -27,10 +27,22 @@ using WaitStop = const std::atomic<bool>*;
 
 // Waits up to ms for input on the library's printer object; true as soon as a byte is pending,
 // false when ms have passed, at once when the port is closed, and within one step when `stop` is
-// set. Where the context can process window messages (the program's GUI thread), or a stop can
-// end the wait, the wait runs in steps of Timing.MessageStepMs, the messages processed and the
+// set (or the GUI thread's exchange stopped, Context::ExchangeStopped). Where the context can
+// process window messages (the program's GUI thread), or a stop can end the wait, the wait runs in steps of Timing.MessageStepMs, the messages processed and the
 // stop looked at between them, so a window keeps painting while it waits for a printer.
 bool WaitInputKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, int ms, WaitStop stop = nullptr);
+
+// Before a read of the library (ReadData, ReadDataEOF): where the context can process window
+// messages or the GUI thread's exchange can be stopped, the wait for the first byte (up to
+// Timing.ReadFirstByteMs) runs as WaitInputKeepingAlive, so that the window stays alive and a stop
+// ends it at once. False: the read is to answer ReadTimeout with no byte (nothing came, or a stop);
+// true: the library's read is to run (input is pending, or the library answers at once about the
+// port). Every module's, the dispatcher's and the port objects' read goes through it.
+bool FirstByteKeepingAlive(Context& ctx, IPrinterLibrary& lib, PrtHandle handle);
+// The look between the steps of a port call that waits for the port (PortCallWatch): the window's
+// messages handled where the context can, and the stop and Context::ExchangeStopped looked at.
+// None of them: the call waits whole.
+PortCallWatch CallWatch(Context& ctx, WaitStop stop);
 
 // WaitInputKeepingAlive for the module's printer. Used where the exchange only waits for the
 // printer: the pause ends as soon as the reply has begun.

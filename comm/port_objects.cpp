@@ -1,9 +1,11 @@
 #include "comm/port_objects.h"
 
 #include "comm/key_frame.h"
+#include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
 #include "core/constvar.h"
 #include "core/context.h"
+#include "core/general.h"
 
 TDevData::TDevData() {
     const TConstVar codes;
@@ -97,14 +99,24 @@ void TDevLibPrt::PortClose() { Lib().PortClose(Handle); }
 
 int TDevLibPrt::PortOpen(const std::string& portString) {
     if (Handle == 0) return NoHandleResult;
+    if (ExchangeStopped(ctx_)) return prtcode::OpenFailed;
     return Lib().PortOpen(Handle, portString);
 }
 
-int TDevLibPrt::WriteData(const uint8_t* data, int count) { return Lib().WriteData(Handle, data, count); }
+int TDevLibPrt::WriteData(const uint8_t* data, int count) {
+    if (ExchangeStopped(ctx_)) return prtcode::WriteFailed;
+    return Lib().WriteData(Handle, data, count);
+}
 
-int TDevLibPrt::ReadData(uint8_t* buffer, int size, int& count) { return Lib().ReadData(Handle, buffer, size, &count); }
+int TDevLibPrt::ReadData(uint8_t* buffer, int size, int& count) {
+    count = 0;
+    if (!FirstByteKeepingAlive(ctx_, Lib(), Handle)) return prtcode::ReadTimeout;
+    return Lib().ReadData(Handle, buffer, size, &count);
+}
 
 int TDevLibPrt::ReadDataEOF(uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte, int& count) {
+    count = 0;
+    if (!FirstByteKeepingAlive(ctx_, Lib(), Handle)) return prtcode::ReadTimeout;
     return Lib().ReadDataEOF(Handle, buffer, zero1, wanted, zero2, endByte, &count);
 }
 
@@ -116,10 +128,10 @@ TDevBaseTsplTscPrt::TDevBaseTsplTscPrt(Context& ctx) : TDevLibPrt(ctx, PrtLibFam
 
 int TDevBaseTsplTscPrt::PortOpen(const std::string& portString) {
     if (Handle == 0) return NoHandleResult;
-    int r = Lib().PortOpen(Handle, portString);
+    int r = TDevLibPrt::PortOpen(portString);
     if (r == prtcode::AlreadyOpen) {
         Lib().PortClose(Handle);
-        r = Lib().PortOpen(Handle, portString);
+        r = TDevLibPrt::PortOpen(portString);
     }
     return r;
 }

@@ -51,7 +51,7 @@ std::string PollReply(Context& ctx, int pollMs) {
         int count = 0;
         ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kRfidReplySize, 0, 0, count);
         if (count > 0) return ReplyText(buffer, count);
-        if (ElapsedMs(start) > pollMs) return {};
+        if (ElapsedMs(start) > pollMs || ExchangeStopped(ctx)) return {};
         WaitTicksProcessing(ctx, ctx.Timing.RfidPollStepMs);
     }
 }

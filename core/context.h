@@ -60,6 +60,10 @@ struct Context : FeatureModelLists, CapabilityValues {
     std::shared_ptr<IMessageBoxes> MsgBoxes;
     // Handles pending window messages (set by the GUI; does nothing without one).
     std::function<void()> ProcessMessages;
+    // True while the user has asked to leave the exchange that runs on the GUI thread (a close of
+    // its window or Escape, ui/common/message_step.h); false on every other thread. The waits and
+    // the port calls look at it beside their own stop. Unset: nothing asks.
+    std::function<bool()> ExchangeStopped;
     TimingProfile Timing;
     std::unique_ptr<IniStore> Ini;  // cached INI engine
     // Writes nobody waits for (result logs); without one they run at once. The context's

@@ -414,9 +414,11 @@ void SleepMs(const Context& ctx, int ms) {
     if (ms > 0) ctx.Sleeper->SleepMs(ms);
 }
 
+bool ExchangeStopped(const Context& ctx) { return ctx.ExchangeStopped && ctx.ExchangeStopped(); }
+
 void DelayWithMessages(const Context& ctx, int ms) {
     const int step = std::max(1, ctx.Timing.DelayStepMs);
-    for (int waited = 0; waited < ms; waited += step) {
+    for (int waited = 0; waited < ms && !ExchangeStopped(ctx); waited += step) {
         ctx.Sleeper->SleepMs(step);
         if (ctx.ProcessMessages) ctx.ProcessMessages();
     }
@@ -424,16 +426,17 @@ void DelayWithMessages(const Context& ctx, int ms) {
 
 namespace {
 bool WaitTicks(const Context& ctx, int ms, const std::atomic<bool>* stop) {
-    if (ms < 0) return !(stop && stop->load());
+    auto stopped = [&ctx, stop] { return (stop && stop->load()) || ExchangeStopped(ctx); };
+    if (ms < 0) return !stopped();
     const uint32_t start = ctx.Clock->TickCount();
     const int step = std::max(1, ctx.Timing.MessageStepMs);
     while (TickDiff(start, ctx.Clock->TickCount()) <= static_cast<uint32_t>(ms)) {
-        if (stop && stop->load()) return false;
+        if (stopped()) return false;
         if (ctx.ProcessMessages) ctx.ProcessMessages();
-        if (stop && stop->load()) return false;
+        if (stopped()) return false;
         ctx.Sleeper->SleepMs(step);
     }
-    return !(stop && stop->load());
+    return !stopped();
 }
 }  // namespace
 

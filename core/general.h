@@ -124,14 +124,19 @@ long long SecondsBetweenTimes(std::chrono::system_clock::time_point a, std::chro
 std::chrono::system_clock::time_point GetNow(const Context& ctx);
 // A pause without message processing.
 void SleepMs(const Context& ctx, int ms);
+// True when the user has asked to leave the GUI thread's running exchange (Context::ExchangeStopped).
+bool ExchangeStopped(const Context& ctx);
 // Waits in steps of Timing.DelayStepMs (100 ms), handling window messages after each step, until
-// the requested time is reached (rounded up to a whole step); 0 or less returns at once.
+// the requested time is reached (rounded up to a whole step); 0 or less returns at once. Ends
+// after the step in which the exchange was stopped (ExchangeStopped).
 void DelayWithMessages(const Context& ctx, int ms);
 // Handles window messages in short steps (Timing.MessageStepMs) until more than ms milliseconds
-// have passed by the tick count; a negative time returns at once.
+// have passed by the tick count; a negative time returns at once. Ends after the step in which the
+// exchange was stopped (ExchangeStopped).
 void WaitTicksProcessing(const Context& ctx, int ms);
 // WaitTicksProcessing that a stop request (set while the messages are handled, e.g. by a close)
-// ends after the step in which it came; false when it was stopped (also when it was set before).
+// ends after the step in which it came; false when it or the exchange was stopped (also when it
+// was set before).
 bool WaitTicksProcessingUnlessStopped(const Context& ctx, int ms, const std::atomic<bool>& stop);
 
 // ---- files, folders and INI files ----

@@ -1,6 +1,10 @@
 #include "core/general.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -327,6 +331,36 @@ TEST(Waits, WaitTicksProcessingWaitsInShortSteps) {
     EXPECT_EQ(pumped, 6);
     WaitTicksProcessing(t.ctx, -1);
     EXPECT_EQ(pumped, 6);
+}
+
+TEST(Waits, AStoppedExchangeEndsTheMessageStepWaits) {
+    const std::atomic<bool> never{false};
+    struct Case {
+        const char* name;
+        std::function<bool(Context&)> wait;  // false: it reports the stop
+    };
+    const Case cases[] = {
+        {"DelayWithMessages", [](Context& c) { DelayWithMessages(c, 600000); return true; }},
+        {"WaitTicksProcessing", [](Context& c) { WaitTicksProcessing(c, 600000); return true; }},
+        {"WaitTicksProcessingUnlessStopped",
+         [&never](Context& c) { return WaitTicksProcessingUnlessStopped(c, 600000, never); }},
+    };
+    for (const Case& c : cases) {
+        for (int stopAfter : {0, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(stopAfter));
+            TestContext t;
+            t.ctx.Timing = TimingProfile();
+            int pumped = 0;
+            bool stopped = stopAfter == 0;  // 0: asked before the wait began
+            t.ctx.ProcessMessages = [&] { stopped = stopped || ++pumped == stopAfter; };
+            t.ctx.ExchangeStopped = [&] { return stopped; };
+            const bool whole = c.wait(t.ctx);
+            EXPECT_EQ(pumped, stopAfter);
+            if (std::string(c.name) == "WaitTicksProcessingUnlessStopped") {
+                EXPECT_FALSE(whole);
+            }
+        }
+    }
 }
 
 // ---- files and INI ----

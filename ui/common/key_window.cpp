@@ -121,9 +121,10 @@ void TKeyParaFrame::Show(const KeyItem& item, const KeyField& field) {
 }
 
 void TKeyParaFrame::SetBusy(bool busy) {
+    if (busy ? busyDepth_++ > 0 : (busyDepth_ = std::max(busyDepth_ - 1, 0)) > 0) return;
     for (QWidget* b : actions_) b->setEnabled(!busy);
-    if (busy) SetBusyCursor(this);
-    else SetNormalCursor(this);
+    if (busy) wayOut_ = std::make_unique<ExchangeWayOut>(ctx_, this);
+    else wayOut_.reset();
     if (ctx_.ProcessMessages) ctx_.ProcessMessages();
 }
 
@@ -242,15 +243,13 @@ std::string TKeyParaFrame::FieldName(const KeyItem& item) const { return FieldNa
 
 KeyWriteResult TKeyParaFrame::WriteKeys(IKeyPort& port, const std::vector<KeyWriteStep>& steps,
                                         const KeyWriteRules& rules, bool showResult) {
-    KeyWriteResult r;
-    {
-        SetBusy(true);
-        struct Idle {
-            TKeyParaFrame* f;
-            ~Idle() { f->SetBusy(false); }
-        } idle{this};
-        r = RunKeyWrite(port, steps, rules);
-    }
+    // Busy up to the result's box, so that a stop taken in the write also holds the box back.
+    SetBusy(true);
+    struct Idle {
+        TKeyParaFrame* f;
+        ~Idle() { f->SetBusy(false); }
+    } idle{this};
+    const KeyWriteResult r = RunKeyWrite(port, steps, rules);
     status_ = r.StatusLines;
     for (const std::string& line : status_) WriteDebugLog(ctx_, line);
     if (!showResult || r.What == KeyWriteResult::Kind::NotOpened) return r;

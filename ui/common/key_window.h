@@ -15,9 +15,11 @@
 //   once that read has ended is not written while the list still shows nothing: the printer keeps
 //   the value the window could not show, whatever the converter would send for "no selection".
 //   Once the user picks an item it is written again.
-// - ReadKeys and WriteKeys run the engine with the busy cursor and the action buttons disabled;
-//   the check runs before the port opens, and its message is shown in an information box; a
-//   check that leaves no key to write says so ("_ParaSet_NothingToWrite") and nothing is sent.
+// - ReadKeys and WriteKeys run the engine with the busy cursor and the action buttons disabled
+//   (SetBusy, which also gives the exchange its way out: a close of the window or Escape stops it,
+//   ui/common/message_step.h); the check runs before the port opens, and its message is shown in an
+//   information box; a check that leaves no key to write says so ("_ParaSet_NothingToWrite") and
+//   nothing is sent.
 //   WriteKeys reports "_ParaSet_OK", or "_ParaSet_Fail" naming the key that failed (or the action
 //   that did not go out).
 // - A text key that a read asked for and did not get (failed, nothing came, or the read ended
@@ -51,12 +53,14 @@
 #include <QLabel>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "comm/key_engine.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 
 class QComboBox;
 class QWidget;
@@ -94,6 +98,7 @@ protected:
 
     // The buttons disabled while an exchange runs.
     void SetActionButtons(std::vector<QWidget*> buttons) { actions_ = std::move(buttons); }
+    // Busy from the first SetBusy(true) to its matching SetBusy(false) (calls nest).
     void SetBusy(bool busy);
 
     // The read: busy, RunKeyRead with the frame's Show.
@@ -146,6 +151,8 @@ private:
     std::vector<KeyItem> items_;
     std::vector<QWidget*> bound_;
     std::vector<QWidget*> actions_;
+    int busyDepth_ = 0;
+    std::unique_ptr<ExchangeWayOut> wayOut_;  // while busy
     std::vector<std::string> status_;
     std::map<std::string, std::string> unreadTexts_;  // control -> its text when its read failed
     struct ReadBack {

@@ -8,12 +8,16 @@
 // its order, never dropped.
 //
 // Waits that must take a Stop or a Close (a transfer's settle) run on a worker thread while the
-// window's own event loop takes the input, the window's other controls disabled.
+// window's own event loop takes the input, the window's other controls disabled. An exchange that
+// runs on the GUI thread is left by a close of its window or Escape (ExchangeWayOut).
 #include <functional>
 
 class QAbstractButton;
 class QCoreApplication;
+class QWidget;
+struct Context;
 struct StopClickTarget;
+struct WayOutTarget;
 
 // Handles the pending window messages once, holding user input back as above (GUI thread only).
 void ProcessMessagesHoldingInput();
@@ -21,6 +25,33 @@ void ProcessMessagesHoldingInput();
 // The step for Context::ProcessMessages: ProcessMessagesHoldingInput on the application's thread,
 // nothing on any other thread (a wait on a worker just waits).
 std::function<void()> MakeGuiMessageStep(QCoreApplication& app);
+// The GUI's waits of the context: ProcessMessages as MakeGuiMessageStep, and ExchangeStopped true
+// on the application's thread once the innermost ExchangeWayOut has taken its stop.
+void UseGuiWaitSteps(Context& ctx, QCoreApplication& app);
+
+// While it lives (GUI thread, around an exchange with the printer that runs on it), the window
+// shows that it waits (the wait cursor, and its title followed by the text of
+// "Lang_WaitPrinterEscStops"), and a close of the window or Escape pressed in it during the message
+// steps is taken as a stop: Context::ExchangeStopped answers true from then on (with
+// UseGuiWaitSteps), so the running wait and every later one of the exchange end at once, no
+// further byte is written and no port opened; the exchange's message boxes are not shown any more
+// (a question answers Cancel); and once this object has gone the window closes. The message steps
+// then take the window system's input, holding all of it back but the close and the Escape.
+// One within another of the same window is a part of it: the whole shows the wait and closes the
+// window. A window without such an exchange running closes and takes Escape as it always does, and
+// its own close() during the exchange closes it at once.
+class ExchangeWayOut {
+public:
+    ExchangeWayOut(Context& ctx, QWidget* window);
+    ~ExchangeWayOut();
+    ExchangeWayOut(const ExchangeWayOut&) = delete;
+    ExchangeWayOut& operator=(const ExchangeWayOut&) = delete;
+
+private:
+    Context* ctx_;
+    WayOutTarget* target_;
+    WayOutTarget* outer_;  // the registration this one replaces while it lives
+};
 
 // While it lives (GUI thread), a click on `button` in the message steps does not wait for the
 // exchange's end: it calls onClick at once and is taken (never replayed later), so a Stop clicked

@@ -24,6 +24,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/key_filter.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 
 TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec def) : ctx_(ctx), def_(std::move(def)) {
     setObjectName(QString::fromStdString(def_.ClassName));
@@ -268,6 +269,7 @@ void TBlockParaFrame::SetBusy(bool busy) {
 void TBlockParaFrame::ReadBlock() {
     block_.clear();
     std::string message;
+    const ExchangeWayOut wayOut(ctx_, this);  // up to the read's box
     SetBusy(true);
     CallsOf(def_.Service).Read(ctx_, block_, message);
     SetBusy(false);
@@ -379,6 +381,7 @@ void TBlockParaFrame::btnSetClick() {
         return;
     }
     ReplacePrintSetting();
+    const ExchangeWayOut wayOut(ctx_, this);  // up to the write's box
     SetBusy(true);
     bool ok = WriteBlock();
     SetBusy(false);

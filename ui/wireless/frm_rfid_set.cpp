@@ -19,6 +19,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 #include "ui/wireless/rfid_window_common.h"
 
 namespace {
@@ -184,6 +185,7 @@ void TfrmRfidSet::WriteThenReadRfidTagOp() {
 
 void TfrmRfidSet::WriteValue(QLineEdit* edit, QPushButton* button, bool power) {
     if (!(power ? CheckRfidTranPower(ctx_, edit) : CheckRfidRssiLevel(ctx_, edit))) return;
+    const ExchangeWayOut wayOut(ctx_, this);
     button->setEnabled(false);
     button->repaint();
     RfidValueWrite w;
@@ -201,6 +203,7 @@ void TfrmRfidSet::btnWTranPowerClick() { WriteValue(edtTranPower, btnWTranPower,
 void TfrmRfidSet::btnWRssiStrengthClick() { WriteValue(edtRssiStrength, btnWRssiStrength, false); }
 
 void TfrmRfidSet::btnReadParaClick() {
+    const ExchangeWayOut wayOut(ctx_, this);
     btnReadPara->setEnabled(false);
     if (PrtOpenCurrentPort(ctx_)) {
         ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
@@ -211,4 +214,7 @@ void TfrmRfidSet::btnReadParaClick() {
     btnReadPara->setEnabled(true);
 }
 
-void TfrmRfidSet::btnRfidLearnClick() { ShowRfidOutcome(ctx_, RfidCalibrate(ctx_)); }
+void TfrmRfidSet::btnRfidLearnClick() {
+    const ExchangeWayOut wayOut(ctx_, this);
+    ShowRfidOutcome(ctx_, RfidCalibrate(ctx_));
+}

@@ -31,6 +31,7 @@
 #include "ui/common/combo_utils.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 #include "ui/wireless/rfid_window_common.h"
 
 namespace {
@@ -369,6 +370,7 @@ RfidValueWrite TfrmRfidSet_M_SK__Special_QV_R671::WriteValue(QLineEdit* edit, QP
 
 void TfrmRfidSet_M_SK__Special_QV_R671::SeparateWrite(QLineEdit* edit, QPushButton* button, bool power) {
     if (!(power ? CheckRfidTranPower(ctx_, edit) : CheckRfidRssiLevel(ctx_, edit))) return;
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!PrtOpenCurrentPort(ctx_)) return;
     bool failed = false;
     const RfidValueWrite w = WriteValue(edit, button, power, failed);
@@ -383,6 +385,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnWRssiStrengthClick() {
 
 void TfrmRfidSet_M_SK__Special_QV_R671::btnWriteParaClick() {
     if (!CheckRfidParams()) return;
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!PrtOpenCurrentPort(ctx_)) return;
     const uint8_t area = static_cast<uint8_t>(ctx_.AreaFlag);
     OpenCmdKeyPort port(ctx_, area);
@@ -421,6 +424,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnWriteParaClick() {
 }
 
 void TfrmRfidSet_M_SK__Special_QV_R671::btnReadParaClick() {
+    const ExchangeWayOut wayOut(ctx_, this);
     btnReadPara->setEnabled(false);
     if (PrtOpenCurrentPort(ctx_)) {
         ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
@@ -442,7 +446,10 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnReadParaClick() {
     btnReadPara->setEnabled(true);
 }
 
-void TfrmRfidSet_M_SK__Special_QV_R671::btnRfidLearnClick() { ShowRfidOutcome(ctx_, RfidCalibrate(ctx_)); }
+void TfrmRfidSet_M_SK__Special_QV_R671::btnRfidLearnClick() {
+    const ExchangeWayOut wayOut(ctx_, this);
+    ShowRfidOutcome(ctx_, RfidCalibrate(ctx_));
+}
 
 void TfrmRfidSet_M_SK__Special_QV_R671::btnTest_RfidRAutoNumClick() {
     ApplyAutoNumber(RfidEditData(edtRfidR), S(edtRfidRAutoNum));

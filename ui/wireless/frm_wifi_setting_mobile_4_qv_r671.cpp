@@ -582,16 +582,18 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiSTA_WifiName_ScanCl
                 count = std::clamp(count, 0, static_cast<int>(buffer.size()));
             };
             read();
-            while (count == 0 && TickDiff(start, ctx_.Clock->TickCount()) <=
+            while (count == 0 && !ExchangeStopped(ctx_) && TickDiff(start, ctx_.Clock->TickCount()) <=
                                      static_cast<uint32_t>(ctx_.Timing.WifiScanReplyWaitMs)) {
                 WaitTicksProcessing(ctx_, ctx_.Timing.WifiScanPollStepMs);
                 read();
             }
-            if (static_cast<size_t>(count) < WifiScanMinReplyBytes) return;
+            // A scan that brings no network says so.
+            const auto noneFound = [this] { ShowInfoBox(ctx_, LangText(ctx_, "Lang_WifiScanNoneFound")); };
+            if (static_cast<size_t>(count) < WifiScanMinReplyBytes) return noneFound();
             if (ctx_.DeveloperMode) ShowInfoBox(ctx_, "Len____x:" + std::to_string(count));
             const WifiScanReply reply =
                 ParseWifiScanReply(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(count)), ctx_.AnsiCodePage);
-            if (!reply.Replaces) return;
+            if (!reply.Replaces) return noneFound();
             const QSignalBlocker hold(cmbWifiSTA_WifiName);
             scanned_.Clear();
             TextArray names;
@@ -601,6 +603,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiSTA_WifiName_ScanCl
             }
             FillCombo(cmbWifiSTA_WifiName, names);
             cmbWifiSTA_WifiName->clearEditText();
+            if (names.empty()) noneFound();
         },
         ScanErrorTag);
 }

@@ -15,6 +15,7 @@
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/key_filter.h"
+#include "ui/common/message_step.h"
 
 namespace {
 // The placeholders the windows fill.
@@ -142,6 +143,7 @@ RfidBusy::~RfidBusy() {
 
 RfidTagResult RunRfidRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target, int length,
                           QLineEdit* shown, QPlainTextEdit* memo) {
+    const ExchangeWayOut wayOut(ctx, window);
     RfidTagResult r;
     {
         RfidBusy busy(window, button);
@@ -158,6 +160,7 @@ RfidTagResult RunRfidRead(Context& ctx, QWidget* window, QWidget* button, const 
 RfidTagResult RunRfidWrite(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
                            const std::string& data) {
     if (!CheckRfidWriteData(ctx, data)) return {RfidOutcome::BadData, {}, false};
+    const ExchangeWayOut wayOut(ctx, window);
     RfidTagResult r;
     {
         RfidBusy busy(window, button);
@@ -170,6 +173,7 @@ RfidTagResult RunRfidWrite(Context& ctx, QWidget* window, QWidget* button, const
 RfidTagResult RunRfidWriteRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
                                int length, const std::string& data, QLineEdit* shown) {
     if (!CheckRfidWriteData(ctx, data)) return {RfidOutcome::BadData, {}, false};
+    const ExchangeWayOut wayOut(ctx, window);
     RfidTagResult r;
     {
         RfidBusy busy(window, button);

@@ -20,6 +20,7 @@
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/wireless/wifi_key_rows.h"
 
@@ -32,6 +33,7 @@ bool TWifiKeyWindow::OnKeyPort(const char* errorTag,
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return false;
     try {
+        const ExchangeWayOut wayOut(ctx_, this);
         DevNewPrtKeyPort port(ctx_, *dev, area_);
         exchange(*dev, port);
     } catch (const std::exception& e) {

@@ -33,6 +33,7 @@
 #include "ui/common/key_filter.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 
 namespace {
@@ -396,6 +397,7 @@ void TWifiValuesForm::ReadClick() {
         PrtSessionClose(ctx_);
         SetReady(true);
     });
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!PrtSessionOpen(ctx_)) return;
     SetReady(false);
     if (SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_read_params), 0, 0) != 0) {
@@ -500,6 +502,7 @@ void TWifiValuesForm::WriteClick() {
         PrtSessionClose(ctx_);
         SetReady(true);
     });
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!PrtSessionOpen(ctx_)) return;
     SetReady(false);
     if (!SendValues()) return;

@@ -1,0 +1,227 @@
+// Leaving an exchange that waits on the GUI thread: against a silent or a frozen printer, a close
+// of the window or Escape, posted while the exchange waits, ends it; nothing more goes out, no box
+// follows, and the window closes. While it waits the window shows the wait cursor and says that
+// it waits. The waits are set far beyond the test's run, so only the stop can end them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config_reader.h"
+#include "support/qt/sim_window_harness.h"
+#include "ui/common/message_step.h"
+#include "ui/wireless/frm_rfid_set.h"
+#include "ui/wireless/frm_wifi_setting_mobile_4_qv_r671.h"
+#include "ui/wireless/wifi_values_form.h"
+
+namespace ZORV_UNITY_ID {
+
+using printer_sim::CmdKind;
+using printer_sim::LogEntry;
+
+enum class WayOut { Close, Escape };
+
+struct WayOutCase {
+    const char* name;
+    // Opens the window on the set-up printer; the window stays owned by the case's world.
+    std::function<QWidget*(SimWindowHarness&)> open;
+    // Starts the exchange (returns when it has ended).
+    std::function<void(QWidget*)> start;
+    // True once the exchange waits where the way out is to be taken.
+    std::function<bool(SimWindowHarness&)> waiting;
+    // The last command the printer got, when it can still read (null: a frozen printer).
+    std::function<bool(const LogEntry&)> lastSent;
+    // A frozen printer: the reads wait for their first byte beyond the test's run.
+    bool frozen = false;
+};
+
+bool Is(const LogEntry& e, CmdKind kind, const char* name) { return e.kind == kind && e.name == name; }
+
+// True once the log holds the command.
+std::function<bool(SimWindowHarness&)> Logged(CmdKind kind, const char* name) {
+    return [kind, name](SimWindowHarness& h) {
+        for (const LogEntry& e : h.sim->Log())
+            if (Is(e, kind, name)) return true;
+        return false;
+    };
+}
+
+std::function<bool(const LogEntry&)> Last(CmdKind kind, const char* name) {
+    return [kind, name](const LogEntry& e) { return Is(e, kind, name); };
+}
+
+// The windows live here while their case runs.
+std::vector<std::unique_ptr<QWidget>> g_windows;
+
+QWidget* Keep(QWidget* w) {
+    g_windows.emplace_back(w);
+    w->show();
+    return w;
+}
+
+QWidget* OpenValues(SimWindowHarness& h, const char* cls) {
+    h.Start("QV-G651");
+    h.sim->SetWifiModule(true);
+    h.sim->SetDoReply("wifi_read_params", {});    // the module never says it is ready ...
+    h.sim->SetDoReply("wifi_update_params", {});  // ... nor that it has taken the values
+    return Keep(h.ctx.Windows->Create(h.ctx, cls));
+}
+
+TWifiValuesForm* Values(QWidget* w) { return qobject_cast<TWifiValuesForm*>(w); }
+
+QWidget* OpenScanWindow(SimWindowHarness& h) {
+    h.Start("QV-R671", "cpcl");
+    h.sim->SetWifiKeys(1);
+    h.sim->SetDoReply("wifi_scan", {});  // the module lists no network
+    return Keep(new TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671(h.ctx));
+}
+
+TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671* ScanWindow(QWidget* w) {
+    return static_cast<TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671*>(w);
+}
+
+const std::vector<WayOutCase>& Cases() {
+    static const std::vector<WayOutCase> cases = {
+        {"Wi-Fi values read, module silent", [](SimWindowHarness& h) { return OpenValues(h, "T_frmWifiSetting_Mobile"); },
+         [](QWidget* w) { Values(w)->ReadButton->click(); }, Logged(CmdKind::Do, "wifi_read_params"),
+         Last(CmdKind::Do, "wifi_read_params")},
+        {"G784 Wi-Fi values read, module silent",
+         [](SimWindowHarness& h) { return OpenValues(h, "TfrmWifiSetting_Mobile_QV_G784"); },
+         [](QWidget* w) { Values(w)->ReadButton->click(); }, Logged(CmdKind::Do, "wifi_read_params"),
+         Last(CmdKind::Do, "wifi_read_params")},
+        {"Wi-Fi values write, module silent", [](SimWindowHarness& h) { return OpenValues(h, "T_frmWifiSetting_Mobile"); },
+         [](QWidget* w) {
+             TWifiValuesForm* v = Values(w);
+             v->cmbInternationalCharacter->setCurrentIndex(0);
+             v->Edit7->setText("home-net");
+             v->txtBTPWD->setText("s3cret-pass");
+             v->ComboBox1->setCurrentIndex(0);
+             v->WriteButton->click();
+         },
+         Logged(CmdKind::Do, "wifi_update_params"), Last(CmdKind::Do, "wifi_update_params")},
+        {"Wi-Fi values read, printer frozen",
+         [](SimWindowHarness& h) {
+             QWidget* w = OpenValues(h, "T_frmWifiSetting_Mobile");
+             h.sim->SetDoReply("wifi_read_params", {'O', 'K'});
+             h.sim->Freeze(printer_sim::FreezePoint::AfterCommands(1));
+             return w;
+         },
+         [](QWidget* w) { Values(w)->ReadButton->click(); }, [](SimWindowHarness& h) { return h.sim->Frozen(); },
+         nullptr, true},
+        {"RFID tag read, printer silent",
+         [](SimWindowHarness& h) {
+             h.Start("QV-K715");
+             h.sim->SetFault("setval:rfid_wr", printer_sim::Fault::NoReply());
+             return Keep(new TfrmRfidSet(h.ctx));
+         },
+         [](QWidget* w) {
+             auto* r = static_cast<TfrmRfidSet*>(w);
+             r->edtRfidRLen->setText("4");
+             r->btnRfidR->click();
+         },
+         Logged(CmdKind::SetVal, "rfid_wr"), Last(CmdKind::SetVal, "rfid_wr")},
+        {"access-point scan, module silent", OpenScanWindow,
+         [](QWidget* w) { ScanWindow(w)->btnWifiSTA_WifiName_Scan->click(); }, Logged(CmdKind::Do, "wifi_scan"),
+         Last(CmdKind::Do, "wifi_scan")},
+        {"numbered-key Wi-Fi read, printer frozen",
+         [](SimWindowHarness& h) {
+             QWidget* w = OpenScanWindow(h);
+             h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+             return w;
+         },
+         [](QWidget* w) { ScanWindow(w)->btnRead->click(); },
+         [](SimWindowHarness& h) { return h.sim->OpenConnectionCount() > 0; }, nullptr, true},
+    };
+    return cases;
+}
+
+void PostWayOut(QWidget* window, WayOut how) {
+    if (how == WayOut::Close) {
+        QCoreApplication::postEvent(window, new QCloseEvent);
+        return;
+    }
+    QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(to, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+}
+
+TEST(ExchangeWayOutTest, ACloseOrEscapeDuringAWaitEndsTheExchangeAndClosesTheWindow) {
+    for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+        for (const WayOutCase& c : Cases()) {
+            SCOPED_TRACE(std::string(c.name) + (how == WayOut::Close ? ", closed" : ", Escape"));
+            SimWindowHarness h;
+            QWidget* w = c.open(h);
+            ASSERT_NE(w, nullptr);
+            const QString title = w->windowTitle();
+            // Far beyond the test's run: only the stop ends these waits.
+            if (c.frozen) h.ctx.Timing.ReadFirstByteMs = 600000;
+            h.ctx.Timing.WifiAnswerPauseMs = 600000;
+            h.ctx.Timing.RfidReadWaitMs = 600000;
+            h.ctx.Timing.RfidReadPollMs = 600000;
+            h.ctx.Timing.WifiScanSettleMs = 600000;
+            h.ctx.Timing.WifiScanReplyWaitMs = 600000;
+            h.ctx.Timing.DelayStepMs = 10;
+            h.sim->WaitUntilQuiet(30, 5000);
+            h.sim->ClearLog();
+            h.t.boxes->boxes.clear();
+            UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+            const std::function<void()> step = h.ctx.ProcessMessages;
+            bool posted = false, busyCursor = false, busyText = false;
+            const QString waitText = QString::fromStdString(LangText(h.ctx, "Lang_WaitPrinterEscStops"));
+            h.ctx.ProcessMessages = [&] {
+                if (!posted && QThread::currentThread() == w->thread() && c.waiting(h)) {
+                    posted = true;
+                    busyCursor = w->cursor().shape() == Qt::WaitCursor;
+                    busyText = w->windowTitle().contains(waitText);
+                    PostWayOut(w, how);
+                }
+                step();
+            };
+            c.start(w);
+            EXPECT_TRUE(posted);
+            EXPECT_TRUE(busyCursor);
+            EXPECT_TRUE(busyText);
+            // The window closes once the exchange has ended.
+            while (w->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(w->windowTitle(), title);
+            EXPECT_TRUE(h.BoxTexts().empty());
+            h.sim->Thaw();
+            if (c.lastSent) {
+                const std::vector<LogEntry> commands = h.Commands();
+                ASSERT_FALSE(commands.empty());
+                EXPECT_TRUE(c.lastSent(commands.back())) << "sent after it: " << commands.back().name;
+            }
+            h.ctx.ProcessMessages = nullptr;
+            g_windows.clear();
+        }
+    }
+}
+
+// Without a stop the same windows still go on as before: the scan that finds nothing says so.
+TEST(ExchangeWayOutTest, AScanThatFindsNothingSaysSo) {
+    for (const char* reply : {"", "no network here\n"}) {
+        SCOPED_TRACE(reply);
+        SimWindowHarness h;
+        QWidget* w = OpenScanWindow(h);
+        const std::string text(reply);
+        h.sim->SetDoReply("wifi_scan", printer_sim::Bytes(text.begin(), text.end()));
+        h.ctx.Timing.WifiScanSettleMs = 0;
+        h.ctx.Timing.WifiScanReplyWaitMs = 100;
+        h.t.boxes->boxes.clear();
+        ScanWindow(w)->btnWifiSTA_WifiName_Scan->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "Lang_WifiScanNoneFound")});
+        g_windows.clear();
+    }
+}
+
+}  // namespace ZORV_UNITY_ID
