@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -25,6 +28,19 @@ namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
+
+// What the system's loopback buffers take from a writer whose reader has stopped: the sender's
+// largest send buffer and the receiver's first receive buffer, as this machine sets them.
+size_t LoopbackBufferedBytes() {
+    const auto field = [](const char* path, int index, size_t fallback) {
+        std::ifstream in(path);
+        size_t v = 0;
+        for (int i = 0; i <= index; ++i)
+            if (!(in >> v)) return fallback;
+        return v;
+    };
+    return field("/proc/sys/net/ipv4/tcp_wmem", 2, 4u << 20) + field("/proc/sys/net/ipv4/tcp_rmem", 1, 128u << 10);
+}
 
 TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
     enum class Window { Zpl, Esc };
@@ -48,9 +64,23 @@ TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
         GraphicsWindowWorld z(zpl);
         SimWindowHarness& h = z.h;
         std::unique_ptr<StoredGraphicsWindow>& w = z.w;
-        // About 300 KB of command: ZPL writes each byte as three characters.
+        // ZPL: a command larger than all the system's buffers take once the printer stops
+        // reading, so that the window is still writing when the click comes (each byte goes as
+        // three characters; a ZPL picture is at most 1248 dots wide on a 300 dpi printer and
+        // 16384 high). The largest ESC/POS NV graphic (8192 x 2304 dots) is smaller than those
+        // buffers: its window may have written the whole command when the click comes.
+        const size_t command = LoopbackBufferedBytes() + (1u << 20);
+        const int width = zpl ? 1248 : 800;
+        const int rows = zpl ? static_cast<int>(command / (static_cast<size_t>(width / 8) * 3)) + 1 : 2304;
+        ASSERT_LE(rows, 16384) << "this machine's socket buffers take more than the largest picture";
+        if (zpl) h.sim->SetValue("dpi", "300");
         const std::string path = h.t.root.str() + "big.png";
-        ASSERT_TRUE(SaveHalfBlackPicture(path, 800, zpl ? 1000 : 3000));
+        {
+            QImage picture(width, rows, QImage::Format_Grayscale8);
+            picture.fill(255);
+            for (int y = 0; y < rows / 2; ++y) std::fill_n(picture.scanLine(y), width, uint8_t{0});
+            ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+        }
         // Far beyond the test's bounds: only a stop ends the pause after the command.
         h.ctx.Timing.ZplDownloadEndMs = h.ctx.Timing.EscNvDownloadEndMs = 600000;
         w->show();
@@ -68,7 +98,7 @@ TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
             return c.phase == Phase::Pieces ? h.sim->Frozen() && w->ProgressBar2->value() > 0 : commandTaken();
         };
         w->btnDLFile->click();
-        ASSERT_TRUE(w->Transferring());
+        ASSERT_TRUE(w->Transferring()) << (h.BoxTexts().empty() ? std::string() : h.BoxTexts().front());
         ASSERT_TRUE(WaitWithEvents(reached, 30000));
         ASSERT_TRUE(w->Transferring());
         if (c.close) PostClose(w.get());
@@ -82,11 +112,6 @@ TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
             EXPECT_TRUE(w->ProgressBar2->isHidden());
         }
         const std::vector<std::string> boxes = h.BoxTexts();
-        if (c.phase == Phase::Pieces) {
-            EXPECT_EQ(boxes, std::vector<std::string>{LangText(h.ctx, "FormDLF_ZplRestart")});
-        } else {
-            EXPECT_TRUE(boxes.empty()) << boxes.front();
-        }
         // The printer goes on: it gets what went before the stop and nothing after it.
         const int connections = h.sim->ConnectionCount();
         h.sim->Thaw();
@@ -95,7 +120,16 @@ TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
         h.sim->WaitUntilQuiet(50, 10000);
         EXPECT_EQ(h.sim->ConnectionCount(), connections) << "the window sent again";
         EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
-        EXPECT_EQ(commandTaken(), c.phase == Phase::PauseAfterCommand) << "the command was finished";
+        const bool taken = commandTaken();
+        if (c.phase == Phase::PauseAfterCommand || zpl) {
+            EXPECT_EQ(taken, c.phase == Phase::PauseAfterCommand) << "the command was finished";
+        }
+        // A stop inside the command tells the user to restart the printer; after it, nothing.
+        if (!taken) {
+            EXPECT_EQ(boxes, std::vector<std::string>{LangText(h.ctx, "FormDLF_ZplRestart")});
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
         // No list read after the command: the stop came first.
         bool after = false;
         for (const LogEntry& e : h.sim->Commands()) {
