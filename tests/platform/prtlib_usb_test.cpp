@@ -71,9 +71,9 @@ protected:
 TEST_F(PrtLibUsb, TakesTheFirstPrinterInterfaceAndGivesItBack) {
     const int vendor = bus.Plug(UsbOtherDevice(0x6FCE, 0x4011));
     const int hid = bus.Plug(UsbOtherDevice(0x046D, 0xC31C, LIBUSB_CLASS_HID));
-    UsbDeviceSpec spec = UsbPrinterDevice(0x6FCE, 0x9008, sim->TcpPort());
-    spec.interfaces[0].kernelDriver = true;
-    const int printer = bus.Plug(spec);
+    UsbDeviceSpec described = UsbPrinterDevice(0x6FCE, 0x9008, sim->TcpPort());
+    described.interfaces[0].kernelDriver = true;
+    const int printer = bus.Plug(described);
     const int second = bus.Plug(UsbPrinterDevice(0x5E3B, 0x7008, sim->TcpPort()));
     sim->SetValue("fw_text", "V2.07 build 3");
 
@@ -92,11 +92,11 @@ TEST_F(PrtLibUsb, TakesTheFirstPrinterInterfaceAndGivesItBack) {
 
 // A printer interface in alternate setting 1 (setting 0 has no endpoints) is selected before use.
 TEST_F(PrtLibUsb, SelectsThePrinterAlternateSetting) {
-    UsbDeviceSpec spec = UsbPrinterDevice(0x6FCE, 0x9006, sim->TcpPort());
+    UsbDeviceSpec described = UsbPrinterDevice(0x6FCE, 0x9006, sim->TcpPort());
     UsbAltSettingSpec bare;
     bare.interfaceClass = LIBUSB_CLASS_VENDOR_SPEC;
-    spec.interfaces[0].altSettings.insert(spec.interfaces[0].altSettings.begin(), bare);
-    const int printer = bus.Plug(spec);
+    described.interfaces[0].altSettings.insert(described.interfaces[0].altSettings.begin(), bare);
+    const int printer = bus.Plug(described);
     sim->SetValue("fw_text", "alt");
     ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
     EXPECT_EQ(bus.AltSetting(printer), 1);
@@ -112,9 +112,9 @@ TEST_F(PrtLibUsb, RepliesOverSeveralTransfersAreGatheredWhole) {
     };
     for (const Case c : {Case{8, 100}, Case{0, 3 * 4096 + 17}}) {
         SCOPED_TRACE(c.valueSize);
-        UsbDeviceSpec spec = UsbPrinterDevice(0x6FCE, 0x9008, sim->TcpPort());
-        spec.inTransferMax = c.inTransferMax;
-        const int printer = bus.Plug(spec);
+        UsbDeviceSpec described = UsbPrinterDevice(0x6FCE, 0x9008, sim->TcpPort());
+        described.inTransferMax = c.inTransferMax;
+        const int printer = bus.Plug(described);
         std::string value;
         for (size_t i = 0; i < c.valueSize; ++i) value += static_cast<char>('A' + i % 26);
         sim->SetValue("fw_text", value);

@@ -26,7 +26,7 @@ struct libusb_context {
 
 struct libusb_device {
     int number = 0;
-    UsbDeviceSpec spec;
+    UsbDeviceSpec described;
     bool gone = false;
     int wakeFd = -1;  // readable once the device is unplugged
     std::vector<bool> driverBound, claimed;
@@ -72,12 +72,12 @@ void CloseBridge(libusb_device& d) {
 }
 
 bool OpenBridge(libusb_device& d) {
-    if (d.bridge >= 0 || d.spec.simPort == 0) return true;
+    if (d.bridge >= 0 || d.described.simPort == 0) return true;
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(d.spec.simPort);
+    a.sin_port = htons(d.described.simPort);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         ::close(fd);
@@ -89,9 +89,9 @@ bool OpenBridge(libusb_device& d) {
 
 // The bulk endpoint of a claimed interface in its selected alternate setting, or nullptr.
 const UsbEndpointSpec* ClaimedEndpoint(const libusb_device& d, uint8_t address) {
-    for (size_t i = 0; i < d.spec.interfaces.size(); ++i) {
+    for (size_t i = 0; i < d.described.interfaces.size(); ++i) {
         if (!d.claimed[i]) continue;
-        const auto& alts = d.spec.interfaces[i].altSettings;
+        const auto& alts = d.described.interfaces[i].altSettings;
         const size_t a = static_cast<size_t>(d.alt[i]);
         if (a >= alts.size()) continue;
         for (const UsbEndpointSpec& e : alts[a].endpoints)
@@ -101,7 +101,7 @@ const UsbEndpointSpec* ClaimedEndpoint(const libusb_device& d, uint8_t address) 
 }
 
 bool InterfaceKnown(const libusb_device& d, int number) {
-    return number >= 0 && static_cast<size_t>(number) < d.spec.interfaces.size();
+    return number >= 0 && static_cast<size_t>(number) < d.described.interfaces.size();
 }
 
 // A request on interface number of the device: 0, or the error it answers at once.
@@ -188,8 +188,8 @@ int EmuGetDeviceDescriptor(libusb_device* dev, libusb_device_descriptor* d) {
     d->bDescriptorType = LIBUSB_DT_DEVICE;
     d->bcdUSB = 0x0200;
     d->bMaxPacketSize0 = 64;
-    d->idVendor = dev->spec.vendorId;
-    d->idProduct = dev->spec.productId;
+    d->idVendor = dev->described.vendorId;
+    d->idProduct = dev->described.productId;
     d->bNumConfigurations = 1;
     return 0;
 }
@@ -198,13 +198,13 @@ int EmuGetConfigDescriptor(libusb_device* dev, uint8_t index, libusb_config_desc
     std::lock_guard<std::mutex> g(Bus().m);
     if (index != 0) return LIBUSB_ERROR_NOT_FOUND;
     auto c = std::make_unique<EmulatedUsbBus::Impl::Config>();
-    const auto& spec = dev->spec;
-    const size_t n = spec.interfaces.size();
+    const auto& described = dev->described;
+    const size_t n = described.interfaces.size();
     c->interfaces.resize(n);
     c->alts.resize(n);
     c->endpoints.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const auto& alts = spec.interfaces[i].altSettings;
+        const auto& alts = described.interfaces[i].altSettings;
         c->alts[i].resize(alts.size());
         c->endpoints[i].resize(alts.size());
         for (size_t a = 0; a < alts.size(); ++a) {
@@ -254,7 +254,7 @@ void EmuFreeConfigDescriptor(libusb_config_descriptor* config) {
 int EmuOpen(libusb_device* dev, libusb_device_handle** handle) {
     std::lock_guard<std::mutex> g(Bus().m);
     if (dev->gone) return LIBUSB_ERROR_NO_DEVICE;
-    if (dev->spec.openError) return dev->spec.openError;
+    if (dev->described.openError) return dev->described.openError;
     *handle = new libusb_device_handle{dev};
     ++Bus().handles;
     return 0;
@@ -281,7 +281,7 @@ int EmuDetachKernelDriver(libusb_device_handle* handle, int number) {
     libusb_device& d = *handle->dev;
     if (const int r = Reachable(d, number)) return r;
     if (!d.driverBound[static_cast<size_t>(number)]) return LIBUSB_ERROR_NOT_FOUND;
-    if (d.spec.detachError) return d.spec.detachError;
+    if (d.described.detachError) return d.described.detachError;
     d.driverBound[static_cast<size_t>(number)] = false;
     return 0;
 }
@@ -300,7 +300,7 @@ int EmuClaimInterface(libusb_device_handle* handle, int number) {
     std::lock_guard<std::mutex> g(Bus().m);
     libusb_device& d = *handle->dev;
     if (const int r = Reachable(d, number)) return r;
-    if (d.spec.claimError) return d.spec.claimError;
+    if (d.described.claimError) return d.described.claimError;
     const size_t i = static_cast<size_t>(number);
     if (d.driverBound[i]) return LIBUSB_ERROR_BUSY;
     if (!OpenBridge(d)) return LIBUSB_ERROR_IO;
@@ -323,7 +323,7 @@ int EmuSetAltSetting(libusb_device_handle* handle, int number, int alt) {
     libusb_device& d = *handle->dev;
     if (const int r = Reachable(d, number)) return r;
     if (!d.claimed[static_cast<size_t>(number)]) return LIBUSB_ERROR_NOT_FOUND;
-    if (alt < 0 || static_cast<size_t>(alt) >= d.spec.interfaces[static_cast<size_t>(number)].altSettings.size())
+    if (alt < 0 || static_cast<size_t>(alt) >= d.described.interfaces[static_cast<size_t>(number)].altSettings.size())
         return LIBUSB_ERROR_NOT_FOUND;
     d.alt[static_cast<size_t>(number)] = alt;
     return 0;
@@ -379,7 +379,7 @@ int BulkIn(libusb_device& d, std::unique_lock<std::mutex>& g, unsigned char* dat
            unsigned timeoutMs) {
     if (d.inStalled) return LIBUSB_ERROR_PIPE;
     size_t max = static_cast<size_t>(std::max(length, 0));
-    if (d.spec.inTransferMax > 0) max = std::min(max, d.spec.inTransferMax);
+    if (d.described.inTransferMax > 0) max = std::min(max, d.described.inTransferMax);
     const int fd = d.bridge;
     ++d.waiting;
     Bus().changed.notify_all();
@@ -415,12 +415,12 @@ UsbDeviceSpec UsbPrinterDevice(uint16_t vendorId, uint16_t productId, uint16_t s
     alt.endpoints.push_back({0x01, 64, LIBUSB_TRANSFER_TYPE_BULK});
     if (bulkIn) alt.endpoints.push_back({0x82, 64, LIBUSB_TRANSFER_TYPE_BULK});
     else alt.protocol = 1;  // unidirectional
-    UsbDeviceSpec spec;
-    spec.vendorId = vendorId;
-    spec.productId = productId;
-    spec.simPort = simPort;
-    spec.interfaces.push_back({{alt}, false});
-    return spec;
+    UsbDeviceSpec described;
+    described.vendorId = vendorId;
+    described.productId = productId;
+    described.simPort = simPort;
+    described.interfaces.push_back({{alt}, false});
+    return described;
 }
 
 UsbDeviceSpec UsbOtherDevice(uint16_t vendorId, uint16_t productId, uint8_t interfaceClass) {
@@ -429,11 +429,11 @@ UsbDeviceSpec UsbOtherDevice(uint16_t vendorId, uint16_t productId, uint8_t inte
     alt.subClass = 0;
     alt.protocol = 0;
     alt.endpoints = {{0x01, 64, LIBUSB_TRANSFER_TYPE_BULK}, {0x81, 64, LIBUSB_TRANSFER_TYPE_BULK}};
-    UsbDeviceSpec spec;
-    spec.vendorId = vendorId;
-    spec.productId = productId;
-    spec.interfaces.push_back({{alt}, false});
-    return spec;
+    UsbDeviceSpec described;
+    described.vendorId = vendorId;
+    described.productId = productId;
+    described.interfaces.push_back({{alt}, false});
+    return described;
 }
 
 EmulatedUsbBus::EmulatedUsbBus() : impl_(std::make_unique<Impl>()) {
@@ -478,16 +478,16 @@ void EmulatedUsbBus::SetPresent(bool present) {
     impl_->present = present;
 }
 
-int EmulatedUsbBus::Plug(const UsbDeviceSpec& spec) {
+int EmulatedUsbBus::Plug(const UsbDeviceSpec& described) {
     std::lock_guard<std::mutex> g(impl_->m);
     auto d = std::make_unique<libusb_device>();
     d->number = static_cast<int>(impl_->devices.size());
-    d->spec = spec;
+    d->described = described;
     d->wakeFd = ::eventfd(0, EFD_CLOEXEC);
-    const size_t n = spec.interfaces.size();
+    const size_t n = described.interfaces.size();
     d->claimed.assign(n, false);
     d->alt.assign(n, 0);
-    for (const auto& itf : spec.interfaces) d->driverBound.push_back(itf.kernelDriver);
+    for (const auto& itf : described.interfaces) d->driverBound.push_back(itf.kernelDriver);
     impl_->devices.push_back(std::move(d));
     return impl_->devices.back()->number;
 }
@@ -564,8 +564,8 @@ std::vector<int> EmulatedUsbBus::OutTransfers(int device) const {
 }
 
 int PlugSimPrinter(EmulatedUsbBus& bus, Context& ctx, uint16_t simPort, size_t inTransferMax) {
-    UsbDeviceSpec spec = UsbPrinterDevice(0x6FCE, 0x9008, simPort);
-    spec.inTransferMax = inTransferMax;
+    UsbDeviceSpec described = UsbPrinterDevice(0x6FCE, 0x9008, simPort);
+    described.inTransferMax = inTransferMax;
     ctx.LibUsb = bus.Functions();
-    return bus.Plug(spec);
+    return bus.Plug(described);
 }

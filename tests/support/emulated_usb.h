@@ -78,7 +78,7 @@ public:
     // present again.
     void SetPresent(bool present);
     // Adds a device at the end of the list; its number for the calls below.
-    int Plug(const UsbDeviceSpec& spec);
+    int Plug(const UsbDeviceSpec& described);
     // Every device goes (as Unplug) and the bus is present.
     void Clear();
     // The device goes: it leaves the list, its requests answer LIBUSB_ERROR_NO_DEVICE, and a

@@ -69,11 +69,13 @@ TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
         // three characters; a ZPL picture is at most 1248 dots wide on a 300 dpi printer and
         // 16384 high). The largest ESC/POS NV graphic (8192 x 2304 dots) is smaller than those
         // buffers: its window may have written the whole command when the click comes.
+        // The pause after the command needs no such size: about 300 KB of command.
+        const bool large = zpl && c.phase == Phase::Pieces;
         const size_t command = LoopbackBufferedBytes() + (1u << 20);
-        const int width = zpl ? 1248 : 800;
-        const int rows = zpl ? static_cast<int>(command / (static_cast<size_t>(width / 8) * 3)) + 1 : 2304;
+        const int width = large ? 1248 : 800;
+        const int rows = large ? static_cast<int>(command / (static_cast<size_t>(width / 8) * 3)) + 1 : zpl ? 1000 : 2304;
         ASSERT_LE(rows, 16384) << "this machine's socket buffers take more than the largest picture";
-        if (zpl) h.sim->SetValue("dpi", "300");
+        if (large) h.sim->SetValue("dpi", "300");
         const std::string path = h.t.root.str() + "big.png";
         {
             QImage picture(width, rows, QImage::Format_Grayscale8);
@@ -99,7 +101,7 @@ TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
         };
         w->btnDLFile->click();
         ASSERT_TRUE(w->Transferring()) << (h.BoxTexts().empty() ? std::string() : h.BoxTexts().front());
-        ASSERT_TRUE(WaitWithEvents(reached, 30000));
+        ASSERT_TRUE(WaitWithEvents(reached, 120000));
         ASSERT_TRUE(w->Transferring());
         if (c.close) PostClose(w.get());
         else PostClick(w->btnDLFile);
@@ -115,6 +117,9 @@ TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
         // The printer goes on: it gets what went before the stop and nothing after it.
         const int connections = h.sim->ConnectionCount();
         h.sim->Thaw();
+        // The printer reads what the buffers held (megabytes, slow in a sanitized build) and sees
+        // the closed connection.
+        EXPECT_TRUE(WaitWithEvents([&] { return h.sim->OpenConnectionCount() == 0; }, 300000));
         h.sim->WaitUntilQuiet(50, 10000);
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         h.sim->WaitUntilQuiet(50, 10000);

@@ -32,9 +32,9 @@ TEST(UsbOpenFailures, EachFailureGivesItsOwnMessage) {
             h.UseLanguage(lang);
             h.usb->Clear();
             if (c.fault) {
-                UsbDeviceSpec spec = UsbPrinterDevice(0x6FCE, 0x9008, h.sim->TcpPort());
-                c.fault(spec);
-                h.usb->Plug(spec);
+                UsbDeviceSpec described = UsbPrinterDevice(0x6FCE, 0x9008, h.sim->TcpPort());
+                c.fault(described);
+                h.usb->Plug(described);
             }
             EXPECT_FALSE(ConnectTest(h.ctx));
             const std::string expected = (*h.ctx.ConstLangV).*c.text;

@@ -375,7 +375,8 @@ void TBlockParaFrame::btnSetClick() {
             if (EditChanged(b.edit)) CheckValue(b.edit);
     // A text goes out whole and exactly in the code page, or nothing goes out.
     std::string bad;
-    if (const BlockField* f = FindUnsendableTextField(Layout(), ControlStates(true), env_, bad)) {
+    const auto layout = Layout();  // the field found points into it
+    if (const BlockField* f = FindUnsendableTextField(layout, ControlStates(true), env_, bad)) {
         ShowErrorBox(ctx_, UnsendableTextText(ctx_, FieldNameOfControl(this, f->Control), bad,
                                               static_cast<size_t>(std::max(f->WriteWidth, 0))));
         return;
