@@ -20,6 +20,7 @@ public:
 
     int failed = 0;  // writes refused so far
     std::atomic<size_t> passed{0};  // bytes of the writes passed on that the inner library took
+    std::atomic<size_t> read{0};    // bytes the reads brought
 
     int PrinterCreator(PrtHandle* handle, const std::string& modelName) override {
         return inner_->PrinterCreator(handle, modelName);
@@ -41,11 +42,15 @@ public:
         return r;
     }
     int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
-        return inner_->ReadData(handle, buffer, size, count);
+        const int r = inner_->ReadData(handle, buffer, size, count);
+        if (count) read += static_cast<size_t>(std::max(*count, 0));
+        return r;
     }
     int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
                     int* count) override {
-        return inner_->ReadDataEOF(handle, buffer, zero1, wanted, zero2, endByte, count);
+        const int r = inner_->ReadDataEOF(handle, buffer, zero1, wanted, zero2, endByte, count);
+        if (count) read += static_cast<size_t>(std::max(*count, 0));
+        return r;
     }
     bool WaitInput(PrtHandle handle, int ms) override { return inner_->WaitInput(handle, ms); }
     int PrintTextS(PrtHandle handle, const std::string& text) override { return inner_->PrintTextS(handle, text); }

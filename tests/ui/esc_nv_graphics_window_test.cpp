@@ -223,15 +223,20 @@ TEST_F(EscGraphicsWindowTest, ALateAnswerIsNotTakenForTheNextOne) {
     w->btnGetAllImage->click();
     w->itemList->setCurrentItem(w->itemList->topLevelItem(1));
     h.ClearLogAndBoxesWhenQuiet();
-    // No message steps in the reads' own waits: the first step after the list request is the
+    // The late answer comes once the list's answer has been read: the first step after it is the
     // window's look for what is left before the space request.
-    h.ctx.Timing.EscNvReplyWaitMs = 0;
     h.ctx.Timing.DrainMs = 1000;
     const auto counted = FailWrites(h.ctx, {});
     const size_t before = counted[0]->passed;
+    size_t readBefore = 0;
     bool pushed = false;
     h.ctx.ProcessMessages = [&] {
-        if (pushed || counted[0]->passed < before + 2 * kKeyList.size()) return;  // the delete, the list request
+        if (pushed) return;
+        if (counted[0]->passed < before + 2 * kKeyList.size()) {  // the delete, the list request
+            readBefore = counted[0]->read;
+            return;
+        }
+        if (counted[0]->read == readBefore) return;  // the list's answer not read yet
         pushed = true;
         h.sim->PushToConnections({0x37, 0x33, '1', '2', '3', 0x00});  // a remaining-memory answer, late
     };
