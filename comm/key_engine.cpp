@@ -422,7 +422,8 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             fail(item, refusedNow);
             if (refusedNow || rules.StopOnWriteFailure) break;
         }
-        if (rules.AfterStep) {
+        if (rules.AfterStep && (!rules.AfterStepWhen || rules.AfterStepWhen(step, ok))) {
+            if (unawaited && examine()) break;
             const KeyAfterStep after = rules.AfterStep(step, ok);
             setBetween.insert(setBetween.end(), after.Written.begin(), after.Written.end());
             if (after.Failed) {
@@ -468,7 +469,7 @@ std::string KeyWriteFailureName(const KeyWriteResult& r) {
     return r.What == KeyWriteResult::Kind::ActionFailed ? r.FailedAction : std::to_string(r.FailedKey);
 }
 
-int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
+std::vector<KeyAnswerSeen> KeyAnswersIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
     // The keys answer in the order they went out: the place in ids of a key answering after the
     // one at `after` (the first one after it, else anywhere).
     auto placeOf = [&](uint16_t id, size_t after) -> std::optional<size_t> {
@@ -479,6 +480,7 @@ int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uin
         return std::nullopt;
     };
     auto echoAt = [&](size_t i) { return static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)); };
+    std::vector<KeyAnswerSeen> out;
     size_t next = 0;  // the place in ids after the last answer read
     for (size_t i = 0; i + KeyAckSize <= bytes.size();) {
         const std::optional<size_t> place = placeOf(echoAt(i), next);
@@ -495,8 +497,20 @@ int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uin
                 continue;
             }
         }
-        if (!IsKeyAckStatusOk(bytes[i + 2])) return echoAt(i);
+        out.push_back({echoAt(i), bytes[i + 2]});
         i += KeyAckSize;
     }
+    return out;
+}
+
+int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
+    for (const KeyAnswerSeen& a : KeyAnswersIn(bytes, ids))
+        if (!IsKeyAckStatusOk(a.Status)) return a.Key;
     return -1;
+}
+
+bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids, uint16_t id) {
+    for (const KeyAnswerSeen& a : KeyAnswersIn(bytes, ids))
+        if (a.Key == id) return true;
+    return false;
 }

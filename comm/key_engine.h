@@ -313,6 +313,10 @@ struct KeyWriteRules {
     // that opens another window in the middle of its write). An exception thrown here ends the
     // session: the port is closed and the exception goes on to the caller.
     std::function<KeyAfterStep(const KeyWriteStep&, bool ok)> AfterStep;
+    // The steps after which AfterStep runs (every one when empty). Before it runs, the answers
+    // the printer owes for keys sent without awaiting them are read and examined: what runs then
+    // on the same port would otherwise take them, and a refusal among them would be lost.
+    std::function<bool(const KeyWriteStep&, bool ok)> AfterStepWhen;
 };
 struct KeyWriteResult {
     enum class Kind { Ok, NotOpened, KeyFailed, ActionFailed };
@@ -339,3 +343,12 @@ std::string KeyWriteFailureName(const KeyWriteResult& r);
 // whose status byte is the first byte of a later key's echo, is no answer, and the later key's
 // answer is read from there. -1 when there is none.
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
+// The whole answers that bytes hold, read as RefusedKeyInAnswers reads them, in order.
+struct KeyAnswerSeen {
+    uint16_t Key = 0;
+    uint8_t Status = 0;
+};
+std::vector<KeyAnswerSeen> KeyAnswersIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
+// Whether bytes hold a whole answer of key id (ids: the keys that may answer, in the order they
+// went out).
+bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids, uint16_t id);

@@ -497,33 +497,47 @@ TEST(KeyWriteSession, AnIgnoredKeyFailsOnARefusalAndNotOnAMissingAnswer) {
 // A do action that does not go out: an unlock ends the write before the first key, a save before
 // the pause and the reset, a reset at its end; each is the session's failure, named.
 // What runs after a step (another window on the same port) hands back the keys it wrote, whose
-// later steps are skipped, and whether it failed, which ends the write there unsaved.
+// later steps are skipped, and whether it failed, which ends the write there unsaved. The answers
+// owed so far are read before it runs: a refusal among them ends the write there, and what would
+// have run after the step does not.
 TEST(KeyWriteSession, WhatRunsAfterAStepKeepsItsKeysAndItsFailureEndsTheWriteUnsaved) {
     KeyItem a = U8(159, KeyAckMode::None), b = U8(161, KeyAckMode::None), c = U8(130, KeyAckMode::None);
     struct Case {
         const char* what;
         KeyAfterStep after159;
+        std::vector<uint8_t> pending;  // what the printer has answered when the step is done
         std::vector<std::string> calls;
         bool ok;
+        bool ran = true;  // what runs after 159 ran
     };
+    const std::vector<uint8_t> took130 = {130, 0, 0};  // the printer took the last key: it answers
     const Case cases[] = {
-        {"nothing written there", {}, {"open", "set 159=59", "set 161=61", "set 130=30", "drain", "do \"save_param_zone\"", "close"}, true},
-        {"161 written there", {{161}, false}, {"open", "set 159=59", "set 130=30", "drain", "do \"save_param_zone\"", "close"}, true},
-        {"failed there", {{}, true}, {"open", "set 159=59", "close"}, false},
+        {"nothing written there", {}, took130,
+         {"open", "set 159=59", "drain", "set 161=61", "set 130=30", "drain", "do \"save_param_zone\"", "close"}, true},
+        {"161 written there", {{161}, false}, took130,
+         {"open", "set 159=59", "drain", "set 130=30", "drain", "do \"save_param_zone\"", "close"}, true},
+        {"failed there", {{}, true}, took130, {"open", "set 159=59", "drain", "close"}, false},
+        {"159 refused before it", {{161}, false}, {159, 0, 5}, {"open", "set 159=59", "drain", "close"}, false,
+         false},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
         FakePort port;
-        port.pending = {130, 0, 0};  // the printer took the last key: it answers, as the protocol has it
+        port.pending = tc.pending;
         KeyWriteRules rules;
         rules.PauseMs = 0;
         rules.Reset = false;
+        bool ran = false;
+        rules.AfterStepWhen = [](const KeyWriteStep& step, bool) { return step.Item->Id == 159; };
         rules.AfterStep = [&](const KeyWriteStep& step, bool) {
-            return step.Item->Id == 159 ? tc.after159 : KeyAfterStep{};
+            EXPECT_EQ(step.Item->Id, 159);
+            ran = true;
+            return tc.after159;
         };
         const KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
         EXPECT_EQ(port.calls, tc.calls);
         EXPECT_EQ(r.ok(), tc.ok);
+        EXPECT_EQ(ran, tc.ran);
         if (!tc.ok) {
             EXPECT_EQ(r.FailedKey, 159);
         }

@@ -324,6 +324,15 @@ TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfte
              p.SetAckPolicy(printer_sim::AckPolicy::PerKey, {159});
          },
          {159, 160}, "User name"},
+        // ... and the refusal comes well after that answer (a busy printer): this key's own answer
+        // is the one waited for.
+        {"refuses 160 late behind the answer of 159",
+         [](printer_sim::PrinterSim& p) {
+             p.RefuseKeyWrite(160);
+             p.SetAckPolicy(printer_sim::AckPolicy::PerKey, {159});
+             p.SetFault("setkey:160", printer_sim::Fault::Delay(300));
+         },
+         {159, 160}, "User name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -421,24 +421,31 @@ TEST(WifiKeysWindow, TheServerKeysSetInTheCertificateWindowAreTheOnesThePrinterK
         bool set;          // Set clicked in the certificate window
         bool refuse160;    // the printer refuses the user name
         std::string key125;
+        bool refuse159 = false;  // the printer refuses the security type
     };
     const std::string mine = "s3cret-pass", theirs = "pass1234";
     const Case cases[] = {
         {"set there", true, false, theirs},
         {"closed without a set", false, false, mine},
         {"set there, the user name refused", true, true, ""},
+        // Its refusal is read before the certificate window opens, which would take it for an
+        // answer of its own: this write ends there, unsaved, and that window never opens.
+        {"the security type refused", true, false, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WifiKeysWindow h;
         h.StartModel("QV-R846PRO");
         if (c.refuse160) h.sim->RefuseKeyWrite(160);
+        if (c.refuse159) h.sim->RefuseKeyWrite(159);
         h.Open();
         h.FillSta(h.ctx.Lang_Disable);
         h.C<QComboBox>("cmdType")->setCurrentIndex(2);  // EAP-PEAP: the STA password pair goes out
+        bool certificateWindowShown = false;
         h.factory->onShow = [&](QWidget* win) {
             auto* f = qobject_cast<TForm20*>(win);
             ASSERT_NE(f, nullptr);
+            certificateWindowShown = true;
             f->txtUsername->setText("alice");
             f->txtPassword->setText(QString::fromStdString(theirs));
             if (c.set) f->btnSet->click();
@@ -446,6 +453,14 @@ TEST(WifiKeysWindow, TheServerKeysSetInTheCertificateWindowAreTheOnesThePrinterK
         h.ClickWrite();
         const std::vector<std::string> writes = h.Writes();
         const bool saved = std::find(writes.begin(), writes.end(), "do save_param_zone") != writes.end();
+        if (c.refuse159) {
+            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (159)"});
+            EXPECT_FALSE(saved);
+            EXPECT_FALSE(certificateWindowShown);
+            EXPECT_EQ(writes.back(), "159@1");
+            continue;
+        }
+        EXPECT_TRUE(certificateWindowShown);
         if (c.refuse160) {
             // The certificate window named the field; this window says the write did not end.
             EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (User name)",

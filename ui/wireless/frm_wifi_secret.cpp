@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "comm/input_drain.h"
 #include "comm/key_frame.h"
 #include "comm/key_ports.h"
 #include "comm/lib_modules.h"
@@ -379,8 +380,15 @@ void TForm20::HttpSet() {
             if (!first) first = label;
             bool ok = false;
             CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, typed, id);
-            // The answer is looked for in all that came: another key's answer may stand before it.
-            const std::vector<uint8_t> came = ok ? answers.DrainKept(kKeyAnswerBytes) : std::vector<uint8_t>{};
+            // The answer is looked for in all that came: another key's answer may stand before it
+            // (the Wi-Fi window opens this one in the middle of its own write), so the drain goes on
+            // until this key's own answer is in, each round up to the read's first-byte deadline.
+            std::vector<uint8_t> came = ok ? answers.DrainKept(kKeyAnswerBytes) : std::vector<uint8_t>{};
+            while (!came.empty() && came.size() < DrainKeptBytes && !KeyAnsweredIn(came, {id}, id)) {
+                const std::vector<uint8_t> more = answers.DrainKept(kKeyAnswerBytes);
+                if (more.empty()) break;
+                came.insert(came.end(), more.begin(), more.end());
+            }
             heard = heard || !came.empty();
             if (!ok || RefusedKeyInAnswers(came, {id}) >= 0) return label;
             if (std::find(serverKeysWritten_.begin(), serverKeysWritten_.end(), id) == serverKeysWritten_.end())

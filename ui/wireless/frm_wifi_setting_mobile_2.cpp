@@ -712,9 +712,11 @@ void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>
         // window's fields: this write leaves them as set (the enterprise password is the STA
         // password key), and a failed Set there ends this write unsaved (its box named the field).
         bool certificateSetFailed = false;
-        rules.AfterStep = [this, &certificateSetFailed](const KeyWriteStep& step, bool ok) {
+        rules.AfterStepWhen = [this](const KeyWriteStep& step, bool ok) {
+            return ok && step.Item->Id == 159 && step.Value.Number > 0 && ctx_.Windows;
+        };
+        rules.AfterStep = [this, &certificateSetFailed](const KeyWriteStep& step, bool) {
             KeyAfterStep after;
-            if (!ok || step.Item->Id != 159 || step.Value.Number <= 0 || !ctx_.Windows) return after;
             const int type = static_cast<int>(step.Value.Number);
             ctx_.Windows->Open(ctx_, "TForm20", [type, &after](QWidget* w) {
                 auto* f = qobject_cast<TForm20*>(w);
