@@ -1,6 +1,7 @@
 #include "comm/key_ports.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -46,12 +47,18 @@ void DevNewPrtKeyPort::Close() { dev_.ClosePort(); }
 void DevNewPrtKeyPort::Drain() { dev_.DrainInput(); }
 namespace {
 // drainOnce(ms) waits up to ms for input to begin and drains it; it runs again while fewer than
-// owed bytes have come, until the drains have waited the first-byte deadline.
+// owed bytes have come, until the first-byte deadline has passed since the first one began (by the
+// clock: each drain ends after its quiet time, however long it was let wait).
 std::vector<uint8_t> DrainOwed(const Context& ctx, size_t owed, const std::function<std::vector<uint8_t>(int)>& drainOnce) {
+    using Clock = std::chrono::steady_clock;
     const int step = std::max(ctx.Timing.KeyAckWaitMs, 1);
+    const auto start = Clock::now();
     std::vector<uint8_t> kept = drainOnce(step);
-    for (int waited = step; kept.size() < owed && waited < ctx.Timing.ReadFirstByteMs; waited += step) {
-        const std::vector<uint8_t> more = drainOnce(step);
+    while (kept.size() < owed) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (waited >= ctx.Timing.ReadFirstByteMs) break;
+        const std::vector<uint8_t> more =
+            drainOnce(static_cast<int>(std::min<long long>(step, ctx.Timing.ReadFirstByteMs - waited)));
         kept.insert(kept.end(), more.begin(), more.end());
     }
     return kept;

@@ -139,6 +139,42 @@ TEST_P(KeyEngineSimTest, ARefusalBehindAStrayByteIsARefusal) {
     }
 }
 
+// A busy printer answers the keys written without awaiting them one by one, each answer further
+// apart than a drain's quiet time: the drain before the save goes on for the read's first-byte
+// deadline in all, however long each of its waits is, and the last key's refusal is among what it
+// read, through both ports.
+TEST_P(KeyEngineSimTest, AnswersThatComeApartAreAllReadBeforeTheSave) {
+    ctx.Timing.KeyAckWaitMs = 500;  // one wait of the drain: longer than the answers' gaps
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    std::vector<KeyItem> items;
+    for (uint16_t id : {201, 202, 203, 204, 205}) {
+        KeyItem k = key;
+        k.Id = id;
+        items.push_back(k);
+    }
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which == 0 ? "printer connection" : "key command module");
+        sim->WaitUntilQuiet(30, 3000);
+        sim->ClearLog();
+        sim->SetFault("setkey", Fault::Delay(ctx.Timing.DrainMs * 2));
+        sim->RefuseKeyWrite(205, 5);
+        DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+        CmdKeyPort viaModule(ctx, 1, 1);
+        IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+        std::vector<KeyWriteStep> steps;
+        for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{7, {}, {}}});
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+        EXPECT_TRUE(r.Refused);
+        EXPECT_EQ(r.FailedKey, 205);
+        for (const LogEntry& e : Commands()) EXPECT_NE(e.raw, kSave) << "saved after a refusal";
+        sim->RefuseNoWrites();
+        sim->ClearFaults();
+    }
+}
+
 // A key whose answer is longer than the key asked for: the surplus is no answer of the next key.
 // Each row reads its keys in order on one open port and shows what each key's read gave.
 TEST_P(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
