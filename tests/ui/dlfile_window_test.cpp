@@ -524,6 +524,79 @@ TEST_F(DlFileTest, AListThatDoesNotComeKeepsTheRows) {
     }
 }
 
+// The auto templates of a V1 printer, one row for all of them: a delete leaves the row empty only
+// when the listing read again no longer holds them; entries still listed are named; a listing that
+// does not come keeps the row, naming the deletes the printer did not confirm, with the read error.
+struct DlFileAutoDeleteCase {
+    const char* what;
+    std::optional<Bytes> deleteReply;  // the printer keeps the objects and answers this; nullopt: it deletes
+    bool listAnswered;
+    bool rowKept;
+    const char* notDeleted;  // the entries the box names ("" for none)
+    bool readError;
+};
+
+struct DlFileAutoDeleteTest : DlFileTest, ::testing::WithParamInterface<DlFileAutoDeleteCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, DlFileAutoDeleteTest,
+    ::testing::Values(DlFileAutoDeleteCase{"deleting", std::nullopt, true, false, "", false},
+                      DlFileAutoDeleteCase{"refusing", TextToBytes("NG"), true, true, "E_a.prn, E_b.prn", false},
+                      DlFileAutoDeleteCase{"deleting_listless", std::nullopt, false, true, "", true},
+                      DlFileAutoDeleteCase{"refusing_listless", TextToBytes("NG"), false, true, "E_a.prn, E_b.prn", true}),
+    [](const ::testing::TestParamInfo<DlFileAutoDeleteCase>& info) { return std::string(info.param.what); });
+
+TEST_P(DlFileAutoDeleteTest, TheRowLeavesOnlyWhenThePrinterNoLongerListsThem) {
+    const DlFileAutoDeleteCase& c = GetParam();
+    Open("ppl-v1");
+    w->SetUIStatus_Template(true);
+    h.sim->SetObject("autoform", "E_a.prn", Bytes{1});
+    h.sim->SetObject("autoform", "E_b.prn", Bytes{2});
+    w->btnGetAutoTmp->click();
+    ASSERT_EQ(w->lsbAutoTmp->count(), 1);
+    EXPECT_EQ(w->lsbAutoTmp->item(0)->text().toStdString(), "a.prn,b.prn");
+    if (c.deleteReply) h.KeepObjectsOnDelete(*c.deleteReply);
+    if (!c.listAnswered) h.sim->SetFault("getval:autoform", printer_sim::Fault::NoReply());
+    h.ClearLogAndBoxesWhenQuiet();
+    w->lsbAutoTmp->setCurrentRow(0);
+    w->btnDeleteAutoTmp->click();
+    EXPECT_EQ(w->lsbAutoTmp->count(), c.rowKept ? 1 : 0);
+    std::string box;
+    if (*c.notDeleted) box = ReplaceTextFirst(LangText(h.ctx, "FormDLFile_ErrDelete"), "{0}", c.notDeleted);
+    if (c.readError) box += (box.empty() ? "" : "\n") + h.ctx.Lang_Err_ReadData;
+    EXPECT_EQ(h.BoxTexts(), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
+    // Both deletes, then the listing read again.
+    const Bytes listing = ProtocolTextCommand("getval \"autoform\"");
+    std::vector<Bytes> requests;
+    for (const LogEntry& e : h.Commands())
+        if (e.kind == CmdKind::Do || e.kind == CmdKind::Other || e.raw == listing) requests.push_back(e.raw);
+    EXPECT_EQ(requests, (std::vector<Bytes>{ProtocolTextCommand("do \"delete\" \"autoform\" \"E_a.prn\""),
+                                            ProtocolTextCommand("do \"delete\" \"autoform\" \"E_b.prn\""), listing}));
+    EXPECT_EQ(h.sim->State().objects["autoform"].size(), c.deleteReply ? 2u : 0u);
+}
+
+// The auto templates' read button: a listing that does not come keeps the row and gives the read
+// error; an answered empty listing is an empty store.
+TEST_F(DlFileTest, AnAutoTemplateListingThatDoesNotComeKeepsTheRow) {
+    Open("ppl-v1");
+    w->SetUIStatus_Template(true);
+    h.sim->SetObject("autoform", "E_a.prn", Bytes{1});
+    w->btnGetAutoTmp->click();
+    ASSERT_EQ(w->lsbAutoTmp->count(), 1);
+    h.sim->SetFault("getval:autoform", printer_sim::Fault::NoReply());
+    w->btnGetAutoTmp->click();
+    EXPECT_EQ(w->lsbAutoTmp->count(), 1);
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    h.sim->ClearFaults();
+    h.ClearLogAndBoxesWhenQuiet();
+    printer_sim::Fault empty;
+    empty.replaceReply = Bytes{0};
+    h.sim->SetFault("getval:autoform", empty);
+    w->btnGetAutoTmp->click();
+    EXPECT_EQ(w->lsbAutoTmp->count(), 0);
+    EXPECT_TRUE(h.BoxTexts().empty());
+}
+
 // A TSPL printer whose file listing does not come after a delete: the row stays and the read
 // error is shown, though the printer took the KILL.
 TEST_F(DlFileTest, AnUnansweredTsplListingAfterADeleteKeepsTheRow) {

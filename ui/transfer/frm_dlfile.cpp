@@ -589,21 +589,21 @@ std::vector<std::string> TfrmDLFile::AutoEntries() const {
 bool TfrmDLFile::ReadAutoTemplates() {
     DrainPrinterInput(ctx_);
     std::string reply, line;
+    // A listing that does not come keeps the row as it was: nothing came is not nothing stored.
     if (TemplateLanguage() == FileLanguage::Tspl) {
         SendLineReadBytes(ctx_, "~!F", ctx_.Timing.GetValPauseMs, reply);
-        lsbAutoTmp->clear();
         if (reply.empty()) return false;
         autoNames_ = TsplTemplateNamesOfListing(reply);
         line = TsplAutoTemplateLine(reply);
     } else {
-        GetValBytesReply(ctx_, Str(PCmdObj_autoform), reply);
+        if (!GetValBytesReply(ctx_, Str(PCmdObj_autoform), reply)) return false;
         lastAutoReply_ = reply;
-        lsbAutoTmp->clear();
-        if (reply.empty()) return false;
         for (const std::string& e : SplitText(reply, ","))
             line += (line.empty() ? "" : ",") + (e.size() > 2 ? e.substr(2) : std::string());
     }
-    lsbAutoTmp->addItem(Q(DecodeText(line, ctx_.AnsiCodePage)));
+    lsbAutoTmp->clear();
+    // An answered empty listing is an empty store: no row.
+    if (!line.empty()) lsbAutoTmp->addItem(Q(DecodeText(line, ctx_.AnsiCodePage)));
     std::string state;
     GetVal(ctx_, Str(PCmdVal_autoform_switch), state);
     btnSwitchAutoform->setText(Q(TrimText(state) == "on" ? switchOffCaption_ : switchOnCaption_));
@@ -617,6 +617,7 @@ void TfrmDLFile::DoActive_AutoTmp(QPushButton* sender) {
     const bool tspl = TemplateLanguage() == FileLanguage::Tspl;
     if (sender == btnGetAutoTmp) {
         if (ReadAutoTemplates()) PrtSessionClose(ctx_);
+        else ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
         return;
     }
     if (sender == btnSwitchAutoform) {
@@ -650,16 +651,35 @@ void TfrmDLFile::DoActive_AutoTmp(QPushButton* sender) {
             }
         }
     } else if (sender == btnDeleteAutoTmp) {
+        // The entries as listed: with their store prefix on a V1 printer, as the delete names them.
+        const std::vector<std::string> asked = tspl ? autoNames_ : AutoEntries();
+        std::vector<std::string> unconfirmed;  // V1: deletes that went out unanswered or not at all
         if (tspl) {
             for (const std::string& n : autoNames_)
                 if (SafeName(FileLanguage::Tspl, n)) SendByteLineReadReply(ctx_, TsplKillFile(n), reply);
         } else {
-            for (const std::string& e : AutoEntries()) {
-                if (IsSafeCommandName(e)) SendDoObjectCmd(ctx_, Str(PCmdAct_delete), Str(PCmdObj_autoform), e);
+            // Each delete's answer is read, so that none of them is left to be taken for the listing.
+            for (const std::string& e : asked) {
+                if (IsSafeCommandName(e) && !DeleteStoredObject(ctx_, Str(PCmdObj_autoform), e)) unconfirmed.push_back(e);
                 WaitTicksProcessing(ctx_, pause);
             }
         }
-        delete lsbAutoTmp->takeItem(lsbAutoTmp->currentRow());
+        // The row leaves only when the listing, read again, no longer holds what was deleted; a
+        // listing that does not come keeps it: the unconfirmed deletes are named, then the read error.
+        const bool listed = ReadAutoTemplates();
+        const std::vector<std::string> now = tspl ? autoNames_ : AutoEntries();
+        std::string names;
+        for (const std::string& a : listed ? asked : unconfirmed)
+            if (!listed || std::find(now.begin(), now.end(), a) != now.end())
+                names += (names.empty() ? "" : ", ") + DecodeText(a, ctx_.AnsiCodePage);
+        std::string box;
+        if (!names.empty()) box = ReplaceTextFirst(LangText(ctx_, LangKey("FormDLFile_ErrDelete", "{0}")), "{0}", names);
+        if (!listed) box += (box.empty() ? "" : "\n") + ctx_.Lang_Err_ReadData;
+        if (!box.empty()) {
+            PrtSessionClose(ctx_);
+            ShowErrorBox(ctx_, box);
+            return;
+        }
     }
     PrtSessionClose(ctx_);
 }
