@@ -602,7 +602,8 @@ bool TfrmDLFile::ReadAutoTemplates() {
             line += (line.empty() ? "" : ",") + (e.size() > 2 ? e.substr(2) : std::string());
     }
     lsbAutoTmp->clear();
-    // An answered empty listing is an empty store: no row.
+    // An answered empty listing is an empty store: no row, and no switch state read.
+    if (reply.empty()) return true;
     if (!line.empty()) lsbAutoTmp->addItem(Q(DecodeText(line, ctx_.AnsiCodePage)));
     std::string state;
     GetVal(ctx_, Str(PCmdVal_autoform_switch), state);
