@@ -1109,8 +1109,9 @@ RunResult RunSeed(const WindowSpec& win, uint32_t seed, std::ostream& log) {
     RunResult out;
 
     Harness h;
-    // The answers to keys sent without awaiting them are looked at before the save, for as long
-    // as this wait: long enough here that a loaded machine's late answer is still among them.
+    // The answers to keys sent without awaiting them are waited for before the save, this long
+    // for the first to begin (the first-byte deadline for them all): long enough here that a
+    // loaded machine's late answer is still among them.
     h.ctx.Timing.KeyAckWaitMs = 500;
     if (std::string(win.lang) == "2052") {
         h.ctx.LanguageId = "2052";
