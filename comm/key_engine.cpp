@@ -469,6 +469,12 @@ std::string KeyWriteFailureName(const KeyWriteResult& r) {
     return r.What == KeyWriteResult::Kind::ActionFailed ? r.FailedAction : std::to_string(r.FailedKey);
 }
 
+namespace {
+// The whole answers that bytes hold, in order.
+struct KeyAnswerSeen {
+    uint16_t Key = 0;
+    uint8_t Status = 0;
+};
 std::vector<KeyAnswerSeen> KeyAnswersIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
     // The keys answer in the order they went out: the place in ids of a key answering after the
     // one at `after` (the first one after it, else anywhere).
@@ -502,6 +508,7 @@ std::vector<KeyAnswerSeen> KeyAnswersIn(const std::vector<uint8_t>& bytes, const
     }
     return out;
 }
+}  // namespace
 
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
     for (const KeyAnswerSeen& a : KeyAnswersIn(bytes, ids))
@@ -509,8 +516,8 @@ int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uin
     return -1;
 }
 
-bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids, uint16_t id) {
-    for (const KeyAnswerSeen& a : KeyAnswersIn(bytes, ids))
+bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, uint16_t id) {
+    for (const KeyAnswerSeen& a : KeyAnswersIn(bytes, {id}))
         if (a.Key == id) return true;
     return false;
 }

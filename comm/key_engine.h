@@ -343,12 +343,5 @@ std::string KeyWriteFailureName(const KeyWriteResult& r);
 // whose status byte is the first byte of a later key's echo, is no answer, and the later key's
 // answer is read from there. -1 when there is none.
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
-// The whole answers that bytes hold, read as RefusedKeyInAnswers reads them, in order.
-struct KeyAnswerSeen {
-    uint16_t Key = 0;
-    uint8_t Status = 0;
-};
-std::vector<KeyAnswerSeen> KeyAnswersIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
-// Whether bytes hold a whole answer of key id (ids: the keys that may answer, in the order they
-// went out).
-bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids, uint16_t id);
+// Whether bytes hold a whole answer of key id, read as RefusedKeyInAnswers reads them.
+bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, uint16_t id);

@@ -384,7 +384,7 @@ void TForm20::HttpSet() {
             // (the Wi-Fi window opens this one in the middle of its own write), so the drain goes on
             // until this key's own answer is in, each round up to the read's first-byte deadline.
             std::vector<uint8_t> came = ok ? answers.DrainKept(kKeyAnswerBytes) : std::vector<uint8_t>{};
-            while (!came.empty() && came.size() < DrainKeptBytes && !KeyAnsweredIn(came, {id}, id)) {
+            while (!came.empty() && came.size() < DrainKeptBytes && !KeyAnsweredIn(came, id)) {
                 const std::vector<uint8_t> more = answers.DrainKept(kKeyAnswerBytes);
                 if (more.empty()) break;
                 came.insert(came.end(), more.begin(), more.end());
