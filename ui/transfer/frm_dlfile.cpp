@@ -656,7 +656,7 @@ void TfrmDLFile::DoActive_AutoTmp(QPushButton* sender) {
         const std::vector<std::string> asked = tspl ? autoNames_ : AutoEntries();
         std::vector<std::string> unconfirmed;  // V1: deletes that went out unanswered or not at all
         if (tspl) {
-            for (const std::string& n : autoNames_)
+            for (const std::string& n : asked)
                 if (SafeName(FileLanguage::Tspl, n)) SendByteLineReadReply(ctx_, TsplKillFile(n), reply);
         } else {
             // Each delete's answer is read, so that none of them is left to be taken for the listing.
@@ -669,18 +669,12 @@ void TfrmDLFile::DoActive_AutoTmp(QPushButton* sender) {
         // listing that does not come keeps it: the unconfirmed deletes are named, then the read error.
         const bool listed = ReadAutoTemplates();
         const std::vector<std::string> now = tspl ? autoNames_ : AutoEntries();
-        std::string names;
-        for (const std::string& a : listed ? asked : unconfirmed)
-            if (!listed || std::find(now.begin(), now.end(), a) != now.end())
-                names += (names.empty() ? "" : ", ") + DecodeText(a, ctx_.AnsiCodePage);
-        std::string box;
-        if (!names.empty()) box = ReplaceTextFirst(LangText(ctx_, LangKey("FormDLFile_ErrDelete", "{0}")), "{0}", names);
-        if (!listed) box += (box.empty() ? "" : "\n") + ctx_.Lang_Err_ReadData;
-        if (!box.empty()) {
-            PrtSessionClose(ctx_);
-            ShowErrorBox(ctx_, box);
-            return;
-        }
+        std::vector<std::string> still;
+        for (const std::string& a : asked)
+            if (listed && std::find(now.begin(), now.end(), a) != now.end()) still.push_back(a);
+        PrtSessionClose(ctx_);
+        ReportDeletedNames(ctx_, still, unconfirmed, listed, LangText(ctx_, LangKey("FormDLFile_ErrDelete", "{0}")));
+        return;
     }
     PrtSessionClose(ctx_);
 }

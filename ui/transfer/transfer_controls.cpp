@@ -162,27 +162,34 @@ const StoredObjectEntry* StoredObjectTable::Selected() const {
     return row < 0 ? nullptr : &entries_[static_cast<size_t>(row)];
 }
 
-bool ReportDeletes(Context& ctx, const StoredObjectTable& table, const std::vector<StoredObjectEntry>& asked,
-                   const std::vector<StoredObjectEntry>& unconfirmed, bool listRead, const std::string& stillListed,
-                   bool withStore) {
-    auto names = [&](const std::vector<StoredObjectEntry>& entries) {
+bool ReportDeletedNames(Context& ctx, const std::vector<std::string>& stillListedNames,
+                        const std::vector<std::string>& unconfirmed, bool listRead, const std::string& stillListed) {
+    auto names = [&](const std::vector<std::string>& raw) {
         std::vector<std::string> out;
-        for (const StoredObjectEntry& e : entries)
-            out.push_back(VisibleCommandName(withStore ? e.Target() : e.Name, ctx.AnsiCodePage));
+        for (const std::string& n : raw) out.push_back(VisibleCommandName(n, ctx.AnsiCodePage));
         return ReplaceTextFirst(stillListed, "{0}", JoinText(out, ", "));
     };
     if (!listRead) {
         ShowErrorBox(ctx, (unconfirmed.empty() ? std::string() : names(unconfirmed) + "\n") + ctx.Lang_Err_ReadData);
         return false;
     }
-    std::vector<StoredObjectEntry> left;
-    for (const StoredObjectEntry& listed : table.Entries()) {
-        const bool wasAsked = std::any_of(asked.begin(), asked.end(), [&](const StoredObjectEntry& e) {
-            return e.HasStore == listed.HasStore && e.Target() == listed.Target();
-        });
-        if (wasAsked) left.push_back(listed);
-    }
-    if (left.empty()) return true;
-    ShowErrorBox(ctx, names(left));
+    if (stillListedNames.empty()) return true;
+    ShowErrorBox(ctx, names(stillListedNames));
     return false;
+}
+
+bool ReportDeletes(Context& ctx, const StoredObjectTable& table, const std::vector<StoredObjectEntry>& asked,
+                   const std::vector<StoredObjectEntry>& unconfirmed, bool listRead, const std::string& stillListed,
+                   bool withStore) {
+    auto named = [&](const StoredObjectEntry& e) { return withStore ? e.Target() : e.Name; };
+    std::vector<std::string> unconfirmedNames, left;
+    for (const StoredObjectEntry& e : unconfirmed) unconfirmedNames.push_back(named(e));
+    if (listRead)
+        for (const StoredObjectEntry& listed : table.Entries()) {
+            const bool wasAsked = std::any_of(asked.begin(), asked.end(), [&](const StoredObjectEntry& e) {
+                return e.HasStore == listed.HasStore && e.Target() == listed.Target();
+            });
+            if (wasAsked) left.push_back(named(listed));
+        }
+    return ReportDeletedNames(ctx, left, unconfirmedNames, listRead, stillListed);
 }

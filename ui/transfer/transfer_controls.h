@@ -114,3 +114,7 @@ private:
 bool ReportDeletes(Context& ctx, const StoredObjectTable& table, const std::vector<StoredObjectEntry>& asked,
                    const std::vector<StoredObjectEntry>& unconfirmed, bool listRead, const std::string& stillListed,
                    bool withStore);
+// The same for entries named by their bytes as listed: stillListedNames, the asked entries the
+// list read again still holds; unconfirmed, those whose delete was not confirmed.
+bool ReportDeletedNames(Context& ctx, const std::vector<std::string>& stillListedNames,
+                        const std::vector<std::string>& unconfirmed, bool listRead, const std::string& stillListed);
