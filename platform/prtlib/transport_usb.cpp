@@ -72,6 +72,7 @@ public:
     }
 
     long WriteSome(const uint8_t* data, size_t size, int waitMs) override {
+        if (broken_) return -1;
         size_t done = 0;
         while (done < size) {
             int part = static_cast<int>(std::min<size_t>(size - done, 16384));
@@ -105,12 +106,14 @@ public:
     }
 
     bool CanRead() const override { return itf_.inEndpoint != 0; }
-    bool Broken() override { return broken_; }
+    // Bytes taken in before the device went are still read first; the next read then fails.
+    bool Broken() override { return broken_ && leftover_.empty(); }
 
 private:
     // One bulk-in transfer into leftover_: > 0 bytes, 0 time-out, -1 error.
     int Fill(int timeoutMs) {
         if (!itf_.inEndpoint) return 0;
+        if (broken_) return -1;
         int got = 0;
         int r = fns_->libusb_bulk_transfer(dev_, itf_.inEndpoint, chunk_.data(), static_cast<int>(chunk_.size()), &got,
                                            static_cast<unsigned>(std::max(timeoutMs, 1)));

@@ -265,6 +265,28 @@ TEST_F(PrtLibUsb, UnpluggedDuringATransferEndsItAtOnceAndThePrinterOpensAgainWhe
     }
 }
 
+// The device goes while bytes it already handed over wait for the reader: a write in between
+// fails, the reader still gets those bytes, and the read after them tells the unplug.
+TEST_F(PrtLibUsb, BytesTakenInBeforeAnUnplugAreStillRead) {
+    const int printer = bus.Plug(UsbPrinterDevice(0x6FCE, 0x9008, sim->TcpPort()));
+    const std::string reply = std::string("0123456789") + '\0';
+    sim->SetValue("fw_text", "0123456789");
+    ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
+    ASSERT_EQ(Write(GetValCommand("fw_text")), 0);
+    int code = -1;
+    EXPECT_EQ(Read(1, &code), "0");
+    size_t taken = 0;  // what the port took in from the device
+    for (int n : bus.InTransfers(printer)) taken += static_cast<size_t>(n);
+    ASSERT_GT(taken, 1u);
+    bus.Unplug(printer);
+    EXPECT_EQ(Write("x"), prtcode::WriteFailed);
+    EXPECT_EQ(Read(static_cast<int>(reply.size()), &code), reply.substr(1, taken - 1));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Read(1, &code), "");
+    EXPECT_EQ(code, prtcode::ReadError);
+    EXPECT_EQ(tc.ctx.UsbPortProblem, UsbProblem::Unplugged);
+}
+
 // A stalled bulk-in endpoint ends the read with an error at once, not at its deadline.
 TEST_F(PrtLibUsb, AStalledBulkInEndsTheReadAtOnce) {
     const int printer = bus.Plug(UsbPrinterDevice(0x6FCE, 0x9008, sim->TcpPort()));
