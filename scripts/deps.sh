@@ -6,7 +6,8 @@ PKGS=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-de
       qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev libudev-dev
       zlib1g-dev libjpeg-dev libpng-dev openssl libssl-dev nlohmann-json3-dev
       xvfb xauth fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
-      clang libclang-rt-14-dev)  # clang and libFuzzer: scripts/fuzz
+      clang libclang-rt-14-dev   # clang and libFuzzer: scripts/fuzz
+      umockdev libumockdev-dev)  # USB through the real libusb: tests/support/umockdev
 PKGS+=("$@")  # further packages a caller needs (bench/deps.sh)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -10,15 +10,12 @@
 #include "core/context.h"
 #include "platform/prtlib/prtlib.h"
 #include "support/emulated_usb.h"
+#include "support/getval_exchange.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
 
 namespace ZORV_UNITY_ID {
-
-// The private text command getval "<name>": ESC FS "& V1 getval " and the name in double quotes,
-// ended by CR LF. The printer answers the value's text and one 00 byte.
-std::string GetValCommand(const std::string& name) { return "\x1b\x1c& V1 getval \"" + name + "\"\r\n"; }
 
 constexpr int kLongWaitMs = 10 * 60 * 1000;  // a wait that would outlast the test: it must not happen
 
@@ -35,28 +32,10 @@ protected:
         tc.ctx.LibUsb = bus.Functions();
         ASSERT_EQ(lib->PrinterCreator(&h, "KG743"), 0);
     }
-    int Write(const std::string& s) {
-        return lib->WriteData(h, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
-    }
-    std::string Read(int size, int* code) {
-        std::string buf(static_cast<size_t>(size), '\0');
-        int count = -1;
-        *code = lib->ReadData(h, reinterpret_cast<uint8_t*>(buf.data()), size, &count);
-        buf.resize(static_cast<size_t>(std::max(count, 0)));
-        return buf;
-    }
+    int Write(const std::string& s) { return PortWrite(*lib, h, s); }
+    std::string Read(int size, int* code) { return PortRead(*lib, h, size, code); }
     // The value's getval over the port: the reply and the bytes the printer took.
-    void ExpectValueExchange(const std::string& value) {
-        const std::string command = GetValCommand("fw_text");
-        ASSERT_EQ(Write(command), 0);
-        int code = -1;
-        EXPECT_EQ(Read(static_cast<int>(value.size()) + 1, &code), value + std::string(1, '\0'));
-        EXPECT_EQ(code, 0);
-        auto e = sim->WaitForEntry([](const printer_sim::LogEntry& e) { return e.kind == printer_sim::CmdKind::GetVal; },
-                                   3000);
-        ASSERT_TRUE(e);
-        EXPECT_EQ(std::string(e->raw.begin(), e->raw.end()), command);
-    }
+    void ExpectValueExchange(const std::string& value) { ::ExpectValueExchange(*lib, h, *sim, value); }
     // Nothing of the program's is left on the bus.
     void ExpectNothingHeld() {
         EXPECT_EQ(bus.OpenHandles(), 0);
