@@ -99,7 +99,7 @@ struct BedDevice {
     bool gone = false;
     std::vector<bool> claimed, heldElsewhere, usblp;
     std::vector<int> alt;
-    bool inHalted = false, inStall = false, noZlp = false, refuseAlt = false;
+    bool inHalted = false, noZlp = false, refuseAlt = false;
     bool outLimitArmed = false;
     size_t outLimit = 0;
     std::deque<Urb> in, out, done;
@@ -294,6 +294,7 @@ struct UsbTestBed::Impl {
                         if (it->address == address) {
                             Urb u = *it;
                             q->erase(it);
+                            if (q == &d.out) d.outLimitArmed = false;  // the device takes bytes again
                             Finish(d, u, -ENOENT);
                             return 0;
                         }
@@ -332,8 +333,7 @@ struct UsbTestBed::Impl {
             return -EFAULT;
         }
         u.urb = UMOCKDEV_IOCTL_DATA(g_object_ref(data));
-        if ((u.endpoint & 0x80) && (d.inHalted || d.inStall)) {
-            d.inHalted = true;
+        if ((u.endpoint & 0x80) && d.inHalted) {
             Finish(d, u, -EPIPE);
         } else {
             (u.endpoint & 0x80 ? d.in : d.out).push_back(u);
@@ -387,8 +387,12 @@ struct UsbTestBed::Impl {
         for (;;) {
             uint8_t packet[2048];
             const size_t want = std::min<size_t>({u.maxPacket, sizeof packet, limit - u.done});
-            const ssize_t n = want > 0 ? ::recv(d.bridge, packet, want, MSG_PEEK) : 0;
-            if (n <= 0) break;
+            const ssize_t n = want > 0 ? ::recv(d.bridge, packet, want, MSG_PEEK) : -1;
+            if (n == 0) {  // the simulator ended the connection: the device sends nothing more
+                CloseBridge(d);
+                return;
+            }
+            if (n < 0) break;
             const size_t got = static_cast<size_t>(n);
             if (got > u.length - u.done) {  // babble: the packet does not fit in the buffer
                 Urb ended = u;
@@ -555,7 +559,13 @@ void UsbTestBed::TakeOnlyOutBytes(int device, size_t bytes) {
 
 void UsbTestBed::StallIn(int device) {
     std::lock_guard<std::mutex> g(impl_->m);
-    impl_->Device(device).inStall = true;
+    BedDevice& d = impl_->Device(device);
+    d.inHalted = true;
+    while (!d.in.empty()) {
+        Urb u = d.in.front();
+        d.in.pop_front();
+        Impl::Finish(d, u, -EPIPE);
+    }
 }
 
 void UsbTestBed::NoZeroLengthPackets(int device) {

@@ -24,6 +24,11 @@
 // and ends with a short packet, when its buffer is full, or after inTransferMax bytes; a packet
 // larger than the room left in the buffer ends it with EOVERFLOW, as a host controller does.
 //
+// The requests are answered by a handler of the bed (umockdev_testbed_attach_ioctl), not by the
+// replay of recorded USB traffic (umockdev_testbed_load_pcap): a recording replays one fixed
+// exchange URB by URB, while these exchanges come from the strict printer simulator, differ with
+// each test's values, and must meet unplugging, stalls and time-outs when a test asks for them.
+//
 // Faults of the spec: openError LIBUSB_ERROR_ACCESS makes the node unreadable to the user (see
 // OrdinaryFileAccess), claimError LIBUSB_ERROR_BUSY has another program hold the interface, and
 // interfaces[n].kernelDriver binds usblp to the interface.
