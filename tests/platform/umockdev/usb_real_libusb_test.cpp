@@ -65,6 +65,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sim->Start()) << sim->LastError();
         ASSERT_FALSE(ctx.LibUsb);  // LibUsbOf gives the system's library
+        // A reply's transfers come through the test bed's round trips, which a busy machine spaces
+        // out: deadlines that the reply ends as soon as it is in, never waited out by a test.
+        ctx.Timing.ReadFirstByteMs = 5000;
+        ctx.Timing.ReadIdleGapMs = 1000;
         lib = CreatePrinterLibrary(ctx, PrtLibFamily::Esc);
         ASSERT_EQ(lib->PrinterCreator(&h, "KG743"), 0);
     }
@@ -449,6 +453,7 @@ TEST_F(RealUsb, AStalledBulkInEndsTheReadAtOnce) {
 TEST_F(RealUsb, BytesThatComeWithATimeOutAreKept) {
     const int printer = bed.Plug(BedPrinter(0x6FCE, 0x9008, sim->TcpPort(), true, 8));
     bed.NoZeroLengthPackets(printer);
+    ctx.Timing.ReadFirstByteMs = 300;  // the URB's time-out, which ends it
     ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
     const std::string value = Letters(15);  // with its 00 byte, two whole packets
     sim->SetValue("fw_text", value);
