@@ -23,15 +23,9 @@ uint32_t U32At(std::span<const uint8_t> b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-// Waits up to ms for the answer to begin, in short steps with the window's messages handled
-// between them; returns as soon as a byte is in.
-void WaitAnswer(Context& ctx, int ms) {
-    const int step = std::max(1, ctx.Timing.MessageStepMs);
-    for (int waited = 0; waited < ms; waited += step) {
-        if (ModuleWaitReply(ctx, PrtLibFamily::Tspl, std::min(step, ms - waited))) return;
-        if (ctx.ProcessMessages) ctx.ProcessMessages();
-    }
-}
+// Waits up to ms for the answer to begin, the window's messages handled meanwhile; returns as
+// soon as a byte is in, and at once when the GUI thread's exchange is stopped.
+void WaitAnswer(Context& ctx, int ms) { ModuleWaitReply(ctx, PrtLibFamily::Tspl, ms); }
 
 }  // namespace
 
@@ -75,6 +69,26 @@ std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer) {
     return names;
 }
 
+TsplFileListing ParseTsplFileListing(std::span<const uint8_t> answer) {
+    TsplFileListing listing;
+    for (const std::string& n : ParseTsplFileList(answer)) listing.names.push_back({n, true});
+    const auto end = std::find_if(answer.begin(), answer.end(), [](uint8_t b) { return b <= 32; });
+    listing.ended = end != answer.end();
+    if (!listing.ended || answer.size() <= 1) return listing;
+    const auto lineEnd = std::find_if(end, answer.end(), [](uint8_t b) { return b == '\r' || b == '\n'; });
+    if (std::none_of(end, lineEnd, [](uint8_t b) { return b > 32; })) return listing;
+    // The text ended inside an entry: from the entry's start to its comma or the line's end.
+    auto start = end;
+    while (start != answer.begin() && *(start - 1) != ',') --start;
+    const auto entryEnd = std::find(end, lineEnd, uint8_t{','});
+    const std::string entry(start, entryEnd);
+    if (start != end && !listing.names.empty())
+        listing.names.back() = {entry, false};
+    else
+        listing.names.push_back({entry, false});
+    return listing;
+}
+
 std::optional<TsplSpace> ParseTsplSpace(std::span<const uint8_t> answer, int storage) {
     if (answer.size() != 16) return std::nullopt;
     const size_t at = static_cast<size_t>(TsplStorageOf(storage).spaceOffset);
@@ -100,17 +114,28 @@ std::optional<std::string> TsplDownloadFileName(std::span<const uint8_t> file) {
     return std::string(file.begin() + 1, end);
 }
 
-int TsplListFiles(Context& ctx, int storage, std::vector<std::string>& names) {
-    names.clear();
+int TsplListFiles(Context& ctx, int storage, TsplFileListing& listing) {
+    listing = {};
     TsplDrainInput(ctx);
     int r = TsplWriteData(ctx, TsplCommandLine(TsplStorageOf(storage).listCommand));
     if (r != 0) return r;
     WaitAnswer(ctx, ctx.Timing.TsplFileReplyWaitMs);
-    std::vector<uint8_t> answer(1024);
-    int count = 0;
-    r = TsplReadDataEOF(ctx, answer.data(), 0, static_cast<int>(answer.size()), 0, 13, count);
-    answer.resize(static_cast<size_t>(std::clamp(count, 0, 1024)));
-    names = ParseTsplFileList(answer);
+    std::vector<uint8_t> answer, piece(1024);
+    for (;;) {
+        int count = 0;
+        r = TsplReadDataEOF(ctx, piece.data(), 0, static_cast<int>(piece.size()), 0, 13, count);
+        count = std::clamp(count, 0, static_cast<int>(piece.size()));
+        answer.insert(answer.end(), piece.begin(), piece.begin() + count);
+        const bool crCame = std::find(piece.begin(), piece.begin() + count, uint8_t{13}) != piece.begin() + count;
+        if (count == 0 || crCame || answer.size() >= TsplListingMaxBytes) break;
+    }
+    // Beyond the bound the answer counts as cut: its end has not come.
+    if (answer.size() > TsplListingMaxBytes) answer.resize(TsplListingMaxBytes);
+    if (answer.size() == TsplListingMaxBytes && std::find(answer.begin(), answer.end(), uint8_t{13}) == answer.end()) {
+        listing = {};
+        return r;
+    }
+    listing = ParseTsplFileListing(answer);
     return r;
 }
 

@@ -47,6 +47,28 @@ TsplBytes TsplKillBothCommand();
 // less, split at the commas; empty pieces are no names. Each name is its bytes as listed.
 std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer);
 
+// The largest listing read (the printer's list of names up to its CR); more is a cut listing.
+inline constexpr size_t TsplListingMaxBytes = 64 * 1024;
+
+// One name of a listing.
+struct TsplListedName {
+    // The name's bytes as listed. A name the listing's text ends inside (a byte of 32 or less with
+    // more of the entry after it) holds the entry up to its comma or the line's end (CR, LF).
+    std::string bytes;
+    // false: the text ended inside this entry, so the name parsed is not the name stored; it is
+    // shown as such and never named in a command.
+    bool whole = true;
+};
+// A listing as ParseTsplFileList reads it, judged whole. ended: a byte of 32 or less came, so the
+// text is complete (without it the answer was cut, or nothing came). When bytes above 32 follow
+// the text's end, the entry it ended in is a name that does not parse whole (whole false); the
+// entries after it are not listed.
+struct TsplFileListing {
+    std::vector<TsplListedName> names;
+    bool ended = false;
+};
+TsplFileListing ParseTsplFileListing(std::span<const uint8_t> answer);
+
 // The name a download file stores itself under: the bytes between the double quotes it begins
 // with (the file holds the rest of the DOWNLOAD command, its quoted name first); nullopt when it
 // does not begin with a quoted name.
@@ -68,9 +90,11 @@ std::string TsplSpaceText(const std::string& templ, const TsplSpace& space);
 // Reads and drops what is still pending (a listing's LF after its CR end byte), so that the next
 // answer starts with its own first byte.
 void TsplDrainInput(Context& ctx);
-// Writes the storage's listing command, waits for the answer and reads it to CR (at most 1024
-// bytes); names as ParseTsplFileList. The result of the write when it failed, else of the read.
-int TsplListFiles(Context& ctx, int storage, std::vector<std::string>& names);
+// Writes the storage's listing command, waits for the answer and reads it whole: reads of up to
+// 1024 bytes to CR, again while no CR has come and the last read brought bytes (up to
+// TsplListingMaxBytes); parsed as ParseTsplFileListing. The result of the write when it failed,
+// else of the last read. A listing that did not come, or came cut, has ended false.
+int TsplListFiles(Context& ctx, int storage, TsplFileListing& listing);
 // Writes "ZZZFILESSIZE", waits for the answer and reads 16 bytes (two tries). space is set only
 // when all 16 came. The result of the write when it failed, else of the read.
 int TsplReadSpace(Context& ctx, int storage, std::optional<TsplSpace>& space);

@@ -55,6 +55,39 @@ TEST(TsplFiles, ListingAnswers) {
     for (const Case& c : cases) EXPECT_EQ(ParseTsplFileList(c.answer), c.names) << std::string(c.answer.begin(), c.answer.end());
 }
 
+// A listing is whole when the byte that ends its text came; a name the text ends inside is the
+// entry as listed up to its comma or the line's end, and is marked as not parsing whole.
+TEST(TsplFiles, ListingsJudgedWhole) {
+    struct Case {
+        const char* what;
+        Bytes answer;
+        bool ended;
+        std::vector<std::pair<std::string, bool>> names;  // bytes, whole
+    };
+    const Case cases[] = {
+        {"two names", B("A.BAS,B.PCX\r\n"), true, {{"A.BAS", true}, {"B.PCX", true}}},
+        {"an empty storage", B("\r\n"), true, {}},
+        {"its CR alone", B("\r"), true, {}},
+        {"nothing", {}, false, {}},
+        {"cut inside a name", B("A.BAS,LONGNAME."), false, {{"A.BAS", true}, {"LONGNAME.", true}}},
+        {"cut after a comma", B("A.BAS,"), false, {{"A.BAS", true}}},
+        {"blanks before the CR", B("A.BAS  \r\n"), true, {{"A.BAS", true}}},
+        {"a zero byte before the CR", {'A', 0x00, '\r', '\n'}, true, {{"A", true}}},
+        {"a blank inside a name", B("A.BAS,MY FILE.BAS,C.BAS\r\n"), true, {{"A.BAS", true}, {"MY FILE.BAS", false}}},
+        {"a blank inside the first name", B("MY FILE.BAS\r\n"), true, {{"MY FILE.BAS", false}}},
+        {"a blank after a comma", B("A.BAS, B.BAS\r\n"), true, {{"A.BAS", true}, {" B.BAS", false}}},
+        {"a tab inside the last name", {'A', ',', 'B', '\t', 'C', '\r', '\n'}, true, {{"A", true}, {"B\tC", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TsplFileListing listing = ParseTsplFileListing(c.answer);
+        EXPECT_EQ(listing.ended, c.ended);
+        std::vector<std::pair<std::string, bool>> names;
+        for (const TsplListedName& n : listing.names) names.emplace_back(n.bytes, n.whole);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 // A listed name goes back in RUN and KILL as the bytes the printer listed.
 TEST(TsplFiles, ListedNamesGoBackByteForByte) {
     const std::vector<std::string> names = ParseTsplFileList(Bytes{0x4C, 0xC4, 0x42, 0x2E, 0x42, 0x41, 0x53, 0x0D});

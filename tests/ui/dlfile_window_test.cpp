@@ -575,6 +575,32 @@ TEST_P(DlFileAutoDeleteTest, TheRowLeavesOnlyWhenThePrinterNoLongerListsThem) {
     EXPECT_EQ(h.sim->State().objects["autoform"].size(), c.deleteReply ? 2u : 0u);
 }
 
+// An auto template listed without its store prefix ("X.frm") names nothing the printer would take:
+// it is shown whole and never named in a print or delete; the listing read again after the delete
+// still holds it, so the box names it and the row stays.
+TEST_F(DlFileTest, AnAutoTemplateWithoutItsStoreIsNeverNamed) {
+    Open("ppl-v1");
+    w->SetUIStatus_Template(true);
+    h.sim->SetObject("autoform", "E_a.prn", Bytes{1});
+    h.sim->SetObject("autoform", "X.frm", Bytes{2});
+    w->btnGetAutoTmp->click();
+    ASSERT_EQ(w->lsbAutoTmp->count(), 1);
+    EXPECT_EQ(w->lsbAutoTmp->item(0)->text().toStdString(), "a.prn,X.frm");
+    h.ClearLogAndBoxesWhenQuiet();
+    w->lsbAutoTmp->setCurrentRow(0);
+    w->btnPrintAutoTmp->click();
+    w->lsbAutoTmp->setCurrentRow(0);
+    w->btnDeleteAutoTmp->click();
+    EXPECT_EQ(w->lsbAutoTmp->count(), 1);
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{ReplaceTextFirst(LangText(h.ctx, "FormDLFile_ErrDelete"), "{0}", "X.frm")});
+    std::vector<Bytes> named;
+    for (const LogEntry& e : h.Commands())
+        if (e.kind == CmdKind::Do) named.push_back(e.raw);
+    EXPECT_EQ(named, (std::vector<Bytes>{ProtocolTextCommand("do \"print\" \"autoform\" \"E_a.prn\""),
+                                         ProtocolTextCommand("do \"delete\" \"autoform\" \"E_a.prn\"")}));
+    EXPECT_EQ(h.sim->State().objects["autoform"].count("X.frm"), 1u);
+}
+
 // The auto templates' read button: a listing that does not come keeps the row and gives the read
 // error; an answered empty listing is an empty store.
 TEST_F(DlFileTest, AnAutoTemplateListingThatDoesNotComeKeepsTheRow) {

@@ -835,10 +835,12 @@ const std::vector<Row>& Rows() {
                          },
                      .run = [](Cell& c) -> CellResult {
                          if (TsplPortOpen(c.ctx, c.ctx.CurPortString) != 0) return Err("port did not open");
-                         std::vector<std::string> names;
-                         const int res = TsplListFiles(c.ctx, TsplStorageFlash, names);
+                         TsplFileListing listing;
+                         const int res = TsplListFiles(c.ctx, TsplStorageFlash, listing);
                          TsplPortClose(c.ctx);
                          if (res != 0) return Err("code " + std::to_string(res));
+                         std::vector<std::string> names;
+                         for (const TsplListedName& n : listing.names) names.push_back(n.bytes);
                          if (names != std::vector<std::string>{"A.BAS", "LOGO.BMP"})
                              return Wrong(std::to_string(names.size()) + " names");
                          return Ok();

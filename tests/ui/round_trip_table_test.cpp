@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <cstdio>
 #include <fstream>
@@ -468,6 +469,39 @@ std::vector<RoundTripRow> Rows() {
                             {}, "btnSet"};
     enterprise.writeOnly = true;
     rows.push_back(enterprise);
+    // A printer of the TSPL command family selected (its TSPL module's printer object made).
+    auto tsplPrinter = [](Context& ctx, Sim& sim) {
+        ctx.ProtocolModels_TSPL = ",Y57,";
+        ApplyPrinterSelection(ctx, PrinterListEntry{"Y57", "NET", SimPortString(sim), ""});
+    };
+    // The TSPL stored-file manager's delete of a listed file, which the printer takes and does not
+    // carry out: the listing read again still holds the file.
+    RoundTripRow templets{"T_frmTempletManage", "Y57", "tspl", CmdFamilyTspl, "1033", Store::Keys, {},
+                          [tsplPrinter](Context& ctx, Sim& sim) {
+                              tsplPrinter(ctx, sim);
+                              sim.SetObject(printer_sim::kTsplFlashKind, "A.BAS", {1});
+                              IgnoreTsplLines(sim, "KILL");
+                              if (auto* boxes = dynamic_cast<RecordingMessageBoxes*>(ctx.MsgBoxes.get()))
+                                  boxes->okCancelAnswers = {true};  // the delete's confirmation
+                          },
+                          {}, [](QWidget* w) { Find<QListWidget>(w, "lstImagesList")->setCurrentRow(0); }, {},
+                          "btnDelCurrent"};
+    templets.writeOnly = true;
+    rows.push_back(templets);
+    // The TSPL download window's download of one file, which the printer takes and does not store:
+    // the listing read afterwards does not hold it.
+    RoundTripRow tsplDownload{"T_frmDownloadFile_TSPL", "Y57", "tspl", CmdFamilyTspl, "1033", Store::Keys, {},
+                              [tsplPrinter](Context& ctx, Sim& sim) {
+                                  tsplPrinter(ctx, sim);
+                                  const std::string file = "\"ONE.BIN\",3,abc";
+                                  const std::string path = ctx.Env.CacheDir + "ONE.BIN";
+                                  std::ofstream(path, std::ios::binary) << file;
+                                  IgnoreCommandBytes(sim, Ascii("DOWNLOAD F," + file));
+                                  ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+                              },
+                              {}, [](QWidget* w) { Find<QPushButton>(w, "btnAdd")->click(); }, {}, "btnDownload"};
+    tsplDownload.writeOnly = true;
+    rows.push_back(tsplDownload);
     return rows;
 }
 

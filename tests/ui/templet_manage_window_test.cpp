@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QThread>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include "support/failing_writes_library.h"
 #include "support/fake_printer_library.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/posted_input.h"
+#include "support/qt/wait_events.h"
 #include "ui/common/message_step.h"
 #include "ui/transfer/frm_download_file_tspl.h"
 #include "ui/transfer/frm_templet_manage.h"
@@ -343,6 +346,133 @@ TEST_F(TempletManageTest, BothNamesAndClosingClosesThePort) {
     }
 }
 
+// A listing that does not come, or comes cut, is no list: on showing, on Refresh and after a
+// delete the rows stay as they were, the delete-all buttons with them, and the read error is
+// shown. A cut listing never shows the name it was cut inside ("LONGNAME.").
+TEST_F(TempletManageTest, AListingThatDoesNotComeWholeKeepsTheRowsWithTheReadError) {
+    const std::vector<std::string> both = {"A.BAS", "LONGNAME.BAS"};
+    struct Case {
+        const char* what;
+        printer_sim::Fault listing;
+    };
+    const Case faults[] = {{"no listing", printer_sim::Fault::NoReply()},
+                           {"a listing 5 bytes short", printer_sim::Fault::Short(5)}};
+    enum class Action { Show, Refresh, DeleteOne, DeleteAll };
+    StartSim();
+    for (const Case& c : faults) {
+        for (Action action : {Action::Show, Action::Refresh, c.listing.noReply ? Action::DeleteOne : Action::DeleteAll}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(action)));
+            for (const std::string& n : both) h.sim->SetObject(kTsplFlashKind, n, {1});
+            h.t.boxes->boxes.clear();
+            if (action == Action::Show) {
+                h.sim->SetFault("tspl_line:ZZZFILES", c.listing);
+                Open();
+                EXPECT_TRUE(w->FileNames().empty());
+                EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+                h.sim->ClearFaults();
+                w.reset();
+                continue;
+            }
+            Open();
+            ASSERT_EQ(w->FileNames(), both);
+            const std::vector<std::string> shown = Listed();
+            h.sim->SetFault("tspl_line:ZZZFILES", c.listing);
+            std::vector<std::string> expected = {h.ctx.Lang_Err_ReadData};
+            if (action == Action::Refresh) {
+                w->btnRefresh->click();
+            } else {
+                Select(0);
+                h.t.boxes->okCancelAnswers = {true};
+                (action == Action::DeleteOne ? w->btnDelCurrent : w->btnDelPosiAll)->click();
+                expected.insert(expected.begin(), T(action == Action::DeleteOne ? "FormTempletManage_DelCurrentTip"
+                                                                                 : "FormTempletManage_DelAllTip"));
+            }
+            EXPECT_EQ(w->FileNames(), both);
+            EXPECT_EQ(Listed(), shown);
+            EXPECT_TRUE(w->btnDelPosiAll->isEnabled());
+            EXPECT_TRUE(w->btnDelAll->isEnabled());
+            EXPECT_EQ(h.BoxTexts(), expected);
+            h.sim->ClearFaults();
+            w.reset();
+        }
+    }
+}
+
+// A listing larger than one read of 1024 bytes is read to its end.
+TEST_F(TempletManageTest, AListingLargerThanOneReadIsReadWhole) {
+    StartSim();
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "TEMPLATE_%03d.BAS", i);  // 16 bytes and a comma each: 1700 in all
+        names.push_back(name);
+        h.sim->SetObject(kTsplFlashKind, name, {1});
+    }
+    Open();
+    EXPECT_EQ(w->FileNames(), names);
+    EXPECT_TRUE(h.BoxTexts().empty());
+    EXPECT_EQ(w->lblSpaceInfo->text().toStdString(), Space(printer_sim::kTsplFlashCapacity, 100));
+}
+
+// A printer that does not carry out the KILL: the rows stay, as the listing read again holds
+// them, and the box names what is still there.
+TEST_F(TempletManageTest, ADeleteThePrinterDidNotCarryOutNamesWhatIsStillThere) {
+    StartSim();
+    IgnoreTsplLines(*h.sim, "KILL");
+    const std::vector<std::string> both = {"A.BAS", "LONGNAME.BAS"};
+    for (const std::string& n : both) h.sim->SetObject(kTsplFlashKind, n, {1});
+    const std::string still = T("FormDLFile_ErrDelete");
+    struct Case {
+        QPushButton* T_frmTempletManage::*button;
+        const char* tip;
+        const char* named;
+    };
+    const Case cases[] = {
+        {&T_frmTempletManage::btnDelCurrent, "FormTempletManage_DelCurrentTip", "LONGNAME.BAS"},
+        {&T_frmTempletManage::btnDelPosiAll, "FormTempletManage_DelAllTip", "A.BAS, LONGNAME.BAS"},
+        {&T_frmTempletManage::btnDelAll, "FormTempletManage_DelAllTip", "A.BAS, LONGNAME.BAS"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        Select(1);
+        h.ClearLogAndBoxes();
+        h.t.boxes->okCancelAnswers = {true};
+        (w.get()->*c.button)->click();
+        EXPECT_EQ(w->FileNames(), both);
+        EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{T(c.tip), ReplaceTextFirst(still, "{0}", c.named)}));
+        EXPECT_TRUE(h.sim->WaitForLog(
+            [](const auto& log) {
+                return std::any_of(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == CmdKind::Other; });
+            },
+            2000));
+    }
+}
+
+// A name with a blank in it: the listing's text ends at the blank, so the name parsed ("MY") is
+// not the file stored. It is shown as invalid, whole as listed, and neither run nor deleted.
+TEST_F(TempletManageTest, ANameTheListingCutsIsShownAsSuchAndNeverSent) {
+    StartSim();
+    printer_sim::Fault listing;
+    listing.replaceReply = B("A.BAS,MY FILE.BAS\r\n");
+    h.sim->SetFault("tspl_line:ZZZFILES", listing);
+    h.sim->SetObject(kTsplFlashKind, "MY", {1});  // a file of the shorter name, which must stay
+    Open();
+    ASSERT_EQ(w->FileNames(), (std::vector<std::string>{"A.BAS", "MY FILE.BAS"}));
+    const std::string invalid = ReplaceTextFirst(T("FormTempletManage_InvalidName"), "{0}", "MY FILE.BAS");
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"A.BAS", invalid}));
+    h.ClearLogAndBoxes();
+    Select(1);
+    w->btnPrint->click();
+    Select(1);
+    h.t.boxes->okCancelAnswers = {true};
+    w->btnDelCurrent->click();
+    w->btnRefresh->click();  // a later exchange on the same port: whatever was sent is in
+    EXPECT_TRUE(Sent().empty()) << std::string(Sent().begin(), Sent().end());
+    EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{invalid, T("FormTempletManage_DelCurrentTip"), invalid}));
+    EXPECT_EQ(Store(kTsplFlashKind).count("MY"), 1u);
+}
+
 // ---- the download window ----
 
 struct DownloadFileTest : TempletManageTest {
@@ -472,6 +602,7 @@ TEST_F(DownloadFileTest, ClosingTheWindowStopsADownloadThePrinterNoLongerTakes) 
     OpenDownload(false);
     d->AddFile(path);
     h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+    UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());  // the program's waits: a close is their stop
     // Once the first piece has gone (the window's second message step), the window is closed
     // 800 ms later, as the title bar's close does: by then the write has stalled.
     const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
@@ -609,6 +740,142 @@ TEST_F(DownloadFileTest, ManagerOpensTheDownloadForItsStorageAndRefreshes) {
     EXPECT_TRUE(ram);
     EXPECT_EQ(Listed(), std::vector<std::string>{"NEW.BIN"});
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+}
+
+// ---- the way out ----
+// A close or Escape while the manager or the download window waits for the printer (a silent or a
+// frozen one) ends the exchange: the window closes, no box follows and nothing more is written.
+// The waits are set far beyond the test's run, so only the stop can end them.
+
+bool Logged(const std::vector<LogEntry>& log, const char* name) {
+    return std::any_of(log.begin(), log.end(), [name](const LogEntry& e) { return e.name == name; });
+}
+
+TEST_F(DownloadFileTest, ACloseOrEscapeWhileTheWindowsWaitEndsTheExchangeAndClosesThem) {
+    struct Case {
+        const char* what;
+        // Sets the printer up and opens the window; the exchange starts in start (or in the open).
+        std::function<QWidget*(DownloadFileTest&)> open;
+        std::function<void(DownloadFileTest&)> start;
+        std::function<bool(DownloadFileTest&)> waiting;
+        const char* lastSent;  // the last command the printer gets
+    };
+    auto manager = [](DownloadFileTest& t) {
+        t.Open();
+        return static_cast<QWidget*>(t.w.get());
+    };
+    auto listingSilent = [](DownloadFileTest& t) { t.h.sim->SetFault("tspl_line:ZZZFILES", printer_sim::Fault::NoReply()); };
+    auto listed = [](DownloadFileTest& t) { return Logged(t.h.sim->Log(), "ZZZFILES"); };
+    const Case cases[] = {
+        {"the manager's showing, listing silent",
+         [listingSilent](DownloadFileTest& t) {
+             listingSilent(t);
+             t.w.reset(static_cast<T_frmTempletManage*>(t.h.ctx.Windows->Create(t.h.ctx, "T_frmTempletManage")));
+             return static_cast<QWidget*>(t.w.get());
+         },
+         [](DownloadFileTest& t) { t.w->show(); }, listed, "ZZZFILES"},
+        {"the manager's Refresh, printer frozen", manager,
+         [](DownloadFileTest& t) {
+             t.h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+             t.w->btnRefresh->click();
+         },
+         [](DownloadFileTest& t) { return t.h.sim->Frozen() && t.h.sim->OpenConnectionCount() > 0; }, nullptr},
+        {"the manager's delete, listing after it silent", manager,
+         [listingSilent](DownloadFileTest& t) {
+             listingSilent(t);
+             t.Select(0);
+             t.h.t.boxes->okCancelAnswers = {true};
+             t.w->btnDelCurrent->click();
+         },
+         listed, "ZZZFILES"},
+        {"the download's confirming listing, silent",
+         [listingSilent](DownloadFileTest& t) {
+             listingSilent(t);
+             Bytes data, file;
+             t.OpenDownload(false);
+             t.d->AddFile(t.CountedFile("ONE.BIN", 300, data, file));
+             return static_cast<QWidget*>(t.d.get());
+         },
+         [](DownloadFileTest& t) { t.d->btnDownload->click(); }, listed, "ZZZFILES"},
+    };
+    for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (how == WayOut::Close ? ", closed" : ", Escape"));
+            StartSim();
+            h.sim->SetObject(kTsplFlashKind, "A.BAS", {1});
+            h.ctx.Timing.ReadFirstByteMs = 600000;
+            h.ctx.Timing.TsplFileReplyWaitMs = 600000;
+            UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+            QWidget* win = c.open(*this);
+            ASSERT_NE(win, nullptr);
+            h.ClearLogAndBoxes();  // the manager's first read has had its answers by now
+            const std::function<void()> step = h.ctx.ProcessMessages;
+            bool posted = false;
+            h.ctx.ProcessMessages = [&] {
+                if (!posted && QThread::currentThread() == win->thread() && c.waiting(*this)) {
+                    posted = true;
+                    PostWayOut(win, how);
+                }
+                step();
+            };
+            c.start(*this);
+            EXPECT_TRUE(posted);
+            EXPECT_TRUE(WaitWithEvents([win] { return !win->isVisible(); }));
+            for (const auto& box : h.t.boxes->boxes) EXPECT_EQ(box.kind, "okcancel") << box.text;  // a delete's tip
+            h.sim->Thaw();
+            TsplPortClose(h.ctx);  // the download leaves it open for the manager
+            const std::vector<LogEntry> commands = h.Commands();
+
+            if (c.lastSent) {
+                ASSERT_FALSE(commands.empty());
+                EXPECT_EQ(commands.back().name, c.lastSent);
+            } else {
+                // Frozen before the refresh began: at most its listing went out.
+                for (const LogEntry& e : commands) EXPECT_EQ(e.name, "ZZZFILES");
+            }
+            h.ctx.ProcessMessages = nullptr;  // it holds this test's locals
+            w.reset();
+            d.reset();
+            h.sim->Stop();
+        }
+    }
+}
+
+// A close from the title bar or Escape while the pieces go out to a printer that has stopped
+// reading: the download stops inside the file's command (the restart message), the window closes
+// and the rest of the file is not sent.
+TEST_F(DownloadFileTest, ACloseOrEscapeDuringThePiecesStopsTheDownload) {
+    for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+        SCOPED_TRACE(how == WayOut::Close ? "closed" : "Escape");
+        StartSim();
+        h.ctx.Timing.WriteStallMs = 600000;  // only the stop ends the stalled write
+        Bytes data, file;
+        const std::string path = CountedFile("BIG.BIN", 16u << 20, data, file);  // more than the buffers take
+        OpenDownload(false);
+        d->AddFile(path);
+        h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+        const std::function<void()> step = h.ctx.ProcessMessages;
+        int steps = 0;
+        h.ctx.ProcessMessages = [&] {
+            if (++steps == 2) PostWayOut(d.get(), how);  // once the first piece has gone
+            step();
+        };
+        d->btnDownload->click();
+        EXPECT_TRUE(WaitWithEvents([this] { return !d->isVisible(); }));
+        ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+        EXPECT_NE(h.t.boxes->boxes[0].text.find(T("FormDownloadFile_TSPL_RestartPrinter")), std::string::npos);
+        h.ctx.ProcessMessages = nullptr;  // it holds this test's locals
+        h.sim->Thaw();
+        EXPECT_TRUE(h.sim->WaitUntilQuiet(50, 10000));
+        size_t received = 0;
+        for (const auto& [connection, bytes] : h.sim->Transcripts()) received += bytes.size();
+        EXPECT_LT(received, file.size()) << "the rest of the file went out after the stop";
+        EXPECT_FALSE(Store(kTsplFlashKind).count("BIG.BIN"));
+        d.reset();
+        h.t.boxes->boxes.clear();
+        h.sim->Stop();
+    }
 }
 
 // Every caption fits its control in both languages.

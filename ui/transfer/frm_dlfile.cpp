@@ -581,9 +581,12 @@ void TfrmDLFile::DoActive_Label(QPushButton* sender) {
 
 // ---- auto templates ----
 
-std::vector<std::string> TfrmDLFile::AutoEntries() const {
-    if (lastAutoReply_.empty()) return {};
-    return SplitText(lastAutoReply_, ",");
+std::vector<StoredObjectEntry> TfrmDLFile::AutoEntries() const { return ParseStoredObjectList(lastAutoReply_); }
+
+std::vector<std::string> TfrmDLFile::AutoTargets() const {
+    std::vector<std::string> out;
+    for (const StoredObjectEntry& e : AutoEntries()) out.push_back(e.Target());
+    return out;
 }
 
 bool TfrmDLFile::ReadAutoTemplates() {
@@ -598,8 +601,7 @@ bool TfrmDLFile::ReadAutoTemplates() {
     } else {
         if (!GetValBytesReply(ctx_, Str(PCmdObj_autoform), reply)) return false;
         lastAutoReply_ = reply;
-        for (const std::string& e : SplitText(reply, ","))
-            line += (line.empty() ? "" : ",") + (e.size() > 2 ? e.substr(2) : std::string());
+        for (const StoredObjectEntry& e : AutoEntries()) line += (line.empty() ? "" : ",") + e.Name;
     }
     lsbAutoTmp->clear();
     // An answered empty listing is an empty store: no row, and no switch state read.
@@ -646,29 +648,32 @@ void TfrmDLFile::DoActive_AutoTmp(QPushButton* sender) {
                 if (SafeName(FileLanguage::Tspl, n)) runs.push_back(TsplRunFile(n));
             WriteThroughTsplPort(runs, pause);
         } else {
-            for (const std::string& e : AutoEntries()) {
-                if (IsSafeCommandName(e)) SendDoObjectCmd(ctx_, Str(PCmdAct_print), Str(PCmdObj_autoform), e);
+            // An entry without its store, or whose name cannot be quoted, is never named.
+            for (const StoredObjectEntry& e : AutoEntries()) {
+                if (e.Safe()) SendDoObjectCmd(ctx_, Str(PCmdAct_print), Str(PCmdObj_autoform), e.Target());
                 WaitTicksProcessing(ctx_, pause);
             }
         }
     } else if (sender == btnDeleteAutoTmp) {
         // The entries as listed: with their store prefix on a V1 printer, as the delete names them.
-        const std::vector<std::string> asked = tspl ? autoNames_ : AutoEntries();
+        const std::vector<std::string> asked = tspl ? autoNames_ : AutoTargets();
         std::vector<std::string> unconfirmed;  // V1: deletes that went out unanswered or not at all
         if (tspl) {
             for (const std::string& n : asked)
                 if (SafeName(FileLanguage::Tspl, n)) SendByteLineReadReply(ctx_, TsplKillFile(n), reply);
         } else {
             // Each delete's answer is read, so that none of them is left to be taken for the listing.
-            for (const std::string& e : asked) {
-                if (IsSafeCommandName(e) && !DeleteStoredObject(ctx_, Str(PCmdObj_autoform), e)) unconfirmed.push_back(e);
+            // An entry that may not be named is not sent: the listing read again still holds it.
+            for (const StoredObjectEntry& e : AutoEntries()) {
+                if (e.Safe() && !DeleteStoredObject(ctx_, Str(PCmdObj_autoform), e.Target()))
+                    unconfirmed.push_back(e.Target());
                 WaitTicksProcessing(ctx_, pause);
             }
         }
         // The row leaves only when the listing, read again, no longer holds what was deleted; a
         // listing that does not come keeps it: the unconfirmed deletes are named, then the read error.
         const bool listed = ReadAutoTemplates();
-        const std::vector<std::string> now = tspl ? autoNames_ : AutoEntries();
+        const std::vector<std::string> now = tspl ? autoNames_ : AutoTargets();
         std::vector<std::string> still;
         for (const std::string& a : asked)
             if (listed && std::find(now.begin(), now.end(), a) != now.end()) still.push_back(a);

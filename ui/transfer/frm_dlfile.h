@@ -128,7 +128,9 @@ private:
     void EndDeletes(bool pictures, const std::vector<StoredObjectEntry>& asked,
                     const std::vector<StoredObjectEntry>& unconfirmed);
     void PrintPicture(const StoredObjectEntry& picture);
-    std::vector<std::string> AutoEntries() const;
+    // The V1 auto-template listing's entries (ParseStoredObjectList), and their names as listed.
+    std::vector<StoredObjectEntry> AutoEntries() const;
+    std::vector<std::string> AutoTargets() const;
     // name: the target name's bytes in the ANSI code page.
     void DownloadDirect(FileLanguage language, const std::string& name);
     void DownloadTemplateTspl(const std::string& name, const std::vector<uint8_t>& file);

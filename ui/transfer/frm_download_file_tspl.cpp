@@ -23,6 +23,7 @@
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 
 T_frmDownloadFile_TSPL::T_frmDownloadFile_TSPL(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -116,87 +117,98 @@ void T_frmDownloadFile_TSPL::SetBusy(bool busy) {
     for (QPushButton* b : {btnAdd, btnDel, btnDownload, btnClose}) b->setEnabled(!busy);
 }
 
+bool T_frmDownloadFile_TSPL::Stopped() const { return stop_ || ExchangeStopped(ctx_); }
+
 void T_frmDownloadFile_TSPL::btnDownloadClick() {
     if (busy_) return;
-    const int r = TsplPortOpen(ctx_, ctx_.CurPortString);
+    std::string restart;  // the restart message of a file left inside its command
+    bool stopped = false;
+    {
+        const ExchangeWayOut wayOut(ctx_, this);
+        SetBusy(true);
+        Download(restart);
+        stopped = Stopped();
+        SetBusy(false);
+    }
+    // The printer waits inside a file's command also after a stop: only a restart ends it.
+    if (!restart.empty()) ShowErrorBox(ctx_, restart);
+    if (stopped || closeAfterSend_) close();
+}
+
+void T_frmDownloadFile_TSPL::Download(std::string& restart) {
+    const int r = ModulePortOpen(ctx_, PrtLibFamily::Tspl, ctx_.CurPortString, &stop_);
     ctx_.LastResult = r;
     if (r != 0 && r != 5) {
         ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort);
         return;
     }
-    SetBusy(true);
     const std::vector<std::string> files = files_;  // the list as it stood at the click
-    std::vector<std::string> unconfirmed;           // files the printer does not list afterwards
     std::vector<std::optional<std::string>> storedNames;
-    bool ok = true;
     for (const std::string& path : files) {
-        if (stop_) {  // between two files: nothing of the next one has gone
-            ok = false;
-            break;
-        }
+        if (Stopped()) return;  // between two files: nothing of the next one has gone
         std::vector<uint8_t> data;
         try {
             LoadFileToBytes(path, data);
         } catch (const std::exception& e) {
             ShowErrorBox(ctx_, e.what());
-            ok = false;
-            break;
+            return;
         }
         Pump();
-        if (!SendFile(path, data)) {
-            ok = false;
-            break;
-        }
+        if (!SendFile(path, data, restart)) return;
         storedNames.push_back(TsplDownloadFileName(data));
     }
-    if (ok && !stop_) {
-        // A download is done when the printer lists the file: an empty listing, or none, confirms
-        // nothing.
-        std::vector<std::string> listed;
-        TsplListFiles(ctx_, ramStorage_ ? TsplStorageRam : TsplStorageFlash, listed);
-        for (size_t i = 0; i < storedNames.size(); ++i) {
-            const std::optional<std::string>& name = storedNames[i];
-            if (name && std::find(listed.begin(), listed.end(), *name) != listed.end()) continue;
-            unconfirmed.push_back(name ? DecodeText(*name, ctx_.AnsiCodePage)
-                                       : std::filesystem::path(files[i]).filename().string());
-        }
+    if (Stopped()) return;
+    // A download is done when the printer lists the file: an empty listing, or none, confirms
+    // nothing.
+    TsplFileListing listing;
+    TsplListFiles(ctx_, ramStorage_ ? TsplStorageRam : TsplStorageFlash, listing);
+    if (Stopped()) return;  // no message after a close
+    std::vector<std::string> unconfirmed;  // files the printer does not list afterwards
+    for (size_t i = 0; i < storedNames.size(); ++i) {
+        const std::optional<std::string>& name = storedNames[i];
+        const bool listed = name && listing.ended &&
+                            std::any_of(listing.names.begin(), listing.names.end(),
+                                        [&](const TsplListedName& n) { return n.whole && n.bytes == *name; });
+        if (listed) continue;
+        unconfirmed.push_back(name ? DecodeText(*name, ctx_.AnsiCodePage)
+                                   : std::filesystem::path(files[i]).filename().string());
     }
-    SetBusy(false);
-    if (ok && !stop_) {
-        if (unconfirmed.empty())
-            ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
-        else
-            ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDownloadFile_TSPL_NotListed", "{0}")), "{0}",
-                                                JoinText(unconfirmed, ", ")));
-    }
-    if (closeAfterSend_) close();
+    if (unconfirmed.empty())
+        ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    else
+        ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDownloadFile_TSPL_NotListed", "{0}")), "{0}",
+                                            JoinText(unconfirmed, ", ")));
 }
 
-bool T_frmDownloadFile_TSPL::SendFile(const std::string& path, const std::vector<uint8_t>& data) {
-    if (stop_) return false;  // stopped before the file's command began
+bool T_frmDownloadFile_TSPL::SendFile(const std::string& path, const std::vector<uint8_t>& data, std::string& restart) {
+    if (Stopped()) return false;  // stopped before the file's command began
     const std::string prefix = TsplStorageOf(ramStorage_ ? TsplStorageRam : TsplStorageFlash).downloadPrefix;
     int r = ModuleWriteData(ctx_, PrtLibFamily::Tspl, reinterpret_cast<const uint8_t*>(prefix.data()),
                             static_cast<int>(prefix.size()), &stop_);
     ctx_.LastResult = r;
     if (r != 0) {
-        WriteFailed(path, r);
+        restart = WriteFailed(path, r);
         return false;
     }
     const PieceWriteOutcome sent = WriteInPieces(
         data, TsplDownloadPieceSize,
         [this](const uint8_t* p, int n) { return ModuleWriteData(ctx_, PrtLibFamily::Tspl, p, n, &stop_); },
-        [this] { Pump(); }, &stop_);
+        [this] {
+            Pump();
+            if (ExchangeStopped(ctx_)) stop_ = true;  // the way out's stop ends the pieces as the close does
+        },
+        &stop_);
     if (sent.piecesSent > 0 || !sent.ok) ctx_.LastResult = sent.lastResult;
     if (!sent.ok) {
-        WriteFailed(path, sent.lastResult);
+        restart = WriteFailed(path, sent.lastResult);
         return false;
     }
     return true;
 }
 
-void T_frmDownloadFile_TSPL::WriteFailed(const std::string& path, int code) {
+std::string T_frmDownloadFile_TSPL::WriteFailed(const std::string& path, int code) {
     // The printer still waits for the rest of the counted download: only a restart ends it.
     TsplPortClose(ctx_);
-    ShowErrorBox(ctx_, TextWithCode(ctx_.Lang_Err_WriteData, code) + "\n" + path + "\n" +
-                           LangText(ctx_, "FormDownloadFile_TSPL_RestartPrinter"));
+    return TextWithCode(ctx_.Lang_Err_WriteData, code) + "\n" + path + "\n" +
+           LangText(ctx_, "FormDownloadFile_TSPL_RestartPrinter");
 }

@@ -11,10 +11,13 @@
 // fails leaves the printer inside a counted download: the window stops there, closes the port and
 // tells the user to restart the printer. The action buttons are disabled while files go out.
 //
-// A close asked for while files go out is the download's stop: the pieces and their writes (also
-// one the printer has stopped taking) look at it in the steps in which the window handles its
-// messages. Taken inside a file's command it ends as a failed write does (restart message);
-// taken between two files it ends the download without a message. The window then closes.
+// The download's exchanges, from the port's open to the listing read that confirms it, run inside
+// the window's way out (ExchangeWayOut): a close or Escape while they run is the download's stop.
+// The pieces and their writes (also one the printer has stopped taking) look at it in the steps in
+// which the window handles its messages, and no byte is written after it. Taken inside a file's
+// command it ends as a failed write does (the restart message, the port closed); taken between two
+// files or during the listing read, it ends the download without a message. The window then
+// closes.
 #include <QDialog>
 #include <atomic>
 #include <string>
@@ -60,10 +63,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Sends one file; false after a failed write (the port is then closed and the box shown) and
-    // for a stop (the box shown only when the stop came inside the file's command).
-    bool SendFile(const std::string& path, const std::vector<uint8_t>& data);
-    void WriteFailed(const std::string& path, int code);
+    // The download from the port's open on (inside the way out); restart: the message of a file
+    // left inside its command (shown once the way out has ended).
+    void Download(std::string& restart);
+    // Sends one file; false after a failed write (the port is then closed and restart set, also
+    // when a stop came inside the file's command) and for a stop before the file's command.
+    bool SendFile(const std::string& path, const std::vector<uint8_t>& data, std::string& restart);
+    // Closes the port; the restart message for the file.
+    std::string WriteFailed(const std::string& path, int code);
+    // A close asked for (stop_) or the way out's stop.
+    bool Stopped() const;
     void SetBusy(bool busy);
     void Pump();
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "comm/lib_modules.h"
 #include "comm/safe_command_name.h"
@@ -18,9 +19,11 @@
 #include "core/msgbox_routines.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/transfer/frm_download_file_tspl.h"
+#include "ui/transfer/transfer_controls.h"
 
 T_frmTempletManage::T_frmTempletManage(Context& ctx, const char* className, QWidget* parent)
     : QDialog(parent), ctx_(ctx) {
@@ -132,11 +135,23 @@ bool T_frmTempletManage::OpenPort() {
     return false;
 }
 
-std::optional<std::string> T_frmTempletManage::SelectedName() const {
+std::vector<std::string> T_frmTempletManage::FileNames() const {
+    std::vector<std::string> out;
+    for (const TsplListedName& n : names_) out.push_back(n.bytes);
+    return out;
+}
+
+std::optional<TsplListedName> T_frmTempletManage::SelectedName() const {
     const int row = lstImagesList->currentRow();
     if (row < 0 || row >= static_cast<int>(names_.size()) || !lstImagesList->currentItem()->isSelected())
         return std::nullopt;
     return names_[static_cast<size_t>(row)];
+}
+
+std::string T_frmTempletManage::RefusedNameText(const TsplListedName& name) {
+    if (!name.whole) return ReplaceTextFirst(invalidName_, "{0}", VisibleCommandName(name.bytes, ctx_.AnsiCodePage));
+    if (!IsSafeCommandName(name.bytes)) return UnsafeCommandNameText(ctx_, name.bytes);
+    return {};
 }
 
 bool T_frmTempletManage::Write(const TsplBytes& bytes) {
@@ -165,76 +180,132 @@ void T_frmTempletManage::UpdateButtons() {
     btnDelCurrent->setEnabled(!busy_);
 }
 
-void T_frmTempletManage::RefreshTemplet() {
-    if (busy_) return;
-    SetBusy(true);
-    const bool open = OpenPort();
+void T_frmTempletManage::ShowListing(const std::vector<TsplListedName>& names) {
     lstImagesList->clear();
-    names_.clear();
-    if (open) {
-        // The listing's result is not judged: no answer is an empty list.
-        TsplListFiles(ctx_, Storage(), names_);
-        for (const std::string& name : names_) {
-            std::string shown = DecodeText(name, ctx_.AnsiCodePage);
-            if (!IsSafeCommandName(name)) shown = ReplaceTextFirst(invalidName_, "{0}", shown);
-            lstImagesList->addItem(Q(shown));
-        }
+    names_ = names;
+    for (const TsplListedName& name : names_) {
+        std::string shown = DecodeText(name.bytes, ctx_.AnsiCodePage);
+        if (!RefusedNameText(name).empty())
+            shown = ReplaceTextFirst(invalidName_, "{0}", name.whole ? shown : VisibleCommandName(name.bytes, ctx_.AnsiCodePage));
+        lstImagesList->addItem(Q(shown));
     }
     UpdateButtons();
-    if (open) {
-        std::optional<TsplSpace> space;
-        TsplReadSpace(ctx_, Storage(), space);
-        if (space)
-            lblSpaceInfo->setText(Q(TsplSpaceText(spaceTemplate_, *space)));
-        else
-            ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
-    }
+}
+
+bool T_frmTempletManage::ReadListing() {
+    TsplFileListing listing;
+    TsplListFiles(ctx_, Storage(), listing);
+    // Nothing that came, or a cut listing, is no list: the rows stay.
+    if (!listing.ended) return false;
+    ShowListing(listing.names);
+    listedStorage_ = Storage();
+    return true;
+}
+
+void T_frmTempletManage::ReadSpace() {
+    std::optional<TsplSpace> space;
+    TsplReadSpace(ctx_, Storage(), space);
+    if (space)
+        lblSpaceInfo->setText(Q(TsplSpaceText(spaceTemplate_, *space)));
+    else
+        ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
+}
+
+void T_frmTempletManage::RefreshOnOpenPort() {
+    // Without the listing the space is not asked: a late listing would be taken for its answer.
+    if (ReadListing())
+        ReadSpace();
+    else
+        ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
+}
+
+void T_frmTempletManage::EndDelete(const std::vector<std::string>& asked) {
+    const bool listed = ReadListing();
+    std::vector<std::string> still;
+    if (listed)
+        for (const std::string& a : asked)
+            if (std::any_of(names_.begin(), names_.end(), [&](const TsplListedName& n) { return n.bytes == a; }))
+                still.push_back(a);
+    ReportDeletedNames(ctx_, still, {}, listed, LangText(ctx_, LangKey("FormDLFile_ErrDelete", "{0}")));
+    if (listed) ReadSpace();
+}
+
+void T_frmTempletManage::RefreshTemplet() {
+    if (busy_) return;
+    const ExchangeWayOut wayOut(ctx_, this);
+    SetBusy(true);
+    // The rows of another storage are no rows of this one.
+    if (listedStorage_ != Storage()) ShowListing({});
+    if (OpenPort()) RefreshOnOpenPort();
     SetBusy(false);
 }
 
 void T_frmTempletManage::MouseClick(QPushButton* sender) {
     if (busy_) return;
-    SetBusy(true);
-    const bool open = OpenPort();
     const int storage = Storage();
-    bool refresh = true;
     if (sender == btnDownload) {
+        bool stopped = false;
+        {
+            const ExchangeWayOut wayOut(ctx_, this);
+            SetBusy(true);
+            OpenPort();  // a failure is shown; the download window opens the port itself
+            stopped = ExchangeStopped(ctx_);
+            SetBusy(false);
+        }
+        if (stopped) return;  // the window closes
         if (ctx_.Windows)
             ctx_.Windows->Open(ctx_, "T_frmDownloadFile_TSPL", [storage](QWidget* w) {
                 if (auto* dl = qobject_cast<T_frmDownloadFile_TSPL*>(w)) dl->SetRamStorage(storage == TsplStorageRam);
             });
         portClosed_ = false;  // the download leaves the port open (or closed it after a failure)
-    } else if (!open) {
+        RefreshTemplet();
+        return;
+    }
+    const ExchangeWayOut wayOut(ctx_, this);
+    SetBusy(true);
+    if (!OpenPort()) {
         // Nothing can be sent; the list is read again on the next open.
-        refresh = false;
-    } else if (sender == btnPrint) {
-        refresh = false;  // printing leaves the list as it is
+        SetBusy(false);
+        return;
+    }
+    if (sender == btnPrint) {
+        // Printing leaves the list as it is.
         if (auto name = SelectedName()) {
-            if (auto cmd = TsplRunCommand(*name))
+            if (const std::string refused = RefusedNameText(*name); !refused.empty())
+                ShowErrorBox(ctx_, refused);
+            else if (auto cmd = TsplRunCommand(name->bytes))
                 Write(*cmd);
-            else
-                ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, *name));
         }
-    } else if (sender == btnDelCurrent) {
-        // The list is read again only after a delete that went out: a refused name or a failed
-        // send leaves every row (and the file on the printer) as it was.
+        SetBusy(false);
+        return;
+    }
+    // The deletes: the list is read again after a delete that went out, and a row leaves only when
+    // the printer no longer lists it; a refused name or a failed send leaves every row as it was.
+    std::optional<TsplBytes> cmd;
+    std::vector<std::string> asked;
+    bool refresh = true;  // a Cancel reads the list again all the same
+    if (sender == btnDelCurrent) {
         if (ConfirmOkCancel(ctx_, delCurrentTip_)) {
             if (auto name = SelectedName()) {
-                if (auto cmd = TsplKillCommand(storage, *name)) {
-                    refresh = Delete(*cmd);
-                } else {
-                    ShowErrorBox(ctx_, UnsafeCommandNameText(ctx_, *name));
+                if (const std::string refused = RefusedNameText(*name); !refused.empty()) {
+                    ShowErrorBox(ctx_, refused);
                     refresh = false;
+                } else {
+                    cmd = TsplKillCommand(storage, name->bytes);
+                    asked = {name->bytes};
                 }
             }
         }
-    } else if (sender == btnDelPosiAll) {
-        if (ConfirmOkCancel(ctx_, delAllTip_)) refresh = Delete(TsplKillAllCommand(storage));
-    } else if (sender == btnDelAll) {
-        if (ConfirmOkCancel(ctx_, delAllTip_)) refresh = Delete(TsplKillBothCommand());
+    } else if (ConfirmOkCancel(ctx_, delAllTip_)) {
+        cmd = sender == btnDelPosiAll ? TsplKillAllCommand(storage) : TsplKillBothCommand();
+        for (const TsplListedName& n : names_) asked.push_back(n.bytes);
+    }
+    if (cmd) {
+        if (Delete(*cmd)) EndDelete(asked);
+    } else if (refresh) {
+        RefreshOnOpenPort();
     }
     SetBusy(false);
-    if (refresh) RefreshTemplet();
 }
 
 void T_frmTempletManage::btnRefreshClick() { RefreshTemplet(); }

@@ -7,10 +7,17 @@
 //
 // All traffic goes through the TSPL module on CurPortString; the port is opened by each action and
 // stays open between them, until the window closes. When the port does not open, the error is
-// shown and the steps that need the port are skipped. A listed name that cannot travel inside a
-// quoted command field is shown as invalid and is neither run nor deleted. A row leaves the list
-// only when its delete went out: a refused name or a failed send keeps the list as it was (a
-// failed send is reported).
+// shown and the steps that need the port are skipped. Every exchange, from the port's open to the
+// last read, runs inside the window's way out (ExchangeWayOut): a close or Escape ends it and
+// closes the window, and nothing is written after it.
+//
+// The list is the printer's listing read whole (TsplListFiles): a listing that does not come, or
+// comes cut, keeps the rows as they were and shows the read error (rows of the other storage are
+// not kept). A listed name that cannot travel inside a quoted command field, or that does not
+// parse whole, is shown as invalid and is neither run nor deleted. A row leaves the list only
+// when its delete went out and the listing read again no longer holds it: a delete that did not
+// go out is reported with the rows kept, and the names the listing still holds afterwards are
+// named ("FormDLFile_ErrDelete").
 #include <QDialog>
 #include <optional>
 #include <string>
@@ -43,7 +50,7 @@ public:
     void done(int r) override;
 
     // The listed names as the printer sent them, one per list row.
-    const std::vector<std::string>& FileNames() const { return names_; }
+    std::vector<std::string> FileNames() const;
 
     QLabel* lblTempletList;
     QListWidget* lstImagesList;
@@ -66,12 +73,26 @@ private:
     // shows "_Err_OpenPort:<code>" and answers false.
     bool OpenPort();
     int Storage() const;
-    // The name of the selected row, or nullopt when none is selected.
-    std::optional<std::string> SelectedName() const;
+    // The selected row's name, or nullopt when none is selected.
+    std::optional<TsplListedName> SelectedName() const;
     // The write (its result in LastResult); true when it went out.
     bool Write(const TsplBytes& bytes);
     // A delete command: false, with "_Err_WriteData" shown, when it did not go out.
     bool Delete(const TsplBytes& bytes);
+    // The refresh on the open port: the listing (its read error shown when it did not come whole),
+    // then, after a listing that came, the space (a late listing is never taken for its answer).
+    void RefreshOnOpenPort();
+    // Reads the selected storage's listing; the rows become it when it came whole (true), else
+    // they stay.
+    bool ReadListing();
+    void ShowListing(const std::vector<TsplListedName>& names);
+    // Reads the space into its line; the read error when it does not come whole.
+    void ReadSpace();
+    // After a delete that went out: the listing read again, the asked names it still holds or its
+    // read error reported, then the space after a listing that came.
+    void EndDelete(const std::vector<std::string>& asked);
+    // The message for a row that may not be named in a command, or "" for one that may.
+    std::string RefusedNameText(const TsplListedName& name);
     void SetBusy(bool busy);
     void UpdateButtons();
     void ClosePort();
@@ -81,5 +102,6 @@ private:
     bool busy_ = false;
     bool portClosed_ = false;
     std::string delCurrentTip_, delAllTip_, spaceTemplate_, invalidName_;
-    std::vector<std::string> names_;
+    std::vector<TsplListedName> names_;
+    int listedStorage_ = -1;  // the storage the rows are of (-1: none listed yet)
 };

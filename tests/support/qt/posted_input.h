@@ -2,7 +2,9 @@
 // A user's input as the window system hands it to the program: posted events that the event loop
 // handles in its turn, not calls made on the spot.
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -17,3 +19,17 @@ inline void PostClick(QAbstractButton* b) {
 
 // The window's close as its title bar asks for it: a queued call of close().
 inline void PostClose(QWidget* w) { QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection); }
+
+// The user's way out of a window's exchange: a close event for the window (its title bar's close
+// as the window system delivers it) or the Escape key pressed and released in it.
+enum class WayOut { Close, Escape };
+
+inline void PostWayOut(QWidget* window, WayOut how) {
+    if (how == WayOut::Close) {
+        QCoreApplication::postEvent(window, new QCloseEvent);
+        return;
+    }
+    QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(to, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+}

@@ -74,6 +74,39 @@ inline void UseRfidWindowWorld(Context& ctx, printer_sim::PrinterSim& sim) {
     sim.SetAckPolicy(printer_sim::AckPolicy::Always);
 }
 
+// The printer takes every TSPL line that begins with `verb` and a blank (up to its LF), carries
+// none of them out and answers nothing (logged as CmdKind::Other): a KILL it does not obey.
+inline void IgnoreTsplLines(printer_sim::PrinterSim& sim, const std::string& verb) {
+    const std::string head = verb + " ";
+    printer_sim::Recogniser ignore;
+    ignore.name = "ignored " + verb;
+    ignore.match = [head](const uint8_t* data, size_t size, size_t& length) {
+        if (!std::equal(data, data + std::min(size, head.size()), head.begin())) return printer_sim::Recogniser::Result::NoMatch;
+        const uint8_t* lf = std::find(data, data + size, uint8_t{'\n'});
+        if (size < head.size() || lf == data + size) return printer_sim::Recogniser::Result::NeedMore;
+        length = static_cast<size_t>(lf - data) + 1;
+        return printer_sim::Recogniser::Result::Match;
+    };
+    ignore.handle = [](const printer_sim::Bytes&, printer_sim::LogEntry&) { return printer_sim::Bytes{}; };
+    sim.AddRecogniser(ignore);
+}
+
+// The printer takes the command of exactly these bytes, carries it out in no way and answers
+// nothing (logged as CmdKind::Other): a download it does not store.
+inline void IgnoreCommandBytes(printer_sim::PrinterSim& sim, const printer_sim::Bytes& command) {
+    printer_sim::Recogniser ignore;
+    ignore.name = "ignored command";
+    ignore.match = [command](const uint8_t* data, size_t size, size_t& length) {
+        if (!std::equal(data, data + std::min(size, command.size()), command.begin()))
+            return printer_sim::Recogniser::Result::NoMatch;
+        if (size < command.size()) return printer_sim::Recogniser::Result::NeedMore;
+        length = command.size();
+        return printer_sim::Recogniser::Result::Match;
+    };
+    ignore.handle = [](const printer_sim::Bytes&, printer_sim::LogEntry&) { return printer_sim::Bytes{}; };
+    sim.AddRecogniser(ignore);
+}
+
 struct SimWindowHarness {
     TestContext t;
     Context& ctx = t.ctx;
