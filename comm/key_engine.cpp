@@ -359,10 +359,38 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     // the session. Read before an answer that is awaited (which would otherwise take one of
     // those) and before the save.
     size_t owed = 0;  // keys written without awaiting them whose answers have not been drained
+    // A session that looks after each key: the keys whose answers have not come yet, owed at the
+    // next look too.
+    std::vector<uint16_t> unanswered;
+    auto look = [&] {
+        if (!rules.AnswerEachKey) {
+            std::vector<uint8_t> kept = port.DrainKept(kKeyAnswerBytes * std::exchange(owed, 0));
+            if (!kept.empty()) heard = true;
+            return kept;
+        }
+        // Bytes that do not hold the answers owed (an earlier exchange's answer in front of them)
+        // do not end the look: it goes on while more comes (at most once per key sent, and once
+        // more). Only an answer of a key of this session is one.
+        std::vector<uint8_t> kept;
+        for (size_t n = 0; n <= sent.size() && !unanswered.empty(); ++n) {
+            const std::vector<uint8_t> more = port.DrainKept(kKeyAnswerBytes * unanswered.size());
+            kept.insert(kept.end(), more.begin(), more.end());
+            for (auto id = unanswered.begin(); id != unanswered.end();) {
+                if (!KeyAnsweredIn(kept, *id)) {
+                    ++id;
+                    continue;
+                }
+                heard = true;
+                id = unanswered.erase(id);
+            }
+            if (more.empty() || RefusedKeyInAnswers(kept, sent) >= 0) break;
+        }
+        owed = unanswered.size();
+        return kept;
+    };
     auto examine = [&] {
         unawaited = false;
-        const std::vector<uint8_t> kept = port.DrainKept(kKeyAnswerBytes * std::exchange(owed, 0));
-        if (!kept.empty()) heard = true;
+        const std::vector<uint8_t> kept = look();
         const int key = RefusedKeyInAnswers(kept, sent);
         if (key < 0) return false;
         failed = refused = true;
@@ -412,7 +440,10 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (!firstAnswered && item.Answered) firstAnswered = &item;
         if (ok && !awaited && !after) {
             unawaited = true;
-            if (item.Answered) ++owed;
+            if (item.Answered) {
+                ++owed;
+                if (rules.AnswerEachKey) unanswered.push_back(item.Id);
+            }
         }
         result.StatusLines.push_back(StatusLine(
             item, KeyValueTraceText(item, step.Value) + (refusedNow ? " refused" : ok ? " written" : " not accepted")));
@@ -422,6 +453,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             fail(item, refusedNow);
             if (refusedNow || rules.StopOnWriteFailure) break;
         }
+        if (rules.AnswerEachKey && unawaited && examine()) break;
         if (rules.AfterStep && (!rules.AfterStepWhen || rules.AfterStepWhen(step, ok))) {
             if (unawaited && examine()) break;
             const KeyAfterStep after = rules.AfterStep(step, ok);
@@ -436,7 +468,8 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     }
     // The drain before the save reads the last answers (a session without a save reads them once
     // the keys are out).
-    if (!refused && !stopped && unawaited && (!failed || rules.FinishOnFailure)) {
+    if (!refused && !stopped && (unawaited || (rules.AnswerEachKey && owed > 0)) &&
+        (!failed || rules.FinishOnFailure)) {
         drained = true;
         examine();
     }

@@ -309,6 +309,13 @@ struct KeyWriteRules {
     bool DrainBeforeKeys = false; // drain pending input after the unlock, before the first key
     bool StopOnWriteFailure = false;  // any failed write (also of a key without acknowledgement)
                                       // fails the session and ends the steps there
+    // The answers owed for the keys sent without awaiting them are read after each such key,
+    // before the next one goes out: a refusal among them (the key's own, or a late one of an
+    // earlier key) ends the session before another key is sent. An answer that has not come is
+    // still owed at the next look, and once more after the last key. A look goes on while bytes
+    // come that do not hold the answers owed (an earlier exchange's answer in front of them), and
+    // only an answer of a key of this session tells that the printer answered.
+    bool AnswerEachKey = false;
     // Runs after each step that went out, on the open port, with whether it was taken (a window
     // that opens another window in the middle of its write). An exception thrown here ends the
     // session: the port is closed and the exception goes on to the caller.

@@ -760,6 +760,80 @@ TEST(KeyWriteSession, APrinterThatAnswersNoKeyFailsTheWriteBeforeTheSave) {
     }
 }
 
+// A session that looks at the answers after each key: each look is a drain, and what a look
+// finds is the bytes the printer sent by then (the printer's answers are 3 bytes: the key id low
+// byte first, then the status, 0 for taken). A refusal, its own or a late one of an earlier key,
+// ends the session before the next key goes out; an answer that has not come is waited for again
+// at the next look and once more after the last key; a printer that answered nothing took nothing.
+TEST(KeyWriteSession, LookingAfterEachKeyCatchesLateRefusalsBeforeTheNextKey) {
+    struct QueuedPort : FakePort {
+        std::vector<Bytes> looks;  // what each drain finds, in order
+        std::vector<size_t> owed;  // the bytes each drain was told were owed
+        std::vector<uint8_t> DrainKept(size_t owedBytes) override {
+            calls.push_back("drain");
+            owed.push_back(owedBytes);
+            if (looks.empty()) return {};
+            Bytes b = looks.front();
+            looks.erase(looks.begin());
+            return b;
+        }
+    };
+    KeyItem a = U8(160, KeyAckMode::None), b = U8(125, KeyAckMode::None), c = U8(161, KeyAckMode::None);
+    struct Case {
+        const char* what;
+        std::vector<Bytes> looks;
+        std::vector<std::string> calls;
+        std::vector<size_t> owed;
+        int failed;  // -1: written
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"each answered at once",
+         {{0xA0, 0, 0}, {0x7D, 0, 0}, {0xA1, 0, 0}},
+         {"open", "set 160=****", "drain", "set 125=****", "drain", "set 161=61", "drain", "close"},
+         {3, 3, 3}, -1, false},
+        {"the first refused at once",
+         {{0xA0, 0, 5}},
+         {"open", "set 160=****", "drain", "close"}, {3}, 160, true},
+        {"the first refused late, behind nothing: found at the next look",
+         {{}, {0xA0, 0, 5, 0x7D, 0, 0}},
+         {"open", "set 160=****", "drain", "set 125=****", "drain", "close"}, {3, 6}, 160, true},
+        {"the second refused late: found once the keys are out",
+         {{0xA0, 0, 0}, {}, {}, {0x7D, 0, 5, 0xA1, 0, 0}},
+         {"open", "set 160=****", "drain", "set 125=****", "drain", "set 161=61", "drain", "drain", "close"},
+         {3, 3, 6, 6}, 125, true},
+        {"answers late but taken",
+         {{}, {}, {0xA0, 0, 0, 0x7D, 0, 0}, {0xA1, 0, 0}},
+         {"open", "set 160=****", "drain", "set 125=****", "drain", "set 161=61", "drain", "drain", "close"},
+         {3, 6, 9, 3}, -1, false},
+        {"nothing answered",
+         {},
+         {"open", "set 160=****", "drain", "set 125=****", "drain", "set 161=61", "drain", "drain", "close"},
+         {3, 6, 9, 9}, 160, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        QueuedPort port;
+        port.looks = tc.looks;
+        KeyWriteRules rules;
+        rules.Save = rules.Reset = false;
+        rules.PauseMs = 0;
+        rules.StopOnWriteFailure = true;
+        rules.AnswerEachKey = true;
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+        EXPECT_EQ(port.calls, tc.calls);
+        EXPECT_EQ(port.owed, tc.owed);
+        if (tc.failed < 0) {
+            EXPECT_TRUE(r.ok());
+            continue;
+        }
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+        EXPECT_EQ(r.FailedKey, tc.failed);
+        EXPECT_EQ(r.Refused, tc.refused);
+        EXPECT_EQ(r.Unanswered, !tc.refused);
+    }
+}
+
 TEST(KeyTrace, PinAndPasswordKeysAreMaskedWhateverTheRowSays) {
     for (uint16_t id : {105, 123, 125, 160}) {
         KeyItem k = U8(id, KeyAckMode::None);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include "support/qt/type_text.h"
 #include "support/sim_command_log.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 #include "ui/wireless/frm_set_bt_1.h"
 
 namespace ZORV_UNITY_ID {
@@ -283,6 +287,43 @@ TEST(BtSettingsWindow, TheStateListIsInTheWindowsLanguage) {
         ASSERT_EQ(w.cmbBtState->count(), 2);
         EXPECT_EQ(w.cmbBtState->itemText(0).toStdString(), on);
         EXPECT_EQ(w.cmbBtState->itemText(1).toStdString(), off);
+    }
+}
+
+// A write stopped by a close of the window or Escape while it waits for a frozen printer (its
+// deadline far beyond the test's run) says that it stopped and that nothing was saved, and names
+// no key nor action: what failed after the stop failed because of it. The window then closes.
+TEST(BtSettingsWindow, AStoppedWriteSaysItStoppedAndNamesNoKey) {
+    for (bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed" : "Escape");
+        BtWindow h;
+        h.StartModel();
+        h.Open();
+        h.sim->WaitUntilQuiet(10, 3000);
+        h.w->edtBtPwd->setText("1234");
+        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+        const std::function<void()> step = h.ctx.ProcessMessages;
+        const QString waitText = QString::fromStdString(LangText(h.ctx, "Lang_WaitPrinterEscStops"));
+        bool posted = false;
+        h.ctx.ProcessMessages = [&] {
+            if (!posted && h.w->windowTitle().contains(waitText) && h.sim->Frozen()) {
+                posted = true;
+                if (close) {
+                    QCoreApplication::postEvent(h.w.get(), new QCloseEvent);
+                } else {
+                    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                        QCoreApplication::postEvent(h.w.get(), new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+                }
+            }
+            step();
+        };
+        h.ctx.Timing.ReadFirstByteMs = 600000;  // only the stop ends the wait
+        h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        h.ClickSet();
+        EXPECT_TRUE(posted);
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "Lang_WriteStopped")});
+        while (h.w->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        h.sim->Thaw();
     }
 }
 

@@ -150,6 +150,9 @@ struct RoundTripRow {
     // The seeded value is one the window's own checks refuse (longer than it takes): Set shows
     // the check's message and sends nothing; no change case.
     bool refused = false;
+    // Of a refused row: puts in a value the checks take instead, so that the sweep of success
+    // messages below writes to its printers (empty: the row stays out of the sweep).
+    std::function<void(QWidget*)> taken = {};
     // The success box's text where the window has its own (empty: the common success text).
     std::function<std::string(Context&)> successText = {};
     // A window that only writes (nothing to read back): a row of the sweep of success messages
@@ -415,6 +418,11 @@ std::vector<RoundTripRow> Rows() {
         ctx.ModelCap_0103160002 = ctx.ModelCap_0103250002 = 1;
     };
     scanPassword.shown = {{"edtWifiSTA_Pwd", "a-password-of-25-chars-!!"}};
+    // The seeded network name takes more than its key's 32 bytes in UTF-8: a shorter one too.
+    scanPassword.taken = [](QWidget* w) {
+        Find<QComboBox>(w, "cmbWifiSTA_WifiName")->setEditText("lab-net");
+        SetEdit(w, "edtWifiSTA_Pwd", "a-password-of-20-ch");
+    };
     rows.push_back(scanPassword);
     RoundTripRow longPin{"TfrmSet_Bt_1", "QV-K583", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
                          [](Context& ctx, Sim& sim) {
@@ -431,6 +439,7 @@ std::vector<RoundTripRow> Rows() {
                          {}, {}, {}};
     longPin.shown = {{"edtBtName", "a-Bluetooth-name-of-31-chars-!!"}, {"edtBtPwd", "123456"}};
     longPin.refused = true;
+    longPin.taken = [](QWidget* w) { SetEdit(w, "edtBtPwd", "1234"); };
     rows.push_back(longPin);
     // The RFID windows' parameter rows: power and RSSI level as named values, the R671's detect
     // offset as a key beyond 16 bits.
@@ -712,8 +721,14 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
     }
     h.t.boxes->boxes.clear();
     if (row.writeOnly) row.change(w);
+    if (row.taken) row.taken(w);
     Find<QPushButton>(w, row.writeButton.c_str())->click();
     h.sim->WaitUntilQuiet(10, 3000);
+    if (row.taken) {
+        EXPECT_FALSE(EntriesOf(h.sim->Commands(), printer_sim::CmdKind::SetKey).empty())
+            << row.window << ": the value the checks take did not reach the printer; boxes: "
+            << ::testing::PrintToString(h.BoxTexts());
+    }
 
     std::string shown;
     for (const std::string& box : h.BoxTexts())
@@ -736,7 +751,7 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
 TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
     const std::vector<RoundTripRow> rows = Rows();
     const RoundTripRow& row = rows.at(GetParam());
-    if (row.refused) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
+    if (row.refused && !row.taken) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
     ASSERT_FALSE(SuccessMessageKeys().empty());
     for (WritePrinter printer : {WritePrinter::Refusing, WritePrinter::Silent}) {
         // A block write has no answer in its protocol: nothing tells a printer that took it from

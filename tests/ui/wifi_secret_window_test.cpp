@@ -141,6 +141,13 @@ struct SecretWindow : SimWindowHarness {
         return out;
     }
     std::string T(const char* key) { return LangText(ctx, key); }
+    // As the Wi-Fi window leaves the printer when it opens this one in the middle of its write:
+    // the printer connection holds the port and its key 159 has gone out (its answer, if any,
+    // waiting). True when so.
+    bool Key159WrittenBefore(TDevNewPrt& dev) {
+        return dev.OpenPort() && dev.SetKeyU8(1, 159, 2) == 0 &&
+               sim->WaitForEntry([](const printer_sim::LogEntry& e) { return e.keyId == 159; }, 2000);
+    }
 };
 
 TEST(WifiSecretWindow, ABundleSendsTheThreeBlocksOpensslGivesWithTheFirstOfTwoCaCertificates) {
@@ -342,9 +349,7 @@ TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfte
         ASSERT_NE(dev, nullptr);
         const bool midWrite = c.sent.front() == 159;
         if (midWrite) {
-            ASSERT_TRUE(dev->OpenPort());
-            ASSERT_EQ(dev->SetKeyU8(1, 159, 2), 0);
-            ASSERT_TRUE(h.sim->WaitForEntry([](const printer_sim::LogEntry& e) { return e.keyId == 159; }, 2000));
+            ASSERT_TRUE(h.Key159WrittenBefore(*dev));
         }
         h.Open(2);
         h.w->txtUsername->setText("alice");
@@ -367,6 +372,60 @@ TEST(WifiSecretWindow, ARefusedServerKeyIsTheFailureNamingItsFieldAndNothingAfte
         for (const auto& e : h.Commands())
             if (e.kind == CmdKind::SetKey) sent.push_back(e.keyId);
         EXPECT_EQ(sent, c.sent);
+    }
+}
+
+// A refusal that comes later than a read's first-byte deadline (a busy printer; the deadline cut
+// to 500 ms here, the refusal 700 ms late) still fails the Set and names its field: the answers
+// are looked at after each key, for every key sent so far, and those still owed once more after
+// the last key. A printer that answers nothing of the Set's keys took none of them, also when the
+// answer of another window's key still waits in front of them. None of these ends in the
+// success text.
+TEST(WifiSecretWindow, ALateRefusalOrSilenceIsNeverTakenForSuccess) {
+    struct Case {
+        const char* what;
+        std::function<void(printer_sim::PrinterSim&)> printer;
+        bool password2only;  // only the user name and the password filled
+        const char* failedField;
+        bool midWrite = false;  // the Wi-Fi window's answered key 159 waits in front
+    };
+    // The printer refuses the key, its answer 700 ms late.
+    auto refusesLate = [](int id) {
+        return [id](printer_sim::PrinterSim& p) {
+            p.RefuseKeyWrite(id);
+            p.SetFault("setkey:" + std::to_string(id), printer_sim::Fault::Delay(700));
+        };
+    };
+    const Case cases[] = {
+        {"refuses 160 late", refusesLate(160), false, "User name"},
+        {"refuses 125 late", refusesLate(125), false, "Password"},
+        {"refuses 125 late, the last field", refusesLate(125), true, "Password"},
+        {"answers none of the Set's keys behind another key's answer",
+         [](printer_sim::PrinterSim& p) { p.SetAckPolicy(printer_sim::AckPolicy::PerKey, {159}); }, false,
+         "User name", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SecretWindow h;
+        h.ctx.Timing.ReadFirstByteMs = 500;
+        c.printer(*h.sim);
+        TDevNewPrt* dev = DevPrtOf(h.ctx);
+        ASSERT_NE(dev, nullptr);
+        if (c.midWrite) {
+            ASSERT_TRUE(h.Key159WrittenBefore(*dev));
+        }
+        h.Open(2);
+        h.w->txtUsername->setText("alice");
+        h.w->txtPassword->setText("pass1234");
+        if (!c.password2only) h.w->txtDomain->setText("corp");
+        h.w->btnSet->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (" + c.failedField + ")"});
+        EXPECT_TRUE(h.w->ServerSetFailed());
+        const std::vector<uint16_t> before =
+            std::string(c.failedField) == "Password" ? std::vector<uint16_t>{160} : std::vector<uint16_t>{};
+        EXPECT_EQ(h.w->ServerKeysWritten(), before);
+        h.w.reset();
+        if (c.midWrite) dev->ClosePort();
     }
 }
 

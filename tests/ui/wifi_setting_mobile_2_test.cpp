@@ -7,20 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
+#include <stdexcept>
 
 #include "core/catalog.h"
 #include "core/config_reader.h"
 #include "core/constlangv.h"
+#include "core/general.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sim_command_log.h"
+#include "ui/common/message_step.h"
 #include "ui/wireless/frm_wifi_secret.h"
 #include "ui/wireless/frm_wifi_setting_mobile_2.h"
 
@@ -97,6 +102,14 @@ struct WifiKeysWindow : SimWindowHarness {
         w->btnWrite->click();
     }
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
+    // An enterprise model's window, the STA settings filled, DHCP off, with the security type's
+    // item (1 EAP-TLS, 2 EAP-PEAP).
+    void OpenEnterprise(int type) {
+        StartModel("QV-R846PRO");
+        Open();
+        FillSta(ctx.Lang_Disable);
+        C<QComboBox>("cmdType")->setCurrentIndex(type);
+    }
     std::string OkText() { return ctx.Lang_ParaSet_OK + "\r\n" + T("msgSRP"); }
 };
 
@@ -422,6 +435,7 @@ TEST(WifiKeysWindow, TheServerKeysSetInTheCertificateWindowAreTheOnesThePrinterK
         bool refuse160;    // the printer refuses the user name
         std::string key125;
         bool refuse159 = false;  // the printer refuses the security type
+        bool noUser = false;     // the user name left empty: the certificate window's check stops its Set
     };
     const std::string mine = "s3cret-pass", theirs = "pass1234";
     const Case cases[] = {
@@ -431,6 +445,7 @@ TEST(WifiKeysWindow, TheServerKeysSetInTheCertificateWindowAreTheOnesThePrinterK
         // Its refusal is read before the certificate window opens, which would take it for an
         // answer of its own: this write ends there, unsaved, and that window never opens.
         {"the security type refused", true, false, "", true},
+        {"set there, stopped by its check", true, false, "", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,7 +461,7 @@ TEST(WifiKeysWindow, TheServerKeysSetInTheCertificateWindowAreTheOnesThePrinterK
             auto* f = qobject_cast<TForm20*>(win);
             ASSERT_NE(f, nullptr);
             certificateWindowShown = true;
-            f->txtUsername->setText("alice");
+            f->txtUsername->setText(c.noUser ? "" : "alice");
             f->txtPassword->setText(QString::fromStdString(theirs));
             if (c.set) f->btnSet->click();
         };
@@ -462,11 +477,19 @@ TEST(WifiKeysWindow, TheServerKeysSetInTheCertificateWindowAreTheOnesThePrinterK
         }
         EXPECT_TRUE(certificateWindowShown);
         if (c.refuse160) {
-            // The certificate window named the field; this window says the write did not end.
+            // The certificate window named the field; this window says the enterprise settings,
+            // and with them its own, were not saved.
             EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (User name)",
-                                                              h.ctx.Lang_ParaSet_Fail}));
+                                                              h.T("Lang_WifiEnterpriseNotSaved")}));
             EXPECT_FALSE(saved);
             EXPECT_EQ(writes.back(), "160@1");  // nothing after the refused key
+            continue;
+        }
+        if (c.noUser) {
+            EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{h.T("usernameEmptyTip"),
+                                                              h.T("Lang_WifiEnterpriseNotSaved")}));
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(writes.back(), "159@1");  // the certificate window sent nothing
             continue;
         }
         std::vector<std::string> boxes;
@@ -478,6 +501,67 @@ TEST(WifiKeysWindow, TheServerKeysSetInTheCertificateWindowAreTheOnesThePrinterK
         EXPECT_EQ(h.Key(125), PaddedKeyText(c.key125));
         EXPECT_EQ(h.Key(121), Bytes{8});  // a password follows in 125
     }
+}
+
+// A close of this window while the certificate window it opened waits for a frozen printer ends
+// that wait at once (its deadline is far beyond the test's run), closes both windows, shows no
+// box, and nothing more goes out: the user name is the last command the printer finds once it
+// reads again, nothing saved.
+TEST(WifiKeysWindow, AClosedWindowEndsTheWaitOfTheCertificateWindowItOpened) {
+    WifiKeysWindow h;
+    h.OpenEnterprise(2);
+    h.ClearLogAndBoxesWhenQuiet();
+    UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+    const std::function<void()> step = h.ctx.ProcessMessages;
+    const QString waitText = QString::fromStdString(h.T("Lang_WaitPrinterEscStops"));
+    QPointer<TForm20> certificates;
+    bool posted = false;
+    h.ctx.ProcessMessages = [&] {
+        if (!posted && certificates && certificates->windowTitle().contains(waitText)) {
+            posted = true;
+            QCoreApplication::postEvent(h.w.get(), new QCloseEvent);
+        }
+        step();
+    };
+    bool closedAfterTheStop = false;
+    h.factory->onShow = [&](QWidget* win) {
+        certificates = qobject_cast<TForm20*>(win);
+        ASSERT_NE(certificates, nullptr);
+        h.ctx.Timing.ReadFirstByteMs = 600000;  // only the stop ends the wait
+        h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        certificates->txtUsername->setText("alice");
+        certificates->txtPassword->setText("pass1234");
+        certificates->btnSet->click();
+        closedAfterTheStop = !certificates->isVisible();
+    };
+    h.w->btnWrite->click();
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(closedAfterTheStop);
+    while (h.w->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(h.BoxTexts().empty());
+    h.sim->Thaw();
+    const std::vector<std::string> writes = h.Writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back(), "160@1");
+}
+
+// An exception that ends the write (here thrown where the certificate window opens) closes the
+// port and shows one error box with the common error title: the exchange broke off, the
+// exception's message, and what to do; no internal tag.
+TEST(WifiKeysWindow, AnExceptionInTheWriteShowsAnErrorBoxAUserCanActOn) {
+    WifiKeysWindow h;
+    h.OpenEnterprise(1);
+    h.factory->onShow = [](QWidget*) { throw std::runtime_error("the library failed"); };
+    h.ClickWrite();
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    const auto& box = h.t.boxes->boxes.front();
+    EXPECT_EQ(box.icon, MsgIcon::Error);
+    EXPECT_EQ(box.title, h.ctx.Lang_MSG_Title_Error);
+    EXPECT_FALSE(box.title.empty());
+    EXPECT_EQ(box.text, ReplaceTextFirst(h.T("Lang_ExchangeException"), "{0}", "the library failed"));
+    EXPECT_EQ(box.text.find("ERRNO"), std::string::npos);
+    h.Commands();
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 
 TEST(WifiKeysWindow, RoamingMinus65IsTheByteBFAndAnUnknownValueBlocksTheWrite) {

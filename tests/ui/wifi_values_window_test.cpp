@@ -22,6 +22,7 @@
 #include "ui/wireless/frm_wifi_setting_mobile.h"
 #include "ui/wireless/frm_wifi_setting_mobile_qv_g784.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/message_step.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -361,7 +362,8 @@ TEST_F(WifiValuesWindowTest, AModuleThatNeverAnswersTheUpdate) {
     };
     // Built from this fixture's context: same files, same texts.
     const Case cases[] = {
-        {kPlain, {}, 6, ctx.Lang_Err_ReadData},
+        // No answer to a write is no failed read: the window says the settings may not be saved.
+        {kPlain, {}, 6, LangText(ctx, "FormWifiSetting_WriteUnanswered")},
         {kG784, {}, 2, LangText(ctx, "FormWifiSetting_NotConfirmed")},
         // The module refused the values: said so, not "failed to read".
         {kPlain, B("NG"), 1, LangText(ctx, "FormWifiSetting_UpdateRefused")},
@@ -552,6 +554,42 @@ TEST_F(WifiValuesWindowTest, TheNameAndPasswordEditsDropBlanksAndCharactersAbove
     w.CheckBox2->setChecked(true);
     EXPECT_EQ(w.Edit5->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(TypedLengthLimit(w.Edit3), 15);
+}
+
+// The module's switch waits for the printer with the window's way out: while it waits the window
+// says so, and Escape ends the wait (its deadlines far beyond the test's run), closes the window,
+// shows no box, and the update that would follow never goes out.
+TEST(WifiValuesWindowWayOut, EscapeEndsTheModuleSwitchWhileItWaits) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, kG784);
+        ASSERT_NE(w, nullptr);
+        QPushButton* button = w->findChild<QPushButton*>(on ? "btnOpenWifi" : "btnCloseWifi");
+        ASSERT_NE(button, nullptr);
+        world.sim->WaitUntilQuiet(10, 3000);
+        world.sim->ClearLog();
+        world.t.boxes->boxes.clear();
+        world.sim->SetFault("setval:wifi_port", printer_sim::Fault::NoReply());
+        world.ctx.Timing.ReadFirstByteMs = world.ctx.Timing.GetValPollMs = 600000;
+        UseGuiWaitSteps(world.ctx, *QCoreApplication::instance());
+        const std::function<void()> step = world.ctx.ProcessMessages;
+        const QString waitText = QString::fromStdString(LangText(world.ctx, "Lang_WaitPrinterEscStops"));
+        bool posted = false;
+        world.ctx.ProcessMessages = [&] {
+            if (!posted && w->windowTitle().contains(waitText)) {
+                posted = true;
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                    QCoreApplication::postEvent(w.get(), new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+            }
+            step();
+        };
+        button->click();
+        EXPECT_TRUE(posted);
+        while (w->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(world.BoxTexts().empty());
+        for (const auto& e : world.Commands()) EXPECT_NE(e.name, "wifi_update_params");
+    }
 }
 
 }  // namespace

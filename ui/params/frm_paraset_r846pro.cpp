@@ -581,7 +581,7 @@ void TfrmParaSet_R846PRO::btnBTRestoreFactorySettingClick() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
     ResetModuleThenPrinter(
-        ctx_, *dev, [this](bool busy) { SetBusy(busy); }, " (ERRNO:20191010_162617)",
+        ctx_, *dev, [this](bool busy) { SetBusy(busy); },
         [dev] { return dev->SendDo(std::string(PCmdAct_bt_para_reset)) == 0; }, ctx_.Timing.BtResetSettleMs);
 }
 

@@ -29,6 +29,7 @@
 #include "core/value_tables.h"
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 #include "ui/common/module_reset.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
@@ -266,7 +267,7 @@ void TfrmSet_Bt_1::ReadAndShowBtSettings() {
         if (failed) ForgetUnshown(items);
     } catch (const std::exception& e) {
         dev->ClosePort();
-        ctx_.GlobalVar->ShowTextBox(Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20191015_085901)");
+        ShowExchangeException(ctx_, e);
     }
     cmbBtStateChange();
 }
@@ -287,7 +288,11 @@ void TfrmSet_Bt_1::btnSetClick() {
         pin.Length = static_cast<int>(bytes.size());
         s.Item = &pin;
     }
+    bool stopped = false;
     try {
+        // The whole write, its report too: the write's own way out is a part of it, and a stop taken
+        // there is seen here.
+        const ExchangeWayOut wayOut(ctx_, this);
         DevNewPrtKeyPort port(ctx_, *dev, area_);
         KeyWriteRules rules;
         rules.Unlock = ctx_.CapRfidFactoryOnly && ctx_.ZorvVar->IsFactoryMode();
@@ -298,18 +303,21 @@ void TfrmSet_Bt_1::btnSetClick() {
         // Write failures and missing acknowledgements are not reported; a refusal, a printer that
         // answered no key, or a save or restart that did not go out, is.
         const KeyWriteResult r = WriteKeys(port, steps, rules, false);
-        if (r.MustReport()) ShowInfoBox(ctx_, FailText(r));
+        // A stop is no failure of a key: what failed after it failed because of it.
+        stopped = ExchangeStopped(ctx_);
+        if (!stopped && r.MustReport()) ShowInfoBox(ctx_, FailText(r));
     } catch (const std::exception& e) {
         dev->ClosePort();
-        ctx_.GlobalVar->ShowMemoBox(Text("Lang_Word_BreakDown") + " " + e.what() + " (ERRNO:20191015_164701)");
+        ShowExchangeException(ctx_, e);
     }
+    if (stopped) ShowInfoBox(ctx_, LangText(ctx_, "Lang_WriteStopped"));
 }
 
 void TfrmSet_Bt_1::btnBtRestoreFactorySettingClick() {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
     ResetModuleThenPrinter(
-        ctx_, *dev, [this](bool busy) { SetBusy(busy); }, " (ERRNO:20190929_090401)",
+        ctx_, *dev, [this](bool busy) { SetBusy(busy); },
         [dev] { return dev->ResetBluetooth(false); }, ctx_.Timing.BtResetSettleMs);
 }
 

@@ -11,12 +11,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <tuple>
 #include <vector>
 
-#include "comm/input_drain.h"
+#include "comm/key_engine.h"
 #include "comm/key_frame.h"
 #include "comm/key_ports.h"
 #include "comm/lib_modules.h"
@@ -32,6 +33,7 @@
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 
 namespace {
@@ -48,6 +50,34 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
     data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
+
+// The key command module's port on the port this window holds: the open is the window's own
+// (an open that answers 5, the printer connection holding the port, counts as open), and the
+// port stays open after the keys (the window closes it when it closes, when it opened it).
+class HeldKeyPort final : public IKeyPort {
+public:
+    HeldKeyPort(IKeyPort& inner, std::function<bool()> open) : inner_(inner), open_(std::move(open)) {}
+    bool Open() override { return open_(); }
+    void Close() override {}
+    void Drain() override { inner_.Drain(); }
+    std::vector<uint8_t> DrainKept(size_t owedBytes) override { return inner_.DrainKept(owedBytes); }
+    KeyReadResult Read(const KeyItem& item) override { return inner_.Read(item); }
+    bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override {
+        return inner_.Write(item, value, ack);
+    }
+    bool ReadAck(uint16_t keyId) override { return inner_.ReadAck(keyId); }
+    KeyAckAnswer ReadAckAnswer(uint16_t keyId) override { return inner_.ReadAckAnswer(keyId); }
+    KeyAckAnswer WriteAnswer(const KeyItem& item, const KeyWireValue& value) override {
+        return inner_.WriteAnswer(item, value);
+    }
+    bool ReadStatusByte() override { return inner_.ReadStatusByte(); }
+    bool Do(const std::string& action) override { return inner_.Do(action); }
+    void Pause(int ms) override { inner_.Pause(ms); }
+
+private:
+    IKeyPort& inner_;
+    std::function<bool()> open_;
+};
 
 }  // namespace
 
@@ -325,11 +355,13 @@ void TForm20::btnDownloadClick() {
     btnDownload->setEnabled(false);
     success_ = true;
     CertBundleTexts texts;
-    try {
-        if (ConvertBundle(texts)) SendBundleParts(texts);
-    } catch (const std::exception& e) {
-        Fail(e.what());
-    }
+    Exchange([&] {
+        try {
+            if (ConvertBundle(texts)) SendBundleParts(texts);
+        } catch (const std::exception& e) {
+            Fail(e.what());
+        }
+    });
     WipeTexts(texts);
     btnDownload->setEnabled(true);
 }
@@ -341,12 +373,35 @@ void TForm20::btnDownloadPem(QPushButton* sender) {
                                                               : PCmdAct_wifi_root_ca;
     if (field->text().isEmpty()) return;
     sender->setEnabled(false);
-    SendCertificatePart(field->text().toStdString(), std::string(action), sender == btnClientkey);
+    Exchange([&] {
+        SendCertificatePart(field->text().toStdString(), std::string(action), sender == btnClientkey);
+        if (success_) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    });
     sender->setEnabled(true);
-    if (success_) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+}
+
+void TForm20::Exchange(const std::function<void()>& exchange) {
+    {
+        const ExchangeWayOut wayOut(ctx_, this);
+        exchange();
+    }
+    // Stopped from the window that opened this one (its wait ends with this one's): this window
+    // goes too, so that the opener's exchange ends and it closes. This window's own stop has
+    // closed it already.
+    if (ctx_.ExchangeStopped && ctx_.ExchangeStopped()) close();
 }
 
 void TForm20::HttpSet() {
+    Exchange([this] { SetServerKeys(); });
+}
+
+void TForm20::SetServerKeys() {
+    // Every way a Set ends is told to the window that opened this one (ServerSetDone).
+    serverSetFailed_ = true;
+    struct Told {
+        TForm20* w;
+        ~Told() { emit w->ServerSetDone(); }
+    } told{this};
     if (!OpenPort()) return;
     const std::string user = TrimText(txtUsername->text().toStdString());
     const std::string password = TrimText(txtPassword->text().toStdString());
@@ -364,51 +419,51 @@ void TForm20::HttpSet() {
         if (!TrimText(typed).empty() && !AnsiKeyTextBytes(ctx_.AnsiCodePage, typed, false, ServerKeyLength, bytes, bad))
             return ShowErrorBox(ctx_, UnsendableTextText(ctx_, FieldNameOfLabel(label), bad, ServerKeyLength));
     }
+    if (user.empty() && password.empty() && domain.empty()) {
+        serverSetFailed_ = false;  // nothing written, nothing lost
+        return ShowInfoBox(ctx_, LangText(ctx_, "_ParaSet_NothingToWrite"));
+    }
+    // The filled fields, as they were typed (the checks trim; the values go out untrimmed), each
+    // a text key the printer answers, looked at before the next goes out.
+    std::vector<KeyItem> items;
+    std::vector<const QLabel*> labels;
+    std::vector<std::string> typed;
+    for (const auto& [edit, label, id] : {std::tuple{txtUsername, lblUsername, KeyEnterpriseUser},
+                                          std::tuple{txtPassword, lblPassword, KeyEnterprisePassword},
+                                          std::tuple{txtDomain, lblDomain, KeyEnterpriseDomain}}) {
+        const std::string text = edit->text().toStdString();
+        if (TrimText(text).empty()) continue;
+        KeyItem& k = AddKeyItem(items, edit->objectName().toStdString(), id, KeyWire::Text, {}, KeyAckMode::None);
+        k.Length = ServerKeyLength;
+        labels.push_back(label);
+        typed.push_back(text);
+    }
+    std::vector<KeyWriteStep> steps;
+    for (size_t n = 0; n < items.size(); ++n) steps.push_back({&items[n], KeyWireValue{0, typed[n], {}}});
     const uint8_t area = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
-    CmdKeyPort answers(ctx_, area, area);  // only its drain of the answers, on the port open here
-    // The field whose write did not go out or was refused; nullptr when every filled one was taken.
-    // The printer answers each key: one that answered none of them took none (the first field named).
-    auto write = [&]() -> const QLabel* {
-        const QLabel* first = nullptr;
-        bool heard = false;
-        for (const auto& [edit, label, id] : {std::tuple{txtUsername, lblUsername, KeyEnterpriseUser},
-                                              std::tuple{txtPassword, lblPassword, KeyEnterprisePassword},
-                                              std::tuple{txtDomain, lblDomain, KeyEnterpriseDomain}}) {
-            // Each field as it was typed (the check trims; the value goes out untrimmed).
-            const std::string typed = edit->text().toStdString();
-            if (TrimText(typed).empty()) continue;
-            if (!first) first = label;
-            bool ok = false;
-            CmdSetKeyText(ctx_, 4, ok, area, ServerKeyLength, false, typed, id);
-            // The answer is looked for in all that came: another key's answer may stand before it
-            // (the Wi-Fi window opens this one in the middle of its own write), so the drain goes on
-            // until this key's own answer is in, each round up to the read's first-byte deadline.
-            std::vector<uint8_t> came = ok ? answers.DrainKept(kKeyAnswerBytes) : std::vector<uint8_t>{};
-            while (!came.empty() && came.size() < DrainKeptBytes && !KeyAnsweredIn(came, id)) {
-                const std::vector<uint8_t> more = answers.DrainKept(kKeyAnswerBytes);
-                if (more.empty()) break;
-                came.insert(came.end(), more.begin(), more.end());
-            }
-            heard = heard || !came.empty();
-            if (!ok || RefusedKeyInAnswers(came, {id}) >= 0) return label;
-            if (std::find(serverKeysWritten_.begin(), serverKeysWritten_.end(), id) == serverKeysWritten_.end())
-                serverKeysWritten_.push_back(id);
-        }
-        if (first && !heard && answers.DrainKept().empty()) {
-            serverKeysWritten_.clear();  // none of them confirmed
-            return first;
-        }
-        return nullptr;
-    };
-    const bool anyField = !user.empty() || !password.empty() || !domain.empty();
-    if (!anyField) return ShowInfoBox(ctx_, LangText(ctx_, "_ParaSet_NothingToWrite"));
-    const QLabel* failed = write();
-    serverSetFailed_ = failed != nullptr;
-    if (failed)
-        Fail(ctx_.Lang_ParaSet_Fail + " (" + FieldNameOfLabel(failed) + ")");
-    else
-        ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
-    emit ServerSetDone();
+    CmdKeyPort keys(ctx_, area, area);
+    HeldKeyPort port(keys, [this] { return OpenPort(); });
+    KeyWriteRules rules;
+    rules.Save = rules.Reset = false;
+    rules.PauseMs = 0;
+    rules.StopOnWriteFailure = true;
+    rules.AnswerEachKey = true;
+    const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+    if (r.What == KeyWriteResult::Kind::NotOpened) return;
+    // The keys the printer took: every one, or those before the failed one (none when the
+    // printer answered none of them).
+    if (r.Unanswered) serverKeysWritten_.clear();
+    for (const KeyItem& k : items) {
+        if (r.Unanswered || (!r.ok() && k.Id == r.FailedKey)) break;
+        if (std::find(serverKeysWritten_.begin(), serverKeysWritten_.end(), k.Id) == serverKeysWritten_.end())
+            serverKeysWritten_.push_back(k.Id);
+    }
+    serverSetFailed_ = !r.ok();
+    if (r.ok()) return ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
+    const QLabel* failed = labels.front();
+    for (size_t n = 0; n < items.size(); ++n)
+        if (items[n].Id == r.FailedKey) failed = labels[n];
+    Fail(ctx_.Lang_ParaSet_Fail + " (" + FieldNameOfLabel(failed) + ")");
 }
 
 void TForm20::btnCloseClick() { close(); }

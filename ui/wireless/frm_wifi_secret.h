@@ -10,10 +10,16 @@
 //   while the printer connection holds the port (the numbered-key Wi-Fi window opens it in the
 //   middle of its write): an open that answers 5 counts as open, and the window closes the port
 //   when it closes only when it opened it itself.
-// - The Set button writes each filled server field as its key and examines each write: a field
-//   whose key does not go out, or that the printer answers with a refusing status, is the
-//   failure naming the field, and no later field is written. A printer that does not answer the
-//   keys leaves them as written.
+// - The Set button writes each filled server field as its key through the key engine, which
+//   reads the printer's answers after each key (comm/key_engine.h, KeyWriteRules::AnswerEachKey):
+//   a field whose key does not go out, or that the printer refuses (also with an answer that
+//   comes late, behind a later key), is the failure naming the field, and no key is written
+//   after the refusal is seen. A printer that answered none of the keys took none: the first
+//   field is named. The Set's end (every end: a check that stops it, a port that does not open,
+//   a failure or success) is told by ServerSetDone.
+// - Every exchange with the printer runs inside the way out (ui/common/message_step.h): Escape
+//   or a close ends it at once, also a close of the window that opened this one; the window then
+//   closes.
 // - In bundle mode a part is cut out of its text before anything goes out: a part without its PEM
 //   block sends no command at all. A file that cannot be read sends nothing either.
 // - The bundle password goes to no other program and into no log; the PEM texts stay in memory
@@ -22,6 +28,7 @@
 //   each part the printer confirmed.
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,7 +78,8 @@ public:
     void btnCloseClick();
 
 signals:
-    // After each Set that wrote (ServerKeysWritten and ServerSetFailed tell how it went).
+    // After each Set, however it ended (ServerKeysWritten and ServerSetFailed tell how it went;
+    // a Set with nothing to write is no failure).
     void ServerSetDone();
 
 protected:
@@ -86,6 +94,10 @@ private:
     // Splits the chosen bundle; sets the success flag.
     bool ConvertBundle(CertBundleTexts& texts);
     void SendBundleParts(const CertBundleTexts& texts);
+    // The Set's keys (HttpSet).
+    void SetServerKeys();
+    // Runs an exchange with the printer inside the way out (ui/common/message_step.h).
+    void Exchange(const std::function<void()>& exchange);
     // Opens CurPortString through the dispatcher; 0 and 5 count as open (the error box otherwise).
     bool OpenPort();
     void CloseOwnPort();

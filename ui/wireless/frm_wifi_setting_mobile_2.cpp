@@ -440,7 +440,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
 void TfrmWifiSetting_Mobile_2::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
-    OnKeyPort(ReadErrorTag, [&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
+    OnKeyPort([&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
         TDevData* read = nullptr;
         if (dev.Port) {
             if (!dev.Port->ReadValues) dev.Port->ReadValues = std::make_unique<TDevData>();
@@ -703,14 +703,16 @@ void TfrmWifiSetting_Mobile_2::btnWriteClick() {
 }
 
 void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
-    OnKeyPort(WriteErrorTag, [&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
+    OnKeyPort([&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
         KeepWifiEditValues(dev, steps);
         KeyWriteRules rules = SavingWriteRules(ctx_.CapRfidExtra, 0);
         rules.SaveThenDrain = saveModel_;  // a model in both saves twice
         // The enterprise types take their certificates right after the security type, on the
         // port this write holds. The server keys the user sets there are typed after this
         // window's fields: this write leaves them as set (the enterprise password is the STA
-        // password key), and a failed Set there ends this write unsaved (its box named the field).
+        // password key), and a Set that failed there (refused, unanswered, or stopped by its
+        // checks) ends this write unsaved: its box named the field, this one says the enterprise
+        // settings were not saved.
         bool certificateSetFailed = false;
         rules.AfterStepWhen = [this](const KeyWriteStep& step, bool ok) {
             return ok && step.Item->Id == 159 && step.Value.Number > 0 && ctx_.Windows;
@@ -735,7 +737,7 @@ void TfrmWifiSetting_Mobile_2::WriteWifiSettings(const std::vector<KeyWriteStep>
         if (r.What == KeyWriteResult::Kind::NotOpened) return;
         ctx_.MsgBoxes->Show(MsgIcon::Information, ctx_.Lang_MSG_Title_Warn,
                             r.ok()                 ? ctx_.Lang_ParaSet_OK + "\r\n" + LangText(ctx_, "msgSRP")
-                            : certificateSetFailed ? ctx_.Lang_ParaSet_Fail
+                            : certificateSetFailed ? LangText(ctx_, "Lang_WifiEnterpriseNotSaved")
                                                    : FailText(r));
     });
 }

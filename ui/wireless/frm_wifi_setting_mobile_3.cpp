@@ -131,7 +131,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_3::KeyTable() {
 void TfrmWifiSetting_Mobile_3::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
-    const bool ran = OnKeyPort(ReadErrorTag, [this](TDevNewPrt&, DevNewPrtKeyPort& port) {
+    const bool ran = OnKeyPort([this](TDevNewPrt&, DevNewPrtKeyPort& port) {
         const auto items = Order({{"cmbWifiState", 120}, {"txtWifiSTA_WifiName", 124}, {"cmbWifiSTA_DHCP", 130},
                                   {"edtWifiSTA_Ip", 129}, {"edtWifiSTA_Pwd", 125}, {"txtWifiAP_WifiName", 122},
                                   {"cmbWifiAP_PwdNeeded", 121}, {"edtWifiAP_Ip", 128}, {"edtWifiAP_Pwd", 123}});
@@ -199,7 +199,7 @@ void TfrmWifiSetting_Mobile_3::btnWriteClick() {
                           {"cmbWifiSTA_DHCP", 130}, {"edtWifiSTA_Ip", 129}, {"edtWifiSTA_Pwd", 125}}),
                    steps))
         return;
-    OnKeyPort(WriteErrorTag, [&](TDevNewPrt&, DevNewPrtKeyPort& port) {
+    OnKeyPort([&](TDevNewPrt&, DevNewPrtKeyPort& port) {
         KeyWriteRules rules;
         rules.PauseMs = 0;
         rules.StopOnWriteFailure = true;

@@ -42,7 +42,6 @@
 
 namespace {
 
-constexpr char ScanErrorTag[] = " (ERRNO:20210304_101700)";
 
 }  // namespace
 
@@ -408,7 +407,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::tmCloseFormTimer() {
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnReadClick() { ReadWifiSettings(); }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
-    const bool ran = OnKeyPort(ReadErrorTag, [this](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
+    const bool ran = OnKeyPort([this](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
         const auto items =
             Order({{"txtWifiMac", 113}, {"cmbWifiState", 120}, {"cmbWifiSTA_WifiName", 124}, {"cmbWifiSTA_DHCP", 130},
                    {"edtWifiSTA_Ip", 129}, {"edtWifiSTA_DefGateway", 133}, {"cmbWifiStaWifiAuth", 121},
@@ -531,7 +530,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWriteClick() {
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::WriteWifiSettings(const std::vector<KeyWriteStep>& steps) {
-    OnKeyPort(WriteErrorTag, [&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
+    OnKeyPort([&](TDevNewPrt& dev, DevNewPrtKeyPort& port) {
         KeepWifiEditValues(dev, steps);
         const KeyWriteResult r =
             WriteKeys(port, steps, SavingWriteRules(ctx_.CapRfidExtra, ctx_.Timing.WifiWriteResetSettleMs), false);
@@ -547,11 +546,10 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiRestoreFactorySetti
     RestoreWifiModule(ctx_, *dev, WifiRestoreAction::ResetWifi, [this](bool busy) { SetBusy(busy); });
 }
 
-void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::OnOpenPort(const std::function<void(TDevNewPrt&)>& action,
-                                                                 const char* tag) {
+void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::OnOpenPort(const std::function<void(TDevNewPrt&)>& action) {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
-    RunOnOpenPort(ctx_, *dev, [this](bool busy) { SetBusy(busy); }, tag, [&] { action(*dev); });
+    RunOnOpenPort(ctx_, *dev, [this](bool busy) { SetBusy(busy); }, [&] { action(*dev); });
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnGetWifiProgramVerClick() {
@@ -561,8 +559,7 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnGetWifiProgramVerClick(
             dev.GetVal(std::string(PCmdVal_wifi_version), version);
             if (dev.Port) dev.Port->WifiCacheVersion = version;
             txtWifiProgramVer->setText(Q(version));
-        },
-        ScanErrorTag);
+        });
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiSTA_WifiName_ScanClick() {
@@ -604,6 +601,5 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiSTA_WifiName_ScanCl
             FillCombo(cmbWifiSTA_WifiName, names);
             cmbWifiSTA_WifiName->clearEditText();
             if (names.empty()) noneFound();
-        },
-        ScanErrorTag);
+        });
 }

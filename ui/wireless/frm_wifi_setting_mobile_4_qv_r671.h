@@ -83,7 +83,7 @@ private:
     std::string StaSsidBytes() const;
     const TObj_Ult_WifiA* ChosenScan() const;
     // RunOnOpenPort on the connection, with the window busy.
-    void OnOpenPort(const std::function<void(TDevNewPrt&)>& action, const char* tag);
+    void OnOpenPort(const std::function<void(TDevNewPrt&)>& action);
 
     bool swapped_ = false, ipPlain_ = false, gatewayPlain_ = false, test_ = false;
     bool dhcpSettable_ = true, staIpSettable_ = true, staAuthSettable_ = false, apPwdNeededSettable_ = true,

@@ -97,7 +97,7 @@ bool WifiRestoreIsOnThePrinter(Context& ctx, TDevNewPrt& dev) {
 
 void RestoreWifiModule(Context& ctx, TDevNewPrt& dev, WifiRestoreAction action, const std::function<void(bool)>& busy) {
     ResetModuleThenPrinter(
-        ctx, dev, busy, WriteErrorTag,
+        ctx, dev, busy,
         [&] {
             switch (action) {
                 case WifiRestoreAction::FactoryDefault: return dev.SendDo(std::string(PCmdAct_factory_default)) == 0;

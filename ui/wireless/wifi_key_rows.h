@@ -20,8 +20,6 @@ struct Context;
 constexpr int WifiTextKeyLength = 32;  // SSIDs and passwords: single-byte text, padded or cut
 constexpr int WifiPwdMaxLength = 20;
 // The tags the windows' read and write errors carry.
-constexpr char ReadErrorTag[] = " (ERRNO:20190927_095201)";
-constexpr char WriteErrorTag[] = " (ERRNO:20190929_090401)";
 
 // The selected item's text ("" without a selection), and an edit's text trimmed.
 std::string Str(const QComboBox* c);

@@ -21,6 +21,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
 #include "ui/common/message_step.h"
+#include "ui/common/module_reset.h"
 #include "ui/common/qt_text.h"
 #include "ui/wireless/wifi_key_rows.h"
 
@@ -28,8 +29,7 @@ TWifiKeyWindow::TWifiKeyWindow(Context& ctx, const char* className) : TKeyParaFr
     area_ = static_cast<uint8_t>(ctx_.ZorvVar ? ctx_.ZorvVar->AreaFlag : ctx_.AreaFlag);
 }
 
-bool TWifiKeyWindow::OnKeyPort(const char* errorTag,
-                               const std::function<void(TDevNewPrt&, DevNewPrtKeyPort&)>& exchange) {
+bool TWifiKeyWindow::OnKeyPort(const std::function<void(TDevNewPrt&, DevNewPrtKeyPort&)>& exchange) {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return false;
     try {
@@ -38,7 +38,7 @@ bool TWifiKeyWindow::OnKeyPort(const char* errorTag,
         exchange(*dev, port);
     } catch (const std::exception& e) {
         dev->ClosePort();
-        ctx_.GlobalVar->ShowInfo(ctx_.ConstLangV->WordBreakDown + " " + e.what() + errorTag);
+        ShowExchangeException(ctx_, e);
     }
     return true;
 }

@@ -99,8 +99,8 @@ protected:
     void WireWifiWindow(std::vector<QWidget*> moreActions = {});
 
     // Runs an exchange on the connection's key port in the window's area. An exception closes the
-    // port and shows its text with the tag. Answers false, and runs nothing, without a connection.
-    bool OnKeyPort(const char* errorTag, const std::function<void(TDevNewPrt&, DevNewPrtKeyPort&)>& exchange);
+    // port and shows it (ShowExchangeException). Answers false, and runs nothing, without a connection.
+    bool OnKeyPort(const std::function<void(TDevNewPrt&, DevNewPrtKeyPort&)>& exchange);
     // The write rules of the windows that save: unlocked in factory mode where the model needs it,
     // the status read after the save where the model answers one, the first key that does not go
     // out ends the write.

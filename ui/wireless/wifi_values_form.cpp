@@ -518,8 +518,10 @@ void TWifiValuesForm::WriteClick() {
             ShowText(LangText(ctx_, "FormWifiSetting_UpdateRefused"));
             break;
         case WifiAnswer::None:
-            // The values went out, but the module did not say whether it took them.
-            ShowText(variant_.NoAnswerTolerated ? LangText(ctx_, "FormWifiSetting_NotConfirmed") : ctx_.Lang_Err_ReadData);
+            // The values went out, but the module did not say whether it took them: no read failed,
+            // the write is what is in doubt.
+            ShowText(LangText(ctx_, variant_.NoAnswerTolerated ? "FormWifiSetting_NotConfirmed"
+                                                               : "FormWifiSetting_WriteUnanswered"));
             break;
     }
 }
@@ -527,6 +529,7 @@ void TWifiValuesForm::WriteClick() {
 void TWifiValuesForm::Button1Click() {
     if (!FReady) return;
     if (!ConfirmOkCancel(ctx_, LangText(ctx_, "FormWifiSetting_MSGRestore"))) return;
+    const ExchangeWayOut wayOut(ctx_, this);
     // SendDoOnce answers 0 also when the port did not open (its box has been shown); the open's
     // code is then still in LastResult, where a written command leaves 0.
     const int sent = SendDoOnce(ctx_, std::string(PCmdAct_wifi_default));
@@ -540,6 +543,7 @@ void TWifiValuesForm::Button1Click() {
 void TWifiValuesForm::SwitchModule(bool on) {
     if (!FReady) return;
     AtScopeEnd end([this]() { PrtSessionClose(ctx_); });
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!PrtSessionOpen(ctx_)) return;
     const int written = SendSetValLowerThenRead(ctx_, std::string(PCmdVal_wifi_port), on ? "enable" : "disable");
     if (written != 0 || SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_update_params), 0, 0) != 0) {
