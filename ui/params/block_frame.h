@@ -129,6 +129,8 @@ protected:
 
 private:
     void ReadBlock();
+    // Writes the block, then reads it back: true only when the printer answered the read with a
+    // whole block (what it holds is not compared with what was sent).
     bool WriteBlock();
     void HideLanguageGroup();
     // The states of the controls. For the write (forWrite), an edit that still shows the text the

@@ -3,6 +3,7 @@
 // handles in its turn, not calls made on the spot.
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -17,3 +18,10 @@ inline void PostClick(QAbstractButton* b) {
 
 // The window's close as its title bar asks for it: a queued call of close().
 inline void PostClose(QWidget* w) { QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection); }
+
+// Escape pressed and released in the window (to its focus widget, as the window system sends it).
+inline void PostEscape(QWidget* window) {
+    QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(to, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+}
