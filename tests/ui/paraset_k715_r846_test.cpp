@@ -87,7 +87,8 @@ TEST(ParaSetK715, ADensityOf1IsWrittenAs2AndAZplPrinterGetsDc2) {
     EXPECT_EQ(h.C<QComboBox>("cmbDensity")->currentIndex(), 0);
     h.ClickSet();
     ASSERT_TRUE(h.WaitWrite());
-    EXPECT_EQ(h.Logged(printer_sim::CmdKind::BlockRead), std::vector<std::string>{"DC2 b"});
+    // The read when the window opens and the read back after the write.
+    EXPECT_EQ(h.Logged(printer_sim::CmdKind::BlockRead), (std::vector<std::string>{"DC2 b", "DC2 b"}));
     EXPECT_EQ(h.Logged(printer_sim::CmdKind::BlockWrite), std::vector<std::string>{"DC2 c"});
     // Simple pairing is off for this model's capabilities: byte 88 goes back as read.
     EXPECT_EQ(Differences(seed, h.sim->ParamBlock()), (std::map<size_t, uint8_t>{{42, 2}}));

@@ -665,14 +665,20 @@ TEST_P(RoundTrip, AWriteWithoutATouchLeavesThePrinterAsItWasAndAChangeOnlyItsByt
 }
 
 // ---- no success after a refused or unanswered write ----
-// Every row's window, read from its printer, then written to a printer that refuses every write
-// and to one that answers nothing at all: no box may carry a success message, and the refusing
-// printer keeps what it held.
+// Every row's window, read from its printer, then written to a printer that refuses every write,
+// to one that answers nothing at all and to one that has stopped (it takes the connection but
+// reads and answers nothing): no box may carry a success message, and the refusing printer keeps
+// what it held.
 
 // The windows whose handling of a refused or unanswered write is being mended apart from this
 // sweep: their cells may still show a success message. A listed cell that no longer does fails,
 // so that the list is emptied as the mending lands. Cells: "<window> refusing", "<window> silent".
 const std::set<std::string> kFixedElsewhere = {};
+
+// The windows whose waits on a stopped printer are being mended apart from this sweep (each
+// with what it still does): their frozen cells may still show a success message. As above, a
+// listed cell that no longer does fails. Cells: "<window> frozen".
+const std::set<std::string> kFrozenMendedElsewhere = {};
 
 // The success messages: the texts of the English sections of the shipped language files that
 // report something done (saved, deleted, sent, successful, completed) and say nothing of a
@@ -702,7 +708,16 @@ std::vector<std::string> SuccessMessageKeys() {
     return {keys.begin(), keys.end()};
 }
 
-enum class WritePrinter { Refusing, Silent };
+enum class WritePrinter { Refusing, Silent, Frozen };
+
+const char* PrinterName(WritePrinter printer) {
+    switch (printer) {
+        case WritePrinter::Refusing: return "refusing";
+        case WritePrinter::Silent: return "silent";
+        case WritePrinter::Frozen: return "frozen";
+    }
+    return "";
+}
 
 // The cell of a row's window read by h (its store read back as before).
 template <class Harness>
@@ -714,7 +729,7 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
         for (const auto& [name, text] : before.values) h.sim->RefuseValueWrite(name);
         // The parameter block has no answer to refuse with: its port takes no write.
         if (row.store == Store::Block) failing = FailWrites(h.ctx, {""});
-    } else {
+    } else if (printer == WritePrinter::Silent) {
         h.sim->SetAckPolicy(printer_sim::AckPolicy::Never);
         for (int k = static_cast<int>(printer_sim::CmdKind::Raw); k <= static_cast<int>(printer_sim::CmdKind::WifiCert); ++k)
             h.sim->SetFault(printer_sim::KindName(static_cast<printer_sim::CmdKind>(k)), printer_sim::Fault::NoReply());
@@ -722,7 +737,14 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
     h.t.boxes->boxes.clear();
     if (row.writeOnly) row.change(w);
     if (row.taken) row.taken(w);
+    // Stopped from the click on: every wait of the write ends by its own bound. Nothing is to come
+    // from a stopped printer, nor from a silent one after a block write, so their reads wait
+    // briefly.
+    if (printer == WritePrinter::Frozen || (printer == WritePrinter::Silent && row.store == Store::Block))
+        h.ctx.Timing.ReadFirstByteMs = 30;
+    if (printer == WritePrinter::Frozen) h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
     Find<QPushButton>(w, row.writeButton.c_str())->click();
+    h.sim->Thaw();
     h.sim->WaitUntilQuiet(10, 3000);
     if (row.taken) {
         EXPECT_FALSE(EntriesOf(h.sim->Commands(), printer_sim::CmdKind::SetKey).empty())
@@ -736,9 +758,12 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
             const std::string success = LangText(h.ctx, key);
             if (!success.empty() && box.find(success) != std::string::npos) shown += "\"" + box + "\" (" + key + ") ";
         }
-    const std::string cell = std::string(row.window) + (printer == WritePrinter::Refusing ? " refusing" : " silent");
-    if (kFixedElsewhere.count(cell)) {
-        if (shown.empty()) ADD_FAILURE() << "\"" << cell << "\" no longer shows a success message: remove it from kFixedElsewhere";
+    const std::string cell = std::string(row.window) + " " + PrinterName(printer);
+    for (const auto* list : {&kFixedElsewhere, &kFrozenMendedElsewhere}) {
+        if (!list->count(cell)) continue;
+        if (shown.empty())
+            ADD_FAILURE() << "\"" << cell << "\" no longer shows a success message: remove it from "
+                          << (list == &kFixedElsewhere ? "kFixedElsewhere" : "kFrozenMendedElsewhere");
         else std::cout << "mended elsewhere: " << cell << ": " << shown << "\n";
         return;
     }
@@ -753,11 +778,8 @@ TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
     const RoundTripRow& row = rows.at(GetParam());
     if (row.refused && !row.taken) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
     ASSERT_FALSE(SuccessMessageKeys().empty());
-    for (WritePrinter printer : {WritePrinter::Refusing, WritePrinter::Silent}) {
-        // A block write has no answer in its protocol: nothing tells a printer that took it from
-        // one that answers nothing.
-        if (printer == WritePrinter::Silent && row.store == Store::Block) continue;
-        SCOPED_TRACE(std::string(row.window) + (printer == WritePrinter::Refusing ? " refusing" : " silent"));
+    for (WritePrinter printer : {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen}) {
+        SCOPED_TRACE(std::string(row.window) + " " + PrinterName(printer));
         auto cell = [&row, printer](auto& h) {
             printer_sim::SimState seeded;
             std::unique_ptr<QWidget> w = OpenAndRead(h, row, seeded);

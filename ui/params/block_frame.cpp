@@ -180,7 +180,13 @@ void TBlockParaFrame::FormShow() {
     FitCaptions();
     if (def_.OnlyChinese != OnlyChineseMode::None && IsModelInTailList(ctx_.CurPrinterModel, ctx_.OnlyChinese))
         HideLanguageGroup();
-    if (!PrepareRead()) {
+    // Everything the window asks the printer before it holds a block (its own queries and the
+    // block read) is one exchange: Escape or a close ends it.
+    const ExchangeWayOut wayOut(ctx_, this);
+    SetBusy(true);
+    const bool prepared = PrepareRead() && !ExchangeStopped(ctx_);
+    SetBusy(false);
+    if (!prepared) {
         block_.clear();
         if (auto* b = findChild<QWidget*>("btnSet")) b->setEnabled(false);
         return;
@@ -350,7 +356,17 @@ void TBlockParaFrame::ReplacePrintSetting() {
     EncodeBlock(Layout(), ControlStates(true), env_, block_);
 }
 
-bool TBlockParaFrame::WriteBlock() { return CallsOf(def_.Service).Write(ctx_, block_); }
+bool TBlockParaFrame::WriteBlock() {
+    const BlockServiceCalls calls = CallsOf(def_.Service);
+    if (!calls.Write(ctx_, block_)) return false;
+    // The block write has no answer of its own: the write counts only when the printer answers
+    // the block read that follows it with a whole block. Its bytes are not compared with what was
+    // sent: a printer may store a value in its own form.
+    std::vector<uint8_t> stored;
+    std::string message;
+    calls.Read(ctx_, stored, message);
+    return message == "OK" && !stored.empty();
+}
 
 bool TBlockParaFrame::CheckPin(QLineEdit* pin) {
     std::string trimmed = TrimText(pin->text().toStdString());

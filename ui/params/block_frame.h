@@ -90,8 +90,9 @@ protected:
     virtual BlockLayout Layout() const = 0;
     // Captions and list items; the frame's part sets the common captions and the window description's Captions.
     virtual void InitLanguage();
-    // Runs right before the read (the window's run-time layout values go into env_). false: no
-    // read; the window stays open without a block (its own failure box already shown).
+    // Runs right before the read, inside the same way out: the window's own queries, and its
+    // run-time layout values into env_. false: no read; the window stays open without a block
+    // (its own failure box already shown).
     virtual bool PrepareRead() { return true; }
     // The PIN rule of btnSetClick: true lets the write go on. The frame's rule: the trimmed PIN
     // must have exactly 4 characters, else "_Err_BTPWD_Len". The trimmed text goes back to the edit.
@@ -129,6 +130,8 @@ protected:
 
 private:
     void ReadBlock();
+    // Writes the block, then reads it back: true only when the printer answered the read with a
+    // whole block (what it holds is not compared with what was sent).
     bool WriteBlock();
     void HideLanguageGroup();
     // The states of the controls. For the write (forWrite), an edit that still shows the text the

@@ -20,6 +20,13 @@ inline void PostClick(QAbstractButton* b) {
 // The window's close as its title bar asks for it: a queued call of close().
 inline void PostClose(QWidget* w) { QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection); }
 
+// Escape pressed and released in the window (to its focus widget, as the window system sends it).
+inline void PostEscape(QWidget* window) {
+    QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(to, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+}
+
 // The user's way out of a window's exchange: a close event for the window (its title bar's close
 // as the window system delivers it) or the Escape key pressed and released in it.
 enum class WayOut { Close, Escape };
@@ -29,7 +36,5 @@ inline void PostWayOut(QWidget* window, WayOut how) {
         QCoreApplication::postEvent(window, new QCloseEvent);
         return;
     }
-    QWidget* to = window->focusWidget() ? window->focusWidget() : window;
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QCoreApplication::postEvent(to, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    PostEscape(window);
 }
