@@ -107,6 +107,11 @@ bool ReadPrintedLength(Context& ctx, bool openPort, std::string& value, std::str
             error = ErrorCodeText(ctx.TsplLastResult);
             return;
         }
+        // An answer without a character in it says nothing: the printer did not answer the value.
+        if (text.empty()) {
+            error = LangText(ctx, "Lang_PrinterNoAnswer");
+            return;
+        }
         long long n = 0;
         if (!ParseMileageCount(text, n)) {
             error = ReplaceTextFirst(LangText(ctx, LangKey("Lang_PrintedLength_NotNumber", "{0}")), "{0}", text);

@@ -41,6 +41,8 @@ std::string MileageMetresText(const Context& ctx, long long count, bool twoDecim
 //              "Error Code:<code>"         the command could not be written or read (the code of
 //                                          the library call that failed)
 //              the read-data text          the counter answer was shorter than 4 bytes
+//              the no-answer text          the mileage read ended without an error code but
+//                                          brought no character ("Lang_PrinterNoAnswer")
 //              "<not a number text>"       the mileage answer is not a whole number (it names the
 //                                          answer)
 //

@@ -190,4 +190,16 @@ TEST_F(PrintedLengthSim, MileageFailuresNameTheirCause) {
     EXPECT_EQ(r.error, "Error Code:" + std::to_string(ctx.TsplLastResult));
 }
 
+// A mileage answer with no character in it (its end byte alone) is no answer: the text says the
+// printer did not answer, not that an empty answer is no number.
+TEST_F(PrintedLengthSim, AnEmptyMileageAnswerSaysThePrinterDidNotAnswer) {
+    Start("QV-K715E-F6");
+    sim->SetValue("mileage", "");
+    const Result r = Read(ctx, true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.value, "0");
+    EXPECT_FALSE(LangText(ctx, "Lang_PrinterNoAnswer").empty());
+    EXPECT_EQ(r.error, LangText(ctx, "Lang_PrinterNoAnswer"));
+}
+
 }  // namespace

@@ -349,6 +349,22 @@ TEST(CommandConsole, TheReadButtonReadsWhatIsPendingAndClosesThePort) {
     EXPECT_TRUE(h.WaitDisconnect());
 }
 
+// A read that receives nothing says that the printer did not answer (and closes the port).
+TEST(CommandConsole, TheReadButtonWithNothingPendingSaysThePrinterDidNotAnswer) {
+    Console h;
+    h.StartSim();
+    h.Open();
+    h.Page("1B 40");  // the printer answers nothing to ESC @
+    h.Send();
+    QTest::mouseClick(h.w->btnReadData, Qt::LeftButton);
+    EXPECT_EQ(h.Text(h.w->txtReadData), "");
+    ASSERT_EQ(h.Boxes().size(), 1u);
+    EXPECT_EQ(h.Boxes()[0].text, LangText(h.ctx, "Lang_PrinterNoAnswer"));
+    EXPECT_EQ(h.Boxes()[0].icon, MsgIcon::Error);
+    EXPECT_FALSE(h.w->PortOpened);
+    EXPECT_TRUE(h.WaitDisconnect());
+}
+
 TEST(CommandConsole, RepeatStartsOnTheFirstPressAndStopsOnTheSecond) {
     Console h;
     h.StartSim();

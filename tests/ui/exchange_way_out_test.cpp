@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,8 +16,7 @@
 
 #include "core/config_reader.h"
 #include "support/qt/sim_window_harness.h"
-#include "support/qt/posted_input.h"
-#include "ui/common/message_step.h"
+#include "support/qt/way_out_run.h"
 #include "ui/wireless/frm_rfid_set.h"
 #include "ui/wireless/frm_wifi_setting_mobile_4_qv_r671.h"
 #include "ui/wireless/wifi_values_form.h"
@@ -30,34 +26,10 @@ namespace ZORV_UNITY_ID {
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
 
-struct WayOutCase {
-    const char* name;
-    // Opens the window on the set-up printer; the window stays owned by the case's world.
-    std::function<QWidget*(SimWindowHarness&)> open;
-    // Starts the exchange (returns when it has ended).
-    std::function<void(QWidget*)> start;
-    // True once the exchange waits where the way out is to be taken.
-    std::function<bool(SimWindowHarness&)> waiting;
-    // The last command the printer got, when it can still read (null: a frozen printer).
-    std::function<bool(const LogEntry&)> lastSent;
-    // A frozen printer: the reads wait for their first byte beyond the test's run.
-    bool frozen = false;
-};
-
-bool Is(const LogEntry& e, CmdKind kind, const char* name) { return e.kind == kind && e.name == name; }
-
 // True once the log holds the command.
-std::function<bool(SimWindowHarness&)> Logged(CmdKind kind, const char* name) {
-    return [kind, name](SimWindowHarness& h) {
-        for (const LogEntry& e : h.sim->Log())
-            if (Is(e, kind, name)) return true;
-        return false;
-    };
-}
+std::function<bool(SimWindowHarness&)> Logged(CmdKind kind, const char* name) { return WayOutLogged(kind, name); }
 
-std::function<bool(const LogEntry&)> Last(CmdKind kind, const char* name) {
-    return [kind, name](const LogEntry& e) { return Is(e, kind, name); };
-}
+std::function<bool(const LogEntry&)> Last(CmdKind kind, const char* name) { return WayOutLast(kind, name); }
 
 // The windows live here while their case runs.
 std::vector<std::unique_ptr<QWidget>> g_windows;
@@ -149,48 +121,16 @@ TEST(ExchangeWayOutTest, ACloseOrEscapeDuringAWaitEndsTheExchangeAndClosesTheWin
         for (const WayOutCase& c : Cases()) {
             SCOPED_TRACE(std::string(c.name) + (how == WayOut::Close ? ", closed" : ", Escape"));
             SimWindowHarness h;
-            QWidget* w = c.open(h);
-            ASSERT_NE(w, nullptr);
-            const QString title = w->windowTitle();
-            // Far beyond the test's run: only the stop ends these waits.
-            if (c.frozen) h.ctx.Timing.ReadFirstByteMs = 600000;
-            h.ctx.Timing.WifiAnswerPauseMs = 600000;
-            h.ctx.Timing.RfidReadWaitMs = 600000;
-            h.ctx.Timing.RfidReadPollMs = 600000;
-            h.ctx.Timing.WifiScanSettleMs = 600000;
-            h.ctx.Timing.WifiScanReplyWaitMs = 600000;
-            h.ctx.Timing.DelayStepMs = 10;
-            h.sim->WaitUntilQuiet(30, 5000);
-            h.sim->ClearLog();
-            h.t.boxes->boxes.clear();
-            UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
-            const std::function<void()> step = h.ctx.ProcessMessages;
-            bool posted = false, busyCursor = false, busyText = false;
-            const QString waitText = QString::fromStdString(LangText(h.ctx, "Lang_WaitPrinterEscStops"));
-            h.ctx.ProcessMessages = [&] {
-                if (!posted && QThread::currentThread() == w->thread() && c.waiting(h)) {
-                    posted = true;
-                    busyCursor = w->cursor().shape() == Qt::WaitCursor;
-                    busyText = w->windowTitle().contains(waitText);
-                    PostWayOut(w, how);
-                }
-                step();
-            };
-            c.start(w);
-            EXPECT_TRUE(posted);
-            EXPECT_TRUE(busyCursor);
-            EXPECT_TRUE(busyText);
-            // The window closes once the exchange has ended.
-            while (w->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            EXPECT_EQ(w->windowTitle(), title);
-            EXPECT_TRUE(h.BoxTexts().empty());
-            h.sim->Thaw();
-            if (c.lastSent) {
-                const std::vector<LogEntry> commands = h.Commands();
-                ASSERT_FALSE(commands.empty());
-                EXPECT_TRUE(c.lastSent(commands.back())) << "sent after it: " << commands.back().name;
-            }
-            h.ctx.ProcessMessages = nullptr;
+            RunWayOutCase(h, c, how, [&] {
+                // Far beyond the test's run: only the stop ends these waits.
+                if (c.stalled) h.ctx.Timing.ReadFirstByteMs = 600000;
+                h.ctx.Timing.WifiAnswerPauseMs = 600000;
+                h.ctx.Timing.RfidReadWaitMs = 600000;
+                h.ctx.Timing.RfidReadPollMs = 600000;
+                h.ctx.Timing.WifiScanSettleMs = 600000;
+                h.ctx.Timing.WifiScanReplyWaitMs = 600000;
+                h.ctx.Timing.DelayStepMs = 10;
+            });
             g_windows.clear();
         }
     }

@@ -416,6 +416,20 @@ TEST_F(LauncherTest, PrintedLengthThatIsNoNumberNamesTheAnswer) {
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 
+// A printer that does not answer the printed length: the window says so (no empty "not a number").
+TEST_F(LauncherTest, PrintedLengthOfASilentPrinterSaysItDidNotAnswer) {
+    h.Start("QV-K715Q");
+    h.sim->SetValue("mileage", "1000");
+    h.sim->SetFault("getval:mileage", printer_sim::Fault::NoReply());
+    TfrmMobileAdvancedSettings w(h.ctx);
+    w.btnHeadLength->click();
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].title, h.ctx.Lang_MSG_Title_Error);
+    EXPECT_EQ(h.t.boxes->boxes[0].text, LangText(h.ctx, "Lang_PrinterNoAnswer"));
+    h.sim->WaitUntilQuiet(30, 3000);
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
 TEST_F(LauncherTest, ButtonsOpenTheirWindows) {
     h.Start("QV-R671");
     h.ctx.ZorvVar->FtnVar->SetBtFunModels = ",QV-R671,";

@@ -107,7 +107,8 @@ TEST_F(InfoWindow, ModelInNoListGetsNoRowsAndNoQuestions) {
     for (QLabel* l : win->findChildren<QLabel*>()) EXPECT_FALSE(l->isVisible()) << l->objectName().toStdString();
 }
 
-TEST_F(InfoWindow, AnEmptyAnswerEndsTheQueries) {
+// A value the printer does not answer ends the queries, and the window says so.
+TEST_F(InfoWindow, AnUnansweredValueEndsTheQueriesAndSaysSo) {
     Start("QV-R846PRO");
     SetAll("1000");
     sim->SetValue("printer", "");
@@ -115,16 +116,26 @@ TEST_F(InfoWindow, AnEmptyAnswerEndsTheQueries) {
     Show();
     EXPECT_EQ(Values(), (std::vector<std::string>{P, P, P, P}));
     EXPECT_EQ(Asked(), std::vector<std::string>{"printer"});
-    EXPECT_TRUE(t.boxes->boxes.empty());
+    const std::string noAnswer = LangText(ctx, "Lang_PrinterNoAnswer");
+    EXPECT_FALSE(noAnswer.empty());
+    ASSERT_EQ(t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(t.boxes->boxes[0].text, noAnswer);
+    EXPECT_EQ(t.boxes->boxes[0].icon, MsgIcon::Error);
 
-    // A later empty answer keeps what came before it.
-    win.reset();
-    sim->ClearFaults();
-    sim->ClearLog();
-    SetAll("1000");
-    sim->SetFault("getval:printer_version", printer_sim::Fault::NoReply());
-    Show();
-    EXPECT_EQ(Values(), (std::vector<std::string>{"QV-R846PRO", "SN0042", P, P}));
+    // A later unanswered value keeps what came before it; so does an unanswered distance.
+    for (const char* unanswered : {"printer_version", "mileage"}) {
+        SCOPED_TRACE(unanswered);
+        win.reset();
+        sim->ClearFaults();
+        sim->ClearLog();
+        t.boxes->boxes.clear();
+        SetAll("1000");
+        sim->SetFault(std::string("getval:") + unanswered, printer_sim::Fault::NoReply());
+        Show();
+        const bool version = std::string(unanswered) == "printer_version";
+        EXPECT_EQ(Values(), (std::vector<std::string>{"QV-R846PRO", "SN0042", version ? P : "V2.10", P}));
+        EXPECT_EQ(t.boxes->Texts(), std::vector<std::string>{noAnswer});
+    }
 }
 
 TEST_F(InfoWindow, PortOpenFailureAndClosing) {

@@ -21,9 +21,12 @@ protected:
     std::unique_ptr<TForm15> win;
 
     std::string T(const char* key) { return LangText(ctx, key); }
-    // Creating the window reads the states once.
+    // Showing the window reads the states once (creating it reads nothing).
     const Lines& Open() {
+        const int connections = sim->ConnectionCount();
         win = std::make_unique<TForm15>(ctx);
+        EXPECT_EQ(sim->ConnectionCount(), connections);
+        win->show();
         return win->StatusLines();
     }
     const Lines& Refresh() {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -35,6 +36,8 @@
 #include "support/protocol_bytes.h"
 #include "support/sim_command_log.h"
 #include "support/window_block_seeds.h"
+#include "ui/main/form14_info.h"
+#include "ui/main/frm_command_test.h"
 #include "ui/wireless/rfid_window_common.h"
 
 namespace ZORV_UNITY_ID {
@@ -511,6 +514,43 @@ std::vector<RoundTripRow> Rows() {
                               {}, [](QWidget* w) { Find<QPushButton>(w, "btnAdd")->click(); }, {}, "btnDownload"};
     tsplDownload.writeOnly = true;
     rows.push_back(tsplDownload);
+    // The printer-management windows: each one's exchange after it has read, against the
+    // refusing and the silent printer (rows of the sweep only; their values are not in the store
+    // the round trip compares).
+    // The information window reads again (its only exchange) before it is closed.
+    RoundTripRow info{"TForm14", "QV-R846PRO", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                      [](Context&, Sim& sim) {
+                          sim.SetValue("printer", "#QV-R846PRO");
+                          sim.SetValue("serial_no", "#SN0042");
+                          sim.SetValue("printer_version", "V2.10");
+                          sim.SetValue("mileage", "1000");
+                      },
+                      {}, [](QWidget* w) { static_cast<TForm14*>(w)->FormShow(); }, {}, "btnClose"};
+    info.writeOnly = true;
+    rows.push_back(info);
+    // The Arabic mode is also a named value of the printer, so that the refusing printer refuses
+    // its write.
+    RoundTripRow arabic{"T_frmSetArabic", "QV-G651", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                        [](Context&, Sim& sim) {
+                            sim.SetArabicMode(2);
+                            sim.SetValue("arabic_mode", "2");
+                        },
+                        {}, [](QWidget*) {}, {}, "btnSet"};
+    arabic.writeOnly = true;
+    rows.push_back(arabic);
+    RoundTripRow codePage{"T_frmSetCodepage", "QV-K861U", "esc", CmdFamilyEsc, "1033", Store::Keys, {}, {}, {},
+                          [](QWidget*) {}, {}, "btnSet"};
+    codePage.writeOnly = true;
+    rows.push_back(codePage);
+    RoundTripRow console{"T_frm_Mobile_CommandTest", "QV-K861U", "esc", CmdFamilyEsc, "1033", Store::Keys, {}, {}, {},
+                         [](QWidget* w) {
+                             auto* c = static_cast<T_frm_Mobile_CommandTest*>(w);
+                             c->CurrentPage()->setPlainText("1B 40");
+                             c->chkSendAndRead->setChecked(true);
+                         },
+                         {}, "btnSend"};
+    console.writeOnly = true;
+    rows.push_back(console);
     return rows;
 }
 

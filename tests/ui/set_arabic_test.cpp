@@ -11,6 +11,7 @@
 #include "core/config_reader.h"
 #include "core/msgbox_routines.h"
 #include "support/fake_printer_library.h"
+#include "support/protocol_bytes.h"
 #include "support/qt/sim_window_harness.h"
 #include "ui/main/frm_set_arabic.h"
 
@@ -81,12 +82,72 @@ TEST_F(SetArabicTest, ShowingSetsTheLanguageTexts) {
     });
 }
 
-TEST_F(SetArabicTest, PrinterThatDoesNotAnswerLeavesTheFirstChoiceAndShowsNothing) {
+// Nothing is selected that the printer did not say: with no answer no choice is selected, the
+// window says that the printer did not answer, and a Set then sends nothing.
+TEST_F(SetArabicTest, PrinterThatDoesNotAnswerLeavesNoChoiceAndSaysSo) {
     h.Start("QV-G651");
     h.sim->SetArabicMode(2);
     h.sim->SetFault("getval:arabic_mode", printer_sim::Fault::NoReply());
-    Open([&](T_frmSetArabic& w) { EXPECT_EQ(w.ItemIndex(), 0); });
-    EXPECT_TRUE(h.BoxTexts().empty());
+    Open([&](T_frmSetArabic& w) {
+        EXPECT_EQ(w.ItemIndex(), -1);
+        for (QRadioButton* r : w.rdoTrans) EXPECT_FALSE(r->isChecked());
+        ASSERT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(ctx, "Lang_PrinterNoAnswer")});
+        h.ClearLogAndBoxesWhenQuiet();
+        w.btnSet->click();
+    });
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(ctx, "FormSetArabic_NoChoice")});
+    EXPECT_TRUE(h.Commands().empty());
+    EXPECT_EQ(h.sim->ArabicMode(), 2);
+}
+
+// The write is confirmed by reading the mode back: a printer that refuses the write, or that does
+// not answer the read back, never gets the success text. The bytes read back are not compared (a
+// printer may keep the mode in its own form): any answer confirms.
+TEST_F(SetArabicTest, SetSaysSavedOnlyWhenThePrinterAnswersTheReadBack) {
+    h.Start("QV-G651");
+    struct Case {
+        const char* name;
+        std::function<void(printer_sim::PrinterSim&)> printer;
+        const char* key;  // the one box's text; null: the success text
+        int modeAfter;
+    };
+    const Case cases[] = {
+        {"answers the read back in its own form", [](printer_sim::PrinterSim&) {}, nullptr, 3},
+        {"refuses the write", [](printer_sim::PrinterSim& sim) { sim.RefuseValueWrite("arabic_mode"); },
+         "Lang_WriteRefused", 1},
+        {"does not answer the read back",
+         [](printer_sim::PrinterSim& sim) { sim.SetFault("getval:arabic_mode", printer_sim::Fault::NoReply()); },
+         "Lang_WriteNotConfirmed", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.sim->RefuseNoWrites();
+        h.sim->ClearFaults();
+        h.sim->SetArabicMode(1);
+        Open([&](T_frmSetArabic& w) {
+            ASSERT_EQ(w.ItemIndex(), 1);
+            h.ClearLogAndBoxesWhenQuiet();
+            c.printer(*h.sim);
+            w.rdoTrans[3]->click();
+            w.btnSet->click();
+        });
+        const std::vector<LogEntry> commands = h.Commands();
+        // A refusal that comes late is seen in the read back's answer: the read back may go out.
+        const bool refused = c.key && std::string(c.key) == "Lang_WriteRefused";
+        ASSERT_FALSE(commands.empty());
+        if (!refused) {
+            ASSERT_EQ(commands.size(), 2u);
+        }
+        EXPECT_EQ(commands[0].kind, CmdKind::SetVal);
+        EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"3\""));
+        if (commands.size() == 2) {
+            EXPECT_EQ(commands[1].raw, ProtocolTextCommand("getval \"arabic_mode\""));
+        }
+        const std::string want = c.key ? LangText(ctx, c.key) : SuccessText();
+        EXPECT_FALSE(want.empty());
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{want});
+        EXPECT_EQ(h.sim->ArabicMode(), c.modeAfter);
+    }
 }
 
 TEST_F(SetArabicTest, SetWritesTheChosenIndexAsTextAndShowsTheRestartText) {
@@ -119,7 +180,7 @@ TEST_F(SetArabicTest, PortThatDoesNotOpenShowsTheOpenErrorAndSendsNothing) {
     h.sim->SetArabicMode(2);
     h.sim->SetRefuseConnections(true);
     Open([&](T_frmSetArabic& w) {
-        EXPECT_EQ(w.ItemIndex(), 0);
+        EXPECT_EQ(w.ItemIndex(), -1);  // nothing the printer said
         w.rdoTrans[2]->click();
         w.btnSet->click();
     });

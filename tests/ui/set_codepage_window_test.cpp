@@ -61,7 +61,10 @@ TEST_F(SetCodepageWindow, CpclModelGetsCountryInsideALabelHeader) {
         const Bytes line = B("COUNTRY PC850(Multilingual)\r\n");
         want.insert(want.end(), line.begin(), line.end());
         EXPECT_EQ(Received(), want) << model;
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{ctx.Lang_ParaSet_OK}) << model;
+        // The printer answers nothing to these commands: the window says the command was sent,
+        // never that the code page was saved.
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{LangText(ctx, "FormSetCodepage_Sent")}) << model;
+        EXPECT_NE(BoxTexts().front(), ctx.Lang_ParaSet_OK);
         t.boxes->boxes.clear();
         win.reset();
         sim->Stop();

@@ -174,6 +174,28 @@ TEST_F(TestMainTest, WifiReadAnsweredNgShowsTheReadErrorAndReadsNoValue) {
     EXPECT_FALSE(ctx.PortOpenedOnce);
 }
 
+// A printer that answers neither the action nor the values: the read says that the printer did
+// not answer, at its first unanswered value, and logs no value.
+TEST_F(TestMainTest, WifiReadOfASilentPrinterSaysSoAndLogsNoValue) {
+    h.Start("QV-R671");
+    ctx.DeveloperMode = true;
+    std::filesystem::create_directories(DevMarkerDir(ctx));
+    h.sim->SetDoReply("wifi_read_params", {});
+    for (const char* name : {"wifi_mode", "wifi_name", "wifi_password", "wifi_ip", "wifi_mac", "wifi_dhcp"})
+        h.sim->SetFault(std::string("getval:") + name, printer_sim::Fault::NoReply());
+    std::filesystem::remove(GetDebugLogFile(ctx));
+    Window().mitemPara_Wifi_Name_Get02->trigger();
+    std::vector<std::string> sent;
+    for (const LogEntry& e : h.Commands()) sent.push_back(printer_sim::KindName(e.kind) + " " + e.name);
+    EXPECT_EQ(sent, (std::vector<std::string>{"do wifi_read_params", "getval wifi_mode"}));
+    ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
+    EXPECT_EQ(h.t.boxes->boxes[0].text, LangText(ctx, "Lang_PrinterNoAnswer"));
+    const std::string log = std::filesystem::exists(GetDebugLogFile(ctx)) ? ReadFileText(GetDebugLogFile(ctx)) : "";
+    EXPECT_EQ(log.find("DHCP:["), std::string::npos) << log;
+    EXPECT_EQ(log.find("wifi mac"), std::string::npos) << log;
+    EXPECT_FALSE(ctx.PortOpenedOnce);
+}
+
 TEST_F(TestMainTest, WifiItemsOnAPortThatDoesNotOpenEndTheirBracket) {
     h.Start("QV-R671");
     h.sim->SetRefuseConnections(true);

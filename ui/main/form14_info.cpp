@@ -17,6 +17,7 @@
 #include "core/msgbox_routines.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 
 namespace {
 
@@ -119,9 +120,10 @@ void TForm14::showEvent(QShowEvent* event) {
 void TForm14::FormShow() {
     busy_ = true;
     btnClose->setEnabled(false);
-    SetBusyCursor(this);
-    Query();
-    SetNormalCursor(this);
+    {
+        const ExchangeWayOut wayOut(ctx_, this);
+        Query();
+    }
     btnClose->setEnabled(true);
     busy_ = false;
 }
@@ -145,10 +147,15 @@ void TForm14::Query() {
     DrainPrinterInput(ctx_);
 
     const std::string& model = ctx_.CurPrinterModel;
-    // Each answer fills its label; the first empty answer ends the queries.
-    const auto fill = [this](QLabel* label, std::string_view name, bool dropFirst) {
+    // Each answer fills its label; the first empty answer ends the queries and says that the
+    // printer did not answer.
+    const auto unanswered = [this]() { ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer")); };
+    const auto fill = [this, &unanswered](QLabel* label, std::string_view name, bool dropFirst) {
         std::string text = ReadValue(std::string(name));
-        if (text.empty()) return false;
+        if (text.empty()) {
+            unanswered();
+            return false;
+        }
         if (dropFirst) {
             size_t n = 1;  // the first character, with its UTF-8 continuation bytes
             while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
@@ -165,7 +172,10 @@ void TForm14::Query() {
     if (IsModelInTailList(model, InfoModelsVersionMileage)) {
         if (!fill(lblPrinterVersion1, PCmdVal_printer_version, false)) return;
         const std::string mileage = ReadValue(std::string(PCmdVal_mileage));
-        if (mileage.empty()) return;
+        if (mileage.empty()) {
+            unanswered();
+            return;
+        }
         lblMileage1->setText(QString::fromStdString(InfoMileageText(ctx_, model, mileage)));
     }
 }

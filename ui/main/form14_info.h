@@ -3,7 +3,9 @@
 // itself: model name, serial number, firmware version and printed distance, each as a caption and
 // a value label on a panel. Which rows it lays out and which values it asks for depend on the
 // model. The port is opened when the window is shown (unless it is held open) and stays open until
-// the window closes.
+// the window closes. The queries run inside the way out (ExchangeWayOut); the first value the
+// printer does not answer ends them, with a box that says the printer did not answer (the rows
+// not filled keep their placeholder).
 #include <QDialog>
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "core/msgbox_routines.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 
 namespace {
 
@@ -106,7 +108,13 @@ TForm15::TForm15(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     btnRefresh->setText(QString::fromStdString(LangText(ctx_, "FormTempletManage_btnRefresh")));
     btnClose->setText(QString::fromStdString(LangText(ctx_, "Lang_Word_Close")));
     ApplyLangFont(ctx_, this);
-    btnRefreshClick();
+}
+
+void TForm15::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    btnRefreshClick();  // the first reading, once the window is on the screen
 }
 
 TForm15::~TForm15() { ClosePort(); }
@@ -115,9 +123,10 @@ void TForm15::btnRefreshClick() {
     if (busy_) return;
     busy_ = true;
     btnRefresh->setEnabled(false);
-    SetBusyCursor(this);
-    Refresh();
-    SetNormalCursor(this);
+    {
+        const ExchangeWayOut wayOut(ctx_, this);
+        Refresh();
+    }
     btnRefresh->setEnabled(true);
     busy_ = false;
 }

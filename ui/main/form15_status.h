@@ -3,7 +3,8 @@
 // language texts, one per line, and reads them again on btnRefresh. What it asks depends on the
 // model: the R846PRO family answers getval "printer_status" with 20 bytes, the K861U answers
 // GS a 1 with 4 bytes, the K715U and Y6 answer ESC h with 1 byte; other models are not asked.
-// Each refresh opens the port (unless it is held open) and closes it at its end.
+// Each refresh opens the port (unless it is held open) and closes it at its end; it runs inside the
+// way out (ExchangeWayOut). The first refresh comes when the window is first shown.
 #include <QDialog>
 #include <cstdint>
 #include <span>
@@ -31,7 +32,7 @@ std::vector<std::string> DecodeEscHStatusReply(uint8_t status);
 class TForm15 : public QDialog {
     Q_OBJECT
 public:
-    // Creation sets the texts and the font, then refreshes once.
+    // Creation sets the texts and the font; the first showing refreshes once.
     explicit TForm15(Context& ctx, QWidget* parent = nullptr);
     ~TForm15() override;
 
@@ -47,6 +48,9 @@ public:
     QTextEdit* RichEdit1;
     QPushButton* btnRefresh;
     QPushButton* btnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Refresh();
@@ -65,4 +69,5 @@ private:
     std::vector<std::string> lines_;
     bool busy_ = false;
     bool closed_ = false;
+    bool shown_ = false;
 };

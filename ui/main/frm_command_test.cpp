@@ -36,6 +36,7 @@
 #include "ui/common/form_utils.h"
 #include "ui/common/key_filter.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 
 namespace {
@@ -514,6 +515,7 @@ void T_frm_Mobile_CommandTest::btnSendClick() {
         }
         bytes.assign(PageAnsiText.begin(), PageAnsiText.end());
     }
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!OpenPort()) return;
     ReadLen = EditNumber(txtReadLen);
     SendBytes = std::move(bytes);
@@ -562,6 +564,7 @@ void T_frm_Mobile_CommandTest::AppendReadText(const std::string& hex) {
 
 void T_frm_Mobile_CommandTest::timSendTimer() {
     if (!repeating_) return;
+    const ExchangeWayOut wayOut(ctx_, this);
     const int written = EscWriteData(ctx_, SendBytes);
     if (written != 0) {
         SendFailed(written);
@@ -578,18 +581,21 @@ void T_frm_Mobile_CommandTest::timSendTimer() {
 
 void T_frm_Mobile_CommandTest::btnReadDataClick() {
     CorrectEdit(txtReadLen);
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!OpenPort()) return;
     const int size = std::max(EditNumber(txtReadLen), 1);
     std::vector<uint8_t> buffer(static_cast<size_t>(size));
     int count = 0;
     ctx_.LastResult = EscReadDataRetry(ctx_, buffer.data(), size, count, ctx_.Timing.CommandReadRetryPauseMs, 2);
+    EscPortClose(ctx_);
+    PortOpened = false;
     if (count > 0) {
         std::string hex;
         BytesToHexSpacedN(buffer, std::min(count, size), hex);
         AppendReadText(hex + " ");
+    } else {
+        ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
     }
-    EscPortClose(ctx_);
-    PortOpened = false;
 }
 
 void T_frm_Mobile_CommandTest::btnLoadFileClick() {

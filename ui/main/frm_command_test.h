@@ -9,7 +9,9 @@
 // selected printer's own object is untouched.
 //
 // The port stays open from the first send until a read through btnReadData, a stopped repeat, a
-// failed send or the window's close.
+// failed send or the window's close. Every exchange (a send with its read, a repeat's tick, a read)
+// runs inside the way out (ExchangeWayOut); a read through btnReadData that receives nothing says
+// that the printer did not answer.
 //
 // Hexadecimal send text: "0x" (lower-case x) is dropped, line ends and commas count as blanks, and
 // every item between blanks is one byte (the low 8 bits of its value). A page with an item that is

@@ -29,6 +29,7 @@
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_translations.h"
 #include "ui/common/screen_fit.h"
 #include "ui/common/qt_text.h"
@@ -214,8 +215,15 @@ void T_frmMain_Mobile::ConnectControls() {
         const std::string name = b->objectName().toStdString();
         on(b, [this, name]() { ToolButtonClick(ctx_, name); });
     }
+    // A printer action that opens no window: its exchange runs inside the way out.
+    auto exchange = [this, &on](QPushButton* b, std::function<void()> handler) {
+        on(b, [this, handler = std::move(handler)]() {
+            const ExchangeWayOut wayOut(ctx_, this);
+            handler();
+        });
+    };
     on(btnParameterSetting, [this]() { btnParameterSettingClick(ctx_, this); });
-    on(btnPrintConfigInfo, [this]() { btnPrintConfigInfoClick(ctx_); });
+    exchange(btnPrintConfigInfo, [this]() { btnPrintConfigInfoClick(ctx_); });
     on(btnPrintText, [this]() { btnPrintTextClick(ctx_); });
     on(btnWifi, [this]() { btnWifiClick(ctx_); });
     on(btnDownloadFont, [this]() { btnDownloadFontClick(ctx_); });
@@ -223,15 +231,18 @@ void T_frmMain_Mobile::ConnectControls() {
     on(btnRfidSet, [this]() { btnRfidSetClick(ctx_); });
     on(btnWifiFireware, [this]() { btnWifiFirewareClick(ctx_); });
     on(btnDFU, [this]() { btnDFUClick(ctx_); });
-    on(btnContinueLearn, [this]() { btnLearnClick(ctx_, LearnKind::ContinueLearn, ContinueLearnTip, RestorePrompt); });
-    on(btnLabelLearn, [this]() { btnLearnClick(ctx_, LearnKind::LabelLearn, ContinueLearnTip, RestorePrompt); });
-    on(btnFactorySetting, [this]() { btnLearnClick(ctx_, LearnKind::FactorySetting, ContinueLearnTip, RestorePrompt); });
-    on(btnLabelAutoLearn, [this]() { btnLabelAutoLearnClick(ctx_); });
+    exchange(btnContinueLearn,
+             [this]() { btnLearnClick(ctx_, LearnKind::ContinueLearn, ContinueLearnTip, RestorePrompt); });
+    exchange(btnLabelLearn, [this]() { btnLearnClick(ctx_, LearnKind::LabelLearn, ContinueLearnTip, RestorePrompt); });
+    exchange(btnFactorySetting,
+             [this]() { btnLearnClick(ctx_, LearnKind::FactorySetting, ContinueLearnTip, RestorePrompt); });
+    exchange(btnLabelAutoLearn, [this]() { btnLabelAutoLearnClick(ctx_); });
     on(btnConnectTest, [this]() {
         if (SelectedRow() < 0) SelectRow(LastSelectedIndex);  // the entry tested stays in sight
+        const ExchangeWayOut wayOut(ctx_, this);
         btnConnectTestClick(ctx_);
     });
-    on(Button1, [this]() { Button1Click(ctx_); });
+    exchange(Button1, [this]() { Button1Click(ctx_); });
     connect(mitemUltPrtParaDynamicA, &QAction::triggered, this, [this]() { mitemUltPrtParaDynamicAClick(ctx_); });
     connect(mitemTest__Cmds_PrtExecuteCmdByNo, &QAction::triggered, this,
             [this]() { mitemTest__Cmds_PrtExecuteCmdByNoClick(ctx_); });

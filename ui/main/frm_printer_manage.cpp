@@ -27,6 +27,7 @@
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/form21_search.h"
@@ -376,6 +377,7 @@ void T_frmPrinterManage::btnConnectTestClick() {
         ctx_.LastResult = created;
         ShowErrorBox(ctx_, ctx_.Lang_Err_CreatePrinter, created);
     } else {
+        const ExchangeWayOut wayOut(ctx_, this);
         ctx_.LastResult = PrtPortOpen(ctx_, portString);
         if (ctx_.LastResult != 0) ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort, ctx_.LastResult);
         else ShowInfoBox(ctx_, ctx_.Lang_ConnectOK);

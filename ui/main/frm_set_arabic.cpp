@@ -19,6 +19,7 @@
 #include "core/msgbox_routines.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 
 namespace {
@@ -54,7 +55,7 @@ T_frmSetArabic::T_frmSetArabic(Context& ctx, QWidget* parent) : QDialog(parent),
         RadioGroup1Items->addButton(rdoTrans[i], i);
         items->addWidget(rdoTrans[i]);
     }
-    rdoTrans[0]->setChecked(true);
+    // Nothing is selected until the printer has said its mode.
 
     btnSet = new QPushButton(this);
     btnSet->setObjectName("btnSet");
@@ -100,26 +101,63 @@ void T_frmSetArabic::FormShow() {
 }
 
 void T_frmSetArabic::ReadMode() {
-    if (!PrtOpenCurrentPort(ctx_)) return;  // the dispatcher showed its box; the choice stays
+    const ExchangeWayOut wayOut(ctx_, this);
+    if (!PrtOpenCurrentPort(ctx_)) return;  // the dispatcher showed its box; nothing is selected
     uint8_t reply[2] = {0, 0};
     const int count = GetValBytesOnce(ctx_, std::string(PCmdVal_arabic_mode), reply, 2);
     if (count >= 1) SetItemIndex(std::min<int>(reply[0], 3));
     PrtCloseAndDestroy(ctx_);
+    if (count < 1) ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
 }
 
+namespace {
+
+// A setval's answer that refuses it.
+bool IsRefusal(const std::string& reply) { return reply.rfind("NG", 0) == 0; }
+
+}  // namespace
+
 void T_frmSetArabic::btnSetClick() {
+    const int index = ItemIndex();
+    if (index < 0) {
+        ShowInfoBox(ctx_, LangText(ctx_, "FormSetArabic_NoChoice"));
+        return;
+    }
     btnSet->setEnabled(false);
-    if (PrtOpenCurrentPort(ctx_)) {
-        const int written = SendSetValLower(ctx_, std::string(PCmdVal_arabic_mode), std::to_string(ItemIndex()));
-        const int code = ctx_.LastResult;
-        PrtCloseAndDestroy(ctx_);
-        if (written != 0)
-            ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData, code);
-        else
-            MessageBox(ctx_, ctx_.Lang_ParaSet_OK + ctx_.CRLF + LangText(ctx_, "_Msg_RestarPrinter"),
-                       ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);
+    {
+        const ExchangeWayOut wayOut(ctx_, this);
+        WriteMode(index);
     }
     btnSet->setEnabled(true);
+}
+
+void T_frmSetArabic::WriteMode(int index) {
+    if (!PrtOpenCurrentPort(ctx_)) return;
+    const std::string name(PCmdVal_arabic_mode);
+    const int written = SendSetValLower(ctx_, name, std::to_string(index));
+    const int code = ctx_.LastResult;
+    // A printer that refuses the write says so ("NG"); most printers answer a taken one with
+    // nothing, so the answer is collected, never waited for.
+    std::string answer;
+    if (written == 0) {
+        WaitDispatcherReply(ctx_, ctx_.Timing.SetValReadPauseMs);
+        CollectVal(ctx_, answer);
+    }
+    // The mode is read back: only a printer that answers it has taken the write. Its bytes are
+    // not compared, as the printer may store the mode in its own form.
+    uint8_t readBack[2] = {0, 0};
+    int count = 0;
+    if (written == 0 && !IsRefusal(answer)) count = GetValBytes(ctx_, name, readBack, 2);
+    PrtCloseAndDestroy(ctx_);
+    if (written != 0)
+        ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData, code);
+    else if (IsRefusal(answer) || (count >= 2 && readBack[0] == 'N' && readBack[1] == 'G'))
+        ShowErrorBox(ctx_, LangText(ctx_, "Lang_WriteRefused"));
+    else if (count < 1)
+        ShowErrorBox(ctx_, LangText(ctx_, "Lang_WriteNotConfirmed"));
+    else
+        MessageBox(ctx_, ctx_.Lang_ParaSet_OK + ctx_.CRLF + LangText(ctx_, "_Msg_RestarPrinter"),
+                   ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);
 }
 
 void T_frmSetArabic::btnCloseClick() { close(); }

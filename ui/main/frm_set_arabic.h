@@ -3,9 +3,13 @@
 // (0 off, 1 shaping ordered by word, 2 by phrase, 3 by the full rules), through the command-family
 // dispatcher on CurPortString. The port is opened and closed within each read and each write.
 //
-// Showing reads the mode: one raw byte; a value above 3 selects the last choice, no answer keeps
-// the first. Setting writes the selected choice as decimal text; the success text appears only
-// when the write went out, a failed write shows the write error with its code.
+// Showing reads the mode: one raw byte; a value above 3 selects the last choice. Nothing is
+// selected that the printer did not say: with no answer no choice is selected, and the window says
+// that the printer did not answer. Setting writes the selected choice as decimal text (with no
+// choice selected it sends nothing and says so), then reads the mode back: the success text
+// appears only when the printer answered that read; a refused write ("NG"), a failed one (with its
+// code) and an unanswered read back each have their own message. Every exchange runs inside the
+// way out (ExchangeWayOut).
 #include <QDialog>
 
 class QButtonGroup;
@@ -44,5 +48,6 @@ protected:
 private:
     void ApplyLanguage();
     void ReadMode();
+    void WriteMode(int index);
     Context& ctx_;
 };

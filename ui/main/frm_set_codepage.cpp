@@ -22,6 +22,7 @@
 #include "ui/common/combo_routines.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 
 std::vector<uint8_t> BuildSetCodePageBytes(const Context& ctx, const std::string& model,
                                            const std::string& cpclModels, const std::string& name) {
@@ -106,6 +107,7 @@ void T_frmSetCodepage::FormShow() {
     ApplyLangFont(ctx_, this);
     FillCodePageCombo(cmbCodepage, CodePageFamilyForModel(ctx_, ctx_.CurPrinterModel));
 
+    const ExchangeWayOut wayOut(ctx_, this);
     OpenCurrentPortStrict(ctx_);
 }
 
@@ -114,11 +116,14 @@ void T_frmSetCodepage::btnSetClick() {
     busy_ = true;
     btnSet->setEnabled(false);
     try {
+        const ExchangeWayOut wayOut(ctx_, this);
         const std::string name = cmbCodepage->currentText().toStdString();
         const std::vector<uint8_t> bytes = BuildSetCodePageBytes(ctx_, ctx_.CurPrinterModel, ctx_.ProtocolModels_CPCL, name);
         if (bytes.empty()) throw std::runtime_error(TextOutsideCodePageText(ctx_, FieldNameOfControl(this, "cmbCodepage")));
         ctx_.LastResult = PrtWriteData(ctx_, bytes);
-        if (ctx_.LastResult == 0) ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
+        // The printer answers neither ESC t nor COUNTRY, and nothing reads the code page back:
+        // the window can only say that the command went out.
+        if (ctx_.LastResult == 0) ShowInfoBox(ctx_, LangText(ctx_, "FormSetCodepage_Sent"));
         else ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData, ctx_.LastResult);
     } catch (const std::exception& e) {
         ShowErrorBox(ctx_, e.what());

@@ -2,7 +2,9 @@
 // T_frmSetCodepage: sets the character code page of the selected printer. The user picks a code
 // page by name; CPCL printers get the CPCL COUNTRY command inside a label header, all others the
 // ESC/POS command ESC t n with the name's ESC/POS number. The port is opened when the window is
-// shown and closed when it closes.
+// shown and closed when it closes. The printer answers neither command and no read gives the code
+// page back, so a write that went out is reported as sent, never as saved. The open and the write
+// run inside the way out (ExchangeWayOut).
 #include <QDialog>
 #include <cstdint>
 #include <string>

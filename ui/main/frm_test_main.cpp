@@ -20,6 +20,7 @@
 #include "comm/printer_cmd.h"
 #include "comm/wifi_answer_poll.h"
 #include "core/at_scope_end.h"
+#include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/constlangv.h"
 #include "core/context.h"
@@ -30,6 +31,7 @@
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 #include "ui/common/window_factory.h"
 
 namespace {
@@ -163,6 +165,7 @@ void TfrmTestMain::RunItem(const char* tag, Body body) {
     btnMore->setEnabled(false);
     for (QAction* a : actions) a->setEnabled(false);
     try {
+        const ExchangeWayOut wayOut(ctx_, this);
         body();
     } catch (const std::exception& e) {
         const std::string word = ctx_.ConstLangV ? ctx_.ConstLangV->WordBreakDown : std::string();
@@ -207,9 +210,14 @@ void TfrmTestMain::WifiRead() {
         {PCmdVal_wifi_password, "wifi密码:[", true}, {PCmdVal_wifi_ip, "ip地址:[", false},
         {PCmdVal_wifi_mac, "wifi mac地址:[", false}, {PCmdVal_wifi_dhcp, "DHCP:[", false},
     };
+    // A value the printer does not answer ends the read: the log gets only what the printer said.
     for (const LoggedValue& v : values) {
-        std::string text;
-        GetVal(ctx_, std::string(v.name), text);
+        std::string bytes;
+        if (!GetValBytesReply(ctx_, std::string(v.name), bytes)) {
+            ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
+            return;
+        }
+        const std::string text = DecodeText(std::string_view(bytes), ctx_.AnsiCodePage);
         WriteDebugLog(ctx_, v.label + (v.secret ? MaskSecret(text) : text) + "]");
     }
 }

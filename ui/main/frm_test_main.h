@@ -7,7 +7,8 @@
 // The "+" button pops up three items:
 //  - key read: the Wi-Fi state key (120) through the printer connection;
 //  - Wi-Fi value read: do "wifi_read_params", the printer's "OK" / "NG", then the six Wi-Fi
-//    values into the debug log (the password masked);
+//    values into the debug log (the password masked); the first value the printer does not
+//    answer ends the read with a box that says so;
 //  - Wi-Fi value write: the test values, do "wifi_update_params", then up to six collects of the
 //    printer's "OK" / "NG", each after a pause that keeps the windows responsive.
 //
@@ -69,8 +70,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The item's body, with the action controls disabled while it runs and an exception shown
-    // with its tag.
+    // The item's body inside the way out (ExchangeWayOut), with the action controls disabled
+    // while it runs and an exception shown with its tag.
     template <class Body>
     void RunItem(const char* tag, Body body);
     void KeyRead();

@@ -15,6 +15,7 @@
 #include "core/zorvvar.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/tool_launch.h"
@@ -63,6 +64,7 @@ void TfrmMobileAdvancedSettings::btnSetBTFunctionClick() {
 }
 
 void TfrmMobileAdvancedSettings::btnHeadLengthClick() {
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!PrtSessionOpen(ctx_)) {
         PrtSessionClose(ctx_);
         return;
@@ -70,7 +72,9 @@ void TfrmMobileAdvancedSettings::btnHeadLengthClick() {
     std::string text;
     GetVal(ctx_, std::string(PCmdVal_mileage), text);
     long long count = 0;
-    if (!ParseMileageCount(text, count)) {
+    if (text.empty()) {
+        ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
+    } else if (!ParseMileageCount(text, count)) {
         ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("Lang_PrintedLength_NotNumber", "{0}")), "{0}", text));
     } else {
         const bool twoDecimals = IsInCommaList(ctx_.CurPrinterModel, WifiOtaModels);
