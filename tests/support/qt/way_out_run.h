@@ -59,3 +59,50 @@ inline void WayOutFarWaits(Context& ctx) {
     ctx.Timing.DelayStepMs = 10;
 }
 
+// One case left one way, in a fresh world (the harness h, its waits set by the caller; afterOpen,
+// when given, runs once the window is made, for waits that must not hold up its opening).
+inline void RunWayOutCase(SimWindowHarness& h, const WayOutCase& c, WayOut how,
+                          const std::function<void()>& afterOpen = {}) {
+    QWidget* w = c.open(h);
+    ASSERT_NE(w, nullptr);
+    if (afterOpen) afterOpen();
+    // A window already shown gets its own title back; one the case shows sets its title then.
+    const bool shownAtOpen = w->isVisible();
+    const QString title = w->windowTitle();
+    if (!c.stalled) h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->ClearLog();
+    h.t.boxes->boxes.clear();
+    UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+    const std::function<void()> step = h.ctx.ProcessMessages;
+    bool posted = false, busyCursor = false, busyText = false;
+    const QString waitText = QString::fromStdString(LangText(h.ctx, "Lang_WaitPrinterEscStops"));
+    h.ctx.ProcessMessages = [&] {
+        if (!posted && QThread::currentThread() == w->thread() && c.waiting(h)) {
+            posted = true;
+            busyCursor = w->cursor().shape() == Qt::WaitCursor;
+            busyText = w->windowTitle().contains(waitText);
+            PostWayOut(w, how);
+        }
+        step();
+    };
+    c.start(w);
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_TRUE(busyText);
+    // The window closes once the exchange has ended (within a bound of steps, not of time).
+    for (int i = 0; i < 1000 && w->isVisible(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->windowTitle().contains(waitText)) << w->windowTitle().toStdString();
+    if (shownAtOpen) {
+        EXPECT_EQ(w->windowTitle(), title);
+    }
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    h.ctx.ProcessMessages = nullptr;
+    h.sim->SetConnectsHang(false);
+    h.sim->Thaw();
+    if (c.lastSent) {
+        const std::vector<printer_sim::LogEntry> commands = h.Commands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_TRUE(c.lastSent(commands.back())) << "sent after it: " << commands.back().name;
+    }
+}
