@@ -8,7 +8,8 @@
 //     the refused key found is the first key the scene refuses, and no other, unless the bytes
 //     read as well another way;
 //   - key reads through both ports (the printer connection and the key command module): each
-//     key's value comes from its own answer only, never from bytes left by another.
+//     key's value comes from its own answer only, never from bytes left by another, and a
+//     numeric key answered with more bytes than it has gets no value.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -288,7 +289,12 @@ void KeyReads(FuzzInput& in) {
         } else {
             got = scene.dev.GetKeyU32(1, r.id, value, -1);
         }
-        FUZZ_CHECK(got == std::min<int>(size, static_cast<int>(had)));
+        // An answer longer than the key is a bad answer: no value.
+        if (static_cast<int>(had) > size) {
+            FUZZ_CHECK(got == -1);
+            continue;
+        }
+        FUZZ_CHECK(got == static_cast<int>(had));
         if (got > 0) FUZZ_CHECK(value == NumberOf(r.answer, size));
     }
 }
