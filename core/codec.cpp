@@ -461,6 +461,10 @@ bool EncodeTextKeepingRead(std::string_view utf8, std::span<const uint8_t> read,
     std::vector<Piece> pieces;
     const DoubleBytePage* page = DoubleBytePageOf(codePage);
     const bool utf8Page = IsUtf8Name(codePage);
+    Iconv cv("UTF-8", utf8Page ? std::string("UTF-8") : codePage);
+    auto decode = [&](std::string_view piece) {
+        return utf8Page || !cv.ok() ? DecodeText(piece, codePage) : DecodeWith(cv, piece, page);
+    };
     for (size_t i = 0; i < bytes.size();) {
         size_t n = 1;
         char32_t cp;
@@ -469,7 +473,7 @@ bool EncodeTextKeepingRead(std::string_view utf8, std::span<const uint8_t> read,
             n = 2;
         else if (utf8Page)
             n = std::max<size_t>(DecodeUtf8At(bytes, i, cp), 1);
-        pieces.push_back({bytes.substr(i, n), DecodeText(bytes.substr(i, n), codePage)});
+        pieces.push_back({bytes.substr(i, n), decode(bytes.substr(i, n))});
         i += n;
     }
     std::string joined;
@@ -483,12 +487,22 @@ bool EncodeTextKeepingRead(std::string_view utf8, std::span<const uint8_t> read,
         chars.push_back(utf8.substr(i, n));
         i += n;
     }
-    const size_t np = pieces.size(), nc = chars.size();
-    std::vector<uint32_t> common((np + 1) * (nc + 1), 0);  // of pieces [i..) and chars [j..)
+    // What is alike at the start and at the end is kept as it is; between them, the longest common
+    // series (not sought where that would cost more than a text field's worth of work).
+    size_t head = 0, tail = 0;
+    while (head < pieces.size() && head < chars.size() && pieces[head].Text == chars[head]) ++head;
+    while (tail < pieces.size() - head && tail < chars.size() - head &&
+           pieces[pieces.size() - 1 - tail].Text == chars[chars.size() - 1 - tail])
+        ++tail;
+    const size_t np = pieces.size() - head - tail, nc = chars.size() - head - tail;
+    const bool seek = np * nc <= (size_t{1} << 20);
+    std::vector<uint32_t> common(seek ? (np + 1) * (nc + 1) : 0, 0);  // of pieces [i..) and chars [j..)
     auto at = [&](size_t i, size_t j) -> uint32_t& { return common[i * (nc + 1) + j]; };
-    for (size_t i = np; i-- > 0;)
-        for (size_t j = nc; j-- > 0;)
-            at(i, j) = pieces[i].Text == chars[j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    if (seek)
+        for (size_t i = np; i-- > 0;)
+            for (size_t j = nc; j-- > 0;)
+                at(i, j) = pieces[head + i].Text == chars[head + j] ? at(i + 1, j + 1) + 1
+                                                                    : std::max(at(i + 1, j), at(i, j + 1));
     // Characters kept send their bytes read; a run of others is encoded.
     std::string run;
     auto flush = [&] {
@@ -498,19 +512,24 @@ bool EncodeTextKeepingRead(std::string_view utf8, std::span<const uint8_t> read,
         run.clear();
         return true;
     };
+    auto keep = [&](const Piece& p) { out.insert(out.end(), p.Bytes.begin(), p.Bytes.end()); };
+    for (size_t k = 0; k < head; ++k) keep(pieces[k]);
     size_t i = 0, j = 0;
-    while (j < nc) {
-        if (i < np && pieces[i].Text == chars[j] && at(i, j) == at(i + 1, j + 1) + 1) {
-            if (!flush()) break;
-            out.insert(out.end(), pieces[i].Bytes.begin(), pieces[i].Bytes.end());
+    bool ok = true;
+    while (ok && j < nc) {
+        if (seek && i < np && pieces[head + i].Text == chars[head + j] && at(i, j) == at(i + 1, j + 1) + 1) {
+            ok = flush();
+            keep(pieces[head + i]);
             ++i, ++j;
-        } else if (i < np && at(i + 1, j) >= at(i, j + 1)) {
+        } else if (seek && i < np && at(i + 1, j) >= at(i, j + 1)) {
             ++i;  // a character read that the user removed
         } else {
-            run += chars[j++];
+            run += chars[head + j++];
         }
     }
-    if (bad.empty() && flush()) return true;
+    ok = ok && flush();
+    for (size_t k = pieces.size() - tail; ok && k < pieces.size(); ++k) keep(pieces[k]);
+    if (ok) return true;
     out.clear();
     return false;
 }
