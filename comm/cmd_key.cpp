@@ -43,8 +43,10 @@ int WithOpenPort(Context& ctx, Body body) {
 // Drops what is pending now (nothing pending: no wait): before a key read's getkey, what an
 // earlier exchange left is no answer of it, and after its answer, a surplus is no answer of the
 // next one.
-void DropPending(Context& ctx) {
-    if (ModuleInputPending(ctx, ModuleOfFamily(ctx.CmdFamily))) DrainPrinterInput(ctx);
+bool DropPending(Context& ctx) {
+    if (!ModuleInputPending(ctx, ModuleOfFamily(ctx.CmdFamily))) return false;
+    DrainPrinterInput(ctx);
+    return true;
 }
 
 // getkey, pause, one read of size bytes; bytes read, -1 when the read failed.
@@ -56,7 +58,7 @@ int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t
         uint8_t buf[4] = {0, 0, 0, 0};
         int got = 0;
         ctx.LastResult = PrtReadData(ctx, buf, size, got);
-        DropPending(ctx);
+        if (DropPending(ctx) && got >= size) return KeyReadLonger(false);
         got = std::clamp(got, 0, size);
         if (got > 0) {
             value = 0;

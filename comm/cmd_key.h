@@ -87,7 +87,8 @@ int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_
 
 // ---- reads that open and close the port ----
 // Bytes read; 0 when nothing came or the port did not open; -1 when the read failed. The value is
-// stored only when bytes came; the 16-bit value is signed (millimetre offsets in dots).
+// stored only when bytes came; the 16-bit value is signed (millimetre offsets in dots). A numeric
+// key answered with more bytes than it has is a bad answer: no value, -1.
 int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value);
 int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value);
 int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value);

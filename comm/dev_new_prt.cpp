@@ -146,8 +146,10 @@ bool TDevNewPrt::CollectRead(int expected, std::vector<uint8_t>& bytes) {
     return CollectReply(expected, ReplyIo(), ctx_.Timing, bytes);
 }
 
-void TDevNewPrt::DropPending() {
-    if (InputPending()) DrainInput();
+bool TDevNewPrt::DropPending() {
+    if (!InputPending()) return false;
+    DrainInput();
+    return true;
 }
 
 bool TDevNewPrt::ReadStatusByte(int& value) {

@@ -92,7 +92,8 @@ public:
 
     // ---- key frames (comm/key_frame.cpp) ----
     // Reads: the number of bytes read, 0 when nothing came (a silent printer), -1 when the read
-    // failed. A caller that needs the value treats 0 as no value.
+    // failed. A caller that needs the value treats 0 as no value. A numeric key answered with more
+    // bytes than it has is a bad answer: no value, -1 (0 for the quiet read).
     int GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitMs);
     int GetKeyU16(uint8_t area, uint16_t keyId, uint16_t& value);
     int GetKeyU16Quiet(uint8_t area, uint16_t keyId, uint16_t& value);  // a failed read is not -1
@@ -157,8 +158,8 @@ private:
     bool CollectRead(int expected, std::vector<uint8_t>& bytes);
     // Drops what is pending now (nothing pending: no wait): before a key read's getkey, what an
     // earlier exchange left is no answer of it, and after its answer, a surplus is no answer of
-    // the next one.
-    void DropPending();
+    // the next one. True when something was pending.
+    bool DropPending();
     // Waits up to ms for the printer's answer to begin (keeping the window alive); true when a
     // byte is pending.
     bool WaitReply(int ms);

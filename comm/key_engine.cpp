@@ -391,13 +391,17 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     auto examine = [&] {
         unawaited = false;
         const std::vector<uint8_t> kept = look();
-        const int key = RefusedKeyInAnswers(kept, sent);
+        const KeyAnswersRead read = ReadKeyAnswers(kept, sent);
+        const bool unclear = read.Unclear >= 0;
+        const int key = unclear ? read.Unclear : read.Refused;
         if (key < 0) return false;
+        // An answer that may be a refusal ends the session as a refusal does, without naming it one.
         failed = refused = true;
         for (const KeyWriteStep& step : steps)
             if (step.Item->Id == key) {
-                fail(*step.Item, true);
-                result.StatusLines.push_back(StatusLine(*step.Item, "refused"));
+                fail(*step.Item, !unclear);
+                result.Unclear = unclear;
+                result.StatusLines.push_back(StatusLine(*step.Item, unclear ? "answer unclear" : "refused"));
                 break;
             }
         return true;
@@ -503,54 +507,83 @@ std::string KeyWriteFailureName(const KeyWriteResult& r) {
 }
 
 namespace {
-// The whole answers that bytes hold, in order.
-struct KeyAnswerSeen {
-    uint16_t Key = 0;
-    uint8_t Status = 0;
-};
-std::vector<KeyAnswerSeen> KeyAnswersIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
-    // The keys answer in the order they went out: the place in ids of a key answering after the
-    // one at `after` (the first one after it, else anywhere).
-    auto placeOf = [&](uint16_t id, size_t after) -> std::optional<size_t> {
-        for (size_t k = after; k < ids.size(); ++k)
-            if (ids[k] == id) return k;
-        for (size_t k = 0; k < std::min(after, ids.size()); ++k)
-            if (ids[k] == id) return k;
-        return std::nullopt;
+// Reads bytes as the answers of the keys of ids: each answer is the key's echo (low byte first)
+// and its status byte, in any order. What else may come: a byte that begins no answer (left over
+// from an earlier exchange), an answer cut after its echo, which then stands right before the
+// answer of a key that went out after it, and an answer the end of the bytes cuts. The readings
+// of all the bytes that skip the fewest of them count. Each reading has an outcome, from 0 to
+// outcomes - 1: 0 before its first whole answer, and fold(outcome, place of the key in ids,
+// status) after each. What comes back: for each outcome, whether a reading that counts ends in it.
+template <class Fold>
+std::vector<bool> KeyAnswerOutcomes(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids,
+                                    size_t outcomes, Fold fold) {
+    constexpr size_t kNever = SIZE_MAX;
+    const size_t n = bytes.size(), k = ids.size();
+    // A state: a place in bytes; whether an answer cut after its echo was just read (the place in
+    // ids of its key + 1, else 0); an outcome. Its value: the fewest bytes skipped to reach it.
+    const size_t cuts = k + 1;
+    std::vector<size_t> skipped((n + 1) * cuts * outcomes, kNever);
+    auto at = [&](size_t i, size_t cut, size_t o) -> size_t& { return skipped[(i * cuts + cut) * outcomes + o]; };
+    auto reach = [&](size_t i, size_t cut, size_t o, size_t cost) {
+        size_t& s = at(i, cut, o);
+        s = std::min(s, cost);
     };
-    auto echoAt = [&](size_t i) { return static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)); };
-    std::vector<KeyAnswerSeen> out;
-    size_t next = 0;  // the place in ids after the last answer read
-    for (size_t i = 0; i + KeyAckSize <= bytes.size();) {
-        const std::optional<size_t> place = placeOf(echoAt(i), next);
-        if (!place) {
-            ++i;
-            continue;
-        }
-        next = *place + 1;
-        // An answer cut after its echo: its status byte is where the answer of a later key begins.
-        if (i + 4 <= bytes.size()) {
-            const std::optional<size_t> following = placeOf(echoAt(i + 2), next);
-            if (following && *following > *place) {
-                i += 2;
-                continue;
+    at(0, 0, 0) = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t cut = 0; cut < cuts; ++cut)
+            for (size_t o = 0; o < outcomes; ++o) {
+                const size_t cost = at(i, cut, o);
+                if (cost == kNever) continue;
+                if (cut == 0) reach(i + 1, 0, o, cost + 1);
+                for (size_t q = 0; q < k; ++q) {
+                    if (cut != 0 && q < cut) continue;  // after a cut answer, a key that went out later
+                    const uint16_t id = ids[q];
+                    if (bytes[i] != (id & 0xFF)) continue;
+                    if (i + 1 == n) {  // the end cuts the echo
+                        reach(n, 0, o, cost);
+                        continue;
+                    }
+                    if (bytes[i + 1] != (id >> 8)) continue;
+                    if (i + 2 == n) {  // the end cuts the answer after its echo
+                        reach(n, 0, o, cost);
+                        continue;
+                    }
+                    reach(i + 3, 0, fold(o, q, bytes[i + 2]), cost);
+                    reach(i + 2, q + 1, o, cost);
+                }
             }
-        }
-        out.push_back({echoAt(i), bytes[i + 2]});
-        i += KeyAckSize;
-    }
-    return out;
+    size_t fewest = kNever;
+    for (size_t o = 0; o < outcomes; ++o) fewest = std::min(fewest, at(n, 0, o));
+    std::vector<bool> ends(outcomes);
+    for (size_t o = 0; o < outcomes; ++o) ends[o] = at(n, 0, o) == fewest;
+    return ends;
 }
 }  // namespace
 
+KeyAnswersRead ReadKeyAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
+    // The outcome of a reading: the place in ids of the first key it refuses + 1, else 0.
+    const std::vector<bool> ends =
+        KeyAnswerOutcomes(bytes, ids, ids.size() + 1, [](size_t o, size_t place, uint8_t status) {
+            return o == 0 && !IsKeyAckStatusOk(status) ? place + 1 : o;
+        });
+    std::vector<int> keys;  // the first refused key of each reading that counts (-1: none)
+    for (size_t o = 0; o < ends.size(); ++o)
+        if (ends[o]) keys.push_back(o == 0 ? -1 : ids[o - 1]);
+    KeyAnswersRead read;
+    if (keys.size() == 1) {
+        read.Refused = keys[0];
+    } else {
+        read.Unclear = keys[keys[0] < 0 ? 1 : 0];
+    }
+    return read;
+}
+
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
-    for (const KeyAnswerSeen& a : KeyAnswersIn(bytes, ids))
-        if (!IsKeyAckStatusOk(a.Status)) return a.Key;
-    return -1;
+    const KeyAnswersRead read = ReadKeyAnswers(bytes, ids);
+    return read.Refused >= 0 ? read.Refused : read.Unclear;
 }
 
 bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, uint16_t id) {
-    for (const KeyAnswerSeen& a : KeyAnswersIn(bytes, {id}))
-        if (a.Key == id) return true;
-    return false;
+    // The outcome of a reading: 1 once it holds a whole answer.
+    return KeyAnswerOutcomes(bytes, {id}, 2, [](size_t, size_t, uint8_t) { return size_t{1}; })[1];
 }

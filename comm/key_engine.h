@@ -332,23 +332,34 @@ struct KeyWriteResult {
     std::string FailedControl;
     bool Refused = false;      // KeyFailed: the printer answered the key with a refusing status
     bool Unanswered = false;   // KeyFailed: the printer answered none of the session's keys
+    bool Unclear = false;      // KeyFailed: what the printer answered may be a refusal of the key
     std::string FailedAction;  // ActionFailed: the do action that did not go out
     std::vector<std::string> StatusLines;
     bool ok() const { return What == Kind::Ok; }
     // A failure that a window reports even where its rules let a missing answer pass: a refusal,
-    // a printer that answered none of the keys, or an action that did not go out.
-    bool MustReport() const { return Refused || Unanswered || What == Kind::ActionFailed; }
+    // an answer that may be one, a printer that answered none of the keys, or an action that did
+    // not go out.
+    bool MustReport() const { return Refused || Unclear || Unanswered || What == Kind::ActionFailed; }
 };
 // A key's answer: its id, low byte first, and the status byte.
 inline constexpr size_t kKeyAnswerBytes = 3;
 KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules);
 // What a failure message names: the failed key's id in decimal, or the action that did not go out.
 std::string KeyWriteFailureName(const KeyWriteResult& r);
-// The first key of ids that bytes (what a printer sent unasked) acknowledge with a refusing
-// status: the bytes read as 3-byte acknowledgements (key id low byte first, status), a byte that
-// starts none of ids skipped. The keys answer in the order of ids: an answer cut after its echo,
-// whose status byte is the first byte of a later key's echo, is no answer, and the later key's
-// answer is read from there. -1 when there is none.
+// What bytes (what a printer sent unasked) say of the keys of ids: the bytes read as 3-byte
+// acknowledgements (key id low byte first, status) of those keys in any order, a byte that starts
+// none of them skipped. An answer may be cut after its echo when the answer of a key that went out
+// after it follows, and the end of the bytes may cut the last answer. The readings that skip the
+// fewest bytes count. When they agree on the first key refused, Refused is that key (-1: they
+// refuse none); else the answers are unclear: Refused is -1 and Unclear is a key one of them
+// refuses first (of those, the one first in ids).
+struct KeyAnswersRead {
+    int Refused = -1;
+    int Unclear = -1;
+};
+KeyAnswersRead ReadKeyAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
+// The key a refusal in bytes may be of, as ReadKeyAnswers reads them: the refused key, else the
+// unclear one; -1 when no reading refuses a key.
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
 // Whether bytes hold a whole answer of key id, read as RefusedKeyInAnswers reads them.
 bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, uint16_t id);

@@ -227,6 +227,8 @@ int KeyReadCount(int code, int count) {
     return code == prtcode::ReadTimeout && count <= 0 ? 0 : -1;
 }
 
+int KeyReadLonger(bool quiet) { return quiet ? 0 : -1; }
+
 bool ParseMachineCode(std::span<const uint8_t> answer, std::string& text) {
     text.clear();
     if (answer.size() != MachineCodeAnswerSize) return false;
@@ -266,7 +268,7 @@ int TDevNewPrt::GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitM
     uint8_t b = 0;
     int got = 0;
     int code = Read(&b, 1, got);
-    DropPending();
+    if (DropPending() && got >= 1) return KeyReadLonger(false);
     if (got > 0) {
         value = b;
         LastCmdValueText = "Value(FromDev):" + std::to_string(b);
@@ -282,7 +284,7 @@ int TDevNewPrt::GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& v
     uint8_t buf[4] = {0, 0, 0, 0};
     int got = 0;
     int code = Read(buf, size, got);
-    DropPending();
+    if (DropPending() && got >= size) return KeyReadLonger(quiet);
     if (got > 0) {
         value = 0;
         for (int i = size - 1; i >= 0; --i) value = (value << 8) | buf[i];

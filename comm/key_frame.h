@@ -128,6 +128,9 @@ inline constexpr size_t KeyValueMaxSize = 255;
 // The result of a key read from the read's code and byte count: the count when the read
 // succeeded, 0 when nothing came (ReadTimeout), -1 for any other failure.
 int KeyReadCount(int code, int count);
+// The result of a numeric key read whose answer is longer than the key (more bytes follow at once
+// the ones it asked for): a bad answer, no value; -1, or 0 for a read that never reports -1.
+int KeyReadLonger(bool quiet);
 
 // The machine code in an answer of exactly 8 bytes: the bytes as characters of the same code up
 // to the first 00 or FF. False (text empty) for any other size.

@@ -149,6 +149,15 @@ std::optional<std::string> SetValValueBytes(const Context& ctx, const std::strin
     return CommandNameBytes(ctx, lowerCase ? LowerAsciiText(value) : value);
 }
 
+std::optional<std::string> SetValValueBytesKeeping(const Context& ctx, const std::string& value,
+                                                   const std::string& readBytes) {
+    std::vector<uint8_t> bytes;
+    std::string bad;
+    const std::span<const uint8_t> read(reinterpret_cast<const uint8_t*>(readBytes.data()), readBytes.size());
+    if (!EncodeTextKeepingRead(value, read, ctx.AnsiCodePage, bytes, bad)) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
+}
+
 void BuildSetValCommandEx(const Context& ctx, const std::string& name, const std::string& value, bool lowerCase,
                           std::vector<uint8_t>& bytes) {
     bytes.clear();

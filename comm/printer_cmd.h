@@ -174,6 +174,12 @@ void BuildSetValCommandBytes(const Context& ctx, const std::string& name, const 
 // A value's bytes in the ANSI code page, exactly (A-Z lower-cased first when asked); nullopt when
 // the code page does not hold a character of it.
 std::optional<std::string> SetValValueBytes(const Context& ctx, const std::string& value, bool lowerCase);
+// The bytes of a value shown from the bytes a getval read (readBytes, in the ANSI code page) and
+// perhaps edited: what the user left as it was keeps the bytes read and the edited part is encoded
+// exactly (EncodeTextKeepingRead); the value left whole is the bytes read. nullopt when the code
+// page does not hold a character of the edited part.
+std::optional<std::string> SetValValueBytesKeeping(const Context& ctx, const std::string& value,
+                                                   const std::string& readBytes);
 // The read-a-value command; empty when the name is not a quoted name.
 std::vector<uint8_t> BuildGetValCommand(const Context& ctx, const std::string& name);
 // The action-on-object command; the item is bytes (a name as the printer listed it, or a chosen

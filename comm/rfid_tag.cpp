@@ -185,11 +185,12 @@ RfidOutcome RfidReadBackOutcome(const std::string& reply, const std::string& wri
     return SameTextNoCase(data, written) ? RfidOutcome::WriteOk : RfidOutcome::ReadBackDiffers;
 }
 
-void RfidDrain(Context& ctx) {
+int RfidDrain(Context& ctx) {
     PrinterCmdNop();
     std::vector<uint8_t> buffer(kRfidReplySize, 0);
     int count = 0;
     ctx.LastResult = PrtCmdReadDataEOF(ctx, buffer.data(), 0, kRfidReplySize, 0, 0, count);
+    return std::max(count, 0);
 }
 
 namespace {
@@ -240,7 +241,11 @@ RfidTagResult WriteRfidTag(Context& ctx, const RfidTarget& target, const std::st
         int count = 0;
         ctx.LastResult = PrtReadDataEOF(ctx, buffer.data(), 0, 6, 0, 0, count);
         result.Outcome = RfidWriteReplyOutcome(ReplyText(buffer, count), result.ShortOk);
-        RfidDrain(ctx);
+        // A success answer with more bytes behind it is no whole answer: it confirms nothing.
+        if (RfidDrain(ctx) > 0 && result.Outcome == RfidOutcome::WriteOk) {
+            result.Outcome = RfidOutcome::WriteSent;
+            result.ShortOk = false;
+        }
     });
 }
 

@@ -70,6 +70,8 @@ bool IsRfidReadFailure(const std::string& reply);
 // the up to 6 bytes answering a write: "ok" NUL "ok" NUL or "NG" NUL "NG" NUL (any case), one
 // "ok" alone, with or without its NUL (shortOk set), or 2 to 5 bytes beginning "NG"; anything
 // else, a cut answer included, confirms nothing: WriteSent (the printer may still be writing);
+// WriteRfidTag reads those 6 bytes and takes a success answer with more bytes behind it for
+// WriteSent as well;
 RfidOutcome RfidWriteReplyOutcome(const std::string& reply, bool& shortOk);
 // the reply to a write and read back: "error" or "NG" NUL refused; otherwise data is the reply
 // without NUL bytes, and the write succeeded when that is the data written (case ignored), else
@@ -93,5 +95,6 @@ RfidValueWrite WriteRfidValue(Context& ctx, const std::string& name, const std::
 std::string ReadRfidValue(Context& ctx, const std::string& name);
 // Opens, drains, do "rfid_calibrate", closes: CommandRunning, SendFailed or NotOpened.
 RfidOutcome RfidCalibrate(Context& ctx);
-// The drain of the RFID exchanges: a no-op command and one read to end, the reply dropped.
-void RfidDrain(Context& ctx);
+// The drain of the RFID exchanges: a no-op command and one read to end, the reply dropped; the
+// number of bytes it read.
+int RfidDrain(Context& ctx);

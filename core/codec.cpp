@@ -443,6 +443,97 @@ bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::ve
     return true;
 }
 
+bool EncodeTextKeepingRead(std::string_view utf8, std::span<const uint8_t> read, const std::string& codePage,
+                           std::vector<uint8_t>& out, std::string& bad) {
+    out.clear();
+    bad.clear();
+    const std::string_view bytes(reinterpret_cast<const char*>(read.data()), read.size());
+    const std::string whole = DecodeText(read, codePage);
+    if (whole == utf8) {
+        out.assign(read.begin(), read.end());
+        return true;
+    }
+    // The bytes read, cut where the code page's characters begin, each piece with its text.
+    struct Piece {
+        std::string_view Bytes;
+        std::string Text;
+    };
+    std::vector<Piece> pieces;
+    const DoubleBytePage* page = DoubleBytePageOf(codePage);
+    const bool utf8Page = IsUtf8Name(codePage);
+    Iconv cv("UTF-8", utf8Page ? std::string("UTF-8") : codePage);
+    auto decode = [&](std::string_view piece) {
+        return utf8Page || !cv.ok() ? DecodeText(piece, codePage) : DecodeWith(cv, piece, page);
+    };
+    for (size_t i = 0; i < bytes.size();) {
+        size_t n = 1;
+        char32_t cp;
+        if (page && page->IsLead(static_cast<uint8_t>(bytes[i])) && i + 1 < bytes.size() &&
+            page->IsTrail(static_cast<uint8_t>(bytes[i + 1])))
+            n = 2;
+        else if (utf8Page)
+            n = std::max<size_t>(DecodeUtf8At(bytes, i, cp), 1);
+        pieces.push_back({bytes.substr(i, n), decode(bytes.substr(i, n))});
+        i += n;
+    }
+    std::string joined;
+    for (const Piece& p : pieces) joined += p.Text;
+    if (joined != whole) pieces.clear();  // characters composed on reading: only the whole text counts
+    // The text's characters, and the longest common run of them with the pieces read, in order.
+    std::vector<std::string_view> chars;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp;
+        const size_t n = std::max<size_t>(DecodeUtf8At(utf8, i, cp), 1);
+        chars.push_back(utf8.substr(i, n));
+        i += n;
+    }
+    // What is alike at the start and at the end is kept as it is; between them, the longest common
+    // series (not sought where that would cost more than a text field's worth of work).
+    size_t head = 0, tail = 0;
+    while (head < pieces.size() && head < chars.size() && pieces[head].Text == chars[head]) ++head;
+    while (tail < pieces.size() - head && tail < chars.size() - head &&
+           pieces[pieces.size() - 1 - tail].Text == chars[chars.size() - 1 - tail])
+        ++tail;
+    const size_t np = pieces.size() - head - tail, nc = chars.size() - head - tail;
+    const bool seek = np * nc <= (size_t{1} << 20);
+    std::vector<uint32_t> common(seek ? (np + 1) * (nc + 1) : 0, 0);  // of pieces [i..) and chars [j..)
+    auto at = [&](size_t i, size_t j) -> uint32_t& { return common[i * (nc + 1) + j]; };
+    if (seek)
+        for (size_t i = np; i-- > 0;)
+            for (size_t j = nc; j-- > 0;)
+                at(i, j) = pieces[head + i].Text == chars[head + j] ? at(i + 1, j + 1) + 1
+                                                                    : std::max(at(i + 1, j), at(i, j + 1));
+    // Characters kept send their bytes read; a run of others is encoded.
+    std::string run;
+    auto flush = [&] {
+        std::vector<uint8_t> encoded;
+        if (!run.empty() && !EncodeTextExact(run, codePage, encoded, bad)) return false;
+        out.insert(out.end(), encoded.begin(), encoded.end());
+        run.clear();
+        return true;
+    };
+    auto keep = [&](const Piece& p) { out.insert(out.end(), p.Bytes.begin(), p.Bytes.end()); };
+    for (size_t k = 0; k < head; ++k) keep(pieces[k]);
+    size_t i = 0, j = 0;
+    bool ok = true;
+    while (ok && j < nc) {
+        if (seek && i < np && pieces[head + i].Text == chars[head + j] && at(i, j) == at(i + 1, j + 1) + 1) {
+            ok = flush();
+            keep(pieces[head + i]);
+            ++i, ++j;
+        } else if (seek && i < np && at(i + 1, j) >= at(i, j + 1)) {
+            ++i;  // a character read that the user removed
+        } else {
+            run += chars[head + j++];
+        }
+    }
+    ok = ok && flush();
+    for (size_t k = pieces.size() - tail; ok && k < pieces.size(); ++k) keep(pieces[k]);
+    if (ok) return true;
+    out.clear();
+    return false;
+}
+
 bool EncodeTextWithin(std::string_view utf8, const std::string& codePage, size_t maxBytes, std::vector<uint8_t>& out,
                       std::string& bad) {
     if (!EncodeTextExact(utf8, codePage, out, bad)) {

@@ -39,6 +39,16 @@ bool EncodeTextExact(std::string_view utf8, const std::string& codePage, std::ve
 // bad is the text itself.
 bool EncodeTextWithin(std::string_view utf8, const std::string& codePage, size_t maxBytes, std::vector<uint8_t>& out,
                       std::string& bad);
+// The bytes that go back for a text shown from bytes read in the code page (DecodeText) and then
+// perhaps edited: what the user left as it was keeps the bytes it was read from, and only the
+// edited part is encoded, by EncodeTextExact. A text left whole gives back exactly the bytes
+// read, also where the code page has other bytes for the same character (CP932's NEC and IBM
+// rows, a few CP950 pairs) or no character for them (a stand-in, U+FFFD). What was left as it was:
+// the longest series of the text's characters, in order, that are characters read (each from its
+// own bytes; where the code page composes characters on reading, only the whole text). False, as
+// EncodeTextExact, with out empty, when the edited part does not encode.
+bool EncodeTextKeepingRead(std::string_view utf8, std::span<const uint8_t> read, const std::string& codePage,
+                           std::vector<uint8_t>& out, std::string& bad);
 // True when the code page holds every character of the text (EncodeText puts no "?" in); false
 // for malformed UTF-8 too. An unknown code page: true (the bytes pass unchanged).
 bool TextFitsCodePage(std::string_view utf8, const std::string& codePage);

@@ -57,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> back = EncodeText(text, cp);
     if (singleByte) FUZZ_CHECK(back == std::vector<uint8_t>(span.begin(), span.end()));
     CheckExact(text, cp, composing);
+    // The text written back as read keeps the bytes read; with a letter put in front, so do the
+    // bytes after it.
+    std::vector<uint8_t> kept;
+    std::string keptBad;
+    FUZZ_CHECK(EncodeTextKeepingRead(text, span, cp, kept, keptBad) && kept == std::vector<uint8_t>(span.begin(), span.end()));
+    if (!composing && EncodeTextKeepingRead("A" + text, span, cp, kept, keptBad)) {
+        FUZZ_CHECK(DecodeText(std::span<const uint8_t>(kept), cp) == "A" + text);
+    }
     // Text from elsewhere: the bytes as UTF-8 when they are, and as Latin-1 letters.
     if (IsValidUtf8(bytes)) CheckExact(bytes, cp, composing);
     CheckExact(DecodeText(span, "CP1252"), cp, composing);

@@ -4,10 +4,12 @@
 // reading of it to what the scene says:
 //   - acknowledgement read: a refusal is read as a refusal, never as success or as no answer; an
 //     acceptance is success only when nothing follows it;
-//   - answers of keys written without awaiting them: the refused key found is the first key the
-//     scene refuses, and no other;
+//   - answers of keys written without awaiting them, in any order, cut or ended inside an answer:
+//     the refused key found is the first key the scene refuses, and no other, unless the bytes
+//     read as well another way;
 //   - key reads through both ports (the printer connection and the key command module): each
-//     key's value comes from its own answer only, never from bytes left by another.
+//     key's value comes from its own answer only, never from bytes left by another, and a
+//     numeric key answered with more bytes than it has gets no value.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -94,31 +96,60 @@ void UnawaitedAnswers(FuzzInput& in) {
         const uint16_t id = Id(in);
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
-    // A status never equals a key's low byte: then an answer's bytes say unambiguously where the
-    // next answer begins.
+    // A refusing status never equals a key's low byte: then no answer can begin at it. An
+    // accepting status may (0 and 4 are low bytes of many keys).
     auto isLow = [&](uint8_t b) {
         return std::any_of(ids.begin(), ids.end(), [&](uint16_t id) { return Low(id) == b; });
     };
+    // The keys answer in an order of their own: each answer goes to a place the input picks.
+    std::vector<size_t> order;
+    for (size_t k = 0; k < ids.size(); ++k) order.insert(order.begin() + static_cast<long>(in.Byte() % (k + 1)), k);
+    struct Given {
+        size_t place;
+        Answer kind;
+        uint8_t status;
+    };
+    std::vector<Given> given;
+    for (size_t place : order) {
+        Given g{place, static_cast<Answer>(in.Byte() % 4), in.Byte()};
+        if (g.kind == Answer::None) continue;
+        if (g.kind == Answer::Accepts) g.status = (g.status & 1) ? 4 : 0;
+        if (g.kind == Answer::Refuses)
+            while (isLow(g.status) || IsKeyAckStatusOk(g.status)) g.status = static_cast<uint8_t>(g.status + 1);
+        given.push_back(g);
+    }
+    // An answer is cut after its echo only before the answer of a key that went out later, or at
+    // the end; the end may also cut the last answer inside its echo.
+    for (size_t g = 0; g + 1 < given.size(); ++g)
+        if (given[g].kind == Answer::Cut && given[g + 1].place < given[g].place) {
+            given[g].kind = Answer::Accepts;
+            given[g].status = 0;
+        }
     Bytes bytes;
     int firstRefused = -1;
-    for (uint16_t id : ids) {
-        const auto kind = static_cast<Answer>(in.Byte() % 4);
-        if (kind == Answer::None) continue;
+    for (const Given& g : given) {
+        const uint16_t id = ids[g.place];
         bytes.push_back(Low(id));
         bytes.push_back(High(id));
-        if (kind == Answer::Cut) continue;
-        uint8_t status = in.Byte();
-        if (kind == Answer::Accepts) {
-            status = (status & 1) ? 4 : 0;
-            if (isLow(status)) status ^= 4;
-            if (isLow(status)) return;  // both 0 and 4 are low bytes of these keys
-        } else {
-            while (isLow(status) || IsKeyAckStatusOk(status)) status = static_cast<uint8_t>(status + 1);
-        }
-        bytes.push_back(status);
-        if (kind == Answer::Refuses && firstRefused < 0) firstRefused = id;
+        if (g.kind == Answer::Cut) continue;
+        bytes.push_back(g.status);
+        if (g.kind == Answer::Refuses && firstRefused < 0) firstRefused = id;
     }
-    FUZZ_CHECK(RefusedKeyInAnswers(bytes, ids) == firstRefused);
+    if (in.Byte() & 1) {
+        const size_t place = in.Byte() % ids.size();
+        if (given.empty() || given.back().kind != Answer::Cut || place > given.back().place)
+            bytes.push_back(Low(ids[place]));
+    }
+    // The scene is one reading of the bytes: where another that skips no byte either tells of
+    // another refusal, the answers are unclear, and the key named is one a reading refuses.
+    const KeyAnswersRead read = ReadKeyAnswers(bytes, ids);
+    if (read.Unclear < 0) {
+        FUZZ_CHECK(read.Refused == firstRefused);
+    } else {
+        FUZZ_CHECK(read.Refused < 0);
+        FUZZ_CHECK(std::find(ids.begin(), ids.end(), read.Unclear) != ids.end());
+    }
+    FUZZ_CHECK(RefusedKeyInAnswers(bytes, ids) == (read.Unclear >= 0 ? read.Unclear : read.Refused));
 }
 
 // ---- key reads ----
@@ -258,7 +289,12 @@ void KeyReads(FuzzInput& in) {
         } else {
             got = scene.dev.GetKeyU32(1, r.id, value, -1);
         }
-        FUZZ_CHECK(got == std::min<int>(size, static_cast<int>(had)));
+        // An answer longer than the key is a bad answer: no value.
+        if (static_cast<int>(had) > size) {
+            FUZZ_CHECK(got == -1);
+            continue;
+        }
+        FUZZ_CHECK(got == static_cast<int>(had));
         if (got > 0) FUZZ_CHECK(value == NumberOf(r.answer, size));
     }
 }

@@ -46,18 +46,10 @@ std::optional<int> OldPortNumber(const std::string& name, const char* prefix) {
     return n;
 }
 
-std::string MappedDevice(const char* prefix, const char* defaultBase, int n,
-                         const std::map<std::string, std::string>& deviceMap) {
-    std::string key = std::string(prefix) + std::to_string(n);
-    for (const auto& [k, v] : deviceMap)
-        if (Upper(k) == key) return v;
-    return std::string(defaultBase) + std::to_string(n - 1);
-}
-
-// A path below /dev/ that names a file there: no "." or ".." step (either could lead out of /dev,
-// "/dev/.." is the root) and a name after the last slash.
+// A path below /dev/ that names a file there: no NUL, no "." or ".." step (either could lead out
+// of /dev, "/dev/.." is the root) and a name after the last slash.
 bool IsDevicePath(const std::string& path) {
-    if (path.rfind("/dev/", 0) != 0) return false;
+    if (path.rfind("/dev/", 0) != 0 || path.find('\0') != std::string::npos) return false;
     size_t start = 5;
     for (;;) {
         const size_t slash = path.find('/', start);
@@ -66,6 +58,15 @@ bool IsDevicePath(const std::string& path) {
         if (slash == std::string::npos) return !step.empty();
         start = slash + 1;
     }
+}
+
+// The device an old port name maps to; nothing when the map names no device path.
+std::optional<std::string> MappedDevice(const char* prefix, const char* defaultBase, int n,
+                                        const std::map<std::string, std::string>& deviceMap) {
+    std::string key = std::string(prefix) + std::to_string(n);
+    for (const auto& [k, v] : deviceMap)
+        if (Upper(k) == key) return IsDevicePath(v) ? std::optional<std::string>(v) : std::nullopt;
+    return std::string(defaultBase) + std::to_string(n - 1);
 }
 
 bool IsParallelPath(const std::string& path) {
@@ -179,8 +180,10 @@ PortSpec ParsePortString(std::string_view portString, const std::map<std::string
     parsed.name = f[0];
     if (auto lpt = OldPortNumber(f[0], "LPT")) {
         if (f.size() != 1) return Refuse(parsed, "a parallel port takes no settings");
+        const std::optional<std::string> device = MappedDevice("LPT", "/dev/lp", *lpt, deviceMap);
+        if (!device) return Refuse(parsed, "the port map names no device path");
         parsed.kind = PortKind::Parallel;
-        parsed.device = MappedDevice("LPT", "/dev/lp", *lpt, deviceMap);
+        parsed.device = *device;
         return parsed;
     }
     if (IsParallelPath(f[0])) {
@@ -190,7 +193,9 @@ PortSpec ParsePortString(std::string_view portString, const std::map<std::string
         return parsed;
     }
     if (auto com = OldPortNumber(f[0], "COM")) {
-        parsed.device = MappedDevice("COM", "/dev/ttyS", *com, deviceMap);
+        const std::optional<std::string> device = MappedDevice("COM", "/dev/ttyS", *com, deviceMap);
+        if (!device) return Refuse(parsed, "the port map names no device path");
+        parsed.device = *device;
     } else if (IsDevicePath(f[0])) {
         parsed.device = f[0];
     } else {

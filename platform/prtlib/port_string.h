@@ -9,7 +9,9 @@
 //   "COM3,115200,n,8,1,n"           serial: device, baud, parity (n/o/e), data bits (7/8, also 5/6),
 //   "/dev/ttyUSB0,9600,e,7,2,p"     stop bits (1/2), flow control (n none, p RTS/CTS, x Xon/Xoff)
 // Old Windows names "COMn" and "LPTn" (case-insensitive, a trailing ":" allowed) map to a device
-// path through the given map (names in any case), else to /dev/ttyS<n-1> and /dev/lp<n-1>.
+// path through the given map (names in any case), else to /dev/ttyS<n-1> and /dev/lp<n-1>. A
+// device path, typed or mapped, names a file below /dev/ (no NUL, no "." or ".." step); a map entry
+// that names anything else refuses the port string.
 #include <cstdint>
 #include <map>
 #include <optional>

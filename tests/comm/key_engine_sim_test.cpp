@@ -175,8 +175,9 @@ TEST_P(KeyEngineSimTest, AnswersThatComeApartAreAllReadBeforeTheSave) {
     }
 }
 
-// A key whose answer is longer than the key asked for: the surplus is no answer of the next key.
-// Each row reads its keys in order on one open port and shows what each key's read gave.
+// A key whose answer is longer than the key asked for is a bad answer: nothing is shown for it,
+// and the surplus is no answer of the next key. Each row reads its keys in order on one open port
+// and shows what each key's read gave.
 TEST_P(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
     struct Row {
         const char* what;
@@ -186,13 +187,16 @@ TEST_P(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
     const Row rows[] = {
         {"a byte key answered with two bytes, then a byte key",
          {{120, {0x05, 0x07}}, {121, {0x09}}},
-         {{120, "5"}, {121, "9"}}},
+         {{121, "9"}}},
         {"a byte key answered with two bytes, then a text key",
          {{120, {0x05, 0x07}}, {116, {'Z', 'P', '-', '1', 0x00}}},
-         {{120, "5"}, {116, "ZP-1"}}},
+         {{116, "ZP-1"}}},
         {"a 16-bit key answered with four bytes, then a byte key",
          {{204, {0x40, 0x02, 0x11, 0x22}}, {121, {0x03}}},
-         {{204, "576"}, {121, "3"}}},
+         {{121, "3"}}},
+        {"a byte key answered with its byte, then a 16-bit key with its two",
+         {{120, {0x05}}, {204, {0x40, 0x02}}},
+         {{120, "5"}, {204, "576"}}},
     };
     KeyConverter number;
     number.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> {

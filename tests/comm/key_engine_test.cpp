@@ -596,8 +596,66 @@ TEST(KeyWriteSession, RefusedKeyInAnswersReadsThreeByteAnswers) {
         {{0x6A, 0x00, 0x71, 0x00, 0x07}, {106, 113}, 113},
         // A status that only looks like an earlier key's echo is a status.
         {{0x71, 0x00, 0x6A, 0x00, 0x00}, {106, 113}, 113},
+        // A whole acceptance whose status and the next byte look like a later key's echo: read as
+        // a cut answer, the bytes after it leave a byte that begins nothing.
+        {{0x68, 0x00, 0x00, 0x05, 0x00, 0x01}, {104, 1280, 5}, 5},
+        // The same answers when 5 went out first: a key answered after a later one.
+        {{0x68, 0x00, 0x00, 0x05, 0x00, 0x01}, {5, 104, 1280}, 5},
+        {{0x71, 0x00, 0x00, 0x6A, 0x00, 0x07}, {106, 113}, 106},
+        {{0x68, 0x00, 0x00, 0x05, 0x00}, {104, 1281, 5}, -1},
+        {{0x68, 0x00, 0xCF}, {104}, 104},
+        // What follows shows the answer cut: the byte is where the next key's answer begins.
+        {{0x68, 0x00, 0xCF, 0x00, 0x04}, {104, 207}, -1},
+        {{0x68, 0x00, 0xCF, 0x00, 0x09}, {104, 207}, 207},
     };
-    for (const Case& c : cases) EXPECT_EQ(RefusedKeyInAnswers(c.bytes, c.ids), c.refused) << testing::PrintToString(c.bytes);
+    for (const Case& c : cases)
+        EXPECT_EQ(RefusedKeyInAnswers(c.bytes, c.ids), c.refused)
+            << testing::PrintToString(c.bytes) << " " << testing::PrintToString(c.ids);
+}
+
+// Bytes that read whole as a refusal and as a cut answer alike: neither a refusal nor an
+// acceptance, and the key named is the one that may have refused.
+TEST(KeyWriteSession, AnswersThatReadBothWaysAreUnclear) {
+    struct Case {
+        Bytes bytes;
+        std::vector<uint16_t> ids;
+        int refused, unclear;
+    };
+    const std::vector<Case> cases = {
+        // 104 refused and the end cuts 5's echo, or 104 cut before 1281's acceptance.
+        {{0x68, 0x00, 0x01, 0x05, 0x00}, {104, 1281, 5}, -1, 104},
+        {{0x68, 0x00, 0x01, 0x05}, {104, 1281, 5}, -1, 104},
+        // An echo and one byte at the end: 104 refused, or 104 cut and the end cuts 207's echo.
+        {{0x68, 0x00, 0xCF}, {104, 207}, -1, 104},
+        // 27136 accepted, then 256 refused and one byte, or 256 cut and 2's echo.
+        {{0x00, 0x6A, 0x00, 0x00, 0x01, 0x02, 0x00}, {256, 27136, 2}, -1, 256},
+        // Clear ones.
+        {{0x68, 0x00, 0xCF}, {104}, 104, -1},
+        {{0x68, 0x00, 0x00, 0x05, 0x00, 0x01}, {104, 1280, 5}, 5, -1},
+        {{0x68, 0x00, 0x00, 0x05, 0x00}, {104, 1281, 5}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const KeyAnswersRead read = ReadKeyAnswers(c.bytes, c.ids);
+        EXPECT_EQ(read.Refused, c.refused) << testing::PrintToString(c.bytes) << " " << testing::PrintToString(c.ids);
+        EXPECT_EQ(read.Unclear, c.unclear) << testing::PrintToString(c.bytes) << " " << testing::PrintToString(c.ids);
+    }
+}
+
+TEST(KeyWriteSession, KeyAnsweredInNeedsTheWholeAnswer) {
+    struct Case {
+        Bytes bytes;
+        bool answered;
+    };
+    const std::vector<Case> cases = {
+        {{}, false},
+        {{0x68}, false},
+        {{0x68, 0x00}, false},
+        {{0x68, 0x00, 0x00}, true},
+        {{0x68, 0x00, 0xCF}, true},
+        {{0x55, 0x68, 0x00, 0x04, 0x68}, true},
+        {{0x00, 0x68, 0x68}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeyAnsweredIn(c.bytes, 104), c.answered) << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyEncode, TheFirstErrorOrExceptionStopsEverythingAndConditionsSkip) {
@@ -685,6 +743,45 @@ TEST(KeyReadPlan, ConditionsSeeEarlierValuesAndItemsMayEndTheRead) {
     EXPECT_EQ(run(0, 7, shown),
               (std::vector<std::string>{"open", "drain", "get 138", "get 206", "close", "ended at 206"}));
     EXPECT_EQ(shown, (std::vector<std::string>{"138:off"}));
+}
+
+// Keys whose echoes and statuses can be read more than one way: the session fails on the refusal
+// the answers hold, whatever order they come in and wherever the bytes end.
+TEST(KeyWriteSession, RefusalsAmongAnswersThatCouldReadOtherwiseFailTheWrite) {
+    KeyItem k5 = U8(5, KeyAckMode::Unacknowledged), k104 = U8(104, KeyAckMode::Unacknowledged),
+            k1280 = U8(1280, KeyAckMode::Unacknowledged), k1281 = U8(1281, KeyAckMode::Unacknowledged);
+    struct Case {
+        const char* what;
+        Bytes pending;
+        int failed;    // -1: saved
+        bool unclear;  // the answers may be a refusal of the failed key
+    };
+    const std::vector<Case> cases = {
+        {"104 accepted, then the earlier 5 refused", {0x68, 0x00, 0x00, 0x05, 0x00, 0x02}, 5, false},
+        {"104 refused or cut before 1281's answer", {0x68, 0x00, 0x01, 0x05, 0x00}, 104, true},
+        {"104 accepted, the bytes end after 5's echo", {0x68, 0x00, 0x00, 0x05, 0x00}, -1, false},
+        {"every key accepted in another order", {0x00, 0x05, 0x00, 0x68, 0x00, 0x04, 0x01, 0x05, 0x00, 0x05, 0x00, 0x00},
+         -1, false},
+    };
+    for (const Case& tc : cases) {
+        FakePort port;
+        port.pending = tc.pending;
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&k5, &k104, &k1280, &k1281}), rules);
+        const bool saved = std::find(port.calls.begin(), port.calls.end(), "do \"save_param_zone\"") != port.calls.end();
+        if (tc.failed < 0) {
+            EXPECT_TRUE(r.ok()) << tc.what;
+            EXPECT_TRUE(saved) << tc.what;
+            continue;
+        }
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
+        EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
+        EXPECT_EQ(r.Refused, !tc.unclear) << tc.what;
+        EXPECT_EQ(r.Unclear, tc.unclear) << tc.what;
+        EXPECT_TRUE(r.MustReport()) << tc.what;
+        EXPECT_FALSE(saved) << tc.what;
+    }
 }
 
 TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite) {

@@ -5,6 +5,7 @@
 
 #include "comm/cmd_key.h"
 #include "comm/lib_modules.h"
+#include "core/codec.h"
 #include "support/fake_printer_library.h"
 #include "support/protocol_bytes.h"
 #include "support/test_env.h"
@@ -73,6 +74,32 @@ TEST_F(PrinterCmdTest, SetValSendsTheValueUnchangedOrLowerCased) {
     lib->calls.clear();
     EXPECT_EQ(SendSetValLower(ctx, "\"wifi_password\"", "ABCdef"), 0);
     EXPECT_EQ(lib->Written(), TextToBytes(kPrefix + "setval \"wifi_password\" \"abcdef\"\r\n"));
+}
+
+// A value read by getval goes back with the bytes read for what the user left as it was: CP932
+// reads 87 90 and 81 E0 as the same character, and each keeps its own bytes.
+TEST_F(PrinterCmdTest, AValueReadGoesBackWithItsBytesWhereTheUserLeftIt) {
+    ctx.AnsiCodePage = "CP932";
+    const std::string read = "\x87\x90" "A" "\x81\xE0";
+    const std::string shown = DecodeText(read, ctx.AnsiCodePage);
+    ASSERT_EQ(shown, DecodeText(std::string("\x81\xE0" "A" "\x81\xE0"), ctx.AnsiCodePage));
+    ASSERT_EQ(shown.substr(3, 1), "A");  // after the first character's three UTF-8 bytes
+    struct Case {
+        std::string value;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {shown, read},
+        {shown + "B", read + "B"},
+        {"B" + shown, "B" + read},
+        {shown.substr(0, 3) + "Z" + shown.substr(4), "\x87\x90" "Z" "\x81\xE0"},
+        {shown + "\u20AC", std::nullopt},  // the euro sign is no CP932 character
+    };
+    for (const Case& c : cases) EXPECT_EQ(SetValValueBytesKeeping(ctx, c.value, read), c.bytes) << c.value;
+    EXPECT_EQ(SendSetValBytesThenRead(ctx, "\"wifi_name\"", *SetValValueBytesKeeping(ctx, shown + "B", read)), 0);
+    Bytes sent = TextToBytes(kPrefix + "setval \"wifi_name\" \"");
+    for (uint8_t b : Bytes{0x87, 0x90, 'A', 0x81, 0xE0, 'B', '"', '\r', '\n'}) sent.push_back(b);
+    EXPECT_EQ(lib->Written(), sent);
 }
 
 // A quote, CR or LF in a name or value would end the quoted field or start a second command.

@@ -115,6 +115,12 @@ TEST_F(RfidTagTest, RepliesGiveTheirOutcome) {
         {'w', "okNG", O::WriteSent, "", false},
         {'w', std::string_view("ok\0o", 4), O::WriteSent, "", false},
         {'w', "error", O::WriteSent, "", false},
+        // Six bytes whose last is no NUL: neither answer.
+        {'w', std::string_view("ok\0okX", 6), O::WriteSent, "", false},
+        {'w', std::string_view("NG\0NG!", 6), O::WriteSent, "", false},
+        // A whole success answer with more behind it is no whole answer; a refusal stays one.
+        {'w', std::string_view("ok\0ok\0ok", 8), O::WriteSent, "", false},
+        {'w', std::string_view("NG\0NG\0ok", 8), O::WriteRefused, "", false},
         {'s', "error", O::WriteRefused, "", false},
         {'s', std::string_view("ng\0", 3), O::WriteRefused, "", false},
         {'s', "a1b2", O::WriteOk, "a1b2", false},

@@ -246,4 +246,89 @@ INSTANTIATE_TEST_SUITE_P(CodePages, CodecSweepOf, ::testing::ValuesIn(kSwept), [
     return name;
 });
 
+namespace {
+// The bytes EncodeTextKeepingRead gives for text read from read; empty with `refused` set when it
+// refuses.
+Bytes Keeping(const std::string& text, const Bytes& read, const std::string& cp, bool* refused = nullptr) {
+    Bytes out;
+    std::string bad;
+    const bool ok = EncodeTextKeepingRead(text, read, cp, out, bad);
+    if (refused) *refused = !ok;
+    return out;
+}
 }  // namespace
+
+// Every pair of CP932 and CP950, read and written back untouched, gives the bytes read, whether
+// or not another pair reads as the same character; and where one does, an edit beside the pair
+// leaves the pair's bytes as they were.
+TEST(CodecSweep, ATextWrittenBackUntouchedKeepsTheBytesOfEveryPair) {
+    for (const std::string cp : {"CP932", "CP950"}) {
+        size_t sharing = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const Bytes pair = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
+                const std::string shown = Decode(pair, cp);
+                ASSERT_EQ(Keeping(shown, pair, cp), pair) << cp << " " << Hex(pair);
+                // A pair whose character the code page writes with other bytes.
+                Bytes plain;
+                std::string bad;
+                if (!EncodeTextExact(shown, cp, plain, bad) || plain == pair) continue;
+                ++sharing;
+                const Bytes read = {'a', pair[0], pair[1], 'b'};
+                const std::string text = Decode(read, cp);
+                ASSERT_EQ(text.front(), 'a');
+                // The first letter changed, a letter added at the end, both.
+                EXPECT_EQ(Keeping("x" + text.substr(1), read, cp), (Bytes{'x', pair[0], pair[1], 'b'})) << cp << " " << Hex(pair);
+                EXPECT_EQ(Keeping(text + "c", read, cp), (Bytes{'a', pair[0], pair[1], 'b', 'c'})) << cp << " " << Hex(pair);
+                EXPECT_EQ(Keeping("x" + text.substr(1, text.size() - 2) + "yz", read, cp),
+                          (Bytes{'x', pair[0], pair[1], 'y', 'z'}))
+                    << cp << " " << Hex(pair);
+            }
+        // CP932: the NEC row 13 and the NEC-selected IBM rows against the IBM rows; CP950: a few.
+        EXPECT_GE(sharing, cp == "CP932" ? 398u : 10u) << cp;
+    }
+}
+
+TEST(CodecSweep, AnEditedTextKeepsTheBytesOfWhatWasLeftAsItWas) {
+    struct Case {
+        const char* what;
+        std::string cp;
+        Bytes read;
+        std::string text;  // the text as the user left it
+        Bytes sent;
+        bool refused;
+    };
+    // CP932: 87 90 (NEC row 13) and 81 E0 read as the same character; ED 40 (NEC-selected IBM) and
+    // FA 5C (IBM) likewise. CP950: F9 F9 and A2 A4; EE EF and FA 40.
+    const std::string necEqual = Decode(Bytes{0x87, 0x90}, "CP932");
+    const std::string ibm = Decode(Bytes{0xED, 0x40}, "CP932");
+    const std::string box = Decode(Bytes{0xF9, 0xF9}, "CP950");
+    const std::string pua = Decode(Bytes{0xEE, 0xEF}, "CP950");
+    const std::vector<Case> cases = {
+        {"untouched", "CP932", {0x87, 0x90, 0xED, 0x40}, necEqual + ibm, {0x87, 0x90, 0xED, 0x40}, false},
+        {"a letter put between", "CP932", {0x87, 0x90, 0xED, 0x40}, necEqual + "A" + ibm, {0x87, 0x90, 'A', 0xED, 0x40},
+         false},
+        {"the first removed", "CP932", {0x87, 0x90, 0xED, 0x40}, ibm, {0xED, 0x40}, false},
+        {"the text emptied", "CP932", {0x87, 0x90}, "", {}, false},
+        {"a text typed where none was read", "CP932", {}, "A", {'A'}, false},
+        {"a typed character the page cannot hold", "CP932", {0x87, 0x90}, necEqual + "\u20AC", {}, true},
+        {"untouched", "CP950", {0xF9, 0xF9, 0xEE, 0xEF}, box + pua, {0xF9, 0xF9, 0xEE, 0xEF}, false},
+        {"the middle changed", "CP950", {0xF9, 0xF9, '1', 0xEE, 0xEF}, box + "2" + pua, {0xF9, 0xF9, '2', 0xEE, 0xEF},
+         false},
+        // A pair the page has no character for reads as U+FFFD, and goes back as read.
+        {"an unassigned pair beside an edit", "CP950", {0xA3, 0xFE, 'a'}, "\uFFFD" "b", {0xA3, 0xFE, 'b'}, false},
+        // A lone lead byte reads as its stand-in and goes back as itself.
+        {"a lone lead byte at the end", "CP932", {'a', 0x81}, Decode(Bytes{'b', 0x81}, "CP932"), {'b', 0x81}, false},
+        {"a single-byte page", "CP1252", {'a', 0x81, 'c'}, Decode(Bytes{'b', 0x81, 'c'}, "CP1252"), {'b', 0x81, 'c'},
+         false},
+        {"UTF-8", "UTF-8", {'a', 0xE4, 0xB8, 0xAD}, "b\u4E2D", {'b', 0xE4, 0xB8, 0xAD}, false},
+    };
+    for (const Case& c : cases) {
+        bool refused = false;
+        const Bytes sent = Keeping(c.text, c.read, c.cp, &refused);
+        EXPECT_EQ(refused, c.refused) << c.cp << ": " << c.what;
+        EXPECT_EQ(sent, c.sent) << c.cp << ": " << c.what << ": " << Hex(sent);
+    }
+}
+
+}  // namespace ZORV_UNITY_ID

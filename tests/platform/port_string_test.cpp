@@ -66,6 +66,33 @@ TEST(PortString, KindsAndDevices) {
     }
 }
 
+// A port map entry is a device path as a typed one is: anything else refuses the old name it maps.
+TEST(PortString, MappedNamesNameDevicePathsOnly) {
+    const std::pair<std::string, bool> targets[] = {
+        {"/dev/ttyUSB1", true},
+        {"/dev/usb/lp2", true},
+        {"/etc/passwd", false},
+        {"/tmp/printer", false},
+        {"ttyUSB0", false},
+        {"dev/ttyUSB0", false},
+        {"/dev/../etc/passwd", false},
+        {"/dev/./ttyS0", false},
+        {"/dev/usb/..", false},
+        {"/dev/", false},
+        {"", false},
+        {std::string("/dev/ttyUSB0\0/etc/passwd", 24), false},
+    };
+    for (const auto& [target, ok] : targets)
+        for (const char* name : {"COM4", "LPT3"}) {
+            const std::map<std::string, std::string> map = {{name, target}};
+            const PortSpec s = ParsePortString(std::string(name) == "COM4" ? "COM4,9600,n,8,1,n" : "LPT3", map);
+            EXPECT_EQ(s.kind == PortKind::Invalid, !ok) << name << " -> " << target << " " << s.error;
+            if (ok) {
+                EXPECT_EQ(s.device, target) << name;
+            }
+        }
+}
+
 TEST(PortString, SerialSettings) {
     PortSpec s = ParsePortString("COM2,115200,o,7,2,x");
     ASSERT_EQ(s.kind, PortKind::Serial);

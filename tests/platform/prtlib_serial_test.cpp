@@ -144,10 +144,16 @@ TEST_F(PrtLibSerial, ParallelWritesAndReadsAnswerNoByteAtOnce) {
     EXPECT_FALSE(lib->WaitInput(h, 60000));
 }
 
+// A mapped name is a device path as a typed one is: one outside /dev is a bad port string, and
+// nothing is opened.
 TEST_F(PrtLibSerial, ParallelNameMappedToARegularFileIsRefusedAndTheFileKept) {
     std::string file = tc.root.Write("notadevice", "keep");
     tc.ctx.PortDeviceMap["LPT2"] = file;
-    EXPECT_EQ(lib->PortOpen(h, "LPT2"), prtcode::OpenFailed);
+    EXPECT_EQ(lib->PortOpen(h, "LPT2"), prtcode::BadPortString);
+    EXPECT_EQ(ReadFileText(file), "keep");
+    tc.ctx.FilesDir = tc.FilesDir();
+    tc.root.Write("prog/files/Option.ini", "[Option]\r\nToolType=Mobile\r\n[PortMap]\r\nCOM8=" + file + "\r\n");
+    EXPECT_EQ(lib->PortOpen(h, "COM8,9600,n,8,1,n"), prtcode::BadPortString);
     EXPECT_EQ(ReadFileText(file), "keep");
 }
 
