@@ -87,7 +87,7 @@ TEST_F(NvImageWindowTest, BmpPngAndJpegBecomeImagesOneToThreeAndEachPrints) {
         if (!t.empty() && (progress.empty() || progress.back() != t)) progress.push_back(t);
         return !w->Sending();
     }));
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "FormDownloadImages_Sent")});
 
     const std::vector<LogEntry> sets = Of(CmdKind::FsQ);
     ASSERT_EQ(sets.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(NvImageWindowTest, WithoutPrintingOnlyTheSetIsStored) {
     Add(Picture("b.png", 8, 8, "PNG"));
     w->chkPrintAfterDL->setChecked(false);
     Download();
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "FormDownloadImages_Sent")});
     EXPECT_EQ(Of(CmdKind::FsQ).size(), 1u);
     EXPECT_TRUE(Of(CmdKind::FsP).empty());
     EXPECT_EQ(Image(2), Bytes(8, 0xFF));

@@ -312,5 +312,8 @@ void T_frmDownloadImages::DLFinish() {
         MessageBox(ctx_, ctx_.Lang_Err_WriteData, ctx_.Lang_MSG_Title_Error, MsgBoxFlags::IconError);
         return;
     }
-    MessageBox(ctx_, ctx_.Lang_DownloadSuccess, ctx_.Lang_MSG_Title_Message, MsgBoxFlags::IconInformation);
+    // The definition has no answer and the printer lists no NV image: all the window knows is
+    // that the data went out.
+    MessageBox(ctx_, LangText(ctx_, "FormDownloadImages_Sent"), ctx_.Lang_MSG_Title_Message,
+               MsgBoxFlags::IconInformation);
 }

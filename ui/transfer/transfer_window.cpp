@@ -1,6 +1,7 @@
 #include "ui/transfer/transfer_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QShowEvent>
 
@@ -26,6 +27,14 @@ void TransferWindow::showEvent(QShowEvent* event) {
 void TransferWindow::closeEvent(QCloseEvent* event) {
     if (engine_.Busy()) StopTransfer();
     QDialog::closeEvent(event);
+}
+
+void TransferWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TransferWindow::StartJob(TransferJob job) {
