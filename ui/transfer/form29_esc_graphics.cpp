@@ -257,6 +257,7 @@ void TForm29::btnGetAllImageClick() {
 }
 
 void TForm29::btnPrintImageClick() {
+    if (sending_ || !PrinterUsable()) return;
     const std::string kc = SelectedKeyCode();
     if (kc.size() != 2 || !OpenForList()) return;
     ctx_.LastResult = PrtWriteData(ctx_, EscNvPrintJob(kc));
@@ -276,6 +277,7 @@ void TForm29::DeleteAndList(const std::vector<uint8_t>& request, const std::opti
 }
 
 void TForm29::btnDelCurImageClick() {
+    if (sending_ || !PrinterUsable()) return;
     const std::string kc = SelectedKeyCode();
     if (kc.size() != 2 || !OpenForList()) return;
     DeleteAndList(EscNvDeleteRequest(kc), kc);
