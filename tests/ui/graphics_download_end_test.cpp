@@ -163,9 +163,9 @@ TEST(GraphicsDownloadEnd, ACloseOrEscapeInTheReadsAfterTheDownloadEndsThemWithNo
             SCOPED_TRACE(std::string(zpl ? "ZPL" : "ESC/POS") + (how == WayOut::Close ? ", closed" : ", Escape"));
             GraphicsDownload d(zpl);
             SimWindowHarness& h = d.h;
-            // Far beyond the test's run: only the way out ends the reads.
-            h.ctx.Timing.ZplListReplyWaitMs = h.ctx.Timing.EscNvReplyWaitMs = 600000;
-            h.ctx.Timing.ReadFirstByteMs = 600000;
+            // Beyond the test's run: only the way out ends the reads at once.
+            h.ctx.Timing.ZplListReplyWaitMs = h.ctx.Timing.EscNvReplyWaitMs = 20000;
+            h.ctx.Timing.ReadFirstByteMs = 20000;
             if (zpl) h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply());
             else h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kEscBytesThroughDefine));
             UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
