@@ -757,6 +757,8 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
     if (row.downloading) {
         EXPECT_TRUE(WaitWithEvents([&] { return !row.downloading(w); }, 60000));
     }
+    // The download has ended: the printer may read again (what the window wrote, and its close).
+    if (printer == WritePrinter::StopsReading) h.sim->Thaw();
     h.sim->WaitUntilQuiet(10, 3000);
 
     std::string shown;
