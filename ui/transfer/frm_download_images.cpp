@@ -29,6 +29,7 @@
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/transfer/picture_convert.h"
+#include "ui/transfer/transfer_window.h"
 
 namespace {
 
@@ -133,6 +134,10 @@ void T_frmDownloadImages::closeEvent(QCloseEvent* event) {
         sending_ = false;
     }
     QDialog::closeEvent(event);
+}
+
+void T_frmDownloadImages::keyPressEvent(QKeyEvent* event) {
+    if (!CloseOnEscape(this, event)) QDialog::keyPressEvent(event);
 }
 
 void T_frmDownloadImages::FormShow() {

@@ -29,12 +29,14 @@ void TransferWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+bool CloseOnEscape(QWidget* window, QKeyEvent* event) {
+    if (!event->matches(QKeySequence::Cancel)) return false;
+    window->close();
+    return true;
+}
+
 void TransferWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!CloseOnEscape(this, event)) QDialog::keyPressEvent(event);
 }
 
 void TransferWindow::StartJob(TransferJob job) {

@@ -11,12 +11,18 @@
 #include "comm/transfer_engine.h"
 #include "ui/transfer/transfer_controls.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class TransferSignals;
 struct Context;
+
+// Escape in a download window is its close (closeEvent with the stop, the messages and the
+// refusals a close has), where a dialog's own Escape would only hide it: true when the key was
+// Escape and the window was asked to close.
+bool CloseOnEscape(QWidget* window, QKeyEvent* event);
 
 class TransferWindow : public QDialog {
     Q_OBJECT
