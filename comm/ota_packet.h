@@ -106,5 +106,7 @@ TransferStatus OtaTransferStart(const TransferIo& io, const OtaStartPlan& plan, 
 // Timing.OtaAnswerRounds rounds of OtaAnswerTries reads, each waiting at most
 // Timing.OtaAnswerTryWaitMs for its bytes, Timing.OtaAnswerRoundWaitMs between the rounds. A
 // network transfer recovers (the port closed, opened again and the chunk resent; pauses of
-// Timing.OtaRecoveryPauseMs). The job keeps a reference to the context.
+// Timing.OtaRecoveryPauseMs); the reads after a resend take the rounds the chunk's answer wait has
+// left (at least one), so a printer that has stopped gives the answer error after one answer wait
+// however often it is reconnected. The job keeps a reference to the context.
 TransferJob OtaTransferJob(Context& ctx, std::shared_ptr<OtaPacketSource> source, OtaStartPlan plan, bool network);

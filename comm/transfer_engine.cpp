@@ -165,22 +165,27 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
     std::vector<uint8_t> packet;
     std::vector<uint8_t> ack;
     // The answer's reads, in rounds, each asking for the bytes still missing. A read that fails
-    // (other than "nothing came") ends the rounds: more rounds cannot bring the answer.
-    auto readAnswer = [&]() -> int {
+    // (other than "nothing came") ends the rounds: more rounds cannot bring the answer. The rounds
+    // come out of roundsLeft, the packet's one answer wait; a read after a resend has at least
+    // one round.
+    auto readAnswer = [&](int& roundsLeft) -> int {
         const int size = static_cast<int>(ack.size());
         int total = 0;
-        const int rounds = std::max(job.AckRounds, 1);
+        const int rounds = std::max(roundsLeft, 1);
+        int used = 0;
         for (int round = 0; round < rounds && total < size; ++round) {
             if (round > 0) {
                 if (StopSet()) break;
                 if (job.Io.WaitReply) job.Io.WaitReply(job.AckRoundWaitMs);
             }
+            ++used;
             int got = 0;
             out.lastResult = ReadAnswerTries(job.Io, ack.data() + total, size - total, got, job.AckTryWaitMs,
                                              job.AckRetryPauseMs, job.AckTries);
             total += std::clamp(got, 0, size - total);
             if (out.lastResult != prtcode::Ok && out.lastResult != prtcode::ReadTimeout) break;
         }
+        roundsLeft = std::max(roundsLeft - used, 0);
         return total;
     };
     // One try of the recovery: 1 written again, 0 try once more, -1 the job ends with `end`. A stop
@@ -255,7 +260,8 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
             } else if (job.AckWaitMs > 0 && job.Io.WaitReply) {
                 job.Io.WaitReply(job.AckWaitMs);
             }
-            int count = readAnswer();
+            int roundsLeft = std::max(job.AckRounds, 1);
+            int count = readAnswer(roundsLeft);
             if (StopSet()) return TransferStatus::Stopped;
             if (recovers && count < static_cast<int>(ack.size()) && index + 1 < out.packetCount) {
                 TransferStatus end = TransferStatus::AckFailed;
@@ -266,7 +272,7 @@ void TransferEngine::Run(TransferJob job, ProgressFn onProgress, FinishedFn onFi
                     if (r < 0) return end;
                     if (r == 0) continue;
                     if (job.Io.WaitReply) job.Io.WaitReply(job.Recovery.AnswerWaitMs);
-                    count = readAnswer();
+                    count = readAnswer(roundsLeft);
                     if (StopSet()) return TransferStatus::Stopped;
                 }
             }

@@ -150,7 +150,8 @@ struct TransferOutcome {
 // Reopen and resend: up to Tries times, Reopen (a port result, 0 = open), then the same packet;
 // a failed reopen or write waits PauseMs (a real pause, ended by a stop) before the next try.
 // After a resend for a missing answer the answer is waited for again (AnswerWaitMs deadline,
-// then the answer's reads); an answer that stays incomplete after the last try is judged as it is.
+// then the answer's reads, in the rounds the packet's answer wait has left, at least one); an
+// answer that stays incomplete after the last try is judged as it is.
 struct TransferRecovery {
     std::function<int()> Reopen;  // empty: no recovery
     int Tries = 3;
@@ -175,7 +176,10 @@ struct TransferJob {
     int AckRetryPauseMs = 0;
     int AckTries = 1;
     // Rounds of the answer's reads: a round that leaves bytes missing is followed, after a
-    // deadline of AckRoundWaitMs, by one more for the bytes still missing.
+    // deadline of AckRoundWaitMs, by one more for the bytes still missing. The rounds are the
+    // packet's whole answer wait: the reads after the recovery's resends take the rounds left
+    // (at least one each), so a printer that answers nothing, reopened or not, ends the packet
+    // within AckRounds rounds and one more per resend.
     int AckRounds = 1;
     int AckRoundWaitMs = 0;
     int EndPauseMs = 0;  // real pause before the end actions

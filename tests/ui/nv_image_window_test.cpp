@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -87,7 +88,7 @@ TEST_F(NvImageWindowTest, BmpPngAndJpegBecomeImagesOneToThreeAndEachPrints) {
         if (!t.empty() && (progress.empty() || progress.back() != t)) progress.push_back(t);
         return !w->Sending();
     }));
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "FormDownloadImages_Sent")});
 
     const std::vector<LogEntry> sets = Of(CmdKind::FsQ);
     ASSERT_EQ(sets.size(), 1u);
@@ -140,10 +141,28 @@ TEST_F(NvImageWindowTest, WithoutPrintingOnlyTheSetIsStored) {
     Add(Picture("b.png", 8, 8, "PNG"));
     w->chkPrintAfterDL->setChecked(false);
     Download();
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "FormDownloadImages_Sent")});
     EXPECT_EQ(Of(CmdKind::FsQ).size(), 1u);
     EXPECT_TRUE(Of(CmdKind::FsP).empty());
     EXPECT_EQ(Image(2), Bytes(8, 0xFF));
+}
+
+// Escape while the download runs is the window's close: the download stops, the port closes, no
+// box follows (a dialog's own Escape would only hide the window and leave both running).
+TEST_F(NvImageWindowTest, EscapeDuringTheDownloadIsTheClose) {
+    h.ctx.Timing.NvImageProgressStepMs = 600000;  // only the close ends the progress
+    Open();
+    Add(Picture("black.png", 16, 8, "PNG"));
+    w->btnDownload->click();
+    ASSERT_TRUE(WaitWithEvents([&] { return !EntriesOf(h.sim->Log(), CmdKind::FsQ).empty(); }, 10000));
+    ASSERT_TRUE(w->Sending());
+    QWidget* to = w->focusWidget() ? w->focusWidget() : w.get();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(to, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    ASSERT_TRUE(WaitWithEvents([&] { return !w->isVisible(); }, 5000));
+    EXPECT_FALSE(w->Sending());
+    EXPECT_TRUE(WaitWithEvents([&] { return h.sim->OpenConnectionCount() == 0; }, 5000));
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
 }
 
 TEST_F(NvImageWindowTest, AnEmptyListIsRefusedBeforeThePortOpens) {

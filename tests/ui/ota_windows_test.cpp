@@ -22,6 +22,8 @@
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/transfer_wait.h"
+#include "support/qt/wait_events.h"
+#include "support/sched_lateness.h"
 #include "support/sim_command_log.h"
 #include "ui/main/tool_launch.h"
 #include "ui/transfer/frm_dfu_k715s.h"
@@ -310,6 +312,44 @@ TEST_F(OtaWindowTest, AStopRightAfterTheStartIsNeverLost) {
         h.sim->Thaw();
         EXPECT_TRUE(h.sim->WaitUntilQuiet(50, 5000));
         EXPECT_TRUE(Chunks().empty()) << "a chunk went out after the stop";
+        w.reset();
+        h.sim->Stop();
+    }
+}
+
+// The Wi-Fi module's firmware (OTA mode) to a printer that has stopped: it takes the connection
+// and every reconnection and reads and answers nothing. The window's error comes within the
+// chunk's one answer wait (its rounds of five reads and the waits between them) and what comes
+// before it (the size query's read, the pause after "wifi_enter_ota"), also for a network model
+// whose recovery reconnects and resends the chunk three times: a resend adds one round, not a
+// second answer wait.
+TEST_F(OtaWindowTest, AStoppedPrinterEndsTheWifiModuleFirmwareWithinTheAnswerWait) {
+    for (const char* model : {"QV-R671", "QV-R846PRO"}) {
+        SCOPED_TRACE(model);
+        w.reset();
+        Start(model);
+        TimingProfile& t = h.ctx.Timing;
+        t.OtaAnswerRounds = 40;
+        t.OtaAnswerTryWaitMs = 10;
+        t.OtaAnswerRoundWaitMs = 5;
+        const int round = OtaAnswerTries * t.OtaAnswerTryWaitMs + t.OtaAnswerRoundWaitMs;
+        const int recovery = 3 * (t.OtaRecoveryAnswerWaitMs + round);
+        const int bound = t.OtaEnterPauseMs + t.GetValBytesPauseMs + t.ReadFirstByteMs + t.OtaAnswerWaitNetMs +
+                          t.DrainMs + t.OtaAnswerRounds * round + recovery + 500;
+        h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        Open<TfrmDFU_K715S>(10000, true);
+        h.t.boxes->boxes.clear();
+        SchedLateness late;
+        const auto start = std::chrono::steady_clock::now();
+        w->btnDownload->click();
+        ASSERT_TRUE(WaitWithEvents([&] { return !w->Transferring(); }, 120000));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        late.Stop();
+        EXPECT_LE(took.count(), bound + late.TotalMs());
+        std::vector<std::string> texts;
+        for (const auto& b : h.t.boxes->boxes) texts.push_back(b.text);
+        EXPECT_EQ(texts, std::vector<std::string>{Text("FormDFU_W86P_ErrIO")});
+        h.sim->Thaw();
         w.reset();
         h.sim->Stop();
     }

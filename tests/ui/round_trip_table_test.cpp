@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -25,12 +26,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "round_trip_known_faults.h"
 #include "support/failing_writes_library.h"
 #include "support/block_seed.h"
 #include "support/qt/paraset_harness.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/window_read_wait.h"
+#include "core/config_reader.h"
+#include "core/editions.h"
 #include "core/language.h"
 #include "core/zorvvar.h"
 #include "support/protocol_bytes.h"
@@ -38,7 +43,11 @@
 #include "support/window_block_seeds.h"
 #include "ui/main/form14_info.h"
 #include "ui/main/frm_command_test.h"
+#include "ui/transfer/frm_download_images.h"
+#include "ui/transfer/stored_graphics_window.h"
 #include "ui/wireless/rfid_window_common.h"
+#include "support/qt/test_pictures.h"
+#include "support/qt/wait_events.h"
 
 namespace ZORV_UNITY_ID {
 
@@ -161,6 +170,9 @@ struct RoundTripRow {
     // A window that only writes (nothing to read back): a row of the sweep of success messages
     // below, not of the round trip; its change fills in what it sends.
     bool writeOnly = false;
+    // A download window: its write runs on after the click until downloading(window) is false,
+    // and its sweep also has a printer that stops reading part-way through the download.
+    std::function<bool(QWidget*)> downloading = {};
 };
 
 // A seeded block: the distinct filler bytes (i * 7 + 3: many of them out of every range), the
@@ -206,6 +218,18 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// The picture the download windows send: 200 x 100 dots, half black, a few kilobytes of raster
+// rows (this process's own file).
+const std::string& SweepPicture() {
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() /
+                               ("zorv_sweep_" + std::to_string(getpid()) + ".png")).string();
+        EXPECT_TRUE(SaveHalfBlackPicture(p, 200, 100));
+        return p;
+    }();
+    return path;
+}
 
 std::vector<RoundTripRow> Rows() {
     std::vector<RoundTripRow> rows;
@@ -551,6 +575,38 @@ std::vector<RoundTripRow> Rows() {
                          {}, "btnSend"};
     console.writeOnly = true;
     rows.push_back(console);
+    // ---- the download windows: the picture chosen, then downloaded ----
+    auto graphicsBusy = [](QWidget* w) { return static_cast<StoredGraphicsWindow*>(w)->Sending(); };
+    auto choosePicture = [](QWidget* w) { SetEdit(w, "txtFilePath", SweepPicture().c_str()); };
+    RoundTripRow zpl{"TForm10", "QV-R846PRO", "cpcl", CmdFamilyCpcl, "1033", Store::Keys, {},
+                     [](Context& ctx, printer_sim::PrinterSim& sim) {
+                         // As the main window does: the model speaks CPCL, selected again.
+                         ctx.ProtocolTypeIniFile = "ProtocolType.ini";
+                         LoadProtocolModelLists(ctx, TOemClass());
+                         ApplyPrinterSelection(ctx, PrinterListEntry{"QV-R846PRO", "NET", SimPortString(sim), ""});
+                         sim.SetCommandSet(0);
+                         sim.SetValue("use_capacity", "1000");
+                         sim.SetValue("remain_capacity", "2000000");
+                     },
+                     {}, choosePicture, {}, "btnDLFile"};
+    zpl.writeOnly = true;
+    zpl.downloading = graphicsBusy;
+    rows.push_back(zpl);
+    RoundTripRow esc{"TForm29", "QV-K715E", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
+                     [](Context&, printer_sim::PrinterSim& sim) {
+                         sim.SetCommandSet(1);
+                         sim.SetValue("nv_capacity", "500000");
+                     },
+                     {}, choosePicture, {}, "btnDLFile"};
+    esc.writeOnly = true;
+    esc.downloading = graphicsBusy;
+    rows.push_back(esc);
+    RoundTripRow nvImage{"T_frmDownloadImages", "QV-G651", "esc", CmdFamilyEsc, "1033", Store::Keys, {}, {}, {},
+                         [](QWidget* w) { static_cast<T_frmDownloadImages*>(w)->AddPicture(SweepPicture()); },
+                         {}, "btnDownload"};
+    nvImage.writeOnly = true;
+    nvImage.downloading = [](QWidget* w) { return static_cast<T_frmDownloadImages*>(w)->Sending(); };
+    rows.push_back(nvImage);
     return rows;
 }
 
@@ -748,13 +804,22 @@ std::vector<std::string> SuccessMessageKeys() {
     return {keys.begin(), keys.end()};
 }
 
-enum class WritePrinter { Refusing, Silent, Frozen };
+// Refusing: every write refused (setkeys, values) or, where the protocol has no answer to refuse
+// with, not taken by the port. Frozen: the printer reads and answers nothing from the click on.
+// StopsReading (downloads): the printer stops reading part-way through the download, its
+// connection open; the system's buffers take the rest.
+enum class WritePrinter { Refusing, Silent, Frozen, StopsReading };
+
+// The printer reads this many bytes of a download and then nothing (less than every sweep
+// download sends).
+constexpr size_t kSweepBytesBeforeFreeze = 1000;
 
 const char* PrinterName(WritePrinter printer) {
     switch (printer) {
         case WritePrinter::Refusing: return "refusing";
         case WritePrinter::Silent: return "silent";
         case WritePrinter::Frozen: return "frozen";
+        case WritePrinter::StopsReading: return "stops reading";
     }
     return "";
 }
@@ -767,8 +832,11 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
     if (printer == WritePrinter::Refusing) {
         h.sim->SetSetKeyRefusal(1);
         for (const auto& [name, text] : before.values) h.sim->RefuseValueWrite(name);
-        // The parameter block has no answer to refuse with: its port takes no write.
-        if (row.store == Store::Block) failing = FailWrites(h.ctx, {""});
+        // The parameter block and a download have no answer to refuse with: the port takes no
+        // write.
+        if (row.store == Store::Block || row.downloading) failing = FailWrites(h.ctx, {""});
+    } else if (printer == WritePrinter::StopsReading) {
+        h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kSweepBytesBeforeFreeze));
     } else if (printer == WritePrinter::Silent) {
         h.sim->SetAckPolicy(printer_sim::AckPolicy::Never);
         for (int k = static_cast<int>(printer_sim::CmdKind::Raw); k <= static_cast<int>(printer_sim::CmdKind::WifiCert); ++k)
@@ -784,6 +852,10 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
         h.ctx.Timing.ReadFirstByteMs = 30;
     if (printer == WritePrinter::Frozen) h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
     Find<QPushButton>(w, row.writeButton.c_str())->click();
+    if (row.downloading) {
+        EXPECT_TRUE(WaitWithEvents([&] { return !row.downloading(w); }, 60000));
+    }
+    // The write has ended: the printer may read again (what the window wrote, and its close).
     h.sim->Thaw();
     h.sim->WaitUntilQuiet(10, 3000);
     if (row.taken) {
@@ -818,7 +890,11 @@ TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
     const RoundTripRow& row = rows.at(GetParam());
     if (row.refused && !row.taken) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
     ASSERT_FALSE(SuccessMessageKeys().empty());
-    for (WritePrinter printer : {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen}) {
+    for (WritePrinter printer :
+         {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen, WritePrinter::StopsReading}) {
+        // A download's stopped printer is the one that stops reading part-way through it.
+        if (printer == WritePrinter::StopsReading && !row.downloading) continue;
+        if (printer == WritePrinter::Frozen && row.downloading) continue;
         SCOPED_TRACE(std::string(row.window) + " " + PrinterName(printer));
         auto cell = [&row, printer](auto& h) {
             printer_sim::SimState seeded;

@@ -239,6 +239,7 @@ void TForm10::btnDLFileClick() {
             MessageBox(ctx_, LangText(ctx_, "mNoSP"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconError);
             return stop();
         }
+        graphicName_ = *name;
         StartPieces({}, std::vector<uint8_t>(command.begin(), command.end()), ZplPieceSize,
                     ctx_.Timing.ZplPiecePauseMs, ctx_.Timing.ZplDownloadEndMs);
     } catch (const std::exception& e) {
@@ -248,11 +249,16 @@ void TForm10::btnDLFileClick() {
 }
 
 void TForm10::DownloadSent() {
-    ListGraphics();
-    RefreshSpace();
-    PrtSessionClose(ctx_);
-    if (EndOfReadsStopped()) return;
-    ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    // A printer stores graphic names in its own case: the listing's name may differ in case only.
+    ConfirmDownload(
+        [this] {
+            const Listing listed = ReadListing();
+            if (listed) ShowListing(*listed);
+            PrtSessionClose(ctx_);
+            RefreshSpace();
+            return listed;
+        },
+        graphicName_, true);
 }
 
 void TForm10::DownloadEnded() { btnDLFile->setText(Q(msgDL_)); }

@@ -12,7 +12,8 @@
 //
 // The printer takes no other command while a "~DG" command is incomplete: when a piece cannot be
 // written the port is closed, the user is told to restart the printer, and the window sends
-// nothing more until it is opened again (ui/transfer/stored_graphics_window.h).
+// nothing more until it is opened again (ui/transfer/stored_graphics_window.h). A download is
+// done when the "^HW" listing read after it names the graphic.
 //
 // Mode() answers "zpl", "cpcl" or "" (no answer yet).
 #include <cstdint>
@@ -76,4 +77,6 @@ private:
     std::string SelectedName() const;
     void DownloadSent() override;
     void DownloadEnded() override;
+
+    std::string graphicName_;  // the graphic being downloaded, as its bytes go out
 };

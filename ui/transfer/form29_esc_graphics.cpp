@@ -226,17 +226,18 @@ void TForm29::btnDLFileClick() {
 }
 
 void TForm29::DownloadSent() {
-    {
-        // The reads run here with the button still showing "msgCC": its press is taken in their
-        // waits and ends the download without the success message.
-        const StopClickDuringWaits cancel(btnDLFile, [this] { readsStopped_ = true; });
-        if (const Listing codes = ReadKeyCodes()) ShowKeyCodes(*codes);
-        RefreshSpace();
-    }
-    ShowProgress(false);
-    PrtSessionClose(ctx_);
-    if (EndOfReadsStopped()) return;
-    MessageBox(ctx_, ctx_.Lang_DownloadSuccess, ctx_.Lang_MSG_Title_Message, MsgBoxFlags::IconInformation);
+    ConfirmDownload(
+        [this] {
+            // The reads run here with the button still showing "msgCC": its press is taken in
+            // their waits and ends the download without a message.
+            const StopClickDuringWaits cancel(btnDLFile, [this] { readsStopped_ = true; });
+            const Listing codes = ReadKeyCodes();
+            if (codes) ShowKeyCodes(*codes);
+            if (!readsStopped_) RefreshSpace();
+            ShowProgress(false);
+            return codes;
+        },
+        keyCode_, false);
 }
 
 void TForm29::DownloadEnded() { SetButtonText(false); }
@@ -256,6 +257,7 @@ void TForm29::btnGetAllImageClick() {
 }
 
 void TForm29::btnPrintImageClick() {
+    if (sending_ || !PrinterUsable()) return;
     const std::string kc = SelectedKeyCode();
     if (kc.size() != 2 || !OpenForList()) return;
     ctx_.LastResult = PrtWriteData(ctx_, EscNvPrintJob(kc));
@@ -275,6 +277,7 @@ void TForm29::DeleteAndList(const std::vector<uint8_t>& request, const std::opti
 }
 
 void TForm29::btnDelCurImageClick() {
+    if (sending_ || !PrinterUsable()) return;
     const std::string kc = SelectedKeyCode();
     if (kc.size() != 2 || !OpenForList()) return;
     DeleteAndList(EscNvDeleteRequest(kc), kc);

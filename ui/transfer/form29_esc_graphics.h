@@ -11,7 +11,8 @@
 //
 // The printer takes no other command while a define command is incomplete: when a piece cannot
 // be written the port is closed, the user is told to restart the printer, and the window sends
-// nothing more until it is opened again (ui/transfer/stored_graphics_window.h).
+// nothing more until it is opened again (ui/transfer/stored_graphics_window.h). A download is
+// done when the key code list read after it holds the new key code.
 //
 // Mode() answers "esc", "cpcl", "tspl" or "" (no answer yet).
 #include <cstdint>

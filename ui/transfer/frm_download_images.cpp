@@ -29,6 +29,7 @@
 #include "ui/common/lang_font.h"
 #include "ui/common/qt_text.h"
 #include "ui/transfer/picture_convert.h"
+#include "ui/transfer/transfer_window.h"
 
 namespace {
 
@@ -133,6 +134,10 @@ void T_frmDownloadImages::closeEvent(QCloseEvent* event) {
         sending_ = false;
     }
     QDialog::closeEvent(event);
+}
+
+void T_frmDownloadImages::keyPressEvent(QKeyEvent* event) {
+    if (!CloseOnEscape(this, event)) QDialog::keyPressEvent(event);
 }
 
 void T_frmDownloadImages::FormShow() {
@@ -312,5 +317,8 @@ void T_frmDownloadImages::DLFinish() {
         MessageBox(ctx_, ctx_.Lang_Err_WriteData, ctx_.Lang_MSG_Title_Error, MsgBoxFlags::IconError);
         return;
     }
-    MessageBox(ctx_, ctx_.Lang_DownloadSuccess, ctx_.Lang_MSG_Title_Message, MsgBoxFlags::IconInformation);
+    // The definition has no answer and the printer lists no NV image: all the window knows is
+    // that the data went out.
+    MessageBox(ctx_, LangText(ctx_, "FormDownloadImages_Sent"), ctx_.Lang_MSG_Title_Message,
+               MsgBoxFlags::IconInformation);
 }

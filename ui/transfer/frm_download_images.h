@@ -8,7 +8,9 @@
 // so each offered kind is stored. An empty list is refused before the port is opened.
 //
 // After the one blocking definition call the progress row advances one picture every three steps
-// of timProgress; the step that reaches the total ends the download (DLFinish).
+// of timProgress; the step that reaches the total ends the download (DLFinish). The printer
+// answers no definition and lists no NV image, so the end says that the pictures were sent, never
+// that the printer has them.
 #include <QDialog>
 #include <string>
 #include <vector>
@@ -66,6 +68,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // Escape is the close
 
 private:
     void SetIdle();

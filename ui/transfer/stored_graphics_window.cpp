@@ -22,6 +22,7 @@
 #include "core/language.h"
 #include "core/msgbox_routines.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/transfer/transfer_signals.h"
 
@@ -242,6 +243,25 @@ void StoredGraphicsWindow::StopTransfer() {
     // picture data: nothing more goes out from this window.
     printerInsideCommand_ = true;
     ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ZplRestart"));
+}
+
+void StoredGraphicsWindow::ConfirmDownload(const std::function<Listing()>& reads, const std::string& name,
+                                           bool ignoreCase) {
+    Listing listed;
+    {
+        const ExchangeWayOut wayOut(ctx_, this);
+        listed = reads();
+        if (ExchangeStopped(ctx_)) readsStopped_ = true;
+    }
+    PrtSessionClose(ctx_);
+    if (EndOfReadsStopped()) return;
+    if (!listed) return ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_GraphicNoListing"));
+    const bool holds = std::any_of(listed->begin(), listed->end(), [&](const std::string& n) {
+        return ignoreCase ? SameTextNoCase(n, name) : n == name;
+    });
+    if (holds) return ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_GraphicNotListed", "{0}")), "{0}",
+                                        DecodeText(name, ctx_.AnsiCodePage)));
 }
 
 bool StoredGraphicsWindow::EndOfReadsStopped() {

@@ -14,8 +14,13 @@
 // A close of the window during a download is its stop (and the ESC/POS window's Cancel): the
 // running write or pause ends at once, nothing more goes out, the port is closed and no success
 // message follows. After the last piece the window reads the list and the space again on its own
-// thread; a close then ends the download without the success message, and the window closes at
-// the end of those reads.
+// thread, inside the way out of its exchanges (ui/common/message_step.h): a close or Escape then
+// ends those reads at once, nothing more goes out, no message follows, and the window closes.
+//
+// The printer does not answer the download command itself: a download is said to be done only
+// when the list read after it holds the new graphic. Bytes the system has taken are not bytes
+// the printer has read: a printer that stopped reading, or did not store the graphic, leaves the
+// download unconfirmed, and the window says so.
 //
 // Each window builds its own layout (the base only makes the rows both use) and speaks its own
 // protocol.
@@ -121,8 +126,15 @@ protected:
     // pieces. The outcome comes to DownloadSent (every byte went) or ends the download here.
     void StartPieces(std::vector<uint8_t> head, std::vector<uint8_t> data, size_t pieceSize, int pauseMs,
                      int endPauseMs);
-    // After every piece went and the pause after them: the window's reads and its message.
+    // After every piece went and the pause after them: the window's reads and its message
+    // (ConfirmDownload).
     virtual void DownloadSent() = 0;
+    // The end of a download whose pieces all went: reads() (the window's reads on the open port,
+    // returning the listing read after the download) runs inside the way out, the open-once
+    // bracket is closed, and unless a stop came in the reads, the message: the success message
+    // when the listing holds `name` (the printer's bytes; ASCII case ignored where ignoreCase),
+    // otherwise that the download could not be confirmed.
+    void ConfirmDownload(const std::function<Listing()>& reads, const std::string& name, bool ignoreCase);
     // The download has ended, whatever its end: the window puts its button back.
     virtual void DownloadEnded() = 0;
     // The end of a download that the window's exchanges on its own thread took a stop in (a close

@@ -1,6 +1,7 @@
 #include "ui/transfer/transfer_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QShowEvent>
 
@@ -26,6 +27,16 @@ void TransferWindow::showEvent(QShowEvent* event) {
 void TransferWindow::closeEvent(QCloseEvent* event) {
     if (engine_.Busy()) StopTransfer();
     QDialog::closeEvent(event);
+}
+
+bool CloseOnEscape(QWidget* window, QKeyEvent* event) {
+    if (!event->matches(QKeySequence::Cancel)) return false;
+    window->close();
+    return true;
+}
+
+void TransferWindow::keyPressEvent(QKeyEvent* event) {
+    if (!CloseOnEscape(this, event)) QDialog::keyPressEvent(event);
 }
 
 void TransferWindow::StartJob(TransferJob job) {

@@ -2,19 +2,27 @@
 // The base of the windows that run a transfer on a TransferEngine: the engine, the signal object
 // that brings its callbacks to the GUI thread, and the window's life around a transfer: FormShow
 // on the first showing, a running transfer stopped (and waited for) when the window is closed.
-// A derived window's destructor stops a running transfer itself (its controls go first).
+// Escape is a close: it goes through the window's closeEvent, with the stop, the messages and the
+// refusals a close has (a dialog's own Escape would only hide it). A derived window's destructor
+// stops a running transfer itself (its controls go first).
 #include <QDialog>
 #include <memory>
 
 #include "comm/transfer_engine.h"
 #include "ui/transfer/transfer_controls.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class TransferSignals;
 struct Context;
+
+// Escape in a download window is its close (closeEvent with the stop, the messages and the
+// refusals a close has), where a dialog's own Escape would only hide it: true when the key was
+// Escape and the window was asked to close.
+bool CloseOnEscape(QWidget* window, QKeyEvent* event);
 
 class TransferWindow : public QDialog {
     Q_OBJECT
@@ -29,6 +37,7 @@ protected:
     virtual void StopTransfer() = 0;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Starts the job as a new generation: the reports of an earlier transfer are dropped.
     void StartJob(TransferJob job);
     // Asks the running job to stop (its running wait ends at once) and waits for its worker with

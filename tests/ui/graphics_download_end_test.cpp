@@ -1,0 +1,281 @@
+// How the stored-graphics windows' downloads (TForm10 ZPL, TForm29 ESC/POS) end: the printer does
+// not answer the download command, so "completed" only follows a listing, read after it, that
+// holds the new graphic; a close or Escape during those reads ends them at once with nothing more
+// sent and no box; Escape during the pieces is the close, with the close's stop and its warning;
+// and after a stop inside the command every button says that the printer must be restarted and
+// sends nothing.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "core/general.h"
+#include "core/language.h"
+#include "support/qt/graphics_window_world.h"
+#include "support/qt/test_pictures.h"
+#include "support/qt/wait_events.h"
+#include "support/sim_command_log.h"
+#include "ui/common/message_step.h"
+
+namespace ZORV_UNITY_ID {
+
+using printer_sim::CmdKind;
+using printer_sim::LogEntry;
+using Bytes = std::vector<uint8_t>;
+
+// The picture of these tests: 200 x 100 dots, 25 bytes a row, 2500 bytes of rows; as a ZPL
+// command 7500 characters of data (two pieces of 4096), as an ESC/POS graphic one piece. The
+// wide one (400 dots) is two pieces of rows in either window.
+constexpr int kWidth = 200, kWideWidth = 400, kHeight = 100;
+constexpr size_t kRowBytes = 2500;
+
+// The ESC/POS window's bytes from the click to the end of its define command: the key code list
+// request (1D 28 4C 04 00 30 40 4B 43), the GS 8 L head (1D 38 4C, four length bytes, 30 43 30
+// kc1 kc2 01 xL xH yL yH 31) and the rows.
+constexpr size_t kEscBytesThroughDefine = 9 + 7 + 11 + kRowBytes;
+
+// The ZPL listing as the printer sends it when it holds no graphic of the pattern.
+Bytes EmptyZplListing() {
+    const std::string t = "\x02\r\n- DIR E:*.GRF\r\n-20000 bytes free\r\n\x03\r\n";
+    return Bytes(t.begin(), t.end());
+}
+
+struct GraphicsDownload : GraphicsWindowWorld {
+    std::string path;
+    explicit GraphicsDownload(bool zplWindow, int width = kWidth) : GraphicsWindowWorld(zplWindow) {
+        path = h.t.root.str() + "pic.png";
+        EXPECT_TRUE(SaveHalfBlackPicture(path, width, kHeight));
+        w->show();
+        h.ChooseFile(path);
+        w->Button7->click();
+        h.ClearLogAndBoxesWhenQuiet();
+    }
+    // The name the new graphic is listed under.
+    std::string NewName() const { return zpl ? "pic.GRF" : "00"; }
+    std::string Text(const char* key) { return LangText(h.ctx, key); }
+    std::string NotListed() {
+        return ReplaceTextFirst(Text("FormDLF_GraphicNotListed"), "{0}", NewName());
+    }
+    bool SuccessShown() const {
+        const std::vector<std::string> boxes = h.BoxTexts();
+        return std::find(boxes.begin(), boxes.end(), h.ctx.Lang_DownloadSuccess) != boxes.end();
+    }
+};
+
+TEST(GraphicsDownloadEnd, CompletedOnlyWhenTheListingReadAfterItHoldsTheNewGraphic) {
+    enum class Printer { Stores, DoesNotStore, ListingUnanswered, StopsReading };
+    struct Case {
+        const char* what;
+        Printer printer;
+    };
+    const std::vector<Case> cases = {
+        {"stores and lists it", Printer::Stores},
+        {"does not list it", Printer::DoesNotStore},
+        {"does not answer the listing", Printer::ListingUnanswered},
+        {"stops reading part-way", Printer::StopsReading},
+    };
+    for (bool zpl : {true, false}) {
+        for (const Case& c : cases) {
+            // The ESC/POS listing request also precedes the download: no answer, no download.
+            if (!zpl && c.printer == Printer::ListingUnanswered) continue;
+            SCOPED_TRACE(std::string(zpl ? "ZPL, " : "ESC/POS, ") + c.what);
+            GraphicsDownload d(zpl);
+            SimWindowHarness& h = d.h;
+            switch (c.printer) {
+                case Printer::Stores:
+                    break;
+                case Printer::DoesNotStore:
+                    // ZPL: the printer lists none of its graphics; ESC/POS: its NV memory is
+                    // full (the window still has the space it read on showing).
+                    if (zpl) {
+                        printer_sim::Fault f;
+                        f.replaceReply = EmptyZplListing();
+                        h.sim->SetFault("zpl_format:HW", f);
+                    } else {
+                        h.sim->SetValue("nv_capacity", "100");
+                    }
+                    break;
+                case Printer::ListingUnanswered:
+                    h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply());
+                    break;
+                case Printer::StopsReading:
+                    // Part of the picture read, the rest in the system's buffers.
+                    h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(1000));
+                    break;
+            }
+            d.w->btnDLFile->click();
+            ASSERT_TRUE(WaitWithEvents([&] { return !d.w->Sending(); }, 60000));
+            const std::vector<std::string> boxes = h.BoxTexts();
+            switch (c.printer) {
+                case Printer::Stores:
+                    EXPECT_EQ(boxes, std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+                    EXPECT_TRUE(d.Holds(d.NewName()));
+                    break;
+                case Printer::DoesNotStore:
+                    EXPECT_FALSE(d.SuccessShown());
+                    EXPECT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes.empty() ? "" : boxes.back(), d.NotListed());
+                    break;
+                case Printer::ListingUnanswered:
+                case Printer::StopsReading:
+                    EXPECT_FALSE(d.SuccessShown());
+                    EXPECT_EQ(boxes.empty() ? "" : boxes.back(), d.Text("FormDLF_GraphicNoListing"));
+                    EXPECT_EQ(d.Holds(d.NewName()), c.printer == Printer::ListingUnanswered);
+                    break;
+            }
+            if (c.printer == Printer::StopsReading) {
+                // The bytes were not lost: once the printer reads again the graphic is whole.
+                h.sim->Thaw();
+                ASSERT_TRUE(WaitWithEvents([&] { return h.sim->OpenConnectionCount() == 0; }, 30000));
+                h.sim->WaitUntilQuiet(30, 5000);
+                EXPECT_TRUE(d.Holds(d.NewName()));
+            }
+            EXPECT_FALSE(h.ctx.PortOpenedOnce);
+        }
+    }
+}
+
+enum class WayOut { Close, Escape };
+
+void PostWayOut(QWidget* window, WayOut how) {
+    if (how == WayOut::Close) {
+        QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
+        return;
+    }
+    QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(to, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+}
+
+// The pieces are written and the printer has taken the whole command; the window reads the list
+// and the space on its own thread, and the printer answers nothing more. A close or Escape then
+// ends those reads at once: no box, nothing more goes out, the window closes.
+TEST(GraphicsDownloadEnd, ACloseOrEscapeInTheReadsAfterTheDownloadEndsThemWithNothingMoreSent) {
+    for (bool zpl : {true, false}) {
+        for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+            SCOPED_TRACE(std::string(zpl ? "ZPL" : "ESC/POS") + (how == WayOut::Close ? ", closed" : ", Escape"));
+            GraphicsDownload d(zpl);
+            SimWindowHarness& h = d.h;
+            // Beyond the test's run: only the way out ends the reads at once.
+            h.ctx.Timing.ZplListReplyWaitMs = h.ctx.Timing.EscNvReplyWaitMs = 20000;
+            h.ctx.Timing.ReadFirstByteMs = 20000;
+            if (zpl) h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply());
+            else h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kEscBytesThroughDefine));
+            UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+            const std::function<void()> step = h.ctx.ProcessMessages;
+            bool posted = false;
+            // The listing request after the download has reached the printer (ESC/POS: the
+            // printer has read the whole define command and stopped).
+            auto reading = [&] {
+                if (!zpl) return h.sim->Frozen();
+                for (const LogEntry& e : h.sim->Log())
+                    if (e.kind == CmdKind::ZplFormat && e.name == "HW") return true;
+                return false;
+            };
+            h.ctx.ProcessMessages = [&] {
+                if (!posted && QThread::currentThread() == d.w->thread() && !d.w->Transferring() &&
+                    d.w->Sending() && reading()) {
+                    posted = true;
+                    PostWayOut(d.w.get(), how);
+                }
+                step();
+            };
+            d.w->btnDLFile->click();
+            ASSERT_TRUE(WaitWithEvents([&] { return !d.w->Sending(); }, 60000));
+            EXPECT_TRUE(posted);
+            ASSERT_TRUE(WaitWithEvents([&] { return !d.w->isVisible(); }, 5000));
+            EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+            h.ctx.ProcessMessages = step;
+            h.sim->Thaw();
+            ASSERT_TRUE(WaitWithEvents([&] { return h.sim->OpenConnectionCount() == 0; }, 30000));
+            // After the download command the printer got at most the listing request (and the line
+            // ends after it): no space request, nothing after the way out.
+            const Bytes keyList = {0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x40, 0x4B, 0x43};
+            bool after = false;
+            int listings = 0;
+            for (const LogEntry& e : h.Commands()) {
+                if (after && e.kind != CmdKind::Raw) {
+                    const bool listing = zpl ? e.kind == CmdKind::ZplFormat && e.name == "HW" : e.raw == keyList;
+                    EXPECT_TRUE(listing) << "sent after the download: " << KindName(e.kind) << " " << e.name;
+                    listings += listing ? 1 : 0;
+                }
+                after = after || e.kind == CmdKind::ZplGraphic || (e.kind == CmdKind::GsParenL && e.name == "GS 8 L");
+            }
+            EXPECT_TRUE(after) << "the download command never came";
+            EXPECT_LE(listings, 1);
+            h.ctx.ProcessMessages = nullptr;
+        }
+    }
+}
+
+// Escape while the pieces go out is the window's close: the download stops inside its command,
+// the user is told to restart the printer, and the window closes.
+TEST(GraphicsDownloadEnd, EscapeDuringThePiecesIsTheClose) {
+    for (bool zpl : {true, false}) {
+        SCOPED_TRACE(zpl ? "ZPL" : "ESC/POS");
+        GraphicsDownload d(zpl, kWideWidth);
+        SimWindowHarness& h = d.h;
+        // After the first piece the window waits far beyond the test's run.
+        h.ctx.Timing.ZplPiecePauseMs = h.ctx.Timing.EscNvPiecePauseMs = 600000;
+        d.w->btnDLFile->click();
+        ASSERT_TRUE(WaitWithEvents([&] { return d.w->ProgressBar2->value() >= 1; }, 10000));
+        ASSERT_TRUE(d.w->Transferring());
+        PostWayOut(d.w.get(), WayOut::Escape);
+        EXPECT_TRUE(WaitWithEvents([&] { return !d.w->Sending() && !d.w->isVisible(); }, 5000));
+        EXPECT_FALSE(d.w->Transferring());
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{d.Text("FormDLF_ZplRestart")});
+        h.sim->WaitUntilQuiet(30, 3000);
+        EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+        EXPECT_FALSE(d.Holds(d.NewName()));
+    }
+}
+
+// After a stop inside the command (ESC/POS: its Cancel while the rows go out) the printer takes
+// the next bytes as picture data: every button of the window says so and sends nothing.
+TEST(GraphicsDownloadEnd, AfterAStopInsideTheCommandEveryButtonSaysRestartAndSendsNothing) {
+    GraphicsDownload d(false, kWideWidth);
+    SimWindowHarness& h = d.h;
+    d.Store({"05"});
+    h.ctx.Timing.EscNvPiecePauseMs = 600000;
+    d.w->btnGetAllImage->click();
+    ASSERT_EQ(d.Listed(), std::vector<std::string>{"05"});
+    h.ClearLogAndBoxesWhenQuiet();
+    d.w->btnDLFile->click();
+    ASSERT_TRUE(WaitWithEvents([&] { return d.w->ProgressBar2->value() >= 1; }, 10000));
+    d.w->btnDLFile->click();  // Cancel
+    ASSERT_FALSE(d.w->Sending());
+    const std::string restart = d.Text("FormDLF_ZplRestart");
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{restart});
+    h.sim->WaitUntilQuiet(30, 3000);
+    const int connections = h.sim->ConnectionCount();
+    const size_t logged = h.sim->Log().size();
+    struct Click {
+        const char* what;
+        QPushButton* button;
+        bool selected;
+    };
+    TForm29* w = static_cast<TForm29*>(d.w.get());
+    for (const Click& c : {Click{"list", w->btnGetAllImage, false}, Click{"download", w->btnDLFile, false},
+                           Click{"delete, none selected", w->btnDelCurImage, false},
+                           Click{"delete", w->btnDelCurImage, true}, Click{"delete all", w->btnDelAllImage, false},
+                           Click{"print", w->btnPrintImage, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.selected) d.Select(0);
+        else w->itemList->setCurrentItem(nullptr);
+        h.t.boxes->boxes.clear();
+        c.button->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{restart});
+    }
+    h.sim->WaitUntilQuiet(30, 3000);
+    EXPECT_EQ(h.sim->ConnectionCount(), connections);
+    EXPECT_EQ(h.sim->Log().size(), logged);
+}
+
+}  // namespace
