@@ -48,13 +48,14 @@ void DevNewPrtKeyPort::Drain() { dev_.DrainInput(); }
 namespace {
 // drainOnce(ms) waits up to ms for input to begin and drains it; it runs again while fewer than
 // owed bytes have come, until the first-byte deadline has passed since the first one began (by the
-// clock: each drain ends after its quiet time, however long it was let wait).
+// clock: each drain ends after its quiet time, however long it was let wait). A stop of the GUI
+// thread's exchange ends it at once.
 std::vector<uint8_t> DrainOwed(const Context& ctx, size_t owed, const std::function<std::vector<uint8_t>(int)>& drainOnce) {
     using Clock = std::chrono::steady_clock;
     const int step = std::max(ctx.Timing.KeyAckWaitMs, 1);
     const auto start = Clock::now();
     std::vector<uint8_t> kept = drainOnce(step);
-    while (kept.size() < owed) {
+    while (kept.size() < owed && !ExchangeStopped(ctx)) {
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         if (waited >= ctx.Timing.ReadFirstByteMs) break;
         const std::vector<uint8_t> more =

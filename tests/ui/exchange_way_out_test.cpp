@@ -19,6 +19,7 @@
 
 #include "core/config_reader.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/way_out_probe.h"
 #include "ui/common/message_step.h"
 #include "ui/wireless/frm_rfid_set.h"
 #include "ui/wireless/frm_wifi_setting_mobile_4_qv_r671.h"
@@ -28,8 +29,8 @@ namespace ZORV_UNITY_ID {
 
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
-
-enum class WayOut { Close, Escape };
+using way_out_probe::PostWayOut;
+using way_out_probe::WayOut;
 
 struct WayOutCase {
     const char* name;
@@ -143,16 +144,6 @@ const std::vector<WayOutCase>& Cases() {
          [](SimWindowHarness& h) { return h.sim->OpenConnectionCount() > 0; }, nullptr, true},
     };
     return cases;
-}
-
-void PostWayOut(QWidget* window, WayOut how) {
-    if (how == WayOut::Close) {
-        QCoreApplication::postEvent(window, new QCloseEvent);
-        return;
-    }
-    QWidget* to = window->focusWidget() ? window->focusWidget() : window;
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QCoreApplication::postEvent(to, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
 }
 
 TEST(ExchangeWayOutTest, ACloseOrEscapeDuringAWaitEndsTheExchangeAndClosesTheWindow) {
