@@ -22,6 +22,10 @@
 //     phase of every kind of transfer (connect, start answer, size query, settle, answers, between
 //     chunks, a write that stalls, the recovery's reopen and pause, the pieces and the pause after
 //     their command), bound 200 ms; and the time to the error, against the protocol's waits.
+//   - windows at their open: every window the factory creates, against a printer frozen at once,
+//     one frozen after its first 12 bytes and a port whose connect never completes, a close and an
+//     Escape posted at the first wait of the open's exchange; the worst close of each window,
+//     with the system's own timing profile; bound 200 ms.
 //   - transfer windows: the window's own path, from the click on Cancel or on the window's close
 //     (posted to the window as the window system posts them) to the idle or closed window, the
 //     printer stopped reading after 60 KB of a 300 KB download with the system's own socket
@@ -37,6 +41,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -67,6 +72,7 @@
 #include "support/qt/graphics_window_world.h"
 #include "support/qt/posted_input.h"
 #include "support/qt/test_pictures.h"
+#include "support/qt/way_out_probe.h"
 #include "tools/printer-sim/printer_sim.h"
 #include "ui/transfer/frm_dlf.h"
 
@@ -703,6 +709,33 @@ bool FontListWindowStop() {
     return Figure(std::string("  font list window, Stop") + (idle ? "" : " (never idle)"), ms, kStopBoundMs);
 }
 
+// The worst close of each window of the factory at its open (way_out_probe.h).
+bool WindowOpenCloses() {
+    using namespace way_out_probe;
+    std::printf("windows at their open: the worst close or Escape\n");
+    bool ok = true;
+    const TimingProfile system;
+    for (const OpenRow& row : OpenRows()) {
+        if (row.window == "T_frmMain_Mobile") continue;  // the program itself
+        long long worst = -1;
+        std::string failure;
+        for (Printer printer : {Printer::FrozenAtOnce, Printer::FrozenAfterBytes, Printer::ConnectNeverCompletes})
+            for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+                const OpenOutcome o = RunOpen(row, printer, how, static_cast<long long>(kStopBoundMs), &system);
+                if (o.waited) worst = std::max(worst, o.ms);
+                else if (o.wrote) failure = "spoke to the printer outside the way out";
+                if (!o.failure.empty()) failure = o.failure;
+            }
+        if (worst < 0 && failure.empty()) {
+            std::printf("  %-46s no exchange at the open\n", row.window.c_str());
+            continue;
+        }
+        ok = Figure("  " + row.window + (failure.empty() ? "" : " (" + failure + ")"), static_cast<double>(worst),
+                    kStopBoundMs) && failure.empty() && ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -816,6 +849,7 @@ int main(int argc, char** argv) {
     FrozenPrinterFigures(b, quick, ok);
     ok = GraphicsWindowStops() && ok;
     ok = FontListWindowStop() && ok;
+    ok = WindowOpenCloses() && ok;
 
     PrtPortClose(b.ctx);
     b.sim.Stop();

@@ -97,15 +97,17 @@ IPrinterLibrary& TDevLibPrt::Lib() { return PrinterLibraryOf(ctx_, library_); }
 
 void TDevLibPrt::PortClose() { Lib().PortClose(Handle); }
 
+// The connect and a write the port does not take at once wait in the window's message steps, and
+// a stop of the GUI thread's exchange ends them (CallWatch).
 int TDevLibPrt::PortOpen(const std::string& portString) {
     if (Handle == 0) return NoHandleResult;
     if (ExchangeStopped(ctx_)) return prtcode::OpenFailed;
-    return Lib().PortOpen(Handle, portString);
+    return Lib().PortOpenWatched(Handle, portString, CallWatch(ctx_, nullptr));
 }
 
 int TDevLibPrt::WriteData(const uint8_t* data, int count) {
     if (ExchangeStopped(ctx_)) return prtcode::WriteFailed;
-    return Lib().WriteData(Handle, data, count);
+    return Lib().WriteDataWatched(Handle, data, count, CallWatch(ctx_, nullptr));
 }
 
 int TDevLibPrt::ReadData(uint8_t* buffer, int size, int& count) {

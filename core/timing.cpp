@@ -8,6 +8,7 @@ TimingProfile TimingProfile::Fast() {
     t.DrainMaxMs = 300;
     t.ConnectTimeoutMs = 1000;
     t.MessageStepMs = 1;
+    t.WindowOnScreenWaitMs = 300;
     t.GetValPollMs = 200;
     t.GetValPollDevMs = 600;
     t.LibCallbackWaitMs = 2000;

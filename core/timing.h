@@ -95,6 +95,7 @@ struct TimingProfile {
     // gives no sign of being ready.
     int KeySaveSettleMs = 1000;  // after "save_param_zone", before "reset_printer"
     int BtResetSettleMs = 500;   // after "bt_para_reset", before "reset_printer"
+    int WindowOnScreenWaitMs = 1000;  // an exchange waits at most this long for its window to come on the screen
     int KeyWindowFrontMs = 50;       // after the first read, the window is brought to the front ...
     int KeyWindowFrontDevMs = 2000;  // ... in developer mode
     // ZPL stored-graphics window (ui/transfer/form10_zpl_graphics). The pauses between the pieces

@@ -308,7 +308,11 @@ void TKeyParaFrame::showEvent(QShowEvent* event) {
         if (c->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
             c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (layout()) layout()->setSizeConstraint(QLayout::SetMinimumSize);
-    FormShow();
+}
+
+void TKeyParaFrame::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    OpenWhenShown(this, visible, opened_, [this] { FormShow(); });
 }
 
 bool TKeyParaFrame::event(QEvent* event) {

@@ -47,7 +47,8 @@
 //   control, makes it a key to write again.
 // - The status lines of the last run (secret values masked) are kept for the window's status
 //   line and the developer's debug log.
-// - The window is read once when first shown (FormShow); then tmA brings it to the front.
+// - The window is read once when first shown (FormShow, once the window system has shown it);
+//   then tmA brings it to the front.
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -140,6 +141,8 @@ protected:
     }
 
     void showEvent(QShowEvent* event) override;
+    // The first showing runs FormShow once the window is on the screen (OpenWhenShown).
+    void setVisible(bool visible) override;
     bool event(QEvent* event) override;
     // Key filters of edits (SetTypedKeyFilter, ui/common/key_filter.h): a typed or pasted
     // character is kept only when the filter passes it.
@@ -172,4 +175,5 @@ private:
     std::vector<std::string> shownLast_;         // the controls the last read showed a key in
     std::map<std::string, KeyField> forgotten_;  // control -> its state when ForgetUnshown emptied it
     bool shown_ = false;
+    bool opened_ = false;  // FormShow has run
 };

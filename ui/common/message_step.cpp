@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +37,7 @@ struct WayOutTarget {
     bool stopped = false;
     bool part = false;                      // a part of an exchange of the same window: the whole shows it
     QString title;                          // the window's title before the exchange
-    std::shared_ptr<IMessageBoxes> boxes;   // the context's boxes, back when the exchange ends
+    std::shared_ptr<IMessageBoxes> boxes;   // the context's boxes before the exchange
     std::unique_ptr<QObject> closeTaker;
 };
 
@@ -44,11 +46,37 @@ namespace {
 StopClickTarget* g_stopClick = nullptr;  // the innermost StopClickDuringWaits (GUI thread only)
 WayOutTarget* g_wayOut = nullptr;        // the innermost ExchangeWayOut (GUI thread only)
 int g_inSteps = 0;                       // message steps running (GUI thread only)
+// The windows whose exchange took a stop and whose handler may still be running: from the end of
+// the way out to the event loop's next turn outside every message step (GUI thread only).
+std::vector<QPointer<QWidget>> g_closing;
+
+bool Closing(const QWidget* window) {
+    for (const QPointer<QWidget>& w : g_closing)
+        if (w == window) return true;
+    return false;
+}
+
+// A window that has gone has no handler left running.
+bool AnyClosing() {
+    std::erase_if(g_closing, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    return !g_closing.empty();
+}
 
 bool AnyWayOutStopped() {
     for (const WayOutTarget* t = g_wayOut; t; t = t->outer)
         if (t->stopped) return true;
-    return false;
+    return AnyClosing();
+}
+
+// Closes the window whose exchange took a stop, and ends its stop once no message step runs (the
+// window's handler that ran the exchange has returned to the event loop by then).
+void CloseStoppedWindow(QPointer<QWidget> window) {
+    if (window && window->isVisible()) window->close();
+    if (g_inSteps > 0 && window) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [window] { CloseStoppedWindow(window); });
+        return;
+    }
+    std::erase_if(g_closing, [&window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
 }
 
 // A close of the window that comes in the message steps while its exchange runs (the user's; the
@@ -69,30 +97,33 @@ private:
     WayOutTarget& target_;
 };
 
-// The exchange's boxes: shown while the exchange goes on, none once it has been stopped.
+// The boxes of the GUI thread's exchanges: none while a stop taken by a way out holds (the
+// exchange's own, and those its window's handler shows after it until the window has closed).
 class BoxesUntilStopped final : public IMessageBoxes {
 public:
-    BoxesUntilStopped(std::shared_ptr<IMessageBoxes> boxes, const WayOutTarget& target)
-        : boxes_(std::move(boxes)), target_(target) {}
+    explicit BoxesUntilStopped(std::shared_ptr<IMessageBoxes> boxes) : boxes_(std::move(boxes)) {}
     void Show(MsgIcon icon, const std::string& title, const std::string& text) override {
-        if (!target_.stopped) boxes_->Show(icon, title, text);
+        if (!Stopped()) boxes_->Show(icon, title, text);
     }
     bool OkCancel(MsgIcon icon, const std::string& title, const std::string& text, bool cancelIsDefault,
                   bool topmost) override {
-        return !target_.stopped && boxes_->OkCancel(icon, title, text, cancelIsDefault, topmost);
+        return !Stopped() && boxes_->OkCancel(icon, title, text, cancelIsDefault, topmost);
     }
     std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
                                          const std::string& defaultText) override {
-        if (target_.stopped) return std::nullopt;
+        if (Stopped()) return std::nullopt;
         return boxes_->InputText(caption, prompt, defaultText);
     }
     void ShowMemo(const std::string& text) override {
-        if (!target_.stopped) boxes_->ShowMemo(text);
+        if (!Stopped()) boxes_->ShowMemo(text);
     }
 
 private:
+    static bool Stopped() {
+        return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread() &&
+               AnyWayOutStopped();
+    }
     std::shared_ptr<IMessageBoxes> boxes_;
-    const WayOutTarget& target_;
 };
 
 bool InWindow(QObject* watched, const QWidget* window) {
@@ -251,19 +282,41 @@ ExchangeWayOut::ExchangeWayOut(Context& ctx, QWidget* window)
     target_->part = outer_ && outer_->window == window;
     if (!target_->part) {
         target_->title = window->windowTitle();
-        window->setWindowTitle(target_->title + " - " + Q(LangText(ctx, "Lang_WaitPrinterEscStops")));
+        // The hint first: a title cut at the window's width still shows how to stop.
+        window->setWindowTitle(Q(LangText(ctx, "Lang_WaitPrinterEscStops")) + " - " + target_->title);
         SetBusyCursor(window);
     }
+    // A window whose earlier exchange took a stop is closing: what its handler starts after it is
+    // stopped before it begins.
+    target_->stopped = Closing(window);
     target_->closeTaker = std::make_unique<CloseTaker>(*target_);
     window->installEventFilter(target_->closeTaker.get());
     target_->boxes = ctx.MsgBoxes;
-    ctx.MsgBoxes = std::make_shared<BoxesUntilStopped>(target_->boxes, *target_);
+    if (!std::dynamic_pointer_cast<BoxesUntilStopped>(ctx.MsgBoxes) && ctx.MsgBoxes)
+        ctx.MsgBoxes = std::make_shared<BoxesUntilStopped>(ctx.MsgBoxes);
     g_wayOut = target_;
+    // The window on the screen before the exchange begins.
+    if (!target_->part && window->isVisible()) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ctx.Timing.WindowOnScreenWaitMs);
+        while (!target_->stopped && window->windowHandle() && !window->windowHandle()->isExposed() &&
+               std::chrono::steady_clock::now() < until) {
+            ProcessMessagesHoldingInput();
+            QThread::msleep(1);
+        }
+    }
+}
+
+void OpenWhenShown(QWidget* window, bool visible, bool& opened, const std::function<void()>& open) {
+    if (!visible || opened || !window->isVisible()) return;
+    opened = true;
+    open();
 }
 
 ExchangeWayOut::~ExchangeWayOut() {
     g_wayOut = outer_;
-    ctx_->MsgBoxes = target_->boxes;
+    // The boxes stay held back while a stopped window closes (its handler runs on); they come
+    // back as they were once it has closed (the wrapper lets them through then).
+    if (!target_->stopped) ctx_->MsgBoxes = target_->boxes;
     if (QWidget* window = target_->window) {
         window->removeEventFilter(target_->closeTaker.get());
         // The close that was taken as the stop, now that the exchange has ended; a part of the
@@ -273,7 +326,11 @@ ExchangeWayOut::~ExchangeWayOut() {
         } else {
             window->setWindowTitle(target_->title);
             SetNormalCursor(window);
-            if (target_->stopped) QTimer::singleShot(0, window, [window] { window->close(); });
+            if (target_->stopped && !Closing(window)) {
+                g_closing.emplace_back(window);
+                QTimer::singleShot(0, QCoreApplication::instance(),
+                                   [w = QPointer<QWidget>(window)] { CloseStoppedWindow(w); });
+            }
         }
     }
     delete target_;

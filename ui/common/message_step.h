@@ -30,13 +30,19 @@ std::function<void()> MakeGuiMessageStep(QCoreApplication& app);
 void UseGuiWaitSteps(Context& ctx, QCoreApplication& app);
 
 // While it lives (GUI thread, around an exchange with the printer that runs on it), the window
-// shows that it waits (the wait cursor, and its title followed by the text of
-// "Lang_WaitPrinterEscStops"), and a close of the window or Escape pressed in it during the message
+// shows that it waits (the wait cursor, and its title after the text of "Lang_WaitPrinterEscStops",
+// which begins with the key that stops), and a close of the window or Escape pressed in it during the message
 // steps is taken as a stop: Context::ExchangeStopped answers true from then on (with
 // UseGuiWaitSteps), so the running wait and every later one of the exchange end at once, no
 // further byte is written and no port opened; the exchange's message boxes are not shown any more
-// (a question answers Cancel); and once this object has gone the window closes. The message steps
+// (a question answers Cancel); and once this object has gone the window closes. The stop holds on
+// after this object has gone, until the window's handler that ran the exchange has returned to the
+// event loop: whatever the handler goes on with (a result box, a further exchange of the window)
+// shows no box, writes no byte and opens no port. The message steps
 // then take the window system's input, holding all of it back but the close and the Escape.
+// A window that is shown but not yet on the screen (the window system has still to map it) is
+// waited for first, in message steps, up to Timing.WindowOnScreenWaitMs, so that it shows its
+// wait before the exchange begins.
 // One within another of the same window is a part of it: the whole shows the wait and closes the
 // window. A window without such an exchange running closes and takes Escape as it always does, and
 // its own close() during the exchange closes it at once.
@@ -52,6 +58,12 @@ private:
     WayOutTarget* target_;
     WayOutTarget* outer_;  // the registration this one replaces while it lives
 };
+
+// For a window that speaks to the printer as it opens: call from its setVisible override, after the
+// base class's. The first time the window becomes visible, `open` runs, now that the window system
+// has shown it (its show event comes before that: an exchange started there runs before the
+// window is on the screen, and its Escape goes to the window below). `opened` keeps the once.
+void OpenWhenShown(QWidget* window, bool visible, bool& opened, const std::function<void()>& open);
 
 // While it lives (GUI thread), a click on `button` in the message steps does not wait for the
 // exchange's end: it calls onClick at once and is taken (never replayed later), so a Stop clicked

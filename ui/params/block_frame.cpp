@@ -152,11 +152,9 @@ void TBlockParaFrame::SetCaption(const std::string& control, const std::string& 
     if (!text.empty()) SetControlCaption(findChild<QObject*>(QString::fromStdString(control)), text);
 }
 
-void TBlockParaFrame::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
+void TBlockParaFrame::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    OpenWhenShown(this, visible, shown_, [this] { FormShow(); });
 }
 
 void TBlockParaFrame::InitLanguage() {

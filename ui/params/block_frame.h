@@ -121,7 +121,8 @@ protected:
     void SetCaption(const std::string& control, const std::string& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    // The first showing runs FormShow once the window is on the screen (OpenWhenShown).
+    void setVisible(bool visible) override;
 
     Context& ctx_;
     BlockWindowSpec def_;
