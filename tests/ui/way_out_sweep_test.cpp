@@ -253,7 +253,9 @@ TEST_P(KeyWindowSetWayOut, ACloseOrEscapeAfterTheKeysClosesTheWindowAndWritesNot
         ASSERT_TRUE(r.posted);
         EXPECT_TRUE(r.closed);
         EXPECT_LE(r.ms, kCloseBoundMs + r.lateMs) << "late by " << r.lateMs << " ms";
-        EXPECT_TRUE(world.h.BoxTexts().empty()) << world.h.BoxTexts().front();
+        // No box but the one that tells that the stop left the settings unsaved.
+        for (const std::string& box : world.h.BoxTexts())
+            EXPECT_EQ(box, LangText(world.h.ctx, "Lang_WriteStopped"));
         // What was written after the stop reaches the printer once it reads again.
         sim.Thaw();
         const std::vector<LogEntry> after = world.h.Commands();
@@ -273,28 +275,13 @@ const std::map<std::string, std::string>& OpenLeftOut() {
     return out;
 }
 
-// The windows whose open is not yet inside the way out (the owners of the windows are moving it
-// there); the sweep expects them to fail and says so.
-const std::map<std::string, std::string>& OpenNotYetInside() {
-    static const std::map<std::string, std::string> out = {
-        {"TForm29", "exchange not yet inside the way out: the open speaks to the printer outside it"},
-        {"T_frmSetArabic", "exchange not yet inside the way out: the open speaks to the printer outside it"},
-        {"TfrmDLF", "exchange not yet inside the way out: the open speaks to the printer outside it"},
-        {"TfrmDLFile", "exchange not yet inside the way out: the open speaks to the printer outside it"},
-        {"T_frmParaSet_ZNX5BT4", "exchange not yet inside the way out: a stopped connect shows its open error box"},
-    };
-    return out;
-}
-
 class WindowOpenWayOut : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(WindowOpenWayOut, ACloseOrEscapeDuringTheOpenClosesTheWindow) {
     const OpenRow row = OpenRows().at(GetParam());
     if (OpenLeftOut().count(row.window)) GTEST_SKIP() << OpenLeftOut().at(row.window);
-    const bool notYet = OpenNotYetInside().count(row.window) > 0;
     std::string failures;
     for (Printer printer : {Printer::FrozenAtOnce, Printer::FrozenAfterBytes, Printer::ConnectNeverCompletes}) {
-        if (notYet && !failures.empty()) break;
         for (WayOut how : {WayOut::Close, WayOut::Escape}) {
             const OpenOutcome o = RunOpen(row, printer, how, kCloseBoundMs);
             std::printf("%-48s %-24s %-6s %s\n", row.window.c_str(), PrinterName(printer), WayOutName(how),
@@ -303,12 +290,7 @@ TEST_P(WindowOpenWayOut, ACloseOrEscapeDuringTheOpenClosesTheWindow) {
             std::string f = o.failure;
             if (!o.waited && o.wrote) f = "the open spoke to the printer outside the way out";
             if (!f.empty()) failures += std::string(PrinterName(printer)) + ", " + WayOutName(how) + ": " + f + "\n";
-            if (notYet && !failures.empty()) break;  // its failure is known: the rest would only cost time
         }
-    }
-    if (notYet) {
-        EXPECT_FALSE(failures.empty()) << row.window << " passes now: take it off OpenNotYetInside";
-        return;
     }
     EXPECT_TRUE(failures.empty()) << failures;
 }

@@ -110,11 +110,9 @@ void TForm14::AddRow(QLabel* caption, QLabel* value) {
     layoutControls_.push_back(value);
 }
 
-void TForm14::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
+void TForm14::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    OpenWhenShown(this, visible, shown_, [this] { FormShow(); });
 }
 
 void TForm14::FormShow() {

@@ -110,11 +110,10 @@ TForm15::TForm15(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     ApplyLangFont(ctx_, this);
 }
 
-void TForm15::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    btnRefreshClick();  // the first reading, once the window is on the screen
+void TForm15::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // The first reading, once the window is on the screen.
+    OpenWhenShown(this, visible, shown_, [this] { btnRefreshClick(); });
 }
 
 TForm15::~TForm15() { ClosePort(); }

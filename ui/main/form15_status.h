@@ -50,7 +50,8 @@ public:
     QPushButton* btnClose;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // The first showing opens the window once it is on the screen (OpenWhenShown).
+    void setVisible(bool visible) override;
 
 private:
     void Refresh();

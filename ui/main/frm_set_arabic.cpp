@@ -75,9 +75,11 @@ T_frmSetArabic::T_frmSetArabic(Context& ctx, QWidget* parent) : QDialog(parent),
     connect(btnClose, &QPushButton::clicked, this, [this]() { btnCloseClick(); });
 }
 
-void T_frmSetArabic::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+void T_frmSetArabic::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Every showing reads the mode again, once the window is on the screen.
+    if (!visible) shown_ = false;
+    OpenWhenShown(this, visible, shown_, [this] { FormShow(); });
 }
 
 int T_frmSetArabic::ItemIndex() const { return RadioGroup1Items->checkedId(); }

@@ -43,11 +43,13 @@ public:
     QPushButton* btnClose;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // Each showing opens the window once it is on the screen (OpenWhenShown).
+    void setVisible(bool visible) override;
 
 private:
     void ApplyLanguage();
     void ReadMode();
     void WriteMode(int index);
     Context& ctx_;
+    bool shown_ = false;  // this showing has opened the window
 };

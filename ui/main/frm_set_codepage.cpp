@@ -87,11 +87,9 @@ T_frmSetCodepage::T_frmSetCodepage(Context& ctx, QWidget* parent) : QDialog(pare
 
 T_frmSetCodepage::~T_frmSetCodepage() { ClosePort(); }
 
-void T_frmSetCodepage::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
+void T_frmSetCodepage::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    OpenWhenShown(this, visible, shown_, [this] { FormShow(); });
 }
 
 void T_frmSetCodepage::FormShow() {

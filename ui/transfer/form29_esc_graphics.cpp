@@ -96,6 +96,7 @@ void TForm29::FormShow() {
     LoadFormIcon(ctx_, this);
     InitLanguage();
     ApplyLangFont(ctx_, this);
+    const ExchangeWayOut wayOut(ctx_, this);
     if (!PrtOpenCurrentPort(ctx_)) return;
     ctx_.PortOpenedOnce = true;
     DrainPrinterInput(ctx_);

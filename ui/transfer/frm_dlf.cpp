@@ -214,6 +214,7 @@ void TfrmDLF::FormShow() {
     rtTestText->setEnabled(r846 || textFamily);
     btnTestFont->setEnabled(r846 || textFamily);
 
+    const ExchangeWayOut wayOut(ctx_, this);
     if (OpenSession()) {
         cmbFontID->setCurrentIndex(1);
         GetSpace();

@@ -228,7 +228,7 @@ void TfrmDLFile::FormShow() {
     LanguageIni();
     ApplyLangFont(ctx_, this);
     ComboBox1->setCurrentIndex(1);
-    if (OpenSession()) {
+    if (const ExchangeWayOut wayOut(ctx_, this); OpenSession()) {
         GetSpace();
         GetVal(ctx_, Str(PCmdVal_ppl), ppl_);
         ppl_ = TrimText(ppl_);

@@ -17,11 +17,9 @@ constexpr int kHaltStepMs = 5;  // HaltJob: the window's messages are handled in
 
 TransferWindow::TransferWindow(QWidget* parent) : QDialog(parent), signals_(new TransferSignals(this)) {}
 
-void TransferWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
+void TransferWindow::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    OpenWhenShown(this, visible, shown_, [this] { FormShow(); });
 }
 
 void TransferWindow::closeEvent(QCloseEvent* event) {

@@ -35,7 +35,8 @@ protected:
     explicit TransferWindow(QWidget* parent);
     // Stops and joins the running transfer, closes its port and gives the controls back.
     virtual void StopTransfer() = 0;
-    void showEvent(QShowEvent* event) override;
+    // The first showing opens the window once it is on the screen (OpenWhenShown).
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Starts the job as a new generation: the reports of an earlier transfer are dropped.
