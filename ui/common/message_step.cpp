@@ -117,6 +117,7 @@ public:
     void ShowMemo(const std::string& text) override {
         if (!Stopped()) boxes_->ShowMemo(text);
     }
+    const std::shared_ptr<IMessageBoxes>& Inner() const { return boxes_; }
 
 private:
     static bool Stopped() {
@@ -125,6 +126,23 @@ private:
     }
     std::shared_ptr<IMessageBoxes> boxes_;
 };
+
+}  // namespace
+
+void WithBoxesPastStop(Context& ctx, const std::function<void()>& show) {
+    const std::shared_ptr<IMessageBoxes> held = ctx.MsgBoxes;
+    const auto* untilStopped = dynamic_cast<const BoxesUntilStopped*>(held.get());
+    if (!untilStopped) return show();
+    struct Restore {
+        Context& ctx;
+        std::shared_ptr<IMessageBoxes> boxes;
+        ~Restore() { ctx.MsgBoxes = boxes; }
+    } restore{ctx, held};
+    ctx.MsgBoxes = untilStopped->Inner();
+    show();
+}
+
+namespace {
 
 bool InWindow(QObject* watched, const QWidget* window) {
     if (watched == window->windowHandle()) return true;

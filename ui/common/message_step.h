@@ -65,6 +65,12 @@ private:
 // window is on the screen, and its Escape goes to the window below). `opened` keeps the once.
 void OpenWhenShown(QWidget* window, bool visible, bool& opened, const std::function<void()>& open);
 
+// What the user must know of a stop itself (a printer left inside a command that only its restart
+// ends, a write that the stop left unsaved): `show` runs with the context's boxes as they were
+// before the way out, so that its box is shown while a stop taken by a way out holds the
+// exchange's other boxes back.
+void WithBoxesPastStop(Context& ctx, const std::function<void()>& show);
+
 // While it lives (GUI thread), a click on `button` in the message steps does not wait for the
 // exchange's end: it calls onClick at once and is taken (never replayed later), so a Stop clicked
 // during a wait on the GUI thread reaches the stop flag the wait looks at, and can never come back

@@ -131,7 +131,7 @@ void T_frmDownloadFile_TSPL::btnDownloadClick() {
         SetBusy(false);
     }
     // The printer waits inside a file's command also after a stop: only a restart ends it.
-    if (!restart.empty()) ShowErrorBox(ctx_, restart);
+    if (!restart.empty()) WithBoxesPastStop(ctx_, [&] { ShowErrorBox(ctx_, restart); });
     if (stopped || closeAfterSend_) close();
 }
 

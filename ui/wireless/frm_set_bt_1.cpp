@@ -310,7 +310,7 @@ void TfrmSet_Bt_1::btnSetClick() {
         dev->ClosePort();
         ShowExchangeException(ctx_, e);
     }
-    if (stopped) ShowInfoBox(ctx_, LangText(ctx_, "Lang_WriteStopped"));
+    if (stopped) WithBoxesPastStop(ctx_, [this] { ShowInfoBox(ctx_, LangText(ctx_, "Lang_WriteStopped")); });
 }
 
 void TfrmSet_Bt_1::btnBtRestoreFactorySettingClick() {
