@@ -35,7 +35,8 @@
 // (kBound... below), never from the timing profile the code runs with: a wrong shipped value then
 // shows as a missed bound instead of moving its bound along.
 //
-//   build/bench/waits_bench [--quick]   (--quick leaves out the two 85 s CRC-chunk figures)
+//   build/bench/waits_bench [--quick]   (--quick leaves out the two 85 s CRC-chunk figures;
+//                                        --windows runs the windows at their open alone)
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -740,8 +741,10 @@ bool WindowOpenCloses() {
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool windowsOnly = argc > 1 && std::strcmp(argv[1], "--windows") == 0;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (windowsOnly) return WindowOpenCloses() ? 0 : 1;
     Bench b;
     if (!b.Start()) return 1;
     const TimingProfile& t = b.ctx.Timing;

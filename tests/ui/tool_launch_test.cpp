@@ -2,8 +2,10 @@
 // developer window first, the box of a class that is not in this build, and the firmware tool.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/context.h"
 #include "core/startup.h"
@@ -62,6 +64,27 @@ TEST_F(ToolLaunchTest, WindowNotInThisBuildIsShownAsALanguageText) {
     EXPECT_TRUE(factory->Created().empty());
     ASSERT_EQ(t.boxes->boxes.size(), 1u);
     EXPECT_EQ(t.boxes->boxes[0].text, "The window T_frmParaSet_G651 is not available in this build.");
+}
+
+// A window whose setup or showing throws is freed all the same: the exception reaches the event
+// loop's error box, and no window of the failed open is left behind on the screen.
+TEST_F(ToolLaunchTest, AWindowWhoseSetupOrShowingThrowsIsFreed) {
+    factory->Register("Probe", [](Context&) { return new QWidget; });
+    for (bool inSetup : {true, false}) {
+        SCOPED_TRACE(inSetup ? "setup" : "showing");
+        QPointer<QWidget> opened;
+        factory->onShow = [&](QWidget*) {
+            if (!inSetup) throw std::runtime_error("showing failed");
+        };
+        EXPECT_THROW(factory->Open(ctx, "Probe",
+                                   [&](QWidget* w) {
+                                       opened = w;
+                                       if (inSetup) throw std::runtime_error("setup failed");
+                                   }),
+                     std::runtime_error);
+        EXPECT_TRUE(opened.isNull());
+    }
+    factory->onShow = nullptr;
 }
 
 TEST_F(ToolLaunchTest, PrintTextAndFixedButtonsSetWhatTheWindowNeeds) {

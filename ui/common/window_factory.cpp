@@ -1,5 +1,7 @@
 #include "ui/common/window_factory.h"
 
+#include <memory>
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
@@ -43,15 +45,14 @@ int WindowFactory::ShowModal(QWidget* window) {
 }
 
 int WindowFactory::Open(Context& ctx, const std::string& className, const std::function<void(QWidget*)>& setup) {
-    QWidget* w = Create(ctx, className);
+    // The window is freed when it closes, and also when its setup or its showing throws.
+    const std::unique_ptr<QWidget> w(Create(ctx, className));
     if (!w) {
         ShowWindowNotAvailable(ctx, className);
         return -1;
     }
-    if (setup) setup(w);
-    int r = ShowModal(w);
-    delete w;
-    return r;
+    if (setup) setup(w.get());
+    return ShowModal(w.get());
 }
 
 void ShowWindowNotAvailable(Context& ctx, const std::string& className) {
