@@ -29,9 +29,9 @@
 // exchange URB by URB, while these exchanges come from the strict printer simulator, differ with
 // each test's values, and must meet unplugging, stalls and time-outs when a test asks for them.
 //
-// Faults of the spec: openError LIBUSB_ERROR_ACCESS makes the node unreadable to the user (see
-// OrdinaryFileAccess), claimError LIBUSB_ERROR_BUSY has another program hold the interface, and
-// interfaces[n].kernelDriver binds usblp to the interface.
+// Faults a device description (UsbDeviceSpec) asks for: openError LIBUSB_ERROR_ACCESS makes the
+// node unreadable to the user (see OrdinaryFileAccess), claimError LIBUSB_ERROR_BUSY has another
+// program hold the interface, and interfaces[n].kernelDriver binds usblp to the interface.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
