@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <functional>
 
@@ -24,6 +25,7 @@
 #include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/test_pictures.h"
 #include "ui/common/message_step.h"
 #include "ui/transfer/frm_dlfile.h"
 #include "ui/transfer/transfer_signals.h"
@@ -175,6 +177,27 @@ TEST_F(DlFileTest, PictureDownloadInEachLanguageStoresTheExpectedBytes) {
         EXPECT_EQ(Object(printer_sim::kDplPictureKind, "pic"), bmp);
         EXPECT_EQ(Names(w->lvFonts), std::vector<std::string>{"pic.BMP"});
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    }
+}
+
+// A picture of every format is stored whatever the case of its extension (the ZPL printer's
+// graphic: its rows under the name with ".GRF" in place of the extension).
+TEST_F(DlFileTest, EveryPictureFormatWhateverTheCaseOfItsExtension) {
+    for (const CasedPicture& c : CasedPictureNames()) {
+        SCOPED_TRACE(c.name);
+        Open("ppl-zpl");
+        const std::string path = WriteCasedPicture(c, h.t.root.str());
+        ASSERT_FALSE(path.empty());
+        h.ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+        w->Button7->click();
+        ASSERT_EQ(w->txtFilePath->text().toStdString(), path);
+        Download();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+        const std::string stem = std::filesystem::path(c.name).stem().string();
+        EXPECT_EQ(Object(printer_sim::kZplGraphicKind, "E:" + stem + ".GRF"), c.rows);
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
     }
 }
 

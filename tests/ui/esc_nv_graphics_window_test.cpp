@@ -266,6 +266,22 @@ TEST_F(EscGraphicsWindowTest, AnAnswerThatIsNoNumberIsTheWindowsReadError) {
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
 }
 
+// A picture of every format is stored whatever the case of its extension.
+TEST(EscGraphicsWindow, EveryPictureFormatWhateverTheCaseOfItsExtension) {
+    for (const CasedPicture& c : CasedPictureNames()) {
+        SCOPED_TRACE(c.name);
+        EscWorld z;
+        z.Open();
+        const std::string path = WriteCasedPicture(c, z.h.t.root.str());
+        ASSERT_FALSE(path.empty());
+        z.Choose(path);
+        ASSERT_EQ(z.w->txtFilePath->text().toStdString(), path);
+        z.Download();
+        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{z.h.ctx.Lang_DownloadSuccess});
+        EXPECT_EQ(z.h.sim->Object(printer_sim::kNvGraphicKind, "00"), c.rows);
+    }
+}
+
 TEST(EscGraphicsWindow, DownloadsThatAreRefused) {
     struct Case {
         const char* what;

@@ -135,6 +135,23 @@ TEST_F(NvImageWindowTest, BmpPngAndJpegBecomeImagesOneToThreeAndEachPrints) {
     EXPECT_NE(w->DefinedFiles()[1], w->DefinedFiles()[2]);
 }
 
+// Every picture the list offers (BMP, PNG, JPEG) is stored whatever the case of its extension.
+TEST(NvImageWindow, EveryPictureFormatWhateverTheCaseOfItsExtension) {
+    for (const CasedPicture& c : CasedPictureNames(false)) {
+        SCOPED_TRACE(c.name);
+        NvImageWorld z;
+        z.Open();
+        const std::string path = WriteCasedPicture(c, z.h.t.root.str());
+        ASSERT_FALSE(path.empty());
+        z.Add(path);
+        ASSERT_EQ(z.w->lstImagesList->count(), 1);
+        z.Download();
+        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{LangText(z.h.ctx, "FormDownloadImages_Sent")});
+        EXPECT_EQ(z.ImageSize(1), std::to_string(c.width) + "," + std::to_string(c.height));
+        EXPECT_EQ(z.Image(1), c.rows);
+    }
+}
+
 TEST_F(NvImageWindowTest, WithoutPrintingOnlyTheSetIsStored) {
     Open();
     Add(Picture("a.png", 8, 8, "PNG"));

@@ -8,6 +8,7 @@
 
 #include "comm/mono_bitmap.h"
 #include "core/context.h"
+#include "support/qt/test_pictures.h"
 #include "support/test_env.h"
 #include "ui/transfer/picture_convert.h"
 
@@ -103,8 +104,6 @@ TEST_F(PictureConvertTest, AnAnimatedGifGivesItsFirstFrame) {
 
 TEST_F(PictureConvertTest, FailuresSayWhyAndWriteNothing) {
     const std::string png = Halves("c.png", 8, 8, "PNG");
-    const std::string upper = t.root.str() + "c.PNG";
-    std::filesystem::copy_file(png, upper);
     const std::string garbage = t.root.Write("broken.jpg", "not a picture");
     const std::string text = t.root.Write("notes.txt", "text");
     const std::string missing = t.root.str() + "gone.png";
@@ -115,7 +114,6 @@ TEST_F(PictureConvertTest, FailuresSayWhyAndWriteNothing) {
     };
     const std::vector<Case> cases = {
         {missing, out, 1.0f, missing + " does not exist"},
-        {upper, out, 1.0f, "cannot convert"},  // the extension is compared as written
         {garbage, out, 1.0f, "cannot convert"},
         {text, out, 1.0f, "cannot convert"},
         {png, t.root.str() + "no/folder/CBT.bmp", 1.0f, "cannot convert"},
@@ -128,8 +126,26 @@ TEST_F(PictureConvertTest, FailuresSayWhyAndWriteNothing) {
         EXPECT_EQ(t.boxes->Texts(), std::vector<std::string>{c.box});
         EXPECT_FALSE(std::filesystem::exists(c.dst));
     }
-    // The same file named with ".png" converts.
     EXPECT_TRUE(ConvertPictureToMonoBmp(ctx, png, out, 1.0f));
+}
+
+// The extension picks the decoder whatever its case: a camera's "IMG_0001.JPG" converts as a
+// JPEG, "LOGO.BMP" as a bitmap, a mixed-case ".Png" as a PNG.
+TEST_F(PictureConvertTest, EveryFormatWhateverTheCaseOfItsExtension) {
+    for (const CasedPicture& c : CasedPictureNames()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteCasedPicture(c, t.root.str());
+        ASSERT_FALSE(path.empty());
+        std::filesystem::remove(out);
+        EXPECT_TRUE(ConvertPictureToMonoBmp(ctx, path, out, 1.0f));
+        EXPECT_TRUE(t.boxes->boxes.empty()) << t.boxes->Texts()[0];
+        t.boxes->boxes.clear();
+        const std::optional<MonoRows> rows = MonoBmpToRows(out);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->width, c.width);
+        EXPECT_EQ(rows->height, c.height);
+        EXPECT_EQ(rows->bytes, c.rows);
+    }
 }
 
 }  // namespace

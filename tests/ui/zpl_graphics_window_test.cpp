@@ -164,6 +164,24 @@ TEST_F(ZplWindowTest, ALargePictureGoesInPiecesOf4096Bytes) {
     EXPECT_EQ(dg[0].raw.size(), std::string("~DGE:stripes.GRF,3375,75,").size() + 3375 * 3);
 }
 
+// A picture of every format is stored whatever the case of its extension, under its name with
+// ".GRF" in place of the extension.
+TEST(ZplWindow, EveryPictureFormatWhateverTheCaseOfItsExtension) {
+    for (const CasedPicture& c : CasedPictureNames()) {
+        SCOPED_TRACE(c.name);
+        ZplWorld z;
+        z.Open();
+        const std::string path = WriteCasedPicture(c, z.h.t.root.str());
+        ASSERT_FALSE(path.empty());
+        z.Choose(path);
+        ASSERT_EQ(z.w->txtFilePath->text().toStdString(), path);
+        z.Download();
+        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{z.h.ctx.Lang_DownloadSuccess});
+        const std::string stem = std::filesystem::path(c.name).stem().string();
+        EXPECT_EQ(z.Graphic("E:" + stem + ".GRF"), c.rows);
+    }
+}
+
 TEST(ZplWindow, DownloadsThatAreRefused) {
     struct Case {
         const char* what;

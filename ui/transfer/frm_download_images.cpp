@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "comm/lib_modules.h"
 #include "comm/safe_command_name.h"
@@ -35,10 +34,9 @@ namespace {
 
 const char* const kPictureFilter = "*.bmp;*.png;*.jpg;*.jpeg|*.bmp;*.png;*.jpg;*.jpeg";
 
-bool IsBmpName(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".bmp";
+bool IsPictureOf(const std::string& path, const std::string& format) {
+    const char* of = PictureFormatOf(path);
+    return of && format == of;
 }
 
 }  // namespace
@@ -181,7 +179,7 @@ void T_frmDownloadImages::lstImagesListClick() {
     const QListWidgetItem* item = lstImagesList->currentItem();
     if (!item) return;
     const QString path = item->text();
-    if (path.right(4) == ".gif") return;
+    if (IsPictureOf(S(path), "GIF")) return;
     QPixmap picture(path);
     imgImage->setPixmap(picture.isNull() ? QPixmap()
                                          : picture.scaled(imgImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -246,7 +244,7 @@ void T_frmDownloadImages::btnDownloadClick() {
 }
 
 std::string T_frmDownloadImages::LibraryFileOf(const std::string& path, int index) {
-    if (IsBmpName(path)) return path;
+    if (IsPictureOf(path, "BMP")) return path;
     const std::string scratch = ctx_.Env.CacheDir + "nv_image_" + std::to_string(index) + ".bmp";
     if (ctx_.Env.CacheDir.empty() || !ConvertPictureToMonoBmp(ctx_, path, scratch, 1.0f)) return {};
     return scratch;

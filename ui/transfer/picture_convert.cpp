@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "comm/mono_bitmap.h"
@@ -52,15 +53,16 @@ QImage OpaqueRgb32(const QImage& image) {
     return out;
 }
 
-const char* FormatOfExtension(const std::string& ext) {
-    if (ext == ".bmp") return "BMP";
-    if (ext == ".jpg" || ext == ".jpeg") return "JPEG";
-    if (ext == ".png") return "PNG";
-    if (ext == ".gif") return "GIF";
+}  // namespace
+
+const char* PictureFormatOf(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    for (const auto& [extension, format] : {std::pair{".bmp", "BMP"}, std::pair{".jpg", "JPEG"},
+                                            std::pair{".jpeg", "JPEG"}, std::pair{".png", "PNG"},
+                                            std::pair{".gif", "GIF"}})
+        if (SameTextNoCase(ext, extension)) return format;
     return nullptr;
 }
-
-}  // namespace
 
 int ScaledDots(int dots, float scale) {
     const long double v = static_cast<long double>(dots) * static_cast<long double>(scale);
@@ -118,7 +120,7 @@ bool ConvertPictureToMonoBmp(Context& ctx, const std::string& src, const std::st
         ShowErrorBox(ctx, src + ctx.Lang_Err_FileNotExist);
         return false;
     }
-    const char* format = FormatOfExtension(std::filesystem::path(src).extension().string());
+    const char* format = PictureFormatOf(src);
     std::optional<MonoPicture> mono;
     if (format) {
         QImageReader reader(Q(src), format);  // a GIF gives its first frame

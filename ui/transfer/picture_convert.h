@@ -27,11 +27,16 @@ int ScaledDots(int dots, float scale);
 // 1 .. 16384 dots.
 std::optional<MonoPicture> PictureToMono(const QImage& image, float scale);
 
-// Converts the picture file src into the 1-bit BMP dst at the scale. The extension of src,
-// compared case-sensitively, picks the decoder: ".bmp", ".jpg", ".jpeg", ".png", ".gif"; any
-// other converts nothing. False after an error box: the path followed by "_Err_FileNotExist" for
-// a missing file, "_E_IC" for another extension, a picture that cannot be read or scaled, or a
-// destination that cannot be written.
+// The picture format of a file by its extension, whatever the extension's case (a camera's
+// "IMG_0001.JPG" is a JPEG): "BMP" for ".bmp", "JPEG" for ".jpg" and ".jpeg", "PNG" for ".png",
+// "GIF" for ".gif"; nullptr for any other.
+const char* PictureFormatOf(const std::string& path);
+
+// Converts the picture file src into the 1-bit BMP dst at the scale. The format of src
+// (PictureFormatOf) picks the decoder; a file of any other extension converts nothing. False
+// after an error box: the path followed by "_Err_FileNotExist" for a missing file, "_E_IC" for
+// another extension, a picture that cannot be read or scaled, or a destination that cannot be
+// written.
 bool ConvertPictureToMonoBmp(Context& ctx, const std::string& src, const std::string& dst, float scale);
 
 // The picture button of the stored-graphics windows: the file chooser with the filter of BMP,
