@@ -503,11 +503,19 @@ size_t ReadBlocks(int fd, const std::string& path, uint8_t* dst, size_t size) {
 }  // namespace
 
 void LoadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    LoadFileToBytesUpTo(path, SIZE_MAX, bytes);
+}
+
+size_t LoadFileToBytesUpTo(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+    size_t found = 0;
     ReadWholeFile(path, [&](int fd, size_t size) {
+        found = size;
+        if (size > maxBytes) return;
         std::vector<uint8_t> data(size);
         data.resize(ReadBlocks(fd, path, data.data(), size));
         bytes = std::move(data);
     });
+    return found;
 }
 
 int LoadFileToBuffer(const std::string& path, std::span<uint8_t> buffer) {

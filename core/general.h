@@ -149,6 +149,9 @@ std::string GetLocalAppData(const Context& ctx);
 long long GetFileSizeByName(const std::string& path);
 // The whole file. Raise FileIoError for a missing or unreadable file.
 void LoadFileToBytes(const std::string& path, std::vector<uint8_t>& bytes);
+// The same for a file of at most maxBytes; a larger one is not read (bytes unchanged). The size
+// the file had when it was opened.
+size_t LoadFileToBytesUpTo(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes);
 // The whole file into buffer[0..]; 0. Raises FileIoError for a missing or unreadable file and for
 // a file larger than the buffer (then nothing is written).
 int LoadFileToBuffer(const std::string& path, std::span<uint8_t> buffer);

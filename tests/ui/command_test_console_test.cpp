@@ -544,6 +544,75 @@ TEST(CommandConsole, LoadingAFileFillsTheCurrentPage) {
     EXPECT_EQ(h.Text(w.RE3), "Grüße\nx\n");
 }
 
+// The number with a comma between each group of three digits (the default separator).
+std::string Grouped(size_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// A file of the largest size the console takes loads whole, in hexadecimal and in text mode; a
+// file one byte larger is refused with its size and the largest, and the page keeps its text.
+TEST(CommandConsole, AFileOverTheLargestSizeIsRefusedAndOneOfItLoads) {
+    Console h;
+    T_frm_Mobile_CommandTest& w = h.Open();
+    const size_t limit = T_frm_Mobile_CommandTest::kMaxLoadFileBytes;
+    std::string next;
+    h.ctx.OpenFileChooser = [&next](const std::string&, const std::string&) { return next; };
+    const std::string refusal = ReplaceTextFirst(
+        ReplaceTextFirst(LangText(h.ctx, "FormCommandTest_FileTooLarge"), "{0}", Grouped(limit + 1)), "{1}", Grouped(limit));
+    ASSERT_NE(refusal.find(Grouped(limit + 1)), std::string::npos);
+
+    // Hexadecimal: every byte value, two digits and a blank each.
+    std::string bin(limit, '\0');
+    std::string hex;
+    for (size_t i = 0; i < limit; ++i) {
+        bin[i] = static_cast<char>(i * 37 % 256);
+        const char* d = "0123456789ABCDEF";
+        hex += {d[(i * 37 % 256) >> 4], d[(i * 37 % 256) & 15], ' '};
+    }
+    ASSERT_TRUE(w.rdoHex->isChecked());
+    next = h.t.root.Write("in/at.bin", bin);
+    QTest::mouseClick(w.btnLoadFile, Qt::LeftButton);
+    EXPECT_TRUE(h.Boxes().empty());
+    std::string page = h.Text(w.RE1);
+    EXPECT_EQ(page.size(), hex.size());
+    EXPECT_TRUE(page == hex);
+    next = h.t.root.Write("in/over.bin", bin + "x");
+    QTest::mouseClick(w.btnLoadFile, Qt::LeftButton);
+    ASSERT_EQ(h.Boxes().size(), 1u);
+    EXPECT_EQ(h.Boxes()[0].text, refusal);
+    EXPECT_EQ(h.Boxes()[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(h.Text(w.RE1) == hex);
+
+    // Text: lines of 63 letters with CR LF, the last one cut short; each line shown with its end.
+    h.t.boxes->boxes.clear();
+    w.tabCommandPages->setCurrentIndex(1);
+    w.rdoChar->setChecked(true);
+    std::string text(limit, '\0');
+    for (size_t i = 0; i < limit; ++i)
+        text[i] = i % 65 == 63 ? '\r' : i % 65 == 64 ? '\n' : static_cast<char>('A' + i % 26);
+    std::string shown;
+    for (char c : text)
+        if (c != '\r') shown += c;
+    if (shown.back() != '\n') shown += '\n';
+    next = h.t.root.Write("in/at.txt", text);
+    QTest::mouseClick(w.btnLoadFile, Qt::LeftButton);
+    EXPECT_TRUE(h.Boxes().empty());
+    page = h.Text(w.RE2);
+    EXPECT_EQ(page.size(), shown.size());
+    EXPECT_TRUE(page == shown);
+    next = h.t.root.Write("in/over.txt", text + "A");
+    QTest::mouseClick(w.btnLoadFile, Qt::LeftButton);
+    ASSERT_EQ(h.Boxes().size(), 1u);
+    EXPECT_EQ(h.Boxes()[0].text, refusal);
+    EXPECT_TRUE(h.Text(w.RE2) == shown);
+    EXPECT_TRUE(h.Text(w.RE1) == hex);
+}
+
 TEST(CommandConsole, ThePagesAreIndependentAndClearedByTheButtons) {
     Console h;
     h.StartSim();

@@ -603,10 +603,17 @@ void T_frm_Mobile_CommandTest::btnLoadFileClick() {
     if (path.empty()) return;
     txtLoadFileName->setText(Q(path));
     std::vector<uint8_t> bytes;
+    size_t size = 0;
     try {
-        LoadFileToBytes(path, bytes);
+        size = LoadFileToBytesUpTo(path, kMaxLoadFileBytes, bytes);
     } catch (const std::exception& e) {
         ShowErrorBox(ctx_, e.what());
+        return;
+    }
+    if (size > kMaxLoadFileBytes) {
+        std::string text = LangText(ctx_, LangKey("FormCommandTest_FileTooLarge", "{0}", "{1}"));
+        text = ReplaceTextFirst(text, "{0}", FormatNumberText(ctx_, std::to_string(size)));
+        ShowErrorBox(ctx_, ReplaceTextFirst(text, "{1}", FormatNumberText(ctx_, std::to_string(kMaxLoadFileBytes))));
         return;
     }
     std::string text;

@@ -68,6 +68,11 @@ public:
     explicit T_frm_Mobile_CommandTest(Context& ctx, QWidget* parent = nullptr);
     ~T_frm_Mobile_CommandTest() override;
 
+    // The largest file "load file" takes: a page shows it at once (three characters a byte in
+    // hexadecimal). A larger file is refused with its size and this one, and the page keeps its
+    // text.
+    static constexpr size_t kMaxLoadFileBytes = size_t{64} << 10;
+
     // ---- event handlers ----
     void FormCreate();
     void FormShow();
