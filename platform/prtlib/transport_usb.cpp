@@ -1,5 +1,7 @@
-// USB transport through libusb-1.0: the first interface of class "printer" (7) that has a bulk
-// out endpoint; its bulk in endpoint, when there is one, carries the replies. A kernel driver
+// USB transport through libusb-1.0: a printer-class (7) interface setting with a bulk out
+// endpoint; its bulk in endpoint, when there is one, carries the replies. Of a printer's
+// settings the two-way one is taken (protocol 2, bulk out and in), as the kernel's usblp driver
+// takes it; a one-way setting only when the printer has no other (SettingRank). A kernel driver
 // bound to the interface (usblp) is detached while we hold it and attached again afterwards.
 
 #include <algorithm>
@@ -21,14 +23,24 @@ struct PrinterInterface {
     int inMaxPacket = 64;
 };
 
+// How well a setting serves the port, the higher the better, in the order of usblp: two-way
+// (protocol 2 with bulk in), then another setting that has bulk in, then a one-way one (writes
+// only), and last IEEE 1284.4 (protocol 3), whose channels speak a packet protocol of their own.
+int SettingRank(const libusb_interface_descriptor& d, const PrinterInterface& p) {
+    constexpr uint8_t kBidirectional = 2, kIeee1284_4 = 3;
+    if (d.bInterfaceProtocol == kIeee1284_4) return 0;
+    if (!p.inEndpoint) return 1;
+    return d.bInterfaceProtocol == kBidirectional ? 3 : 2;
+}
+
 bool FindPrinterInterface(const LibUsbFns& usb, libusb_device* dev, PrinterInterface& found) {
     libusb_config_descriptor* cfg = nullptr;
     if (usb.libusb_get_active_config_descriptor(dev, &cfg) != 0 && usb.libusb_get_config_descriptor(dev, 0, &cfg) != 0)
         return false;
-    bool ok = false;
-    for (int i = 0; i < cfg->bNumInterfaces && !ok; ++i) {
+    int bestRank = -1;
+    for (int i = 0; i < cfg->bNumInterfaces; ++i) {
         const libusb_interface& itf = cfg->interface[i];
-        for (int a = 0; a < itf.num_altsetting && !ok; ++a) {
+        for (int a = 0; a < itf.num_altsetting; ++a) {
             const libusb_interface_descriptor& d = itf.altsetting[a];
             if (d.bInterfaceClass != LIBUSB_CLASS_PRINTER) continue;
             PrinterInterface p;
@@ -46,15 +58,22 @@ bool FindPrinterInterface(const LibUsbFns& usb, libusb_device* dev, PrinterInter
                     p.outEndpoint = ep.bEndpointAddress;
                 }
             }
-            if (p.outEndpoint) {
+            if (!p.outEndpoint) continue;
+            // The first of the best: settings of equal rank keep their order.
+            const int rank = SettingRank(d, p);
+            if (rank > bestRank) {
                 found = p;
-                ok = true;
+                bestRank = rank;
             }
         }
     }
     usb.libusb_free_config_descriptor(cfg);
-    return ok;
+    return bestRank >= 0;
 }
+
+// The time-out of a bulk transfer: libusb takes 0 as "wait for ever", so a wait whose time is
+// used up gets the shortest one it has.
+unsigned BulkTimeoutMs(int waitMs) { return static_cast<unsigned>(std::max(waitMs, 1)); }
 
 class UsbTransport final : public ITransport {
 public:
@@ -78,7 +97,7 @@ public:
             int part = static_cast<int>(std::min<size_t>(size - done, 16384));
             int sent = 0;
             int r = fns_->libusb_bulk_transfer(dev_, itf_.outEndpoint, const_cast<uint8_t*>(data + done), part, &sent,
-                                                  static_cast<unsigned>(std::max(waitMs, 1)));
+                                                  BulkTimeoutMs(waitMs));
             if (sent > 0) done += static_cast<size_t>(sent);
             if (r == 0) continue;
             if (r == LIBUSB_ERROR_TIMEOUT) break;  // the device takes nothing more within waitMs
@@ -116,7 +135,7 @@ private:
         if (broken_) return -1;
         int got = 0;
         int r = fns_->libusb_bulk_transfer(dev_, itf_.inEndpoint, chunk_.data(), static_cast<int>(chunk_.size()), &got,
-                                           static_cast<unsigned>(std::max(timeoutMs, 1)));
+                                           BulkTimeoutMs(timeoutMs));
         if (got > 0) {
             leftover_.insert(leftover_.end(), chunk_.begin(), chunk_.begin() + got);
             return got;

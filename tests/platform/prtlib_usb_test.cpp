@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/context.h"
 #include "platform/prtlib/prtlib.h"
@@ -80,6 +81,46 @@ TEST_F(PrtLibUsb, SelectsThePrinterAlternateSetting) {
     ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
     EXPECT_EQ(bus.AltSetting(printer), 1);
     ExpectValueExchange("alt");
+}
+
+// Of a printer's alternate settings the two-way one is taken, whatever their order; a one-way
+// setting (writes only) is taken only over one of IEEE 1284.4, whose channels speak a packet
+// protocol of their own.
+TEST_F(PrtLibUsb, TakesTheTwoWayAlternateSettingWhateverTheirOrder) {
+    UsbAltSettingSpec ieee1284_4 = PrinterAltSetting(true, 0x01, 0x82);
+    ieee1284_4.protocol = 3;
+    struct Case {
+        const char* what;
+        std::vector<UsbAltSettingSpec> settings;
+        int taken;
+        bool replies;
+    };
+    const std::vector<Case> cases = {
+        {"one-way, then two-way", {PrinterAltSetting(false, 0x03, 0), PrinterAltSetting(true, 0x01, 0x82)}, 1, true},
+        {"two-way, then one-way", {PrinterAltSetting(true, 0x01, 0x82), PrinterAltSetting(false, 0x03, 0)}, 0, true},
+        {"1284.4, then one-way", {ieee1284_4, PrinterAltSetting(false, 0x03, 0)}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsbDeviceSpec described = UsbPrinterDevice(0x6FCE, 0x9008, sim->TcpPort());
+        described.interfaces[0].altSettings = c.settings;
+        const int printer = bus.Plug(described);
+        sim->SetValue("fw_text", "two-way");
+        sim->ClearLog();
+        tc.ctx.Timing.ReadFirstByteMs = c.replies ? 5000 : kLongWaitMs;
+        ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
+        EXPECT_EQ(bus.AltSetting(printer), c.taken);
+        if (c.replies) {
+            ExpectValueExchange("two-way");
+        } else {
+            ASSERT_EQ(Write(GetValCommand("fw_text")), 0);
+            int code = -1;
+            EXPECT_EQ(Read(10, &code), "");
+            EXPECT_EQ(code, prtcode::ReadTimeout);
+        }
+        EXPECT_EQ(lib->PortClose(h), 0);
+        bus.Unplug(printer);
+    }
 }
 
 // A reply the printer hands over in small transfers, and one larger than a whole transfer, is

@@ -410,11 +410,16 @@ int EmuBulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsign
 
 }  // namespace
 
-UsbDeviceSpec UsbPrinterDevice(uint16_t vendorId, uint16_t productId, uint16_t simPort, bool bulkIn) {
+UsbAltSettingSpec PrinterAltSetting(bool twoWay, uint8_t out, uint8_t in, uint16_t maxPacket) {
     UsbAltSettingSpec alt;
-    alt.endpoints.push_back({0x01, 64, LIBUSB_TRANSFER_TYPE_BULK});
-    if (bulkIn) alt.endpoints.push_back({0x82, 64, LIBUSB_TRANSFER_TYPE_BULK});
-    else alt.protocol = 1;  // unidirectional
+    alt.protocol = twoWay ? 2 : 1;  // bidirectional or unidirectional
+    alt.endpoints.push_back({out, maxPacket, LIBUSB_TRANSFER_TYPE_BULK});
+    if (twoWay) alt.endpoints.push_back({in, maxPacket, LIBUSB_TRANSFER_TYPE_BULK});
+    return alt;
+}
+
+UsbDeviceSpec UsbPrinterDevice(uint16_t vendorId, uint16_t productId, uint16_t simPort, bool bulkIn) {
+    const UsbAltSettingSpec alt = PrinterAltSetting(bulkIn, 0x01, 0x82);
     UsbDeviceSpec described;
     described.vendorId = vendorId;
     described.productId = productId;

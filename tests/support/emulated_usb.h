@@ -59,6 +59,9 @@ struct UsbDeviceSpec {
     int detachError = 0;  // libusb_detach_kernel_driver answers this (the driver stays bound)
 };
 
+// A printer-class alternate setting: two-way (protocol 2) with bulk out and bulk in, or one-way
+// (protocol 1) with bulk out only (in is then not used); endpoints of maxPacket bytes.
+UsbAltSettingSpec PrinterAltSetting(bool twoWay, uint8_t out, uint8_t in, uint16_t maxPacket = 64);
 // A printer-class interface (number 0) with bulk out 0x01 and, when bulkIn, bulk in 0x82.
 UsbDeviceSpec UsbPrinterDevice(uint16_t vendorId, uint16_t productId, uint16_t simPort, bool bulkIn = true);
 // A device with one interface of the class (vendor-specific unless told), bulk out and in.

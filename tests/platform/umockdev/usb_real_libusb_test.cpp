@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -110,6 +111,35 @@ TEST_F(RealUsb, TakesThePrinterInterfaceAndGivesTheKernelDriverBack) {
     EXPECT_FALSE(bed.Claimed(printer));
     EXPECT_TRUE(bed.KernelDriverBound(printer));
     EXPECT_EQ(bed.Refused(printer), std::vector<std::string>{});
+}
+
+// A printer whose first alternate setting is one-way (protocol 1, bulk out only) and whose
+// second is two-way: the port takes the two-way one and reads the replies; in the other order
+// too.
+TEST_F(RealUsb, TakesTheTwoWayAlternateSettingWhateverTheirOrder) {
+    struct Case {
+        const char* what;
+        std::vector<UsbAltSettingSpec> settings;
+        int taken;
+    };
+    const std::vector<Case> cases = {
+        {"one-way, then two-way", {PrinterAltSetting(false, 0x03, 0), PrinterAltSetting(true, 0x02, 0x81)}, 1},
+        {"two-way, then one-way", {PrinterAltSetting(true, 0x02, 0x81), PrinterAltSetting(false, 0x03, 0)}, 0},
+    };
+    sim->SetValue("fw_text", "replies");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsbDeviceSpec described = BedPrinter(0x6FCE, 0x9008, sim->TcpPort());
+        described.interfaces[0].altSettings = c.settings;
+        const int printer = bed.Plug(described);
+        ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
+        EXPECT_EQ(bed.AltSetting(printer), c.taken);
+        ExpectValueExchange("replies");
+        EXPECT_FALSE(bed.InUrbs(printer).empty());
+        EXPECT_EQ(lib->PortClose(h), 0);
+        EXPECT_EQ(bed.Refused(printer), std::vector<std::string>{});
+        bed.Unplug(printer);
+    }
 }
 
 // Each of the maker's four devices between devices of other makers, plugged in and out while the
@@ -475,6 +505,39 @@ TEST_F(RealUsb, AWaitOfNoTimeIsNoEndlessWait) {
     answered.set_value();
     guard.join();
     EXPECT_EQ(ctx.UsbPortProblem, UsbProblem::None);
+}
+
+// A write with no time left (a stall time of 0) to a printer that takes nothing: each bulk-out
+// URB goes with a time-out of its own, never libusb's endless wait for 0, so the write fails after
+// one URB that took nothing, and the printer is still there. Plain and watched writes alike.
+TEST_F(RealUsb, AWriteWithNoTimeLeftIsNoEndlessWait) {
+    const int printer = bed.Plug(BedPrinter(0x6FCE, 0x9008, sim->TcpPort()));
+    ctx.Timing.WriteStallMs = 0;
+    ASSERT_EQ(lib->PortOpen(h, "USB"), 0);
+    const Bytes command = {0x1B, 0x40};
+    const std::function<int()> writes[] = {
+        [&] { return lib->WriteData(h, command.data(), static_cast<int>(command.size())); },
+        [&] {
+            return lib->WriteDataWatched(h, command.data(), static_cast<int>(command.size()),
+                                         PortCallWatch{10, [] { return true; }});
+        },
+    };
+    for (const std::function<int()>& write : writes) {
+        const size_t urbsBefore = bed.OutUrbs(printer).size();
+        bed.TakeOnlyOutBytes(printer, 0);
+        // If the wait were endless, the device goes after a minute and the write shows it.
+        std::promise<void> answered;
+        std::thread guard([&, f = answered.get_future()]() mutable {
+            if (f.wait_for(std::chrono::minutes(1)) == std::future_status::timeout) bed.Unplug(printer);
+        });
+        EXPECT_EQ(write(), prtcode::WriteFailed);
+        answered.set_value();
+        guard.join();
+        EXPECT_EQ(ctx.UsbPortProblem, UsbProblem::None);
+        const std::vector<int> outs = bed.OutUrbs(printer);
+        EXPECT_EQ(std::vector<int>(outs.begin() + static_cast<long>(urbsBefore), outs.end()), std::vector<int>{0});
+    }
+    EXPECT_EQ(bed.Refused(printer), std::vector<std::string>{});
 }
 
 }  // namespace ZORV_UNITY_ID

@@ -81,11 +81,7 @@ UsbDeviceSpec BedPrinter(uint16_t vendorId, uint16_t productId, uint16_t simPort
     d.simPort = simPort;
     UsbAltSettingSpec bare;  // a printer-class setting without endpoints: nothing to print through
     bare.endpoints.clear();
-    UsbAltSettingSpec bidirectional;
-    bidirectional.protocol = bulkIn ? 2 : 1;
-    bidirectional.endpoints.push_back({0x02, maxPacket, LIBUSB_TRANSFER_TYPE_BULK});
-    if (bulkIn) bidirectional.endpoints.push_back({0x81, maxPacket, LIBUSB_TRANSFER_TYPE_BULK});
-    d.interfaces.push_back({{bare, bidirectional}, false});
+    d.interfaces.push_back({{bare, PrinterAltSetting(bulkIn, 0x02, 0x81, maxPacket)}, false});
     return d;
 }
 
