@@ -191,6 +191,27 @@ TEST_F(SetArabicTest, AModeReadBackAsItWasWhereTheUserChoseAnotherIsNotSaved) {
         EXPECT_EQ(h.sim->ArabicMode(), c.held);
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.saved ? SuccessText() : ctx.Lang_ParaSet_Fail});
     }
+    // A write taken in the printer's own form ('0' for the first choice) is what the next Set
+    // compares with: the same choice again changes nothing, another one read back as '0' did not take.
+    SCOPED_TRACE("taken in the printer's own form, then set again");
+    h.sim->ClearFaults();
+    h.sim->SetArabicMode(2);
+    Open([&](T_frmSetArabic& w) {
+        h.ClearLogAndBoxesWhenQuiet();
+        printer_sim::Fault own;
+        own.replaceReply = {0x30};
+        h.sim->SetFault("getval:arabic_mode", own);
+        w.rdoTrans[0]->click();
+        w.btnSet->click();
+        h.sim->SetFault("setval:arabic_mode", printer_sim::Fault::NotStored());
+        w.btnSet->click();
+        w.rdoTrans[1]->click();
+        w.btnSet->click();
+    });
+    EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{SuccessText(), SuccessText(), ctx.Lang_ParaSet_Fail}));
+    const auto writes = OfKind(CmdKind::SetVal);
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[2].raw, ProtocolTextCommand("setval \"arabic_mode\" \"1\""));
 }
 
 TEST_F(SetArabicTest, SetWritesTheChosenIndexAsTextAndShowsTheRestartText) {

@@ -112,8 +112,8 @@ void T_frmSetArabic::ReadMode() {
     const int count = GetValBytesOnce(ctx_, std::string(PCmdVal_arabic_mode), reply, 2);
     held_.reset();
     if (count >= 1) {
-        held_ = reply[0];
-        SetItemIndex(ShownIndex(reply[0]));
+        held_ = HeldMode{reply[0], ShownIndex(reply[0])};
+        SetItemIndex(held_->index);
     }
     PrtCloseAndDestroy(ctx_);
     if (count < 1) ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
@@ -161,8 +161,8 @@ void T_frmSetArabic::WriteMode(int index) {
     PrtCloseAndDestroy(ctx_);
     const bool refused = IsRefusal(answer) || (count >= 2 && readBack[0] == 'N' && readBack[1] == 'G');
     // A mode the user changed that reads back as the printer held it was not taken.
-    const bool leftAsHeld = count >= 1 && held_ && index != ShownIndex(*held_) && readBack[0] == *held_;
-    if (written == 0 && !refused && count >= 1) held_ = readBack[0];
+    const bool leftAsHeld = count >= 1 && held_ && index != held_->index && readBack[0] == held_->byte;
+    if (written == 0 && !refused && count >= 1 && !leftAsHeld) held_ = HeldMode{readBack[0], index};
     if (written != 0)
         ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData, code);
     else if (refused)

@@ -56,7 +56,12 @@ private:
     void WriteMode(int index);
     Context& ctx_;
     bool shown_ = false;  // this showing has opened the window
-    // The mode byte the printer last answered (at the showing, or read back after a write);
-    // empty while it has answered none.
-    std::optional<uint8_t> held_;
+    // What the printer holds as far as the window knows: the mode byte it answered and the choice
+    // that stands for it (the one the byte selects at the showing; after a write it took, the
+    // choice written, the byte being the printer's form of it). Empty while it has answered none.
+    struct HeldMode {
+        uint8_t byte;
+        int index;
+    };
+    std::optional<HeldMode> held_;
 };
