@@ -237,3 +237,11 @@ bool CpclWriteParamBlock(Context& ctx, const ParamBlock256& block) {
 bool TsplWriteParamBlock(Context& ctx, const ParamBlock256& block) {
     return WriteBlock(ctx, PrtLibFamily::Tspl, block.data(), 256);
 }
+
+bool BlockWriteLeftAsHeld(const std::vector<uint8_t>& held, const std::vector<uint8_t>& sent,
+                          const std::vector<uint8_t>& readBack) {
+    const size_t n = std::min({held.size(), sent.size(), readBack.size()});
+    for (size_t i = 0; i + 2 < n; ++i)
+        if (held[i] != sent[i] && readBack[i] == held[i]) return true;
+    return false;
+}

@@ -43,6 +43,14 @@ bool EscWriteParamBlock(Context& ctx, const std::vector<uint8_t>& block, int len
 bool CpclWriteParamBlock(Context& ctx, const ParamBlock256& block);
 bool TsplWriteParamBlock(Context& ctx, const ParamBlock256& block);
 
+// Whether the block read back after a write shows that the printer did not take it: a byte the
+// write changed (it differs between the block held before and the block sent) reads back as it
+// was held. A changed byte that reads back as neither value is the printer's own form of it and
+// counts as taken; a write that changed nothing shows nothing here. The sum bytes (the last two
+// of each block) are not compared, nor bytes past the end of the shorter block.
+bool BlockWriteLeftAsHeld(const std::vector<uint8_t>& held, const std::vector<uint8_t>& sent,
+                          const std::vector<uint8_t>& readBack);
+
 // The request bytes a module sends for the current CmdFamily (exposed for tests and tools).
 std::vector<uint8_t> ParamBlockReadRequest(const Context& ctx, bool tsplModule);
 std::vector<uint8_t> ParamBlockWriteRequest(const Context& ctx, bool tsplModule);

@@ -90,6 +90,45 @@ TEST_F(SimTest, FaultLookupPrefersTheNamedCommandAndCountsItsUses) {
     EXPECT_EQ(Exchange(TextCommand("getval \"mileage\""), 5), Cat(B("1000"), Bytes{0}));
 }
 
+// A printer that ignores a write: it takes the block write (DC2 c, ZZZCW) or the setval, logs it
+// and answers as usual, and keeps what it held; the next read answers the old block or value.
+TEST_F(SimTest, NotStoredFaultTakesAWriteAndKeepsWhatThePrinterHeld) {
+    for (const char* profile : {"esc", "tspl"}) {
+        SCOPED_TRACE(profile);
+        StartSim(profile);
+        const bool tspl = std::string(profile) == "tspl";
+        const Bytes read = tspl ? B("ZZZCR\n") : kBlockRead, write = tspl ? B("ZZZCW ") : Hex("12 63");
+        Connect();
+        const Bytes held = Exchange(read, 256);
+        ASSERT_TRUE(BlockValid(held));
+        Bytes changed = held;
+        changed[28] = static_cast<uint8_t>(changed[28] + 1);
+        printer_sim::FixBlockChecksum(changed);
+        sim->SetFault("block_write", Fault::NotStored());
+        EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty()) << "a block write has no answer";
+        const LogEntry e = Entry(CmdKind::BlockWrite);
+        EXPECT_EQ(e.value, changed);
+        EXPECT_EQ(e.note, "not stored: fault");
+        EXPECT_EQ(Exchange(read, 256), held);
+        sim->ClearFault("block_write");
+        Exchange(Cat(write, changed), 1, 100);
+        EXPECT_EQ(Exchange(read, 256), changed) << "without the fault the block is stored";
+        client.Close();
+        sim->Stop();
+    }
+    StartSim("esc");
+    sim->SetArabicMode(2);
+    sim->SetValue("wifi_name", "old net");
+    sim->SetFault("setval", Fault::NotStored());
+    Connect();
+    client.Send(TextCommand("setval \"arabic_mode\" \"0\""));
+    client.Send(TextCommand("setval \"wifi_name\" \"new net\""));
+    ASSERT_TRUE(WaitCommands(2));
+    EXPECT_EQ(Exchange(TextCommand("getval \"arabic_mode\""), 1), Bytes{2});
+    EXPECT_EQ(Exchange(TextCommand("getval \"wifi_name\""), 8), Cat(B("old net"), Bytes{0}));
+    EXPECT_EQ(Entry(CmdKind::SetVal, 1).note, "not stored: fault");
+}
+
 TEST_F(SimTest, DropConnectionFaultClosesInsteadOfAnswering) {
     StartSim("esc");
     Connect();

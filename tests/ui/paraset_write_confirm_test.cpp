@@ -2,12 +2,14 @@
 // write has no answer of its own, so each window reads the block back after writing it, and only
 // a printer that answers that read with a whole block (marker 0x78, right sum) gets the success
 // box. What it answers is not compared with what was sent: a printer may keep a value in its own
-// form. And the exchanges a window makes before it holds a block (the ZNX5BT4 font query) end on
+// form; but a byte the user changed that comes back as it was shows a write not taken. And the
+// exchanges a window makes before it holds a block (the ZNX5BT4 font query) end on
 // Escape or a close like the block read itself.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -94,9 +96,9 @@ const char* NameOf(Printer p) {
     return "";
 }
 
-// A printer that keeps byte 200 of a written block as 0: the block write (request and 256
-// bytes with the right sum) is stored that way.
-void StoreNormalised(printer_sim::PrinterSim& sim, const Bytes& request) {
+// A printer that stores a written block (request and 256 bytes with the right sum) in its own
+// form: form changes the block before it is stored.
+void StoreInOwnForm(printer_sim::PrinterSim& sim, const Bytes& request, std::function<void(Bytes&)> form) {
     printer_sim::Recogniser r;
     r.name = "normalising block write";
     r.match = [request](const uint8_t* data, size_t size, size_t& length) {
@@ -108,14 +110,19 @@ void StoreNormalised(printer_sim::PrinterSim& sim, const Bytes& request) {
         return printer_sim::Recogniser::Result::Match;
     };
     const size_t skip = request.size();
-    r.handle = [&sim, skip](const Bytes& command, LogEntry& entry) {
+    r.handle = [&sim, skip, form](const Bytes& command, LogEntry& entry) {
         Bytes block(command.begin() + static_cast<long>(skip), command.end());
         entry.value = block;
-        block[200] = 0;
+        form(block);
         sim.SetParamBlock(block, true);
         return Bytes{};
     };
     sim.AddRecogniser(r);
+}
+
+// A printer that keeps byte 200 of a written block as 0.
+void StoreNormalised(printer_sim::PrinterSim& sim, const Bytes& request) {
+    StoreInOwnForm(sim, request, [](Bytes& b) { b[200] = 0; });
 }
 
 struct Opened : ParaSetHarness {
@@ -199,6 +206,83 @@ INSTANTIATE_TEST_SUITE_P(Windows, ParaSetWriteConfirm, ::testing::Range<size_t>(
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              return std::string(Windows().at(info.param).className).substr(13);
                          });
+
+// ---- a write the printer did not take ----
+// A printer that takes the block write without storing it answers the read after it with the
+// block it held: where a byte the user changed comes back as it was, the write did not take and
+// nothing is said saved. A changed byte that comes back as neither the old nor the sent value is
+// the printer's own form of it (saved); a write that changed nothing is judged by the answer alone.
+
+TEST(ParaSetWriteLeftUndone, AChangedByteReadBackAsItWasMeansTheWriteDidNotTake) {
+    const std::vector<ConfirmWindow> windows = Windows();
+    auto window = [&windows](const std::string& name) {
+        for (const ConfirmWindow& c : windows)
+            if (c.className == name) return c;
+        ADD_FAILURE() << name;
+        return windows.front();
+    };
+    auto edit = [](const char* name, const char* text) {
+        return [name, text](QWidget* w) { w->findChild<QLineEdit*>(name)->setText(text); };
+    };
+    enum class Store { Nothing, AsSent, OwnForm };
+    struct Case {
+        const char* name;
+        ConfirmWindow window;
+        std::function<void(QWidget*)> change;       // empty: nothing changed
+        std::vector<std::pair<size_t, Bytes>> sent;  // the changed bytes as the layout gives them
+        Store store;
+        std::function<void(Bytes&)> form = {};       // Store::OwnForm: how the printer keeps the block
+        bool saved = false;
+    };
+    const Case cases[] = {
+        // The PIN "1234" at 28 changed to "4321" (its four ASCII digits).
+        {"G784, PIN changed, block kept", window("T_frmParaSet_G784"), edit("txtBTPWD", "4321"),
+         {{28, {'4', '3', '2', '1'}}}, Store::Nothing},
+        // The density (item index + 2 at 42) from the second item to the third, over ZZZCW / ZZZCR.
+        {"K715, density changed, block kept", window("T_frmParaSet_K715"),
+         [](QWidget* w) { w->findChild<QComboBox*>("cmbDensity")->setCurrentIndex(2); }, {{42, {4}}}, Store::Nothing},
+        // Power-down 20 to 30, low byte first at 36.
+        {"R846, power-down changed, block kept", window("T_frmParaSet_R846"), edit("txtPowerDown", "30"),
+         {{36, {30, 0}}}, Store::Nothing},
+        // "1234" to "1299": byte 30 taken, byte 31 left as it was.
+        {"G784, PIN changed, one of its bytes kept", window("T_frmParaSet_G784"), edit("txtBTPWD", "1299"),
+         {{30, {'9', '9'}}}, Store::OwnForm, [](Bytes& b) { b[31] = '4'; }},
+        // Byte 31 kept neither as "4" nor as "9": the printer's own form.
+        {"G784, PIN changed, stored in the printer's own form", window("T_frmParaSet_G784"),
+         edit("txtBTPWD", "1299"), {{30, {'9', '9'}}}, Store::OwnForm, [](Bytes& b) { b[31] = 0; }, true},
+        {"G784, PIN changed, stored", window("T_frmParaSet_G784"), edit("txtBTPWD", "4321"),
+         {{28, {'4', '3', '2', '1'}}}, Store::AsSent, {}, true},
+        // Nothing changed: the answer with a whole block is all there is to judge by.
+        {"G784, nothing changed, block kept", window("T_frmParaSet_G784"), {}, {}, Store::Nothing, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened h;
+        h.Open(c.window);
+        if (HasFatalFailure()) return;
+        if (c.store == Store::Nothing) h.sim->SetFault("block_write", printer_sim::Fault::NotStored());
+        if (c.store == Store::OwnForm) StoreInOwnForm(*h.sim, c.window.writeRequest, c.form);
+        if (c.change) c.change(h.w.get());
+        QTest::mouseClick(h.w->findChild<QPushButton*>("btnSet"), Qt::LeftButton);
+        h.sim->WaitUntilQuiet(10, 3000);
+        // What went out: the block with the changed bytes, then the read.
+        Bytes block = c.window.seed;
+        for (const auto& [offset, bytes] : c.sent) std::copy(bytes.begin(), bytes.end(), block.begin() + offset);
+        Bytes sent;
+        for (const auto& [connection, bytes] : h.sim->Transcripts()) sent.insert(sent.end(), bytes.begin(), bytes.end());
+        EXPECT_EQ(sent, Cat(Cat(c.window.writeRequest, Summed(block)), c.window.readRequest));
+        if (c.store == Store::Nothing) {
+            EXPECT_EQ(h.sim->ParamBlock(), Summed(c.window.seed));
+        }
+        ASSERT_FALSE(h.BoxTexts().empty());
+        EXPECT_EQ(h.BoxTexts().back(), c.saved ? h.ctx.Lang_ParaSet_OK : h.ctx.Lang_Err_ParaSet);
+        if (!c.saved) {
+            for (const std::string& box : h.BoxTexts()) {
+                EXPECT_EQ(box.find(h.ctx.Lang_ParaSet_OK), std::string::npos) << box;
+            }
+        }
+    }
+}
 
 // ---- the font query of ZNX5BT4 on a frozen printer ----
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <cstdio>
 #include <filesystem>
@@ -553,13 +554,13 @@ std::vector<RoundTripRow> Rows() {
     info.writeOnly = true;
     rows.push_back(info);
     // The Arabic mode is also a named value of the printer, so that the refusing printer refuses
-    // its write.
+    // its write. The write changes the mode read (the third choice) to the first.
     RoundTripRow arabic{"T_frmSetArabic", "QV-G651", "esc", CmdFamilyEsc, "1033", Store::Keys, {},
                         [](Context&, Sim& sim) {
                             sim.SetArabicMode(2);
                             sim.SetValue("arabic_mode", "2");
                         },
-                        {}, [](QWidget*) {}, {}, "btnSet"};
+                        {}, [](QWidget* w) { Find<QRadioButton>(w, "rdoTrans1")->setChecked(true); }, {}, "btnSet"};
     arabic.writeOnly = true;
     rows.push_back(arabic);
     RoundTripRow codePage{"T_frmSetCodepage", "QV-K861U", "esc", CmdFamilyEsc, "1033", Store::Keys, {}, {}, {},
@@ -807,8 +808,15 @@ std::vector<std::string> SuccessMessageKeys() {
 // Refusing: every write refused (setkeys, values) or, where the protocol has no answer to refuse
 // with, not taken by the port. Frozen: the printer reads and answers nothing from the click on.
 // StopsReading (downloads): the printer stops reading part-way through the download, its
-// connection open; the system's buffers take the rest.
-enum class WritePrinter { Refusing, Silent, Frozen, StopsReading };
+// connection open; the system's buffers take the rest. KeepsWhatItHeld (the windows that read back
+// after their write): block writes and setvals are taken and not stored, so the read back answers
+// what the printer held; the row's change is made first, in a byte the read back shows.
+enum class WritePrinter { Refusing, Silent, Frozen, StopsReading, KeepsWhatItHeld };
+
+// The windows that read what they wrote back after the write: the block windows and the Arabic one.
+bool ReadsBackAfterWrite(const RoundTripRow& row) {
+    return row.store == Store::Block || std::string(row.window) == "T_frmSetArabic";
+}
 
 // The printer reads this many bytes of a download and then nothing (less than every sweep
 // download sends).
@@ -820,8 +828,27 @@ const char* PrinterName(WritePrinter printer) {
         case WritePrinter::Silent: return "silent";
         case WritePrinter::Frozen: return "frozen";
         case WritePrinter::StopsReading: return "stops reading";
+        case WritePrinter::KeepsWhatItHeld: return "keeps what it held";
     }
     return "";
+}
+
+// Of the printer that keeps what it held: the write went out with a change of what the printer
+// held (a block byte, the sum bytes left out, or the Arabic mode) and was read back after it.
+void ExpectAChangeReadBackAsHeld(const std::vector<printer_sim::LogEntry>& commands,
+                                 const printer_sim::SimState& held, const std::string& cell) {
+    using printer_sim::CmdKind;
+    bool changed = false, readBack = false;
+    for (const printer_sim::LogEntry& e : commands) {
+        if (e.kind == CmdKind::BlockWrite && e.value.size() == held.paramBlock.size())
+            changed = changed || !std::equal(e.value.begin(), e.value.end() - 2, held.paramBlock.begin());
+        if (e.kind == CmdKind::SetVal && e.name == "arabic_mode")
+            changed = changed || std::string(e.value.begin(), e.value.end()) != std::to_string(held.arabicMode);
+        if (changed && (e.kind == CmdKind::BlockRead || (e.kind == CmdKind::GetVal && e.name == "arabic_mode")))
+            readBack = true;
+    }
+    EXPECT_TRUE(changed) << cell << ": no write changed what the printer held";
+    EXPECT_TRUE(readBack) << cell << ": the write was not read back";
 }
 
 // The cell of a row's window read by h (its store read back as before).
@@ -837,6 +864,9 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
         if (row.store == Store::Block || row.downloading) failing = FailWrites(h.ctx, {""});
     } else if (printer == WritePrinter::StopsReading) {
         h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kSweepBytesBeforeFreeze));
+    } else if (printer == WritePrinter::KeepsWhatItHeld) {
+        for (const char* write : {"block_write", "setval"}) h.sim->SetFault(write, printer_sim::Fault::NotStored());
+        if (!row.writeOnly) row.change(w);
     } else if (printer == WritePrinter::Silent) {
         h.sim->SetAckPolicy(printer_sim::AckPolicy::Never);
         for (int k = static_cast<int>(printer_sim::CmdKind::Raw); k <= static_cast<int>(printer_sim::CmdKind::WifiCert); ++k)
@@ -880,7 +910,8 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
         return;
     }
     EXPECT_EQ(shown, "") << cell;
-    if (printer == WritePrinter::Refusing) {
+    if (printer == WritePrinter::KeepsWhatItHeld) ExpectAChangeReadBackAsHeld(h.sim->Commands(), before, cell);
+    if (printer == WritePrinter::Refusing || printer == WritePrinter::KeepsWhatItHeld) {
         EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << cell << "\n" << KeyChanges(before, h.sim->State());
     }
 }
@@ -890,10 +921,11 @@ TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
     const RoundTripRow& row = rows.at(GetParam());
     if (row.refused && !row.taken) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
     ASSERT_FALSE(SuccessMessageKeys().empty());
-    for (WritePrinter printer :
-         {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen, WritePrinter::StopsReading}) {
+    for (WritePrinter printer : {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen,
+                                 WritePrinter::StopsReading, WritePrinter::KeepsWhatItHeld}) {
         // A download's stopped printer is the one that stops reading part-way through it.
         if (printer == WritePrinter::StopsReading && !row.downloading) continue;
+        if (printer == WritePrinter::KeepsWhatItHeld && !ReadsBackAfterWrite(row)) continue;
         if (printer == WritePrinter::Frozen && row.downloading) continue;
         SCOPED_TRACE(std::string(row.window) + " " + PrinterName(printer));
         auto cell = [&row, printer](auto& h) {

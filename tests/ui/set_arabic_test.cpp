@@ -150,6 +150,70 @@ TEST_F(SetArabicTest, SetSaysSavedOnlyWhenThePrinterAnswersTheReadBack) {
     }
 }
 
+// A printer that takes the setval without storing it answers the read back with the mode it held:
+// where the user chose another mode, the write did not take. A read back that is neither the mode
+// held nor the one sent is the printer's own form of it; with the mode held chosen again there is
+// nothing the answer could show.
+TEST_F(SetArabicTest, AModeReadBackAsItWasWhereTheUserChoseAnotherIsNotSaved) {
+    h.Start("QV-G651");
+    struct Case {
+        const char* name;
+        uint8_t held;                   // the mode byte the printer holds and answers at the showing
+        int chosen;                     // the choice clicked
+        std::vector<uint8_t> readBack;  // the read back's answer; empty: the mode the printer keeps
+        bool saved;
+    };
+    const Case cases[] = {
+        {"second choice to first, kept", 2, 0, {}, false},
+        {"last choice shown for '3' (0x33), to the second, kept", 0x33, 1, {}, false},
+        {"second choice to first, read back in the printer's own form '0'", 2, 0, {0x30}, true},
+        {"the held choice again, kept", 2, 2, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.sim->ClearFaults();
+        h.sim->SetArabicMode(c.held);
+        Open([&](T_frmSetArabic& w) {
+            h.ClearLogAndBoxesWhenQuiet();
+            h.sim->SetFault("setval:arabic_mode", printer_sim::Fault::NotStored());
+            if (!c.readBack.empty()) {
+                printer_sim::Fault own;
+                own.replaceReply = c.readBack;
+                h.sim->SetFault("getval:arabic_mode", own);
+            }
+            w.rdoTrans[c.chosen]->click();
+            w.btnSet->click();
+        });
+        const std::vector<LogEntry> commands = h.Commands();
+        ASSERT_EQ(commands.size(), 2u);
+        EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"" + std::to_string(c.chosen) + "\""));
+        EXPECT_EQ(commands[1].raw, ProtocolTextCommand("getval \"arabic_mode\""));
+        EXPECT_EQ(h.sim->ArabicMode(), c.held);
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.saved ? SuccessText() : ctx.Lang_ParaSet_Fail});
+    }
+    // A write taken in the printer's own form ('0' for the first choice) is what the next Set
+    // compares with: the same choice again changes nothing, another one read back as '0' did not take.
+    SCOPED_TRACE("taken in the printer's own form, then set again");
+    h.sim->ClearFaults();
+    h.sim->SetArabicMode(2);
+    Open([&](T_frmSetArabic& w) {
+        h.ClearLogAndBoxesWhenQuiet();
+        printer_sim::Fault own;
+        own.replaceReply = {0x30};
+        h.sim->SetFault("getval:arabic_mode", own);
+        w.rdoTrans[0]->click();
+        w.btnSet->click();
+        h.sim->SetFault("setval:arabic_mode", printer_sim::Fault::NotStored());
+        w.btnSet->click();
+        w.rdoTrans[1]->click();
+        w.btnSet->click();
+    });
+    EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{SuccessText(), SuccessText(), ctx.Lang_ParaSet_Fail}));
+    const auto writes = OfKind(CmdKind::SetVal);
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[2].raw, ProtocolTextCommand("setval \"arabic_mode\" \"1\""));
+}
+
 TEST_F(SetArabicTest, SetWritesTheChosenIndexAsTextAndShowsTheRestartText) {
     h.Start("QV-G651");
     for (int index : {1, 3, 0}) {

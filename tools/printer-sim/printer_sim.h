@@ -148,6 +148,9 @@ struct Fault {
     Bytes appendBytes;               // add these bytes to the end of the reply
     bool corruptEchoedIndex = false; // download packet answer: echoed index + 1 (sum kept right)
     bool setReservedBytes = false;   // download packet answer: bytes 8, 9 = 01 00 (sum kept right)
+    bool notStored = false;          // taken and answered as usual, but the store is left as it was
+                                     // (a printer that ignores a write, e.g. "block_write",
+                                     // "setval:arabic_mode"); the entry's note says "not stored: fault"
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -168,6 +171,11 @@ struct Fault {
     static Fault Short(size_t by) {
         Fault f;
         f.shortBy = by;
+        return f;
+    }
+    static Fault NotStored() {
+        Fault f;
+        f.notStored = true;
         return f;
     }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {

@@ -272,9 +272,19 @@ struct PrinterSim::Impl {
         return groups;
     }
 
-    // Builds the reply to a parsed command and applies its effect on the state.
-    Bytes Answer(Session& s, LogEntry& e) {
+    // Builds the reply to a parsed command and applies its effect on the state, or, with store
+    // false (the fault notStored), leaves the state as it was.
+    Bytes Answer(Session& s, LogEntry& e, bool store) {
         std::lock_guard<std::mutex> l(mu);
+        if (store) return AnswerLocked(s, e);
+        const SimState kept = state;
+        Bytes reply = AnswerLocked(s, e);
+        state = kept;
+        e.note = e.note.empty() ? "not stored: fault" : e.note + "; not stored: fault";
+        return reply;
+    }
+
+    Bytes AnswerLocked(Session& s, LogEntry& e) {
         SimState& st = state;
         if (e.kind == CmdKind::SetKey) {
             // A key refused on its own, or every key.
@@ -501,7 +511,7 @@ struct PrinterSim::Impl {
                 }
             }
         } else {
-            reply = Answer(s, e);
+            reply = Answer(s, e, !(fault && fault->notStored));
         }
         if (fault) detail::ShapePacketAnswer(e, reply, *fault);
         bool keep = Shape(reply, fault, e);

@@ -37,6 +37,9 @@ constexpr ArabicChoice kChoices[4] = {
     {"rdoTrans4", "变形，按完整规则排序", LangKey("FormSetArabic_rdoTrans4")},
 };
 
+// The choice a mode byte selects: a value above 3 selects the last one.
+int ShownIndex(uint8_t mode) { return std::min<int>(mode, 3); }
+
 }  // namespace
 
 T_frmSetArabic::T_frmSetArabic(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -107,7 +110,11 @@ void T_frmSetArabic::ReadMode() {
     if (!PrtOpenCurrentPort(ctx_)) return;  // the dispatcher showed its box; nothing is selected
     uint8_t reply[2] = {0, 0};
     const int count = GetValBytesOnce(ctx_, std::string(PCmdVal_arabic_mode), reply, 2);
-    if (count >= 1) SetItemIndex(std::min<int>(reply[0], 3));
+    held_.reset();
+    if (count >= 1) {
+        held_ = HeldMode{reply[0], ShownIndex(reply[0])};
+        SetItemIndex(held_->index);
+    }
     PrtCloseAndDestroy(ctx_);
     if (count < 1) ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
 }
@@ -145,18 +152,25 @@ void T_frmSetArabic::WriteMode(int index) {
         WaitDispatcherReply(ctx_, ctx_.Timing.SetValReadPauseMs);
         CollectVal(ctx_, answer);
     }
-    // The mode is read back: only a printer that answers it has taken the write. Its bytes are
-    // not compared, as the printer may store the mode in its own form.
+    // The mode is read back: only a printer that answers it has taken the write, and only when
+    // the answer is not the mode it held before (where the user chose another). It is not
+    // compared with what was sent, as the printer may store the mode in its own form.
     uint8_t readBack[2] = {0, 0};
     int count = 0;
     if (written == 0 && !IsRefusal(answer)) count = GetValBytes(ctx_, name, readBack, 2);
     PrtCloseAndDestroy(ctx_);
+    const bool refused = IsRefusal(answer) || (count >= 2 && readBack[0] == 'N' && readBack[1] == 'G');
+    // A mode the user changed that reads back as the printer held it was not taken.
+    const bool leftAsHeld = count >= 1 && held_ && index != held_->index && readBack[0] == held_->byte;
+    if (written == 0 && !refused && count >= 1 && !leftAsHeld) held_ = HeldMode{readBack[0], index};
     if (written != 0)
         ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData, code);
-    else if (IsRefusal(answer) || (count >= 2 && readBack[0] == 'N' && readBack[1] == 'G'))
+    else if (refused)
         ShowErrorBox(ctx_, LangText(ctx_, "Lang_WriteRefused"));
     else if (count < 1)
         ShowErrorBox(ctx_, LangText(ctx_, "Lang_WriteNotConfirmed"));
+    else if (leftAsHeld)
+        ShowErrorBox(ctx_, ctx_.Lang_ParaSet_Fail);
     else
         MessageBox(ctx_, ctx_.Lang_ParaSet_OK + ctx_.CRLF + LangText(ctx_, "_Msg_RestarPrinter"),
                    ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconInformation);

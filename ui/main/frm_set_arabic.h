@@ -7,10 +7,14 @@
 // selected that the printer did not say: with no answer no choice is selected, and the window says
 // that the printer did not answer. Setting writes the selected choice as decimal text (with no
 // choice selected it sends nothing and says so), then reads the mode back: the success text
-// appears only when the printer answered that read; a refused write ("NG"), a failed one (with its
-// code) and an unanswered read back each have their own message. Every exchange runs inside the
+// appears only when the printer answered that read and, where the user chose another mode than
+// the printer held, the answer is not the mode it held (any other byte is the printer's own form
+// of the new mode); a refused write ("NG"), a failed one (with its code), a mode left as it was
+// and an unanswered read back each have their own message. Every exchange runs inside the
 // way out (ExchangeWayOut).
 #include <QDialog>
+#include <cstdint>
+#include <optional>
 
 class QButtonGroup;
 class QGroupBox;
@@ -52,4 +56,12 @@ private:
     void WriteMode(int index);
     Context& ctx_;
     bool shown_ = false;  // this showing has opened the window
+    // What the printer holds as far as the window knows: the mode byte it answered and the choice
+    // that stands for it (the one the byte selects at the showing; after a write it took, the
+    // choice written, the byte being the printer's form of it). Empty while it has answered none.
+    struct HeldMode {
+        uint8_t byte;
+        int index;
+    };
+    std::optional<HeldMode> held_;
 };

@@ -354,16 +354,17 @@ void TBlockParaFrame::ReplacePrintSetting() {
     EncodeBlock(Layout(), ControlStates(true), env_, block_);
 }
 
-bool TBlockParaFrame::WriteBlock() {
+bool TBlockParaFrame::WriteBlock(const std::vector<uint8_t>& held) {
     const BlockServiceCalls calls = CallsOf(def_.Service);
     if (!calls.Write(ctx_, block_)) return false;
     // The block write has no answer of its own: the write counts only when the printer answers
-    // the block read that follows it with a whole block. Its bytes are not compared with what was
-    // sent: a printer may store a value in its own form.
+    // the block read that follows it with a whole block, and that block does not still hold a
+    // changed byte as it was before. No byte is compared for equality with what was sent: a
+    // printer may store a value in its own form.
     std::vector<uint8_t> stored;
     std::string message;
     calls.Read(ctx_, stored, message);
-    return message == "OK" && !stored.empty();
+    return message == "OK" && !stored.empty() && !BlockWriteLeftAsHeld(held, block_, stored);
 }
 
 bool TBlockParaFrame::CheckPin(QLineEdit* pin) {
@@ -395,10 +396,11 @@ void TBlockParaFrame::btnSetClick() {
                                               static_cast<size_t>(std::max(f->WriteWidth, 0))));
         return;
     }
+    const std::vector<uint8_t> held = block_;  // the block as read, before the controls go into it
     ReplacePrintSetting();
     const ExchangeWayOut wayOut(ctx_, this);  // up to the write's box
     SetBusy(true);
-    bool ok = WriteBlock();
+    bool ok = WriteBlock(held);
     SetBusy(false);
     if (ok) ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
     else ShowErrorBox(ctx_, ctx_.Lang_Err_ParaSet);

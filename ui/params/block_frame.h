@@ -132,8 +132,9 @@ protected:
 private:
     void ReadBlock();
     // Writes the block, then reads it back: true only when the printer answered the read with a
-    // whole block (what it holds is not compared with what was sent).
-    bool WriteBlock();
+    // whole block that does not show the write left undone (BlockWriteLeftAsHeld against held,
+    // the block as the window had it before encoding).
+    bool WriteBlock(const std::vector<uint8_t>& held);
     void HideLanguageGroup();
     // The states of the controls. For the write (forWrite), an edit that still shows the text the
     // last decoding gave it has no state, so its bytes go back as read (except a gated text field
