@@ -208,6 +208,19 @@ bool KeyTextBytes(const KeyItem& item, const KeyWireValue& value, const std::str
     return AnsiKeyTextBytes(ansiCodePage, value.Text, false, n, bytes, bad);
 }
 
+KeyWireValue KeyTextEditedFrom(const KeyItem& item, const KeyWireValue& edited, const KeyWireValue& read,
+                               const std::string& ansiCodePage) {
+    KeyWireValue out = edited;
+    if (!edited.Raw.empty() || read.Raw.empty()) return out;
+    std::vector<uint8_t> bytes;
+    std::string bad;
+    if (EncodeTextKeepingReadWithin(edited.Text, read.Raw, item.Utf8 ? std::string("UTF-8") : ansiCodePage,
+                                    static_cast<size_t>(std::max(item.Length, 0)), bytes, bad) &&
+        !bytes.empty())
+        out.Raw = std::move(bytes);
+    return out;
+}
+
 size_t FindUnsendableText(const std::vector<KeyWriteStep>& steps, const std::string& ansiCodePage, std::string& bad) {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < steps.size(); ++i)

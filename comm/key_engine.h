@@ -205,6 +205,12 @@ inline KeyItem& AddKeyItem(std::vector<KeyItem>& table, std::string control, uin
 // stand-ins and never cut.
 bool KeyTextBytes(const KeyItem& item, const KeyWireValue& value, const std::string& ansiCodePage,
                   std::vector<uint8_t>& bytes, std::string& bad);
+// The value of a Text key edited from the value a read brought (read; its Raw the bytes read):
+// the characters of the text read that the user left keep those bytes, as Raw, where the whole
+// still reads as the edited text and fits the key (EncodeTextKeepingReadWithin, in the code page
+// KeyTextBytes uses); otherwise the edited value as it is, which goes out as any typed text.
+KeyWireValue KeyTextEditedFrom(const KeyItem& item, const KeyWireValue& edited, const KeyWireValue& read,
+                               const std::string& ansiCodePage);
 // The keys that hold a PIN or a password (Bluetooth PIN 105, AP password 123, STA and enterprise
 // password 125, enterprise user 160): never shown in clear, whatever the item says.
 bool IsSecretKeyId(uint16_t id);

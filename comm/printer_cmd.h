@@ -176,8 +176,8 @@ void BuildSetValCommandBytes(const Context& ctx, const std::string& name, const 
 std::optional<std::string> SetValValueBytes(const Context& ctx, const std::string& value, bool lowerCase);
 // The bytes of a value shown from the bytes a getval read (readBytes, in the ANSI code page) and
 // perhaps edited: what the user left as it was keeps the bytes read and the edited part is encoded
-// exactly (EncodeTextKeepingRead); the value left whole is the bytes read. nullopt when the code
-// page does not hold a character of the edited part.
+// exactly (EncodeTextKeepingRead); the value left whole is the bytes read. nullopt when that
+// refuses the value (the code page does not hold a character of it).
 std::optional<std::string> SetValValueBytesKeeping(const Context& ctx, const std::string& value,
                                                    const std::string& readBytes);
 // The read-a-value command; empty when the name is not a quoted name.

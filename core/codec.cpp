@@ -529,9 +529,18 @@ bool EncodeTextKeepingRead(std::string_view utf8, std::span<const uint8_t> read,
     }
     ok = ok && flush();
     for (size_t k = pieces.size() - tail; ok && k < pieces.size(); ++k) keep(pieces[k]);
-    if (ok) return true;
-    out.clear();
-    return false;
+    // Bytes that read as their characters one by one may read as others side by side: a kept lead
+    // byte takes the byte after it as its trail (CP932 82 before 41), kept UTF-8 pieces join (C3
+    // before A9). Such a text goes out as its plain exact encoding, or is refused as that refuses
+    // it; so is one whose edited part does not encode.
+    if (ok && DecodeText(std::span<const uint8_t>(out), codePage) == utf8) return true;
+    return EncodeTextExact(utf8, codePage, out, bad);
+}
+
+bool EncodeTextKeepingReadWithin(std::string_view utf8, std::span<const uint8_t> read, const std::string& codePage,
+                                 size_t maxBytes, std::vector<uint8_t>& out, std::string& bad) {
+    if (EncodeTextKeepingRead(utf8, read, codePage, out, bad) && out.size() <= maxBytes) return true;
+    return EncodeTextWithin(utf8, codePage, maxBytes, out, bad);
 }
 
 bool EncodeTextWithin(std::string_view utf8, const std::string& codePage, size_t maxBytes, std::vector<uint8_t>& out,

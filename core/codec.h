@@ -45,10 +45,19 @@ bool EncodeTextWithin(std::string_view utf8, const std::string& codePage, size_t
 // read, also where the code page has other bytes for the same character (CP932's NEC and IBM
 // rows, a few CP950 pairs) or no character for them (a stand-in, U+FFFD). What was left as it was:
 // the longest series of the text's characters, in order, that are characters read (each from its
-// own bytes; where the code page composes characters on reading, only the whole text). False, as
-// EncodeTextExact, with out empty, when the edited part does not encode.
+// own bytes; where the code page composes characters on reading, only the whole text). What it
+// gives reads back as the text (as far as EncodeTextExact's does): where the bytes kept and
+// encoded would read as other characters side by side (a kept lead byte that takes the next byte
+// as its trail, kept UTF-8 pieces that join), or where the edited part does not encode, it is the
+// plain EncodeTextExact of the text instead, or its refusal (false, out empty, bad as
+// EncodeTextExact gives it).
 bool EncodeTextKeepingRead(std::string_view utf8, std::span<const uint8_t> read, const std::string& codePage,
                            std::vector<uint8_t>& out, std::string& bad);
+// EncodeTextKeepingRead for a value of at most maxBytes bytes: where what it keeps is more than
+// that, EncodeTextWithin of the text (so false, with out and bad empty, for a text too long either
+// way). A text is never cut.
+bool EncodeTextKeepingReadWithin(std::string_view utf8, std::span<const uint8_t> read, const std::string& codePage,
+                                 size_t maxBytes, std::vector<uint8_t>& out, std::string& bad);
 // True when the code page holds every character of the text (EncodeText puts no "?" in); false
 // for malformed UTF-8 too. An unknown code page: true (the bytes pass unchanged).
 bool TextFitsCodePage(std::string_view utf8, const std::string& codePage);

@@ -21,6 +21,17 @@ int WriteWidthOf(const BlockField& f) {
     return 1;
 }
 
+// The bytes a text field's text was read from (DecodeTextField): those of its read width, up to
+// the first byte <= 32; none where the field does not lie inside the block.
+std::vector<uint8_t> TextFieldReadBytes(std::span<const uint8_t> block, const BlockField& f) {
+    const int width = ReadWidthOf(f);
+    if (!FieldInside(block.size(), f.Offset, width)) return {};
+    std::span<const uint8_t> b = block.subspan(static_cast<size_t>(f.Offset), static_cast<size_t>(width));
+    size_t n = 0;
+    while (n < b.size() && b[n] > 32) ++n;
+    return {b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
 // A decimal text as a number; false when it is not one. Saturates far beyond 16 bits.
 bool ParseDecimal(const std::string& text, long long& value) {
     std::string t = TrimText(text);
@@ -131,9 +142,9 @@ BlockField IntlCharsetField(const std::string& control, int offset) {
 }
 
 bool EncodeTextField(const std::string& text, int width, const std::string& codePage, std::vector<uint8_t>& out,
-                     std::string& bad) {
+                     std::string& bad, std::span<const uint8_t> read) {
     const size_t n = static_cast<size_t>(std::max(width, 0));
-    if (!EncodeTextWithin(text, codePage, n, out, bad)) return false;
+    if (!EncodeTextKeepingReadWithin(text, read, codePage, n, out, bad)) return false;
     out.resize(n, 0);
     return true;
 }
@@ -211,12 +222,13 @@ void DecodeBlock(const BlockLayout& layout, std::span<const uint8_t> block, cons
 }
 
 const BlockField* FindUnsendableTextField(const BlockLayout& layout, const FieldStates& states, const CodecEnv& env,
-                                          std::string& bad) {
+                                          std::string& bad, std::span<const uint8_t> block) {
     std::vector<uint8_t> bytes;
     for (const BlockField& f : layout) {
         auto it = states.find(f.Control);
         if (f.Codec != FieldCodec::Text || it == states.end()) continue;
-        if (!EncodeTextField(it->second.Text, WriteWidthOf(f), env.AnsiCodePage, bytes, bad)) return &f;
+        if (!EncodeTextField(it->second.Text, WriteWidthOf(f), env.AnsiCodePage, bytes, bad, TextFieldReadBytes(block, f)))
+            return &f;
     }
     bad.clear();
     return nullptr;
@@ -243,7 +255,8 @@ void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const Cod
             case FieldCodec::Text: {
                 std::vector<uint8_t> bytes;
                 std::string bad;
-                if (EncodeTextField(s.Text, width, env.AnsiCodePage, bytes, bad)) std::copy(bytes.begin(), bytes.end(), b);
+                if (EncodeTextField(s.Text, width, env.AnsiCodePage, bytes, bad, TextFieldReadBytes(block, f)))
+                    std::copy(bytes.begin(), bytes.end(), b);
                 break;
             }
             case FieldCodec::U16: {

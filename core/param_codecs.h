@@ -99,14 +99,16 @@ void DecodeBlock(const BlockLayout& layout, std::span<const uint8_t> block, cons
                  FieldStates& states);
 // The first text field whose state EncodeTextField refuses, with the character it refuses in bad
 // (empty: too long for its bytes); nullptr when every text can be written. The check before a
-// write: a refused text writes nothing.
+// write: a refused text writes nothing. block: the block the texts were read from, as EncodeBlock
+// gets it.
 const BlockField* FindUnsendableTextField(const BlockLayout& layout, const FieldStates& states, const CodecEnv& env,
-                                          std::string& bad);
+                                          std::string& bad, std::span<const uint8_t> block = {});
 // Encodes the fields in layout order. A field whose control has no state, a list without a
 // selection (unless the field states its NoSelectionValue and the list has items), a text that
 // FindUnsendableTextField refuses and a code page that is not a number leave their bytes as they
 // are; so does every field that does not lie
-// inside the block or would touch byte 0 or the last two bytes.
+// inside the block or would touch byte 0 or the last two bytes. A text field's bytes in the block
+// are the ones its text was read from: the characters the user left keep them (EncodeTextField).
 void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const CodecEnv& env,
                  std::span<uint8_t> block);
 
@@ -114,13 +116,14 @@ void EncodeBlock(const BlockLayout& layout, const FieldStates& states, const Cod
 // the checksum (for the custom codecs).
 bool BlockFieldInside(size_t blockSize, int offset, int width);
 
-// The text field: the text exactly in the code page, the rest of width zero (EncodeTextWithin).
-// False, with nothing to write, when the code page does not hold one of its characters (that
-// character in bad) or when its bytes are more than width (bad empty): a text is never cut and
-// never written with stand-ins. And the reading side: at most width bytes up to the first byte
-// <= 32.
+// The text field: the text exactly in the code page, the rest of width zero; the characters of
+// the bytes read (the field's bytes up to the first byte <= 32) that the user left keep those bytes
+// (EncodeTextKeepingReadWithin). False, with nothing to write, when the code page does not hold
+// one of its characters (that character in bad) or when its bytes are more than width (bad
+// empty): a text is never cut and never written with stand-ins. And the reading side: at most
+// width bytes up to the first byte <= 32.
 bool EncodeTextField(const std::string& text, int width, const std::string& codePage, std::vector<uint8_t>& out,
-                     std::string& bad);
+                     std::string& bad, std::span<const uint8_t> read = {});
 std::string DecodeTextField(std::span<const uint8_t> bytes, const std::string& codePage);
 
 // The value check of a numeric edit when it loses the focus: an empty (trimmed) text becomes "0";

@@ -2,7 +2,10 @@
 // single-byte code page gives its bytes back after a decode and an encode; whatever the exact
 // encoder gives reads back as the text, in every code page the program may take (CP1255 and
 // CP1258 may read a base letter and a combining mark back composed: there the bytes read and
-// encoded again are the same bytes), and the plain encoder agrees with it; UTF-16LE text survives
+// encoded again are the same bytes), and the plain encoder agrees with it; a text edited from the
+// one read (a letter put in front, a character removed or replaced) goes out through the keep-read
+// encoder as bytes that read back as the edited text, or is refused only where the exact encoder
+// refuses it; UTF-16LE text survives
 // a trip through UTF-8; a file's text is always well-formed.
 #include "core/codec.h"
 #include "fuzz/fuzz_input.h"
@@ -27,6 +30,21 @@ void CheckExact(const std::string& text, const std::string& cp, bool composing) 
     }
     std::vector<uint8_t> again;
     FUZZ_CHECK(EncodeTextExact(back, cp, again, bad) && again == exact);
+}
+
+// The keep-read encoder's promise for a text edited from the one read: what it gives reads back
+// as the edited text (where the code page composes on reading, it is the plain exact encoding),
+// and it refuses only what the exact encoder refuses.
+void CheckKeeping(const std::string& edited, std::span<const uint8_t> read, const std::string& cp, bool composing) {
+    std::vector<uint8_t> kept, exact;
+    std::string bad, exactBad;
+    const bool exactOk = EncodeTextExact(edited, cp, exact, exactBad);
+    if (!EncodeTextKeepingRead(edited, read, cp, kept, bad)) {
+        FUZZ_CHECK(!exactOk && kept.empty());
+        return;
+    }
+    if (DecodeText(std::span<const uint8_t>(kept), cp) == edited) return;
+    FUZZ_CHECK(composing && exactOk && kept == exact);
 }
 
 }  // namespace
@@ -62,8 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> kept;
     std::string keptBad;
     FUZZ_CHECK(EncodeTextKeepingRead(text, span, cp, kept, keptBad) && kept == std::vector<uint8_t>(span.begin(), span.end()));
-    if (!composing && EncodeTextKeepingRead("A" + text, span, cp, kept, keptBad)) {
-        FUZZ_CHECK(DecodeText(std::span<const uint8_t>(kept), cp) == "A" + text);
+    CheckKeeping("A" + text, span, cp, composing);
+    // One character removed, and one replaced by a letter, where the choice byte's upper part
+    // points (the neighbours of what is removed come side by side).
+    const std::u32string chars = Utf8ToCodePoints(text);
+    if (!chars.empty()) {
+        const size_t at = pick / (nSingle + nComposing + std::size(kMultiByte)) % chars.size();
+        std::u32string removed = chars, replaced = chars;
+        removed.erase(at, 1);
+        replaced[at] = U'A';
+        CheckKeeping(CodePointsToUtf8(removed), span, cp, composing);
+        CheckKeeping(CodePointsToUtf8(replaced), span, cp, composing);
     }
     // Text from elsewhere: the bytes as UTF-8 when they are, and as Latin-1 letters.
     if (IsValidUtf8(bytes)) CheckExact(bytes, cp, composing);

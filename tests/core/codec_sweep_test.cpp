@@ -322,6 +322,20 @@ TEST(CodecSweep, AnEditedTextKeepsTheBytesOfWhatWasLeftAsItWas) {
         {"a single-byte page", "CP1252", {'a', 0x81, 'c'}, Decode(Bytes{'b', 0x81, 'c'}, "CP1252"), {'b', 0x81, 'c'},
          false},
         {"UTF-8", "UTF-8", {'a', 0xE4, 0xB8, 0xAD}, "b\u4E2D", {'b', 0xE4, 0xB8, 0xAD}, false},
+        // Bytes that read as their characters alone but as others side by side. C3 and A9 each
+        // read alone as U+00C3 and U+00A9, together as U+00E9: with the letter between them
+        // removed, the text goes out in its plain form.
+        {"UTF-8, kept pieces that would join", "UTF-8", {0xC3, 'A', 0xA9}, "\u00C3\u00A9", {0xC3, 0x83, 0xC2, 0xA9},
+         false},
+        // A lone lead byte before a blank: with the blank removed it would take the letter as its
+        // trail byte (82 41 has no character). Its stand-in has no plain form: refused.
+        {"a lone lead byte brought before a letter", "CP932", {0x82, ' ', 'A'},
+         Decode(Bytes{0x82}, "CP932") + "A", {}, true},
+        {"a lone lead byte brought before a letter", "CP950", {0x82, ' ', 'A'},
+         Decode(Bytes{0x82}, "CP950") + "A", {}, true},
+        // The same lead byte kept where a letter that is no trail byte follows it.
+        {"a lone lead byte before a digit", "CP932", {0x82, ' ', 'A'}, Decode(Bytes{0x82}, "CP932") + "0A",
+         {0x82, '0', 'A'}, false},
     };
     for (const Case& c : cases) {
         bool refused = false;

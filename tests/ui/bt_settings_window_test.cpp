@@ -290,6 +290,26 @@ TEST(BtSettingsWindow, TheStateListIsInTheWindowsLanguage) {
     }
 }
 
+// In the waits of the window's exchanges (on the GUI thread): once `when` holds, the close of the
+// window (close) or Escape on it is posted, once; posted tells whether it was.
+void StopWhen(BtWindow& h, bool close, std::function<bool()> when, bool& posted) {
+    UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+    const std::function<void()> step = h.ctx.ProcessMessages;
+    posted = false;
+    h.ctx.ProcessMessages = [&h, close, when, &posted, step] {
+        if (!posted && when()) {
+            posted = true;
+            if (close) {
+                QCoreApplication::postEvent(h.w.get(), new QCloseEvent);
+            } else {
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                    QCoreApplication::postEvent(h.w.get(), new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+            }
+        }
+        step();
+    };
+}
+
 // A write stopped by a close of the window or Escape while it waits for a frozen printer (its
 // deadline far beyond the test's run) says that it stopped and that nothing was saved, and names
 // no key nor action: what failed after the stop failed because of it. The window then closes.
@@ -301,22 +321,9 @@ TEST(BtSettingsWindow, AStoppedWriteSaysItStoppedAndNamesNoKey) {
         h.Open();
         h.sim->WaitUntilQuiet(10, 3000);
         h.w->edtBtPwd->setText("1234");
-        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
-        const std::function<void()> step = h.ctx.ProcessMessages;
         const QString waitText = QString::fromStdString(LangText(h.ctx, "Lang_WaitPrinterEscStops"));
         bool posted = false;
-        h.ctx.ProcessMessages = [&] {
-            if (!posted && h.w->windowTitle().contains(waitText) && h.sim->Frozen()) {
-                posted = true;
-                if (close) {
-                    QCoreApplication::postEvent(h.w.get(), new QCloseEvent);
-                } else {
-                    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                        QCoreApplication::postEvent(h.w.get(), new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
-                }
-            }
-            step();
-        };
+        StopWhen(h, close, [&] { return h.w->windowTitle().contains(waitText) && h.sim->Frozen(); }, posted);
         h.ctx.Timing.ReadFirstByteMs = 600000;  // only the stop ends the wait
         h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
         h.ClickSet();
@@ -324,6 +331,39 @@ TEST(BtSettingsWindow, AStoppedWriteSaysItStoppedAndNamesNoKey) {
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "Lang_WriteStopped")});
         while (h.w->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         h.sim->Thaw();
+    }
+}
+
+// A stop in the settle between the save and the restart: the printer has taken the keys and the
+// save, only the restart did not go out. The box says so (saved, not restarted, restart it), and
+// the restart never reaches the printer.
+TEST(BtSettingsWindow, AStopAfterTheSaveSaysTheSettingsWereSavedButThePrinterNotRestarted) {
+    for (bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed" : "Escape");
+        BtWindow h;
+        h.StartModel();
+        h.Open();
+        h.sim->WaitUntilQuiet(10, 3000);
+        h.w->edtBtName->setText("NEW-BT");
+        h.ctx.Timing.BtWriteSettleMs = 600000;  // only the stop ends the settle
+        bool posted = false;
+        StopWhen(
+            h, close,
+            [&] {
+                for (const printer_sim::LogEntry& e : h.sim->Commands())
+                    if (e.kind == CmdKind::Do && e.name == "save_param_zone") return true;
+                return false;
+            },
+            posted);
+        h.ClickSet();
+        EXPECT_TRUE(posted);
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "Lang_WriteStoppedUnrestarted")});
+        Bytes name = Text("NEW-BT");
+        name.resize(32, 0);  // the name key's 32 bytes
+        EXPECT_EQ(h.Key(116), name);
+        while (h.w->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        h.sim->WaitUntilQuiet(10, 3000);
+        for (const printer_sim::LogEntry& e : h.Commands()) EXPECT_NE(e.name, "reset_printer");
     }
 }
 

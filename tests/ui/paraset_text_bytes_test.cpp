@@ -1,7 +1,8 @@
 // A block window's text field goes back as the bytes it read when the user leaves it alone, also
 // in the double-byte code pages where two byte pairs give the same character: the window shows
 // the character, and an untouched field sends the pair it read, not the pair the code page's
-// encoder would choose. An edited field sends the user's text in the code page.
+// encoder would choose. An edited field sends the user's text in the code page, the characters it
+// kept of the text read as their bytes read.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -85,21 +86,38 @@ TEST(ParaSetTextBytes, AnUntouchedNameGoesBackAsTheBytesReadAndAnEditedOneAsType
     }
 }
 
-TEST(ParaSetTextBytes, AnEditedNameGoesOutInTheCodePageAsTyped) {
-    ParaSetHarness h;
-    h.ctx.AnsiCodePage = "CP932";
-    const Bytes seed = WithName(SeedG784Block(256), 10, 16, {0x87, 0x90, 'A'});
-    h.Start("QV-G651X", seed);
-    std::unique_ptr<QWidget> w(h.factory->Create(h.ctx, "T_frmParaSet_G784"));
-    w->show();
-    ASSERT_TRUE(static_cast<TBlockParaFrame*>(w.get())->HasBlock());
-    // The user's own text: "≒" typed goes out as the code page writes it, 81 E0.
-    w->findChild<QLineEdit*>("txtBTName")->setText(QString::fromUtf8("\xE2\x89\x92" "B"));
-    QTest::mouseClick(w->findChild<QPushButton*>("btnSet"), Qt::LeftButton);
-    ASSERT_TRUE(h.WaitWrite());
-    const Bytes stored = h.sim->ParamBlock();
-    EXPECT_EQ(Bytes(stored.begin() + 10, stored.begin() + 26),
-              (Bytes{0x81, 0xE0, 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+// An edited name keeps the bytes read of the characters the user left: "≒" read as 87 90 stays
+// 87 90 beside a changed letter, while one typed where none was read goes out as the code page
+// writes it, 81 E0.
+TEST(ParaSetTextBytes, AnEditedNameKeepsTheBytesOfTheCharactersLeftAndTheRestGoesOutAsTyped) {
+    struct Case {
+        const char* what;
+        Bytes read;
+        std::string typed;  // the field's text as the user leaves it (UTF-8)
+        Bytes stored;       // the name's 16 bytes after the write
+    };
+    const Case cases[] = {
+        {"the letter after it changed", {0x87, 0x90, 'A'}, "\xE2\x89\x92" "B",
+         {0x87, 0x90, 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a letter added", {0x87, 0x90, 'A'}, "\xE2\x89\x92" "AB",
+         {0x87, 0x90, 'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"typed where none was read", {'A'}, "\xE2\x89\x92" "B", {0x81, 0xE0, 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParaSetHarness h;
+        h.ctx.AnsiCodePage = "CP932";
+        const Bytes seed = WithName(SeedG784Block(256), 10, 16, c.read);
+        h.Start("QV-G651X", seed);
+        std::unique_ptr<QWidget> w(h.factory->Create(h.ctx, "T_frmParaSet_G784"));
+        w->show();
+        ASSERT_TRUE(static_cast<TBlockParaFrame*>(w.get())->HasBlock());
+        w->findChild<QLineEdit*>("txtBTName")->setText(QString::fromStdString(c.typed));
+        QTest::mouseClick(w->findChild<QPushButton*>("btnSet"), Qt::LeftButton);
+        ASSERT_TRUE(h.WaitWrite());
+        const Bytes stored = h.sim->ParamBlock();
+        EXPECT_EQ(Bytes(stored.begin() + 10, stored.begin() + 26), c.stored);
+    }
 }
 
 }  // namespace ZORV_UNITY_ID

@@ -2,7 +2,8 @@
 // them alone, in every code page, also bytes the code page cannot show (a lone lead byte at the
 // end, a pair a double-byte code page does not map, a user-defined character of CP950 or CP949);
 // a changed field goes out as its new text; and a typed character the code page does not hold is
-// refused with a message naming the field, with nothing sent. Over both key ports (the printer
+// refused with a message naming the field, with nothing sent; an edited field keeps the bytes of
+// the characters the user left. Over both key ports (the printer
 // connection: the Bluetooth and the Wi-Fi key windows; the key command module: the JF615 window),
 // the named values of the two Wi-Fi windows over named values and the key texts of the enterprise
 // window.
@@ -139,6 +140,17 @@ TEST(TextBytes, AChangedBluetoothNameGoesOutAsItsNewText) {
     w.edtBtName->setText(shown);
     h.ClickSet();
     EXPECT_EQ(SetKeyFrame(h.Commands(), 116), ProtocolSetKeyFrame(1, 116, Padded(Cat("PRN-AB", {0xB4}))));
+}
+
+// CP932 reads 87 90 (the NEC row) and 81 E0 as the same character: a name read as 87 90 "AB" with
+// a "C" typed goes out as 87 90 "ABC", the bytes of what the user left as read.
+TEST(TextBytes, AnEditedBluetoothNameKeepsTheBytesOfWhatWasLeft) {
+    BtWorld h;
+    TfrmSet_Bt_1& w = h.Open("CP932", Cat("", {0x87, 0x90, 'A', 'B'}));
+    w.edtBtName->setText(w.edtBtName->text() + "C");
+    h.ClickSet();
+    EXPECT_TRUE(h.BoxTexts().empty());
+    EXPECT_EQ(SetKeyFrame(h.Commands(), 116), ProtocolSetKeyFrame(1, 116, Padded({0x87, 0x90, 'A', 'B', 'C'})));
 }
 
 TEST(TextBytes, ATypedBluetoothNameTheCodePageCannotHoldIsRefused) {
@@ -372,6 +384,36 @@ TEST(TextBytes, ATypedNamedValueGoesOutExactlyOrIsRefusedWithNothingSent) {
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent[1], SetValCommand("wifi_password", Cat("", {0xC3, 0xDC, 0xC2, 0xEB, '-', '1', '2', '3', '4', '5'})));
     EXPECT_EQ(sent[2], SetValCommand("wifi_name", TextToBytes("Lab-Net2")));
+}
+
+// A name edited from the one read keeps the bytes of what the user left where the whole still
+// reads as the edited text: CP932 87 90 "AB" with a "C" typed goes out as 87 90 "ABC" (81 E0 is the
+// code page's own form of the same character, which the network's name does not hold). Where the
+// bytes kept would read as another text (a lone lead byte 82 read before a blank, the blank
+// removed: 82 41 is no character), the text is what the code page must hold, and it cannot.
+TEST(TextBytes, AnEditedNamedValueKeepsTheBytesOfWhatWasLeft) {
+    for (const char* window : {"T_frmWifiSetting_Mobile", "TfrmWifiSetting_Mobile_QV_G784"}) {
+        SCOPED_TRACE(window);
+        WifiValuesWorld h;
+        TWifiValuesForm& w = h.Open("CP932", window);
+        h.Read(Cat("", {0x87, 0x90, 'A', 'B'}), TextToBytes("Secret-99"));
+        ASSERT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+        w.Edit7->setText(w.Edit7->text() + "C");
+        h.ClickWrite();
+        const std::vector<Bytes> sent = h.SetVals();
+        ASSERT_GE(sent.size(), 3u);
+        EXPECT_EQ(sent[1], SetValCommand("wifi_password", TextToBytes("Secret-99")));
+        EXPECT_EQ(sent[2], SetValCommand("wifi_name", Cat("", {0x87, 0x90, 'A', 'B', 'C'})));
+        EXPECT_EQ(h.sim->Value("wifi_name"), AsString(Cat("", {0x87, 0x90, 'A', 'B', 'C'})));
+
+        h.Read(Cat("", {0x82, ' ', 'A'}), TextToBytes("Secret-99"));
+        QString name = w.Edit7->text();
+        name.remove(QChar(' '));
+        w.Edit7->setText(name);
+        h.ClickWrite();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(h.ctx, "FormWifiSetting_SSIDUnsafe")});
+        EXPECT_TRUE(h.Commands().empty());
+    }
 }
 
 // ---- the enterprise window's key texts ----

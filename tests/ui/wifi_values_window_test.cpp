@@ -260,6 +260,7 @@ TEST_F(WifiValuesWindowTest, AnAddressWithLeadingZerosGoesOutInItsDecimalForm) {
 
 TEST_F(WifiValuesWindowTest, AModelThatRestartsByItselfGetsTheWaitingText) {
     TWifiValuesForm& w = Open(kPlain, "QV-R846PRO");
+    h.sim->SetDoReply("wifi_default", B("OK"));
     FillSta(w, "Lab-Net", "Secret-99", 0, "");
     w.WriteButton->click();
     h.t.boxes->okCancelAnswers = {true};
@@ -456,13 +457,23 @@ TEST_F(WifiValuesWindowTest, RestoreAsksThenSendsTheDefault) {
     EXPECT_TRUE(h.t.boxes->boxes[0].cancelIsDefault);
     EXPECT_TRUE(h.t.boxes->boxes[0].topmost);
 
-    h.t.boxes->boxes.clear();
-    h.t.boxes->okCancelAnswers = {true};
-    w.Button1->click();
-    EXPECT_EQ(Sent(), std::vector<std::string>{"do wifi_default"});
-    EXPECT_EQ(h.sim->Value("wifi_name"), "PRINTER-AP");
-    ASSERT_EQ(h.t.boxes->boxes.size(), 2u);
-    EXPECT_EQ(Boxes()[1], Info(Success("_Msg_RestarPrinter")));
+    // What the module answers the restore is what the window says: done, refused, or only sent.
+    const std::pair<Bytes, std::string> answers[] = {{B("OK"), Success("_Msg_RestarPrinter")},
+                                                     {B("NG"), LangText(ctx, "FormWifiSetting_RestoreRefused")},
+                                                     {{}, LangText(ctx, "FormWifiSetting_RestoreSent")}};
+    for (const auto& [answer, text] : answers) {
+        SCOPED_TRACE(Text(answer));
+        h.sim->SetDoReply("wifi_default", answer);
+        h.t.boxes->boxes.clear();
+        h.t.boxes->okCancelAnswers = {true};
+        ClearSent();
+        w.Button1->click();
+        EXPECT_EQ(Sent(), std::vector<std::string>{"do wifi_default"});
+        EXPECT_EQ(h.sim->Value("wifi_name"), "PRINTER-AP");
+        ASSERT_EQ(h.t.boxes->boxes.size(), 2u);
+        EXPECT_EQ(Boxes()[1], Info(text));
+        EXPECT_FALSE(ctx.PortOpenedOnce);
+    }
 
     // A port that does not open: its error box only, no success text.
     h.t.boxes->boxes.clear();
@@ -473,26 +484,54 @@ TEST_F(WifiValuesWindowTest, RestoreAsksThenSendsTheDefault) {
     EXPECT_EQ(h.t.boxes->boxes[1].text.rfind(ctx.Lang_Err_OpenPort + ":", 0), 0u);
 }
 
-TEST_F(WifiValuesWindowTest, TheG784ModuleButtonsSwitchThePortWithoutWaiting) {
-    auto& w = static_cast<TfrmWifiSetting_Mobile_QV_G784&>(Open(kG784));
-    h.sim->SetDoReply("wifi_update_params", {});  // not awaited: no answer is no failure
-    int collects = 0;
-    // The pauses before each collect are counted by their message processing; the waits for a
-    // reply (which process messages too) are left to the library here.
-    ctx.Timing.MessageStepMs = 1 << 20;
-    ctx.ProcessMessages = [&]() { ++collects; };
-    for (bool on : {false, true}) {
-        SCOPED_TRACE(on);
-        ClearSent();
-        h.t.boxes->boxes.clear();
-        (on ? w.btnOpenWifi : w.btnCloseWifi)->click();
-        const std::string value = on ? "enable" : "disable";
-        EXPECT_EQ(Sent(), (std::vector<std::string>{"setval wifi_port " + value, "do wifi_update_params"}));
-        EXPECT_EQ(h.sim->Value("wifi_port"), value);
-        EXPECT_EQ(Boxes(), std::vector<std::string>{Info(Success("_Msg_RestarPrinter"))});
-        EXPECT_FALSE(ctx.PortOpenedOnce);
+// The module's switch is said to be done only when the module answers the update "OK": "NG" is
+// its refusal (the module keeps its state), no answer leaves it unconfirmed.
+TEST_F(WifiValuesWindowTest, TheG784ModuleButtonsSwitchThePortAndSayWhatTheModuleAnswered) {
+    struct Case {
+        Bytes answer;  // to do "wifi_update_params"; empty: none
+        int collects;
+        std::string text;
+        bool switched;
+    };
+    const Case cases[] = {
+        {B("OK"), 1, Success("_Msg_RestarPrinter"), true},
+        {B("NG"), 1, LangText(ctx, "FormWifiSetting_UpdateRefused"), false},
+        {{}, 2, LangText(ctx, "FormWifiSetting_NotConfirmed"), true},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(Text(c.answer) + (on ? " on" : " off"));
+            SimWindowHarness world;
+            std::unique_ptr<TWifiValuesForm> opened = OpenIn(world, kG784);
+            auto* w = static_cast<TfrmWifiSetting_Mobile_QV_G784*>(opened.get());
+            world.sim->SetDoReply("wifi_update_params", c.answer);
+            world.sim->SetValue("wifi_port", on ? "disable" : "enable");
+            int collects = 0;
+            // The pauses before each collect are counted by their message processing; the waits
+            // for a reply (which process messages too) are left to the library here.
+            world.ctx.Timing.MessageStepMs = 1 << 20;
+            world.ctx.ProcessMessages = [&]() { ++collects; };
+            (on ? w->btnOpenWifi : w->btnCloseWifi)->click();
+            const std::string value = on ? "enable" : "disable";
+            EXPECT_EQ(SentOf(world), (std::vector<std::string>{"setval wifi_port " + value, "do wifi_update_params"}));
+            EXPECT_EQ(world.sim->Value("wifi_port"), c.switched ? value : (on ? "disable" : "enable"));
+            EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{c.text});
+            EXPECT_EQ(collects, c.collects);
+            EXPECT_FALSE(world.ctx.PortOpenedOnce);
+        }
     }
-    EXPECT_EQ(collects, 0);
+}
+
+// A module that refuses the switch's value answers the setval "NG": the refusal, and the update
+// is never asked for.
+TEST_F(WifiValuesWindowTest, TheG784ModuleSwitchRefusedByItsValueAsksNoUpdate) {
+    auto& w = static_cast<TfrmWifiSetting_Mobile_QV_G784&>(Open(kG784));
+    h.sim->RefuseValueWrite("wifi_port");
+    ClearSent();
+    w.btnCloseWifi->click();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"setval wifi_port disable"});
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{LangText(ctx, "FormWifiSetting_UpdateRefused")});
+    EXPECT_EQ(h.sim->Value("wifi_port"), "enable");
 }
 
 // ---- the form ----

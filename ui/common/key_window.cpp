@@ -220,6 +220,8 @@ bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vec
         if (back == readBack_.end() || back->second.Wire != step.Item->Wire) continue;
         const KeyField now = FieldOf(*step.Item);
         if (SameField(now, back->second.Shown)) step.Value = back->second.Value;
+        else if (step.Item->Wire == KeyWire::Text)
+            step.Value = KeyTextEditedFrom(*step.Item, step.Value, back->second.Value, ctx_.AnsiCodePage);
     }
     // What the user typed goes out whole and exactly in the code page, or not at all.
     std::string bad;

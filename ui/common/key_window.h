@@ -108,7 +108,8 @@ protected:
                            bool drainFirst = true);
     // The check of every row (EncodeKeyItems); on an error its message in an information box.
     // Then every text key goes out as its bytes (KeyTextBytes): the bytes read when its control
-    // shows what the read left there, else the typed text in the code page; a typed text the code
+    // shows what the read left there, else the typed text in the code page, where the characters
+    // the user left of the text read keep their bytes; a typed text the code
     // page does not hold, or longer than its key, is refused with the message naming its field
     // (FieldName), and nothing is written. With no key to write it says so and nothing is sent.
     bool CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps);

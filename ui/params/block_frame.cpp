@@ -391,7 +391,7 @@ void TBlockParaFrame::btnSetClick() {
     // A text goes out whole and exactly in the code page, or nothing goes out.
     std::string bad;
     const auto layout = Layout();  // the field found points into it
-    if (const BlockField* f = FindUnsendableTextField(layout, ControlStates(true), env_, bad)) {
+    if (const BlockField* f = FindUnsendableTextField(layout, ControlStates(true), env_, bad, block_)) {
         ShowErrorBox(ctx_, UnsendableTextText(ctx_, FieldNameOfControl(this, f->Control), bad,
                                               static_cast<size_t>(std::max(f->WriteWidth, 0))));
         return;

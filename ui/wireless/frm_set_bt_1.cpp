@@ -15,6 +15,7 @@
 #include "comm/dev_new_prt.h"
 #include "comm/key_frame.h"
 #include "comm/key_ports.h"
+#include "comm/printer_cmd.h"
 #include "core/capability.h"
 #include "core/codec.h"
 #include "core/config_reader.h"
@@ -289,6 +290,8 @@ void TfrmSet_Bt_1::btnSetClick() {
         s.Item = &pin;
     }
     bool stopped = false;
+    bool unfinished = false;        // the stop left a part of the write undone
+    bool savedUnrestarted = false;  // the part left undone is only the restart
     try {
         // The whole write, its report too: the write's own way out is a part of it, and a stop taken
         // there is seen here.
@@ -305,12 +308,20 @@ void TfrmSet_Bt_1::btnSetClick() {
         const KeyWriteResult r = WriteKeys(port, steps, rules, false);
         // A stop is no failure of a key: what failed after it failed because of it.
         stopped = ExchangeStopped(ctx_);
+        unfinished = !r.ok();
+        // A stop in the settle after the save: the printer has taken the keys and the save.
+        savedUnrestarted =
+            r.What == KeyWriteResult::Kind::ActionFailed && r.FailedAction == PCmdAct_reset_printer;
         if (!stopped && r.MustReport()) ShowInfoBox(ctx_, FailText(r));
     } catch (const std::exception& e) {
         dev->ClosePort();
         ShowExchangeException(ctx_, e);
     }
-    if (stopped) WithBoxesPastStop(ctx_, [this] { ShowInfoBox(ctx_, LangText(ctx_, "Lang_WriteStopped")); });
+    if (stopped && unfinished)
+        WithBoxesPastStop(ctx_, [this, savedUnrestarted] {
+            ShowInfoBox(ctx_, LangText(ctx_, savedUnrestarted ? LangKey("Lang_WriteStoppedUnrestarted")
+                                                              : LangKey("Lang_WriteStopped")));
+        });
 }
 
 void TfrmSet_Bt_1::btnBtRestoreFactorySettingClick() {

@@ -324,9 +324,16 @@ std::string TWifiValuesForm::UnsendableText(const QLineEdit* edit, const char* k
     // command's quoted field refuses it.
     if (const std::optional<std::string> kept = ReadBytes(edit))
         return IsSafeSetValText(*kept) ? std::string() : LangText(ctx_, key);
-    // A typed value is sent as typed (untrimmed), exactly in the code page, so its bytes are judged.
-    const std::optional<std::string> bytes = SetValValueBytes(ctx_, Text(edit), false);
+    // A typed value is sent as typed (untrimmed), so the bytes it goes out as are judged.
+    const std::optional<std::string> bytes = ValueBytes(edit);
     return bytes && IsSafeCommandValue(*bytes) ? std::string() : LangText(ctx_, key);
+}
+
+std::optional<std::string> TWifiValuesForm::ValueBytes(const QLineEdit* edit) const {
+    if (std::optional<std::string> kept = ReadBytes(edit)) return kept;
+    const auto read = readValues_.find(edit);
+    if (read == readValues_.end()) return SetValValueBytes(ctx_, Text(edit), false);
+    return SetValValueBytesKeeping(ctx_, Text(edit), read->second.Bytes);
 }
 
 std::optional<std::string> TWifiValuesForm::ReadBytes(const QLineEdit* edit) const {
@@ -452,7 +459,7 @@ bool TWifiValuesForm::SendValues() {
         std::string text;
         bool asTyped;  // sent unchanged; every other value is lower-cased
         const QLabel* field;  // what a refusal names
-        const QLineEdit* edit = nullptr;  // of a value sent as typed: its bytes read, while it shows them
+        const QLineEdit* edit = nullptr;  // of a value sent as typed: the edit (ValueBytes)
     };
     std::vector<Value> values;
     const int mode = cmbInternationalCharacter->currentIndex();
@@ -471,9 +478,10 @@ bool TWifiValuesForm::SendValues() {
     }
     for (const Value& v : values) {
         const std::string name(v.name);
-        const std::optional<std::string> kept = v.edit ? ReadBytes(v.edit) : std::nullopt;
+        // CheckV has taken the bytes of each edit.
+        const std::optional<std::string> bytes = v.edit ? ValueBytes(v.edit) : std::nullopt;
         std::string reply;
-        const int written = kept        ? SendSetValBytesThenRead(ctx_, name, *kept, &reply)
+        const int written = v.edit      ? (bytes ? SendSetValBytesThenRead(ctx_, name, *bytes, &reply) : -1)
                             : v.asTyped ? SendSetValThenRead(ctx_, name, v.text, &reply)
                                         : SendSetValLowerThenRead(ctx_, name, v.text, &reply);
         if (written != 0) {
@@ -510,34 +518,40 @@ void TWifiValuesForm::WriteClick() {
         ShowText(TextWithCode(ctx_.Lang_Err_WriteData, ctx_.LastResult));
         return;
     }
+    ShowUpdateAnswer(SuccessText());
+}
+
+void TWifiValuesForm::ShowModuleAnswer(const std::string& okText, const std::string& refusedText,
+                                       const std::string& unansweredText) {
     switch (PollWifiAnswer(ctx_, variant_.AnswerAttempts, variant_.AnswerRead)) {
-        case WifiAnswer::Ok:
-            ShowText(SuccessText());
-            break;
-        case WifiAnswer::Ng:
-            ShowText(LangText(ctx_, "FormWifiSetting_UpdateRefused"));
-            break;
-        case WifiAnswer::None:
-            // The values went out, but the module did not say whether it took them: no read failed,
-            // the write is what is in doubt.
-            ShowText(LangText(ctx_, variant_.NoAnswerTolerated ? "FormWifiSetting_NotConfirmed"
-                                                               : "FormWifiSetting_WriteUnanswered"));
-            break;
+        case WifiAnswer::Ok: ShowText(okText); break;
+        case WifiAnswer::Ng: ShowText(refusedText); break;
+        case WifiAnswer::None: ShowText(unansweredText); break;
     }
+}
+
+void TWifiValuesForm::ShowUpdateAnswer(const std::string& okText) {
+    // No answer: the values went out, but the module did not say whether it took them; no read
+    // failed, the write is what is in doubt.
+    ShowModuleAnswer(okText, LangText(ctx_, "FormWifiSetting_UpdateRefused"),
+                     LangText(ctx_, variant_.NoAnswerTolerated ? "FormWifiSetting_NotConfirmed"
+                                                               : "FormWifiSetting_WriteUnanswered"));
 }
 
 void TWifiValuesForm::Button1Click() {
     if (!FReady) return;
     if (!ConfirmOkCancel(ctx_, LangText(ctx_, "FormWifiSetting_MSGRestore"))) return;
+    AtScopeEnd end([this]() { PrtSessionClose(ctx_); });
     const ExchangeWayOut wayOut(ctx_, this);
-    // SendDoOnce answers 0 also when the port did not open (its box has been shown); the open's
-    // code is then still in LastResult, where a written command leaves 0.
-    const int sent = SendDoOnce(ctx_, std::string(PCmdAct_wifi_default));
-    const int code = ctx_.LastResult;
-    if (sent == 0 && code == 0)
-        ShowText(SuccessText());
-    else if (sent != 0)
-        ShowText(TextWithCode(ctx_.Lang_Err_WriteData, code));
+    if (!PrtSessionOpen(ctx_)) return;
+    if (SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_default), 0, 0) != 0) {
+        ShowText(TextWithCode(ctx_.Lang_Err_WriteData, ctx_.LastResult));
+        return;
+    }
+    // A module that answers the restore says whether it took it; without an answer, only the
+    // command is known to have gone out.
+    ShowModuleAnswer(SuccessText(), LangText(ctx_, "FormWifiSetting_RestoreRefused"),
+                     LangText(ctx_, "FormWifiSetting_RestoreSent"));
 }
 
 void TWifiValuesForm::SwitchModule(bool on) {
@@ -545,10 +559,17 @@ void TWifiValuesForm::SwitchModule(bool on) {
     AtScopeEnd end([this]() { PrtSessionClose(ctx_); });
     const ExchangeWayOut wayOut(ctx_, this);
     if (!PrtSessionOpen(ctx_)) return;
-    const int written = SendSetValLowerThenRead(ctx_, std::string(PCmdVal_wifi_port), on ? "enable" : "disable");
+    std::string reply;
+    const int written =
+        SendSetValLowerThenRead(ctx_, std::string(PCmdVal_wifi_port), on ? "enable" : "disable", &reply);
+    if (written == 0 && reply == "NG") {
+        ShowText(LangText(ctx_, "FormWifiSetting_UpdateRefused"));
+        return;
+    }
     if (written != 0 || SendDoCmdEx(ctx_, std::string(PCmdAct_wifi_update_params), 0, 0) != 0) {
         ShowText(ctx_.Lang_Err_WriteData);
         return;
     }
-    ShowText(ctx_.Lang_ParaSet_OK + ctx_.CRLF + LangText(ctx_, "_Msg_RestarPrinter"));
+    // Switched only where the module says so, as after a write.
+    ShowUpdateAnswer(ctx_.Lang_ParaSet_OK + ctx_.CRLF + LangText(ctx_, "_Msg_RestarPrinter"));
 }

@@ -15,14 +15,19 @@
 //    or "wifi_dhcp" reply that names no item of its list leaves the list as it was.
 //  - Write: CheckV, then setval "wifi_mode" and the values of the selected mode ("wifi_name" and
 //    "wifi_password" as typed, the others lower-cased; "wifi_ip" in the decimal form of the
-//    address read, "192.168.1.10" for "192.168.1.010"), do "wifi_update_params" and its answer.
-//  - Button1: do "wifi_default" after a question; the success text only when it was written.
+//    address read, "192.168.1.10" for "192.168.1.010"), do "wifi_update_params" and its answer:
+//    "OK" the success text, "NG" the refusal, none what the variant says of it.
+//  - Button1: do "wifi_default" after a question, then the module's answer: "OK" the success
+//    text, "NG" the refusal, none that the restore was sent (not that it was done).
+//  - btnOpenWifi, btnCloseWifi: setval "wifi_port" (an "NG" reply is the refusal), do
+//    "wifi_update_params" and its answer, as after a write.
 //
 // A Wi-Fi name or password that the user typed is refused before anything is sent when it holds a
 // double quote, a control character or DEL (the command has no escaping and the key filter lets
 // the double quote and DEL through), or a character that the ANSI code page cannot carry (it is never sent with
 // stand-ins). A name or password that still shows what the read brought goes back as the bytes
-// the printer gave, even those the code page cannot show. Passwords are never logged or shown in a
+// the printer gave, even those the code page cannot show; one edited from it keeps the bytes of the
+// characters the user left (SetValValueBytesKeeping). Passwords are never logged or shown in a
 // box.
 #include <QDialog>
 #include <QString>
@@ -130,6 +135,13 @@ private:
     void ShowReadValue(QLineEdit* edit, const std::string& bytes);
     // The bytes the edit's value was read as, while the edit still shows what the read left there.
     std::optional<std::string> ReadBytes(const QLineEdit* edit) const;
+    // The bytes the edit's value goes out as: ReadBytes, else the text, whose characters left of
+    // the text read keep their bytes; nullopt when the code page does not hold a character of it.
+    std::optional<std::string> ValueBytes(const QLineEdit* edit) const;
+    // Polls the module's answer and shows the text of the answer (none: unansweredText).
+    void ShowModuleAnswer(const std::string& okText, const std::string& refusedText, const std::string& unansweredText);
+    // The answer to do "wifi_update_params": okText, the refusal, or for none the variant's text.
+    void ShowUpdateAnswer(const std::string& okText);
 
     Context& ctx_;
     Variant variant_;
