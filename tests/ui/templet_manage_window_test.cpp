@@ -869,8 +869,9 @@ TEST_F(DownloadFileTest, ManagerOpensTheDownloadForItsStorageAndRefreshes) {
 }
 
 // ---- the way out ----
-// A close or Escape while the manager or the download window waits for the printer (a silent or a
-// frozen one) ends the exchange: the window closes, no box follows and nothing more is written.
+// A close, Escape or a click on the window's own Close button while the manager or the download
+// window waits for the printer (a silent or a frozen one) ends the exchange: the window closes, no
+// box follows and nothing more is written.
 // The waits are set far beyond the test's run, so only the stop can end them.
 
 bool Logged(const std::vector<LogEntry>& log, const char* name, int times = 1) {

@@ -197,11 +197,11 @@ void T_frmDownloadFile_TSPL::Download(std::string& restart) {
     std::vector<std::string> lines;
     auto add = [&](const char* key, const std::vector<std::string>& names) {
         if (!names.empty())
-            lines.push_back(ReplaceTextFirst(LangText(ctx_, LangKey(key, "{0}")), "{0}", JoinText(names, ", ")));
+            lines.push_back(ReplaceTextFirst(LangText(ctx_, key), "{0}", JoinText(names, ", ")));
     };
-    add("FormDownloadFile_TSPL_NotListed", notListed);
-    add("FormDownloadFile_TSPL_ListedBefore", listedBefore);
-    add("FormDownloadFile_TSPL_NoListingBefore", noListingBefore);
+    add(LangKey("FormDownloadFile_TSPL_NotListed", "{0}"), notListed);
+    add(LangKey("FormDownloadFile_TSPL_ListedBefore", "{0}"), listedBefore);
+    add(LangKey("FormDownloadFile_TSPL_NoListingBefore", "{0}"), noListingBefore);
     if (lines.empty())
         ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
     else

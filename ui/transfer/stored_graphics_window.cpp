@@ -274,8 +274,8 @@ void StoredGraphicsWindow::ConfirmDownload(const std::function<GraphicsListing()
         if (g.bytes ? *g.bytes == graphic.bytes : newName) isNew = true;
     }
     if (isNew) return ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
-    ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey(holds ? "FormDLF_GraphicNotNew" : "FormDLF_GraphicNotListed", "{0}")),
-                                        "{0}", DecodeText(graphic.name, ctx_.AnsiCodePage)));
+    const char* key = holds ? LangKey("FormDLF_GraphicNotNew", "{0}") : LangKey("FormDLF_GraphicNotListed", "{0}");
+    ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, key), "{0}", DecodeText(graphic.name, ctx_.AnsiCodePage)));
 }
 
 bool StoredGraphicsWindow::EndOfReadsStopped() {
