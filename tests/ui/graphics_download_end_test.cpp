@@ -149,17 +149,13 @@ TEST(GraphicsDownloadEnd, CompletedOnlyWhenTheListingReadAfterItHoldsTheNewGraph
 void IgnoreZplDownload(printer_sim::PrinterSim& sim, const std::string& name, size_t total, size_t perRow) {
     const std::string head = "~DGE:" + name + "," + std::to_string(total) + "," + std::to_string(perRow) + ",";
     const size_t length = head.size() + 3 * total;
-    printer_sim::Recogniser ignore;
-    ignore.name = "ignored ~DG";
-    ignore.match = [head, length](const uint8_t* data, size_t size, size_t& taken) {
+    IgnoreCommandsMatched(sim, "ignored ~DG", [head, length](const uint8_t* data, size_t size, size_t& taken) {
         if (!std::equal(data, data + std::min(size, head.size()), head.begin()))
             return printer_sim::Recogniser::Result::NoMatch;
         if (size < length) return printer_sim::Recogniser::Result::NeedMore;
         taken = length;
         return printer_sim::Recogniser::Result::Match;
-    };
-    ignore.handle = [](const printer_sim::Bytes&, printer_sim::LogEntry&) { return printer_sim::Bytes{}; };
-    sim.AddRecogniser(ignore);
+    });
 }
 
 // A graphic stored under the name before the download (2 bytes): the ZPL listing gives each

@@ -883,18 +883,14 @@ bool Logged(const std::vector<LogEntry>& log, const char* name, int times = 1) {
 void ListingsSilentAfter(printer_sim::PrinterSim& sim, int answered) {
     const std::string head = "ZZZFILES ";
     auto seen = std::make_shared<int>(0);
-    printer_sim::Recogniser silent;
-    silent.name = "ZZZFILES";
-    silent.match = [head, seen, answered](const uint8_t* data, size_t size, size_t& length) {
+    IgnoreCommandsMatched(sim, "ZZZFILES", [head, seen, answered](const uint8_t* data, size_t size, size_t& length) {
         if (!std::equal(data, data + std::min(size, head.size()), head.begin())) return printer_sim::Recogniser::Result::NoMatch;
         const uint8_t* lf = std::find(data, data + size, uint8_t{'\n'});
         if (size < head.size() || lf == data + size) return printer_sim::Recogniser::Result::NeedMore;
         if (++*seen <= answered) return printer_sim::Recogniser::Result::NoMatch;  // the printer's own answer
         length = static_cast<size_t>(lf - data) + 1;
         return printer_sim::Recogniser::Result::Match;
-    };
-    silent.handle = [](const printer_sim::Bytes&, printer_sim::LogEntry&) { return printer_sim::Bytes{}; };
-    sim.AddRecogniser(silent);
+    });
 }
 
 TEST_F(DownloadFileTest, ACloseOrEscapeWhileTheWindowsWaitEndsTheExchangeAndClosesThem) {
