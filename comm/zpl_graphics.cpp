@@ -1,5 +1,7 @@
 #include "comm/zpl_graphics.h"
 
+#include <algorithm>
+
 #include "comm/safe_command_name.h"
 #include "core/config_reader.h"
 #include "core/context.h"
@@ -48,10 +50,10 @@ std::string ZplDeleteGraphicsRequest(const std::vector<std::string>& names) {
     return cmd + "^XZ";
 }
 
-std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, bool ignoreCase) {
-    std::vector<std::string> names;
+std::vector<ZplListedGraphic> ZplGraphicsOfListing(const std::string& answer, bool ignoreCase) {
+    std::vector<ZplListedGraphic> graphics;
     const std::vector<std::string> lines = SplitText(answer, "\r\n");
-    if (lines.size() <= 4) return names;
+    if (lines.size() <= 4) return graphics;
     for (size_t i = 2; i + 2 < lines.size(); ++i) {
         const std::string& line = lines[i];
         const size_t colon = line.find(':');
@@ -61,8 +63,24 @@ std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, boo
             for (char& c : folded) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         const size_t grf = folded.find("GRF", colon + 1);
         if (grf == std::string::npos) continue;
-        names.push_back(line.substr(colon + 1, grf + 3 - (colon + 1)));
+        ZplListedGraphic g;
+        g.name = line.substr(colon + 1, grf + 3 - (colon + 1));
+        // The size: the digits after the blanks that follow the name, up to a blank or the end.
+        size_t at = line.find_first_not_of(" \t", grf + 3);
+        if (at != std::string::npos && at > grf + 3) {
+            const size_t end = std::min(line.find_first_not_of("0123456789", at), line.size());
+            constexpr size_t kMaxDigits = 18;  // no size is larger; more is no size
+            if (end > at && end - at <= kMaxDigits && (end == line.size() || line[end] == ' ' || line[end] == '\t'))
+                g.bytes = std::stoull(line.substr(at, end - at));
+        }
+        graphics.push_back(std::move(g));
     }
+    return graphics;
+}
+
+std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, bool ignoreCase) {
+    std::vector<std::string> names;
+    for (ZplListedGraphic& g : ZplGraphicsOfListing(answer, ignoreCase)) names.push_back(std::move(g.name));
     return names;
 }
 

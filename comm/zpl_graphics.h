@@ -16,6 +16,8 @@
 // refused before anything is sent (IsSafeZplGraphicName, on the bytes that are sent: CP932 "×" is
 // 81 7E, a tilde).
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,14 @@ std::string ZplDeleteGraphicsRequest(const std::vector<std::string>& names);
 // including the first "GRF" after that colon (with ignoreCase also "grf", "Grf" ...). Lines without
 // them give no name.
 std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, bool ignoreCase = false);
+// The graphics of a listing answer as ZplGraphicNamesOfListing names them, each with the size its
+// line gives after the name ("* E:LOGO.GRF 2500": blanks, then decimal digits up to a blank or
+// the line's end); bytes is nullopt for a line that gives none.
+struct ZplListedGraphic {
+    std::string name;
+    std::optional<uint64_t> bytes;
+};
+std::vector<ZplListedGraphic> ZplGraphicsOfListing(const std::string& answer, bool ignoreCase = false);
 
 // Pieces of ZplPieceSize for a command of length bytes (rounded up).
 size_t ZplPieceCount(size_t length);

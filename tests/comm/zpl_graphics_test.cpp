@@ -2,6 +2,8 @@
 // refused, the listing, print and delete requests and the names taken from a listing answer.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "comm/mono_bitmap.h"
 #include "comm/zpl_graphics.h"
 
@@ -64,6 +66,32 @@ TEST(ZplGraphics, NamesOfAListing) {
         {"h1\r\nh2\r\nE:X.GRF.GRF 1\r\nno colon GRF\r\nE:nothing\r\nt1\r\nt2", {"X.GRF"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ZplGraphicNamesOfListing(c.answer), c.names) << c.answer;
+}
+
+// The size a listing line gives after the name: the digits after its blanks, up to a blank or the
+// line's end; anything else is no size.
+TEST(ZplGraphics, SizesOfAListing) {
+    struct Case {
+        std::string line;
+        std::optional<uint64_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"* E:LOGO.GRF 2500", 2500},
+        {"* E:LOGO.GRF      2500", 2500},
+        {"* E:LOGO.GRF\t7 bytes", 7},
+        {"* E:LOGO.GRF", std::nullopt},
+        {"* E:LOGO.GRF ", std::nullopt},
+        {"* E:LOGO.GRF2500", std::nullopt},
+        {"* E:LOGO.GRF 25x00", std::nullopt},
+        {"* E:LOGO.GRF -2500", std::nullopt},
+        {"* E:LOGO.GRF 1234567890123456789", std::nullopt},  // more digits than any size has
+    };
+    for (const Case& c : cases) {
+        const std::vector<ZplListedGraphic> listed = ZplGraphicsOfListing("h1\r\nh2\r\n" + c.line + "\r\nt1\r\nt2");
+        ASSERT_EQ(listed.size(), 1u) << c.line;
+        EXPECT_EQ(listed[0].name, "LOGO.GRF");
+        EXPECT_EQ(listed[0].bytes, c.bytes) << c.line;
+    }
 }
 
 }  // namespace

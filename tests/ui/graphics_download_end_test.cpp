@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/general.h"
 #include "core/language.h"
@@ -139,6 +140,62 @@ TEST(GraphicsDownloadEnd, CompletedOnlyWhenTheListingReadAfterItHoldsTheNewGraph
             }
             EXPECT_FALSE(h.ctx.PortOpenedOnce);
         }
+    }
+}
+
+// The printer takes the ZPL download of the graphic (the ~DG command as written: the name, the
+// total bytes, the bytes per row, then two hexadecimal digits and a blank for each byte) and
+// stores nothing of it.
+void IgnoreZplDownload(printer_sim::PrinterSim& sim, const std::string& name, size_t total, size_t perRow) {
+    const std::string head = "~DGE:" + name + "," + std::to_string(total) + "," + std::to_string(perRow) + ",";
+    const size_t length = head.size() + 3 * total;
+    IgnoreCommandsMatched(sim, "ignored ~DG", [head, length](const uint8_t* data, size_t size, size_t& taken) {
+        if (!std::equal(data, data + std::min(size, head.size()), head.begin()))
+            return printer_sim::Recogniser::Result::NoMatch;
+        if (size < length) return printer_sim::Recogniser::Result::NeedMore;
+        taken = length;
+        return printer_sim::Recogniser::Result::Match;
+    });
+}
+
+// A graphic stored under the name before the download (2 bytes): the ZPL listing gives each
+// graphic's size, so the download is completed only when the name is listed at the new size
+// (2500 bytes), also where the printer lists the name in its own case; a printer that keeps the
+// old graphic leaves it unconfirmed.
+TEST(GraphicsDownloadEnd, AGraphicListedUnderItsNameBeforeConfirmsOnlyAtItsNewSize) {
+    struct Case {
+        const char* what;
+        bool keepsOld;         // the printer takes the download and keeps the old graphic
+        const char* listedAs;  // the listing's entry; nullptr: the printer's own listing
+        bool completed;
+    };
+    const Case cases[] = {
+        {"keeps the old graphic", true, nullptr, false},
+        {"stores the new one over it", false, nullptr, true},
+        {"lists it in its own case at the new size", false, "* E:PIC.GRF 2500", true},
+        {"lists it in its own case at the old size", true, "* E:PIC.GRF 2", false},
+        {"lists it without a size", false, "* E:pic.GRF", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphicsDownload d(true);
+        SimWindowHarness& h = d.h;
+        d.Store({"pic.GRF"});
+        if (c.keepsOld) IgnoreZplDownload(*h.sim, "pic.GRF", kRowBytes, kWidth / 8);
+        if (c.listedAs) {
+            const std::string t = std::string("\x02\r\n- DIR E:*.GRF\r\n") + c.listedAs + "\r\n-20000 bytes free\r\n\x03\r\n";
+            printer_sim::Fault f;
+            f.replaceReply = Bytes(t.begin(), t.end());
+            h.sim->SetFault("zpl_format:HW", f);
+        }
+        d.w->btnDLFile->click();
+        ASSERT_TRUE(WaitWithEvents([&] { return !d.w->Sending(); }, 60000));
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.completed ? h.ctx.Lang_DownloadSuccess
+                                                                     : ReplaceTextFirst(d.Text("FormDLF_GraphicNotNew"),
+                                                                                        "{0}", "pic.GRF")});
+        const std::optional<Bytes> stored = h.sim->Object(printer_sim::kZplGraphicKind, "E:pic.GRF");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->size(), c.keepsOld ? 2u : kRowBytes);
     }
 }
 

@@ -19,14 +19,17 @@
 #include <functional>
 
 #include "comm/mono_bitmap.h"
+#include "core/clock.h"
 #include "core/general.h"
 #include "core/language.h"
 #include "support/qt/no_clipped_text.h"
+#include "support/qt/posted_input.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/test_pictures.h"
 #include "support/qt/wait_events.h"
 #include "support/sim_command_log.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/frm_download_images.h"
 
 namespace ZORV_UNITY_ID {
@@ -180,6 +183,38 @@ TEST_F(NvImageWindowTest, EscapeDuringTheDownloadIsTheClose) {
     EXPECT_FALSE(w->Sending());
     EXPECT_TRUE(WaitWithEvents([&] { return h.sim->OpenConnectionCount() == 0; }, 5000));
     EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+}
+
+// The prints after the download wait on the GUI thread, inside the window's way out: a click on
+// the window's own Close button during the first print's wait ends it, the second picture is not
+// printed, no box follows and the window closes.
+TEST_F(NvImageWindowTest, TheOwnCloseButtonDuringAPrintsWaitClosesTheWindow) {
+    Open();
+    // 800 x 800 dots: a print wait of 8 s on the system's clock, long after the printer has
+    // logged the print.
+    h.ctx.Clock = std::make_shared<SystemClock>();
+    h.ctx.Sleeper = std::make_shared<SystemSleeper>();
+    Add(Picture("a.png", 800, 800, "PNG"));
+    Add(Picture("b.png", 800, 800, "PNG"));
+    w->chkPrintAfterDL->setChecked(true);
+    UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+    const std::function<void()> step = h.ctx.ProcessMessages;
+    bool posted = false;
+    h.ctx.ProcessMessages = [&] {
+        if (!posted && !EntriesOf(h.sim->Log(), CmdKind::FsP).empty()) {
+            posted = true;
+            PostClick(w->btnClose);
+        }
+        step();
+    };
+    w->btnDownload->click();
+    EXPECT_TRUE(WaitWithEvents([&] { return posted && !w->isVisible(); }, 30000));
+    h.ctx.ProcessMessages = step;
+    EXPECT_FALSE(w->Sending());
+    EXPECT_TRUE(WaitWithEvents([&] { return h.sim->OpenConnectionCount() == 0; }, 5000));
+    EXPECT_EQ(Of(CmdKind::FsP).size(), 1u) << "printed after the close";
+    EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+    h.ctx.ProcessMessages = nullptr;
 }
 
 TEST_F(NvImageWindowTest, AnEmptyListIsRefusedBeforeThePortOpens) {

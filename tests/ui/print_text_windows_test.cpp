@@ -1,10 +1,12 @@
 // The three print-text windows against the printer simulator: the print button sends exactly
 // the job (one connection, opened and closed), a port that does not open gives the open error,
+// the window's own Close button ends a print's wait,
 // the size edits of the label window keep their range, and every caption fits in English and in
 // Chinese.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,7 +18,11 @@
 #include "comm/printer_selection.h"
 #include "core/language.h"
 #include "support/qt/caption_fit.h"
+#include "support/qt/posted_input.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/wait_events.h"
+#include "support/qt/way_out_probe.h"
+#include "ui/common/message_step.h"
 #include "ui/main/tool_launch.h"
 #include "ui/transfer/frm_print_text.h"
 #include "ui/transfer/frm_print_text_mobile.h"
@@ -190,6 +196,50 @@ TEST_F(PrintTextWindows, APortThatDoesNotOpenGivesTheOpenError) {
     EXPECT_EQ(texts[2].rfind(ctx.Lang_Err_OpenPort + ":", 0), 0u) << texts[2];
     h.sim->SetRefuseConnections(false);
     EXPECT_EQ(Received(), "");
+}
+
+// A print waits inside the window's way out: a click on the window's own Close button while the
+// port's connect has not completed ends the wait and closes the window, with no box.
+TEST_F(PrintTextWindows, TheOwnCloseButtonDuringAPrintsWaitClosesTheWindow) {
+    Start("QV-K715", "esc", CmdFamilyEsc);
+    way_out_probe::UnansweredPort unanswered;
+    ApplyPrinterSelection(ctx, PrinterListEntry{"QV-K715", "NET", "NET,127.0.0.1," + std::to_string(unanswered.Port()), ""});
+    ctx.Timing.ConnectTimeoutMs = 3000;  // without the stop the connect fails after this, with its box
+    UseGuiWaitSteps(ctx, *QCoreApplication::instance());
+    const std::function<void()> step = ctx.ProcessMessages;
+    const QString hint = QString::fromStdString(LangText(ctx, "Lang_WaitPrinterEscStops"));
+    auto closeDuringThePrint = [&](QWidget& w, QPushButton* print, QPushButton* close) {
+        bool posted = false;
+        ctx.ProcessMessages = [&] {
+            if (!posted && w.windowTitle().contains(hint)) {
+                posted = true;
+                PostClick(close);
+            }
+            step();
+        };
+        print->click();
+        ctx.ProcessMessages = step;
+        EXPECT_TRUE(posted);
+        EXPECT_TRUE(WaitWithEvents([&] { return !w.isVisible(); }, 5000));
+        EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+        h.t.boxes->boxes.clear();
+    };
+    Open<T_frmPrintText>("T_frmPrintText", [&](T_frmPrintText& w) {
+        SCOPED_TRACE("T_frmPrintText");
+        w.txtPrintText->setPlainText("AB");
+        closeDuringThePrint(w, w.btnPrint, w.btnClose);
+    });
+    Open<TfrmPrinterText_ESC>("TfrmPrinterText_ESC", [&](TfrmPrinterText_ESC& w) {
+        SCOPED_TRACE("TfrmPrinterText_ESC");
+        w.txtPrintText->setPlainText("AB");
+        closeDuringThePrint(w, w.btnPrint, w.btnClose);
+    });
+    Open<T_frmPrintTextMobile>("T_frmPrintTextMobile", [&](T_frmPrintTextMobile& w) {
+        SCOPED_TRACE("T_frmPrintTextMobile");
+        w.txtPrintText->setPlainText("AB");
+        closeDuringThePrint(w, w.btnPrint, w.btnClose);
+    });
+    ctx.ProcessMessages = nullptr;
 }
 
 TEST_F(PrintTextWindows, LanguageChoiceIsDisabledForTheListedModels) {

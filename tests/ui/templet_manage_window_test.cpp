@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <functional>
 #include <deque>
@@ -346,6 +347,65 @@ TEST_F(TempletManageTest, BothNamesAndClosingClosesThePort) {
     }
 }
 
+// The manager reads once it is on the screen (its Escape and close are its own from the first
+// wait on), under either name; shown again after a hide it does not read again.
+TEST_F(TempletManageTest, TheFirstListingIsReadOnceTheWindowIsOnTheScreen) {
+    StartSim();
+    h.sim->SetObject(kTsplFlashKind, "A.BAS", {1});
+    // Time enough for the window to come on the screen; a window read from inside its showing
+    // is not on the screen before this has passed, and reads off the screen.
+    h.ctx.Timing.WindowOnScreenWaitMs = 10000;
+    UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+    const std::function<void()> step = h.ctx.ProcessMessages;
+    for (const char* name : {"T_frmTempletManage", "T_frmImagesManageTSPL"}) {
+        SCOPED_TRACE(name);
+        w.reset(static_cast<T_frmTempletManage*>(h.ctx.Windows->Create(h.ctx, name)));
+        ASSERT_TRUE(w);
+        int waits = 0, waitsOffScreen = 0;
+        h.ctx.ProcessMessages = [&] {
+            ++waits;
+            if (!w->windowHandle() || !w->windowHandle()->isExposed()) ++waitsOffScreen;
+            step();
+        };
+        w->show();
+        EXPECT_GT(waits, 0);
+        EXPECT_EQ(waitsOffScreen, 0);
+        EXPECT_EQ(w->FileNames(), std::vector<std::string>{"A.BAS"});
+        h.sim->ClearLog();
+        w->hide();
+        w->show();
+        EXPECT_TRUE(WaitWithEvents([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+        TsplPortClose(h.ctx);
+        EXPECT_TRUE(h.sim->WaitUntilQuiet(20, 3000));
+        EXPECT_TRUE(h.Commands().empty()) << "read again when shown again";
+        h.ctx.ProcessMessages = step;
+        w.reset();
+    }
+    h.ctx.ProcessMessages = nullptr;
+}
+
+// A printer that keeps sending its listing without the end byte holds the manager no longer than
+// the listing's bound (64 KiB): the listing is cut, the rows stay and the read error is shown.
+TEST_F(TempletManageTest, AListingWithoutItsEndIsReadNoFurtherThanItsBound) {
+    StartSim();
+    Open();
+    ASSERT_TRUE(w->FileNames().empty());
+    auto lib = std::make_shared<FakePrinterLibrary>();
+    h.ctx.TsplLib = lib;
+    h.ClearLogAndBoxes();
+    constexpr size_t kSent = 4u << 20;  // far beyond the bound; the test ends however the loop reads
+    lib->QueueAnswer(Bytes(kSent, 'A'));
+    w->btnRefresh->click();
+    size_t left = 0;
+    for (const FakePrinterLibrary::Chunk& c : lib->reads) left += c.bytes.size();
+    EXPECT_LE(kSent - left, size_t{64 * 1024}) << "bytes read of a listing without its end";
+    EXPECT_TRUE(w->FileNames().empty());
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    // Without the listing the space is not asked.
+    EXPECT_EQ(lib->Written(), B("ZZZFILES F\r\n"));
+    w.reset();
+}
+
 // A listing that does not come, or comes cut, is no list: on showing, on Refresh and after a
 // delete the rows stay as they were, the delete-all buttons with them, and the read error is
 // shown. A cut listing never shows the name it was cut inside ("LONGNAME.").
@@ -526,15 +586,19 @@ TEST_F(DownloadFileTest, FileGoesOutInPiecesAfterThePrefix) {
     d->btnDownload->click();
     h.ctx.ProcessMessages = nullptr;  // it holds this test's locals
     const auto writes = lib->CallsOf("WriteData");
-    ASSERT_EQ(writes.size(), 5u);
-    EXPECT_EQ(writes[0].bytes, B("DOWNLOAD F,"));
-    EXPECT_EQ(writes[1].bytes, Bytes(file.begin(), file.begin() + 1024));
-    EXPECT_EQ(writes[2].bytes, Bytes(file.begin() + 1024, file.begin() + 2048));
-    EXPECT_EQ(writes[3].bytes, Bytes(file.begin() + 2048, file.end()));
-    EXPECT_EQ(writes[4].bytes, B("ZZZFILES F\r\n"));  // the pieces get no answer; the listing confirms them
-    // After reading the file and after each piece; the listing's waits take their own.
-    ASSERT_GE(pumps.size(), 4u);
-    EXPECT_EQ(std::vector<int>(pumps.begin(), pumps.begin() + 4), (std::vector<int>{0, 2, 3, 4}));
+    ASSERT_EQ(writes.size(), 6u);
+    EXPECT_EQ(writes[0].bytes, B("ZZZFILES F\r\n"));  // what the storage held before
+    EXPECT_EQ(writes[1].bytes, B("DOWNLOAD F,"));
+    EXPECT_EQ(writes[2].bytes, Bytes(file.begin(), file.begin() + 1024));
+    EXPECT_EQ(writes[3].bytes, Bytes(file.begin() + 1024, file.begin() + 2048));
+    EXPECT_EQ(writes[4].bytes, Bytes(file.begin() + 2048, file.end()));
+    EXPECT_EQ(writes[5].bytes, B("ZZZFILES F\r\n"));  // the pieces get no answer; the listing confirms them
+    // After reading the file and after each piece; the listings' waits take their own.
+    ASSERT_FALSE(pumps.empty());
+    EXPECT_EQ(pumps[0], 0);
+    const auto firstPiece = std::find_if(pumps.begin(), pumps.end(), [](int n) { return n > 1; });
+    ASSERT_GE(pumps.end() - firstPiece, 3);
+    EXPECT_EQ(std::vector<int>(firstPiece, firstPiece + 3), (std::vector<int>{3, 4, 5}));
     // The scripted library answers nothing: the download is not confirmed.
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{
                                 ReplaceTextFirst(LangText(h.ctx, "FormDownloadFile_TSPL_NotListed"), "{0}", "LOGO.PCX")});
@@ -585,6 +649,67 @@ TEST_F(DownloadFileTest, SuccessOnlyWhenThePrinterListsTheFiles) {
         const auto listed = h.sim->WaitForEntry([](const LogEntry& x) { return x.name == "ZZZFILES"; }, 3000);
         ASSERT_TRUE(listed);
         EXPECT_EQ(listed->raw, B(c.ram ? "ZZZFILES N\r\n" : "ZZZFILES F\r\n"));
+        h.t.boxes->boxes.clear();
+        d.reset();
+        h.sim->Stop();
+    }
+}
+
+// The listing gives names only, so a name it held before the download says nothing of the new
+// file: a printer that keeps its old file under the name (and takes nothing of the download) and
+// one that stores it over the old one both leave the download unconfirmed, and where no listing
+// came before the files, none afterwards confirms them; a new name stored is completed.
+TEST_F(DownloadFileTest, ANameListedBeforeTheDownloadDoesNotConfirmIt) {
+    const std::string listedBefore = LangText(h.ctx, "FormDownloadFile_TSPL_ListedBefore");
+    const std::string noListingBefore = LangText(h.ctx, "FormDownloadFile_TSPL_NoListingBefore");
+    const std::string notListed = LangText(h.ctx, "FormDownloadFile_TSPL_NotListed");
+    auto named = [](const std::string& text, const char* names) { return ReplaceTextFirst(text, "{0}", names); };
+    struct Case {
+        const char* what;
+        bool storedBefore;         // ONE.BIN is in the flash storage (2 bytes) before the download
+        bool printerKeepsOld;      // the printer takes the download of ONE.BIN and keeps its old file
+        bool firstListingSilent;   // the listing before the files is not answered
+        bool secondNotStored;      // TWO.BIN is taken and not stored
+        std::string box;
+    };
+    const Case cases[] = {
+        {"keeps its old file", true, true, false, false, named(listedBefore, "ONE.BIN")},
+        {"stores it over the old one", true, false, false, false, named(listedBefore, "ONE.BIN")},
+        {"new names, stored", false, false, false, false, h.ctx.Lang_DownloadSuccess},
+        {"no listing before", false, false, true, false, named(noListingBefore, "ONE.BIN, TWO.BIN")},
+        {"one listed before, one not stored", true, false, false, true,
+         named(notListed, "TWO.BIN") + "\n" + named(listedBefore, "ONE.BIN")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.reset();
+        StartSim();
+        Bytes d1, f1, d2, f2;
+        const std::string p1 = CountedFile("ONE.BIN", 2500 - 15, d1, f1);
+        const std::string p2 = CountedFile("TWO.BIN", 10, d2, f2);
+        if (c.storedBefore) h.sim->SetObject(kTsplFlashKind, "ONE.BIN", {1, 2});
+        if (c.printerKeepsOld) IgnoreCommandBytes(*h.sim, Cat(B("DOWNLOAD F,"), f1));
+        if (c.secondNotStored) IgnoreCommandBytes(*h.sim, Cat(B("DOWNLOAD F,"), f2));
+        if (c.firstListingSilent) {
+            printer_sim::Fault once = printer_sim::Fault::NoReply();
+            once.times = 1;
+            h.sim->SetFault("tspl_line:ZZZFILES", once);
+        }
+        OpenDownload(false);
+        d->AddFile(p1);
+        d->AddFile(p2);
+        d->btnDownload->click();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.box});
+        // Both listings went out, one before the files and one after them (the bytes the printer
+        // got, whether it took the file or not).
+        std::vector<std::string> sent;
+        for (const LogEntry& e : Writes())
+            sent.push_back(e.raw == B("ZZZFILES F\r\n")                 ? "listing"
+                           : e.raw == Cat(B("DOWNLOAD F,"), f1) ? "ONE.BIN"
+                           : e.raw == Cat(B("DOWNLOAD F,"), f2) ? "TWO.BIN"
+                                                                : "other");
+        EXPECT_EQ(sent, (std::vector<std::string>{"listing", "ONE.BIN", "TWO.BIN", "listing"}));
+        EXPECT_EQ(Store(kTsplFlashKind)["ONE.BIN"], (c.printerKeepsOld ? Bytes{1, 2} : d1));
         h.t.boxes->boxes.clear();
         d.reset();
         h.sim->Stop();
@@ -649,10 +774,11 @@ TEST_F(DownloadFileTest, TwoFilesIntoRamThenOneSuccess) {
         [](const auto& log) { return std::count_if(log.begin(), log.end(), [](const LogEntry& x) { return x.name == "DOWNLOAD"; }) == 2; },
         3000));
     auto w = Writes();
-    ASSERT_EQ(w.size(), 3u);  // the two files, then the listing that confirms them
-    EXPECT_EQ(w[0].raw, Cat(B("DOWNLOAD "), f1));
-    EXPECT_EQ(w[1].raw, Cat(B("DOWNLOAD "), f2));
-    EXPECT_EQ(w[2].raw, B("ZZZFILES N\r\n"));
+    ASSERT_EQ(w.size(), 4u);  // the listing before, the two files, then the listing that confirms them
+    EXPECT_EQ(w[0].raw, B("ZZZFILES N\r\n"));
+    EXPECT_EQ(w[1].raw, Cat(B("DOWNLOAD "), f1));
+    EXPECT_EQ(w[2].raw, Cat(B("DOWNLOAD "), f2));
+    EXPECT_EQ(w[3].raw, B("ZZZFILES N\r\n"));
     EXPECT_EQ(Store(kTsplRamKind)["ONE.BIN"], d1);
     EXPECT_EQ(Store(kTsplRamKind)["TWO.BIN"], d2);
     EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
@@ -697,10 +823,10 @@ TEST_F(DownloadFileTest, FailedWriteStopsClosesAndAsksForARestart) {
     d->AddFile(p1);
     d->AddFile(p2);
     struct Case {
-        std::deque<int> answers;  // the prefix, then the pieces
+        std::deque<int> answers;  // the listing before the files, the prefix, then the pieces
         size_t writes;
     };
-    const Case cases[] = {{{105}, 1}, {{0, 0, 105}, 3}};
+    const Case cases[] = {{{0, 105}, 2}, {{0, 0, 0, 105}, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writes);
         auto lib = std::make_shared<FakePrinterLibrary>();
@@ -743,12 +869,28 @@ TEST_F(DownloadFileTest, ManagerOpensTheDownloadForItsStorageAndRefreshes) {
 }
 
 // ---- the way out ----
-// A close or Escape while the manager or the download window waits for the printer (a silent or a
-// frozen one) ends the exchange: the window closes, no box follows and nothing more is written.
+// A close, Escape or a click on the window's own Close button while the manager or the download
+// window waits for the printer (a silent or a frozen one) ends the exchange: the window closes, no
+// box follows and nothing more is written.
 // The waits are set far beyond the test's run, so only the stop can end them.
 
-bool Logged(const std::vector<LogEntry>& log, const char* name) {
-    return std::any_of(log.begin(), log.end(), [name](const LogEntry& e) { return e.name == name; });
+bool Logged(const std::vector<LogEntry>& log, const char* name, int times = 1) {
+    return std::count_if(log.begin(), log.end(), [name](const LogEntry& e) { return e.name == name; }) >= times;
+}
+
+// The printer answers its first `answered` listings ("ZZZFILES ...") and none after them; the
+// listings it leaves unanswered are logged under the name "ZZZFILES" too.
+void ListingsSilentAfter(printer_sim::PrinterSim& sim, int answered) {
+    const std::string head = "ZZZFILES ";
+    auto seen = std::make_shared<int>(0);
+    IgnoreCommandsMatched(sim, "ZZZFILES", [head, seen, answered](const uint8_t* data, size_t size, size_t& length) {
+        if (!std::equal(data, data + std::min(size, head.size()), head.begin())) return printer_sim::Recogniser::Result::NoMatch;
+        const uint8_t* lf = std::find(data, data + size, uint8_t{'\n'});
+        if (size < head.size() || lf == data + size) return printer_sim::Recogniser::Result::NeedMore;
+        if (++*seen <= answered) return printer_sim::Recogniser::Result::NoMatch;  // the printer's own answer
+        length = static_cast<size_t>(lf - data) + 1;
+        return printer_sim::Recogniser::Result::Match;
+    });
 }
 
 TEST_F(DownloadFileTest, ACloseOrEscapeWhileTheWindowsWaitEndsTheExchangeAndClosesThem) {
@@ -788,7 +930,7 @@ TEST_F(DownloadFileTest, ACloseOrEscapeWhileTheWindowsWaitEndsTheExchangeAndClos
              t.w->btnDelCurrent->click();
          },
          listed, "ZZZFILES"},
-        {"the download's confirming listing, silent",
+        {"the download's listing before the files, silent",
          [listingSilent](DownloadFileTest& t) {
              listingSilent(t);
              Bytes data, file;
@@ -797,10 +939,24 @@ TEST_F(DownloadFileTest, ACloseOrEscapeWhileTheWindowsWaitEndsTheExchangeAndClos
              return static_cast<QWidget*>(t.d.get());
          },
          [](DownloadFileTest& t) { t.d->btnDownload->click(); }, listed, "ZZZFILES"},
+        {"the download's confirming listing, silent",
+         [](DownloadFileTest& t) {
+             ListingsSilentAfter(*t.h.sim, 1);
+             Bytes data, file;
+             t.OpenDownload(false);
+             t.d->AddFile(t.CountedFile("ONE.BIN", 300, data, file));
+             return static_cast<QWidget*>(t.d.get());
+         },
+         [](DownloadFileTest& t) { t.d->btnDownload->click(); },
+         [](DownloadFileTest& t) { return Logged(t.h.sim->Log(), "ZZZFILES", 2); }, "ZZZFILES"},
     };
-    for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+    // The window's own Close button is its close too.
+    enum class Stop { Close, Escape, CloseButton };
+    const std::pair<Stop, const char*> stops[] = {
+        {Stop::Close, ", closed"}, {Stop::Escape, ", Escape"}, {Stop::CloseButton, ", its Close button"}};
+    for (const auto& [how, howText] : stops) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (how == WayOut::Close ? ", closed" : ", Escape"));
+            SCOPED_TRACE(std::string(c.what) + howText);
             StartSim();
             h.sim->SetObject(kTsplFlashKind, "A.BAS", {1});
             h.ctx.Timing.ReadFirstByteMs = 600000;
@@ -814,7 +970,8 @@ TEST_F(DownloadFileTest, ACloseOrEscapeWhileTheWindowsWaitEndsTheExchangeAndClos
             h.ctx.ProcessMessages = [&] {
                 if (!posted && QThread::currentThread() == win->thread() && c.waiting(*this)) {
                     posted = true;
-                    PostWayOut(win, how);
+                    if (how == Stop::CloseButton) PostClick(win->findChild<QPushButton*>("btnClose"));
+                    else PostWayOut(win, how == Stop::Close ? WayOut::Close : WayOut::Escape);
                 }
                 step();
             };
@@ -853,12 +1010,23 @@ TEST_F(DownloadFileTest, ACloseOrEscapeDuringThePiecesStopsTheDownload) {
         const std::string path = CountedFile("BIG.BIN", 16u << 20, data, file);  // more than the buffers take
         OpenDownload(false);
         d->AddFile(path);
-        h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
         UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
         const std::function<void()> step = h.ctx.ProcessMessages;
-        int steps = 0;
+        bool posted = false;
+        const Bytes prefix = B("DOWNLOAD F,");
         h.ctx.ProcessMessages = [&] {
-            if (++steps == 2) PostWayOut(d.get(), how);  // once the first piece has gone
+            // Once the file's command has begun (the listing before it has had its answer), the
+            // printer stops reading.
+            if (!posted) {
+                bool begun = false;
+                for (const auto& [connection, got] : h.sim->Transcripts())
+                    begun = begun || std::search(got.begin(), got.end(), prefix.begin(), prefix.end()) != got.end();
+                if (begun) {
+                    posted = true;
+                    h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+                    PostWayOut(d.get(), how);
+                }
+            }
             step();
         };
         d->btnDownload->click();

@@ -240,6 +240,7 @@ void TForm10::btnDLFileClick() {
             return stop();
         }
         graphicName_ = *name;
+        graphicBytes_ = rows->bytes.size();
         StartPieces({}, std::vector<uint8_t>(command.begin(), command.end()), ZplPieceSize,
                     ctx_.Timing.ZplPiecePauseMs, ctx_.Timing.ZplDownloadEndMs);
     } catch (const std::exception& e) {
@@ -250,15 +251,16 @@ void TForm10::btnDLFileClick() {
 
 void TForm10::DownloadSent() {
     // A printer stores graphic names in its own case: the listing's name may differ in case only.
+    // The listing gives each graphic's size: the new graphic is listed at its own.
     ConfirmDownload(
         [this] {
-            const Listing listed = ReadListing();
-            if (listed) ShowListing(*listed);
+            const GraphicsListing listed = ReadGraphics();
+            if (listed) ShowListing(NamesOf(*listed));
             PrtSessionClose(ctx_);
             RefreshSpace();
             return listed;
         },
-        graphicName_, true);
+        NewGraphic{graphicName_, true, graphicBytes_, std::nullopt});
 }
 
 void TForm10::DownloadEnded() { btnDLFile->setText(Q(msgDL_)); }
@@ -274,11 +276,23 @@ bool TForm10::ListGraphics() {
     return answered;
 }
 
-StoredGraphicsWindow::Listing TForm10::ReadListing() {
+StoredGraphicsWindow::GraphicsListing TForm10::ReadGraphics() {
     std::string answer;
     SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
     if (answer.empty()) return std::nullopt;
-    return ZplGraphicNamesOfListing(answer);
+    return ZplGraphicsOfListing(answer);
+}
+
+std::vector<std::string> TForm10::NamesOf(const std::vector<ListedGraphic>& graphics) {
+    std::vector<std::string> names;
+    for (const ListedGraphic& g : graphics) names.push_back(g.name);
+    return names;
+}
+
+StoredGraphicsWindow::Listing TForm10::ReadListing() {
+    const GraphicsListing listed = ReadGraphics();
+    if (!listed) return std::nullopt;
+    return NamesOf(*listed);
 }
 
 void TForm10::ShowListing(const std::vector<std::string>& names) {

@@ -13,7 +13,7 @@
 // The printer takes no other command while a "~DG" command is incomplete: when a piece cannot be
 // written the port is closed, the user is told to restart the printer, and the window sends
 // nothing more until it is opened again (ui/transfer/stored_graphics_window.h). A download is
-// done when the "^HW" listing read after it names the graphic.
+// done when the "^HW" listing read after it names the graphic at its new size.
 //
 // Mode() answers "zpl", "cpcl" or "" (no answer yet).
 #include <cstdint>
@@ -62,6 +62,9 @@ private:
     // In mode "zpl", reads the listing and shows it; false when the printer sent none (the rows
     // stay). Ends the open-once bracket.
     bool ListGraphics();
+    // The listing with the size of each graphic, and its names.
+    GraphicsListing ReadGraphics();
+    static std::vector<std::string> NamesOf(const std::vector<ListedGraphic>& graphics);
     Listing ReadListing();
     void ShowListing(const std::vector<std::string>& names);
     // Sends the delete request of the names (the printer's bytes), reads the listing and the space
@@ -79,4 +82,5 @@ private:
     void DownloadEnded() override;
 
     std::string graphicName_;  // the graphic being downloaded, as its bytes go out
+    uint64_t graphicBytes_ = 0;  // its size (the total bytes of its ~DG command)
 };

@@ -218,6 +218,7 @@ void TForm29::btnDLFileClick() {
         }
         if (!PrtOpenCurrentPort(ctx_)) return stop();
         keyCode_ = *key;
+        codesBefore_ = *codes;
         StartPieces(EscNvDefineHeader(keyCode_, *rows), rows->bytes, EscNvPieceSize, ctx_.Timing.EscNvPiecePauseMs,
                     ctx_.Timing.EscNvDownloadEndMs);
     } catch (const std::exception& e) {
@@ -236,9 +237,10 @@ void TForm29::DownloadSent() {
             if (codes) ShowKeyCodes(*codes);
             if (!readsStopped_) RefreshSpace();
             ShowProgress(false);
-            return codes;
+            return WithoutSizes(codes);
         },
-        keyCode_, false);
+        // The list gives key codes only: the new key is one the list before did not hold.
+        NewGraphic{keyCode_, false, 0, codesBefore_});
 }
 
 void TForm29::DownloadEnded() { SetButtonText(false); }

@@ -77,6 +77,7 @@ private:
 
     bool remainingKnown_ = false;
     std::string keyCode_;
+    std::vector<std::string> codesBefore_;  // the key codes listed before the download
     bool stopShown_ = false;
     std::string msgCC_;
 };

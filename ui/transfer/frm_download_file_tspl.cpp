@@ -25,6 +25,7 @@
 #include "ui/common/lang_font.h"
 #include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
+#include "ui/transfer/transfer_window.h"
 
 T_frmDownloadFile_TSPL::T_frmDownloadFile_TSPL(Context& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName("T_frmDownloadFile_TSPL");
@@ -54,11 +55,9 @@ T_frmDownloadFile_TSPL::T_frmDownloadFile_TSPL(Context& ctx, QWidget* parent) : 
     connect(btnClose, &QPushButton::clicked, this, &T_frmDownloadFile_TSPL::btnCloseClick);
 }
 
-void T_frmDownloadFile_TSPL::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
+void T_frmDownloadFile_TSPL::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    OpenWhenShown(this, visible, shown_, [this] { FormShow(); });
 }
 
 void T_frmDownloadFile_TSPL::closeEvent(QCloseEvent* event) {
@@ -114,7 +113,8 @@ void T_frmDownloadFile_TSPL::Pump() {
 
 void T_frmDownloadFile_TSPL::SetBusy(bool busy) {
     busy_ = busy;
-    for (QPushButton* b : {btnAdd, btnDel, btnDownload, btnClose}) b->setEnabled(!busy);
+    // btnClose stays: during the download it is the window's close, its stop.
+    for (QPushButton* b : {btnAdd, btnDel, btnDownload}) b->setEnabled(!busy);
 }
 
 bool T_frmDownloadFile_TSPL::Stopped() const { return stop_ || ExchangeStopped(ctx_); }
@@ -124,7 +124,7 @@ void T_frmDownloadFile_TSPL::btnDownloadClick() {
     std::string restart;  // the restart message of a file left inside its command
     bool stopped = false;
     {
-        const ExchangeWayOut wayOut(ctx_, this);
+        const WayOutWithCloseButton wayOut(ctx_, this, btnClose);
         SetBusy(true);
         Download(restart);
         stopped = Stopped();
@@ -142,6 +142,12 @@ void T_frmDownloadFile_TSPL::Download(std::string& restart) {
         ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort);
         return;
     }
+    const int storage = ramStorage_ ? TsplStorageRam : TsplStorageFlash;
+    // The listing gives names only: a name it held before the download is listed afterwards
+    // whether or not the file went in, so only a name new to it confirms a file. It is read
+    // before the first file's command, once that file is in memory.
+    TsplFileListing before;
+    bool beforeRead = false;
     const std::vector<std::string> files = files_;  // the list as it stood at the click
     std::vector<std::optional<std::string>> storedNames;
     for (const std::string& path : files) {
@@ -154,30 +160,52 @@ void T_frmDownloadFile_TSPL::Download(std::string& restart) {
             return;
         }
         Pump();
+        if (!beforeRead) {
+            beforeRead = true;
+            TsplListFiles(ctx_, storage, before);
+        }
         if (!SendFile(path, data, restart)) return;
         storedNames.push_back(TsplDownloadFileName(data));
     }
     if (Stopped()) return;
-    // A download is done when the printer lists the file: an empty listing, or none, confirms
-    // nothing.
+    // A download is done when the printer lists the file as new: an empty listing, or none,
+    // confirms nothing.
     TsplFileListing listing;
-    TsplListFiles(ctx_, ramStorage_ ? TsplStorageRam : TsplStorageFlash, listing);
+    TsplListFiles(ctx_, storage, listing);
     if (Stopped()) return;  // no message after a close
-    std::vector<std::string> unconfirmed;  // files the printer does not list afterwards
+    auto lists = [](const TsplFileListing& l, const std::string& name) {
+        return l.ended && std::any_of(l.names.begin(), l.names.end(),
+                                      [&](const TsplListedName& n) { return n.whole && n.bytes == name; });
+    };
+    // The files not confirmed: not listed afterwards, listed before already, or listed afterwards
+    // with no listing before to tell.
+    std::vector<std::string> notListed, listedBefore, noListingBefore;
     for (size_t i = 0; i < storedNames.size(); ++i) {
         const std::optional<std::string>& name = storedNames[i];
-        const bool listed = name && listing.ended &&
-                            std::any_of(listing.names.begin(), listing.names.end(),
-                                        [&](const TsplListedName& n) { return n.whole && n.bytes == *name; });
-        if (listed) continue;
-        unconfirmed.push_back(name ? DecodeText(*name, ctx_.AnsiCodePage)
-                                   : std::filesystem::path(files[i]).filename().string());
+        if (!name) {
+            notListed.push_back(std::filesystem::path(files[i]).filename().string());
+            continue;
+        }
+        const std::string shown = DecodeText(*name, ctx_.AnsiCodePage);
+        if (!lists(listing, *name))
+            notListed.push_back(shown);
+        else if (!before.ended)
+            noListingBefore.push_back(shown);
+        else if (lists(before, *name))
+            listedBefore.push_back(shown);
     }
-    if (unconfirmed.empty())
+    std::vector<std::string> lines;
+    auto add = [&](const char* key, const std::vector<std::string>& names) {
+        if (!names.empty())
+            lines.push_back(ReplaceTextFirst(LangText(ctx_, key), "{0}", JoinText(names, ", ")));
+    };
+    add(LangKey("FormDownloadFile_TSPL_NotListed", "{0}"), notListed);
+    add(LangKey("FormDownloadFile_TSPL_ListedBefore", "{0}"), listedBefore);
+    add(LangKey("FormDownloadFile_TSPL_NoListingBefore", "{0}"), noListingBefore);
+    if (lines.empty())
         ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
     else
-        ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDownloadFile_TSPL_NotListed", "{0}")), "{0}",
-                                            JoinText(unconfirmed, ", ")));
+        ShowErrorBox(ctx_, JoinText(lines, "\n"));
 }
 
 bool T_frmDownloadFile_TSPL::SendFile(const std::string& path, const std::vector<uint8_t>& data, std::string& restart) {

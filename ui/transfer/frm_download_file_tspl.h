@@ -5,14 +5,19 @@
 // "DOWNLOAD F," (flash) or "DOWNLOAD " (RAM) and then the file's bytes unchanged in pieces of
 // 1024 bytes, which the printer takes without answering. The download is confirmed by the
 // storage's listing afterwards: the success message only when it holds every file's name (the
-// quoted name each file begins with), else the failure message naming the files not listed.
+// quoted name each file begins with) and the listing read before the files went out did not (the
+// listing gives no sizes: an entry from before the download says nothing of the new file), else
+// the failure message naming the files not listed, those listed before already and those that no
+// listing before the download could tell.
 //
 // The port (TSPL module, CurPortString) stays open after a download for the manager. A write that
 // fails leaves the printer inside a counted download: the window stops there, closes the port and
-// tells the user to restart the printer. The action buttons are disabled while files go out.
+// tells the user to restart the printer. The action buttons but btnClose are disabled while files
+// go out.
 //
 // The download's exchanges, from the port's open to the listing read that confirms it, run inside
-// the window's way out (ExchangeWayOut): a close or Escape while they run is the download's stop.
+// the window's way out (ExchangeWayOut): a close, Escape or a click on btnClose while they run is
+// the download's stop.
 // The pieces and their writes (also one the printer has stopped taking) look at it in the steps in
 // which the window handles its messages, and no byte is written after it. Taken inside a file's
 // command it ends as a failed write does (the restart message, the port closed); taken between two
@@ -59,7 +64,8 @@ public:
     QPushButton* btnClose;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // The first showing runs FormShow once the window is on the screen (OpenWhenShown).
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

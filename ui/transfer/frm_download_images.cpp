@@ -26,6 +26,7 @@
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/transfer/picture_convert.h"
 #include "ui/transfer/transfer_window.h"
@@ -224,8 +225,16 @@ void T_frmDownloadImages::btnDownloadClick() {
         ShowErrorBox(ctx_, TextOutsideCodePageText(ctx_, chkPrintAfterDL->text().remove('&').toStdString()));
         return;
     }
-    const int r = EscPortOpen(ctx_, ctx_.CurPortString);
+    int r = 0;
+    {
+        const WayOutWithCloseButton wayOut(ctx_, this, btnClose);
+        r = EscPortOpen(ctx_, ctx_.CurPortString);
+    }
     ctx_.LastResult = r;
+    if (ExchangeStopped(ctx_)) {
+        EscPortClose(ctx_);  // the window closes
+        return;
+    }
     if (r != 0) {
         ShowOpenPortError(ctx_, r);
         return;
@@ -268,7 +277,11 @@ void T_frmDownloadImages::timSendTimer() {
         }
         defined_.push_back(file);
     }
-    const int r = EscDefineNVImageCompatible(ctx_, defined_, static_cast<int32_t>(defined_.size()));
+    int r = 0;
+    {
+        const WayOutWithCloseButton wayOut(ctx_, this, btnClose);
+        r = EscDefineNVImageCompatible(ctx_, defined_, static_cast<int32_t>(defined_.size()));
+    }
     ctx_.LastResult = r;
     if (r != 0) {
         // Nothing more goes out: the window is idle again and the port closed.
@@ -299,6 +312,8 @@ void T_frmDownloadImages::timProgressTimer() {
 void T_frmDownloadImages::DLFinish() {
     bool ok = true;
     if (chkPrintAfterDL->isChecked()) {
+        // The prints and their waits: a close (also by btnClose) or Escape ends them.
+        const WayOutWithCloseButton wayOut(ctx_, this, btnClose);
         ok = EscSetAlign(ctx_, cmbAlign->currentIndex()) == 0;
         for (int i = 1; ok && i <= total_; ++i) {
             std::vector<uint8_t> line;
@@ -307,6 +322,7 @@ void T_frmDownloadImages::DLFinish() {
             line.push_back(0x0A);
             ok = ok && EscWriteData(ctx_, line) == 0 && EscPrintNVImageCompatible(ctx_, i, 0) == 0;
             if (ok) WaitTicksProcessing(ctx_, waits_[static_cast<size_t>(i - 1)]);
+            ok = ok && !ExchangeStopped(ctx_);
         }
     }
     EscPortClose(ctx_);

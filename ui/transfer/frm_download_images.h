@@ -11,6 +11,10 @@
 // of timProgress; the step that reaches the total ends the download (DLFinish). The printer
 // answers no definition and lists no NV image, so the end says that the pictures were sent, never
 // that the printer has them.
+//
+// The port's open, the definition and the prints after it (with their waits) run on the GUI
+// thread inside the window's way out: a close, Escape or a click on btnClose ends them, nothing
+// more is printed, no box follows and the window closes.
 #include <QDialog>
 #include <string>
 #include <vector>

@@ -188,7 +188,7 @@ void T_frmPrintText::btnPrintClick() {
     request.PrintableHeight = S(cmbPrintableHeight->currentText());
     request.RowHeight = S(cmbRowHeight->currentText());
     {
-        BusyScope busy(this, btnPrint);
+        BusyScope busy(ctx_, this, btnPrint, btnClose);
         PrintTextGeneral(ctx_, request);
     }
     cmbPrintableHeight->setEditText(Q(request.PrintableHeight));

@@ -159,7 +159,7 @@ void T_frmPrintTextMobile::btnPrintClick() {
     request.CodePage = CodePageOfItem(codePages_, cmbInternationalCharacter);
     request.WidthMm = S(txtPrintableWidth->text());
     request.HeightMm = S(txtPrintableHeigh->text());
-    BusyScope busy(this, btnPrint);
+    BusyScope busy(ctx_, this, btnPrint, btnClose);
     PrintTextLabel(ctx_, request);
 }
 

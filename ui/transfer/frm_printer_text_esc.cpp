@@ -51,7 +51,7 @@ void TfrmPrinterText_ESC::FormCreate() {
 }
 
 void TfrmPrinterText_ESC::btnPrintClick() {
-    BusyScope busy(this, btnPrint);
+    BusyScope busy(ctx_, this, btnPrint, btnClose);
     PrintTextPlain(ctx_, PrintTextOf(txtPrintText));
 }
 

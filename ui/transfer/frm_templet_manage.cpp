@@ -24,6 +24,7 @@
 #include "ui/common/window_factory.h"
 #include "ui/transfer/frm_download_file_tspl.h"
 #include "ui/transfer/transfer_controls.h"
+#include "ui/transfer/transfer_window.h"
 
 T_frmTempletManage::T_frmTempletManage(Context& ctx, const char* className, QWidget* parent)
     : QDialog(parent), ctx_(ctx) {
@@ -71,11 +72,9 @@ T_frmTempletManage::T_frmTempletManage(Context& ctx, const char* className, QWid
 
 T_frmTempletManage::~T_frmTempletManage() { ClosePort(); }
 
-void T_frmTempletManage::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
+void T_frmTempletManage::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    OpenWhenShown(this, visible, shown_, [this] { FormShow(); });
 }
 
 void T_frmTempletManage::done(int r) {
@@ -232,7 +231,7 @@ void T_frmTempletManage::EndDelete(const std::vector<std::string>& asked) {
 
 void T_frmTempletManage::RefreshTemplet() {
     if (busy_) return;
-    const ExchangeWayOut wayOut(ctx_, this);
+    const WayOutWithCloseButton wayOut(ctx_, this, btnClose);
     SetBusy(true);
     // The rows of another storage are no rows of this one.
     if (listedStorage_ != Storage()) ShowListing({});
@@ -246,7 +245,7 @@ void T_frmTempletManage::MouseClick(QPushButton* sender) {
     if (sender == btnDownload) {
         bool stopped = false;
         {
-            const ExchangeWayOut wayOut(ctx_, this);
+            const WayOutWithCloseButton wayOut(ctx_, this, btnClose);
             SetBusy(true);
             OpenPort();  // a failure is shown; the download window opens the port itself
             stopped = ExchangeStopped(ctx_);
@@ -261,7 +260,7 @@ void T_frmTempletManage::MouseClick(QPushButton* sender) {
         RefreshTemplet();
         return;
     }
-    const ExchangeWayOut wayOut(ctx_, this);
+    const WayOutWithCloseButton wayOut(ctx_, this, btnClose);
     SetBusy(true);
     if (!OpenPort()) {
         // Nothing can be sent; the list is read again on the next open.

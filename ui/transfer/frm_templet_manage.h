@@ -8,8 +8,9 @@
 // All traffic goes through the TSPL module on CurPortString; the port is opened by each action and
 // stays open between them, until the window closes. When the port does not open, the error is
 // shown and the steps that need the port are skipped. Every exchange, from the port's open to the
-// last read, runs inside the window's way out (ExchangeWayOut): a close or Escape ends it and
-// closes the window, and nothing is written after it.
+// last read, runs inside the window's way out (ExchangeWayOut): a close, Escape or a click on
+// btnClose ends it and closes the window, and nothing is written after it. The first listing is
+// read once the window is on the screen.
 //
 // The list is the printer's listing read whole (TsplListFiles): a listing that does not come, or
 // comes cut, keeps the rows as they were and shows the read error (rows of the other storage are
@@ -66,7 +67,8 @@ public:
     QPushButton* btnClose;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // The first showing runs FormShow once the window is on the screen (OpenWhenShown).
+    void setVisible(bool visible) override;
 
 private:
     // TsplPortOpen of CurPortString (5 counts as open); the result goes to LastResult. A failure

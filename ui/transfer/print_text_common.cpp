@@ -43,7 +43,8 @@ std::string PrintTextOf(const QTextEdit* edit) {
     return ReplaceTextEx(S(edit->toPlainText()), "\n", "\r\n", ReplaceAll);
 }
 
-BusyScope::BusyScope(QWidget* window, QPushButton* button) : window_(window), button_(button) {
+BusyScope::BusyScope(Context& ctx, QWidget* window, QPushButton* button, QPushButton* closeButton)
+    : wayOut_(ctx, window, closeButton), window_(window), button_(button) {
     button_->setEnabled(false);
     SetBusyCursor(window_);
     SetBusyCursor(button_);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/transfer/transfer_window.h"
+
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -22,16 +24,19 @@ void SyncLanguageChoice(QCheckBox* box, QComboBox* combo);
 // The typed text as UTF-8 with CR LF line ends.
 std::string PrintTextOf(const QTextEdit* edit);
 
-// While it lives: the hourglass on the window and the button, the button disabled (a second
-// click cannot start a second print on the same port).
+// While it lives (around a print, which runs on the GUI thread): the hourglass on the window and
+// the button, the button disabled (a second click cannot start a second print on the same port),
+// and the print inside the window's way out, where a close, Escape or a click on the window's own
+// Close button (closeButton) ends its waits and closes the window (WayOutWithCloseButton).
 class BusyScope {
 public:
-    BusyScope(QWidget* window, QPushButton* button);
+    BusyScope(Context& ctx, QWidget* window, QPushButton* button, QPushButton* closeButton);
     ~BusyScope();
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
+    WayOutWithCloseButton wayOut_;
     QWidget* window_;
     QPushButton* button_;
 };

@@ -245,9 +245,15 @@ void StoredGraphicsWindow::StopTransfer() {
     ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ZplRestart"));
 }
 
-void StoredGraphicsWindow::ConfirmDownload(const std::function<Listing()>& reads, const std::string& name,
-                                           bool ignoreCase) {
-    Listing listed;
+StoredGraphicsWindow::GraphicsListing StoredGraphicsWindow::WithoutSizes(const Listing& names) {
+    if (!names) return std::nullopt;
+    std::vector<ListedGraphic> out;
+    for (const std::string& n : *names) out.push_back({n, std::nullopt});
+    return out;
+}
+
+void StoredGraphicsWindow::ConfirmDownload(const std::function<GraphicsListing()>& reads, const NewGraphic& graphic) {
+    GraphicsListing listed;
     {
         const ExchangeWayOut wayOut(ctx_, this);
         listed = reads();
@@ -256,12 +262,20 @@ void StoredGraphicsWindow::ConfirmDownload(const std::function<Listing()>& reads
     PrtSessionClose(ctx_);
     if (EndOfReadsStopped()) return;
     if (!listed) return ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_GraphicNoListing"));
-    const bool holds = std::any_of(listed->begin(), listed->end(), [&](const std::string& n) {
-        return ignoreCase ? SameTextNoCase(n, name) : n == name;
-    });
-    if (holds) return ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
-    ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_GraphicNotListed", "{0}")), "{0}",
-                                        DecodeText(name, ctx_.AnsiCodePage)));
+    auto same = [&](const std::string& n) {
+        return graphic.ignoreCase ? SameTextNoCase(n, graphic.name) : n == graphic.name;
+    };
+    const bool newName = graphic.listedBefore &&
+                         std::none_of(graphic.listedBefore->begin(), graphic.listedBefore->end(), same);
+    bool holds = false, isNew = false;
+    for (const ListedGraphic& g : *listed) {
+        if (!same(g.name)) continue;
+        holds = true;
+        if (g.bytes ? *g.bytes == graphic.bytes : newName) isNew = true;
+    }
+    if (isNew) return ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    const char* key = holds ? LangKey("FormDLF_GraphicNotNew", "{0}") : LangKey("FormDLF_GraphicNotListed", "{0}");
+    ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, key), "{0}", DecodeText(graphic.name, ctx_.AnsiCodePage)));
 }
 
 bool StoredGraphicsWindow::EndOfReadsStopped() {

@@ -18,7 +18,8 @@
 // ends those reads at once, nothing more goes out, no message follows, and the window closes.
 //
 // The printer does not answer the download command itself: a download is said to be done only
-// when the list read after it holds the new graphic. Bytes the system has taken are not bytes
+// when the list read after it holds the new graphic (not an entry of the same name kept from
+// before the download). Bytes the system has taken are not bytes
 // the printer has read: a printer that stopped reading, or did not store the graphic, leaves the
 // download unconfirmed, and the window says so.
 //
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/zpl_graphics.h"
 #include "ui/transfer/transfer_window.h"
 
 class QCloseEvent;
@@ -129,12 +131,29 @@ protected:
     // After every piece went and the pause after them: the window's reads and its message
     // (ConfirmDownload).
     virtual void DownloadSent() = 0;
+    // A listing's graphics with the sizes it gives (the ESC/POS key list gives none); nullopt
+    // when the printer sent no listing.
+    using ListedGraphic = ZplListedGraphic;
+    using GraphicsListing = std::optional<std::vector<ListedGraphic>>;
+    // The names of a listing, no sizes given.
+    static GraphicsListing WithoutSizes(const Listing& names);
+    // The graphic a download stores, as the listing read after it must show it.
+    struct NewGraphic {
+        std::string name;         // the printer's bytes
+        bool ignoreCase = false;  // a listed name that differs in ASCII case only is this one
+        uint64_t bytes = 0;       // its size, where the listing gives sizes
+        // The names the printer listed before the download (nullopt: no listing read then).
+        std::optional<std::vector<std::string>> listedBefore;
+    };
     // The end of a download whose pieces all went: reads() (the window's reads on the open port,
     // returning the listing read after the download) runs inside the way out, the open-once
-    // bracket is closed, and unless a stop came in the reads, the message: the success message
-    // when the listing holds `name` (the printer's bytes; ASCII case ignored where ignoreCase),
-    // otherwise that the download could not be confirmed.
-    void ConfirmDownload(const std::function<Listing()>& reads, const std::string& name, bool ignoreCase);
+    // bracket is closed, and unless a stop came in the reads, the message. The success message
+    // only when the listing shows the new graphic: an entry of its name whose size, where the
+    // listing gives one, is the new one, and where it gives none, of a name that the listing
+    // before the download did not hold (an entry from before the download is listed whether or
+    // not the printer took the new graphic). Otherwise that the download could not be confirmed:
+    // not listed, or listed only as the entry from before.
+    void ConfirmDownload(const std::function<GraphicsListing()>& reads, const NewGraphic& graphic);
     // The download has ended, whatever its end: the window puts its button back.
     virtual void DownloadEnded() = 0;
     // The end of a download that the window's exchanges on its own thread took a stop in (a close

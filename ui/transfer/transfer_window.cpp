@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShowEvent>
 
 #include "comm/lib_modules.h"
@@ -32,6 +33,13 @@ bool CloseOnEscape(QWidget* window, QKeyEvent* event) {
     window->close();
     return true;
 }
+
+WayOutWithCloseButton::WayOutWithCloseButton(Context& ctx, QWidget* window, QAbstractButton* closeButton)
+    : wayOut_(ctx, window), closeClick_(closeButton, [w = QPointer<QWidget>(window)] {
+          // Inside the waits the close is the way out's stop; the window closes once the exchange
+          // has ended.
+          if (w) w->close();
+      }) {}
 
 void TransferWindow::keyPressEvent(QKeyEvent* event) {
     if (!CloseOnEscape(this, event)) QDialog::keyPressEvent(event);

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "comm/transfer_engine.h"
+#include "ui/common/message_step.h"
 #include "ui/transfer/transfer_controls.h"
 
+class QAbstractButton;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -23,6 +25,20 @@ struct Context;
 // refusals a close has), where a dialog's own Escape would only hide it: true when the key was
 // Escape and the window was asked to close.
 bool CloseOnEscape(QWidget* window, QKeyEvent* event);
+
+// The way out (ExchangeWayOut) of an exchange that a window with its own Close button runs on the
+// GUI thread: a click on that button during the exchange's waits is the window's close, taken at
+// once as the stop (as a close from the title bar or Escape), where the waits would hold it back
+// until the exchange has ended. The button must stay enabled while the exchange runs. A Cancel or
+// Stop button of the window keeps its own meaning.
+class WayOutWithCloseButton {
+public:
+    WayOutWithCloseButton(Context& ctx, QWidget* window, QAbstractButton* closeButton);
+
+private:
+    ExchangeWayOut wayOut_;
+    StopClickDuringWaits closeClick_;
+};
 
 class TransferWindow : public QDialog {
     Q_OBJECT

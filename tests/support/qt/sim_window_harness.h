@@ -74,6 +74,19 @@ inline void UseRfidWindowWorld(Context& ctx, printer_sim::PrinterSim& sim) {
     sim.SetAckPolicy(printer_sim::AckPolicy::Always);
 }
 
+// The printer takes the commands `match` finds at the head of its input (as a recogniser's match
+// does), carries none of them out and answers nothing; they are logged as CmdKind::Other under
+// `name`.
+inline void IgnoreCommandsMatched(
+    printer_sim::PrinterSim& sim, const std::string& name,
+    std::function<printer_sim::Recogniser::Result(const uint8_t* data, size_t size, size_t& length)> match) {
+    printer_sim::Recogniser ignore;
+    ignore.name = name;
+    ignore.match = std::move(match);
+    ignore.handle = [](const printer_sim::Bytes&, printer_sim::LogEntry&) { return printer_sim::Bytes{}; };
+    sim.AddRecogniser(ignore);
+}
+
 // The printer takes every TSPL line that begins with `verb` and a blank (up to its LF), carries
 // none of them out and answers nothing (logged as CmdKind::Other): a KILL it does not obey.
 inline void IgnoreTsplLines(printer_sim::PrinterSim& sim, const std::string& verb) {
