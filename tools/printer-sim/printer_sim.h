@@ -148,6 +148,7 @@ struct Fault {
     Bytes appendBytes;               // add these bytes to the end of the reply
     bool corruptEchoedIndex = false; // download packet answer: echoed index + 1 (sum kept right)
     bool setReservedBytes = false;   // download packet answer: bytes 8, 9 = 01 00 (sum kept right)
+    bool notCarriedOut = false;      // the command changes nothing (a setkey is not stored)
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -168,6 +169,14 @@ struct Fault {
     static Fault Short(size_t by) {
         Fault f;
         f.shortBy = by;
+        return f;
+    }
+    // A printer that takes nothing of the command and sends one stray byte instead of its answer
+    // (a status byte, line noise).
+    static Fault StrayByte(uint8_t byte = 0x00) {
+        Fault f;
+        f.notCarriedOut = true;
+        f.replaceReply = {byte};
         return f;
     }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {
