@@ -807,8 +807,9 @@ std::vector<std::string> SuccessMessageKeys() {
 // Refusing: every write refused (setkeys, values) or, where the protocol has no answer to refuse
 // with, not taken by the port. Frozen: the printer reads and answers nothing from the click on.
 // StopsReading (downloads): the printer stops reading part-way through the download, its
-// connection open; the system's buffers take the rest.
-enum class WritePrinter { Refusing, Silent, Frozen, StopsReading };
+// connection open; the system's buffers take the rest. StrayByte (key windows): the printer takes
+// no key and answers each with one stray byte (a 00 status byte) instead of the key's answer.
+enum class WritePrinter { Refusing, Silent, Frozen, StopsReading, StrayByte };
 
 // The printer reads this many bytes of a download and then nothing (less than every sweep
 // download sends).
@@ -820,6 +821,7 @@ const char* PrinterName(WritePrinter printer) {
         case WritePrinter::Silent: return "silent";
         case WritePrinter::Frozen: return "frozen";
         case WritePrinter::StopsReading: return "stops reading";
+        case WritePrinter::StrayByte: return "stray byte";
     }
     return "";
 }
@@ -835,6 +837,8 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
         // The parameter block and a download have no answer to refuse with: the port takes no
         // write.
         if (row.store == Store::Block || row.downloading) failing = FailWrites(h.ctx, {""});
+    } else if (printer == WritePrinter::StrayByte) {
+        h.sim->SetFault("setkey", printer_sim::Fault::StrayByte());
     } else if (printer == WritePrinter::StopsReading) {
         h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kSweepBytesBeforeFreeze));
     } else if (printer == WritePrinter::Silent) {
@@ -864,6 +868,8 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
             << ::testing::PrintToString(h.BoxTexts());
     }
 
+    // The stray byte stands for a key's answer: a window that writes no key is not its cell.
+    if (printer == WritePrinter::StrayByte && EntriesOf(h.sim->Commands(), printer_sim::CmdKind::SetKey).empty()) return;
     std::string shown;
     for (const std::string& box : h.BoxTexts())
         for (const std::string& key : SuccessMessageKeys()) {
@@ -880,6 +886,10 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
         return;
     }
     EXPECT_EQ(shown, "") << cell;
+    if (printer == WritePrinter::StrayByte) {
+        for (const printer_sim::LogEntry& e : EntriesOf(h.sim->Commands(), printer_sim::CmdKind::Do))
+            EXPECT_NE(e.name, "save_param_zone") << cell << ": saved keys the printer did not answer";
+    }
     if (printer == WritePrinter::Refusing) {
         EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << cell << "\n" << KeyChanges(before, h.sim->State());
     }
@@ -891,7 +901,9 @@ TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
     if (row.refused && !row.taken) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
     ASSERT_FALSE(SuccessMessageKeys().empty());
     for (WritePrinter printer :
-         {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen, WritePrinter::StopsReading}) {
+         {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen, WritePrinter::StopsReading,
+          WritePrinter::StrayByte}) {
+        if (printer == WritePrinter::StrayByte && row.store != Store::Keys) continue;
         // A download's stopped printer is the one that stops reading part-way through it.
         if (printer == WritePrinter::StopsReading && !row.downloading) continue;
         if (printer == WritePrinter::Frozen && row.downloading) continue;
