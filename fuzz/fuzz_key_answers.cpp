@@ -103,6 +103,7 @@ void AcknowledgementRead(FuzzInput& in) {
 // Of the readings that skip the fewest bytes: the first key each refuses, and the keys each
 // answered whole.
 struct Brute {
+    Brute(const Bytes& b, const std::vector<uint16_t>& i) : bytes(b), ids(i) {}
     const Bytes& bytes;
     const std::vector<uint16_t>& ids;
     size_t fewest = SIZE_MAX;
@@ -186,7 +187,7 @@ struct Brute {
 // The engine's reading of bytes with ids against the brute-force one.
 void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids, size_t piece) {
     if (bytes.size() > 40) return;
-    Brute brute{bytes, ids};
+    Brute brute(bytes, ids);
     brute.Run();
     if (brute.tooMany) return;
     KeyAnswerReader reader;
