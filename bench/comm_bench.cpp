@@ -72,6 +72,9 @@ public:
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override {
         return port_.Write(item, value, ack);
     }
+    KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override {
+        return port_.WriteAcked(item, value);
+    }
     bool ReadAck(uint16_t keyId) override { return port_.ReadAck(keyId); }
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override { return port_.ReadAckAnswer(keyId); }
     bool ReadStatusByte() override { return port_.ReadStatusByte(); }

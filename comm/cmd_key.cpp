@@ -163,8 +163,7 @@ int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std
         DropPending(ctx);
         got = std::clamp(got, 0, 128);
         if (ctx.LastResult != 0 && got != length) return 0;
-        for (int i = 0; i < got; ++i)
-            if (buf[static_cast<size_t>(i)] != 0) bytes.push_back(buf[static_cast<size_t>(i)]);
+        bytes = KeyTextAsRead(std::span(buf).first(static_cast<size_t>(got)), static_cast<size_t>(std::max(length, 0)));
         count = got;
         return 0;
     });
@@ -174,7 +173,7 @@ int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std
 int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text) {
     std::vector<uint8_t> bytes;
     const int count = ReadKeyTextBytes(ctx, area, keyId, length, bytes);
-    text = DecodeText(bytes, ctx.AnsiCodePage);
+    text = AnsiTextSkipNul(ctx, bytes);
     return count;
 }
 
@@ -215,9 +214,9 @@ void ReadKeyTextFull(Context& ctx, uint8_t area, uint16_t keyId, int length, boo
         out.LastCode = out.ReadCode = ctx.LastResult;
         got = std::clamp(got, 0, 256);
         if (got > 0) {
-            for (uint8_t b : std::span(buf).first(static_cast<size_t>(std::clamp(maxChars, 0, got))))
-                if (b != 0) out.Bytes.push_back(b);
-            out.Text = DecodeText(out.Bytes, ctx.AnsiCodePage);
+            const size_t shown = static_cast<size_t>(std::clamp(maxChars, 0, got));
+            out.Bytes = KeyTextAsRead(std::span(buf).first(shown), shown);
+            out.Text = AnsiTextSkipNul(ctx, out.Bytes);
             out.ReadCount = got;
             out.TextCopy = out.Text;
         }

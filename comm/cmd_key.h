@@ -92,9 +92,10 @@ int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_
 int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value);
 int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value);
 int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value);
-// Every non-NUL byte of a read to end (up to 128); empty when the port did not open. Returns the
-// bytes read, or -1 when the port did not open or the read reported an error and brought a count
-// other than length (the bytes are then empty).
+// The bytes of a read to end (up to 128) as the printer sent them (KeyTextAsRead); its text is
+// every non-NUL byte. Empty when the port did not open. Returns the bytes read, or -1 when the
+// port did not open or the read reported an error and brought a count other than length (the
+// bytes are then empty).
 int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes);
 // As ReadKeyTextBytes, the bytes decoded in the ANSI code page.
 int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text);
@@ -107,7 +108,7 @@ void ReadKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16
 // The text read on the caller's port, with every code reported.
 struct KeyTextFull {
     std::string Text, TextCopy;
-    std::vector<uint8_t> Bytes;  // the bytes Text was decoded from (NULs dropped), emptied with it
+    std::vector<uint8_t> Bytes;  // the bytes Text was decoded from as read (KeyTextAsRead), emptied with it
     int ReadCount = 0;
     int WriteCode = 0, ReadCode = 0;
     int LastCode = 0;  // kept unless a write or read runs

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/key_frame.h"
 #include "comm/port_objects.h"
 #include "core/printer_connection.h"
 
@@ -120,6 +121,9 @@ public:
     bool SetKeyBytes(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes);
     // Writes with acknowledgement: true when the answer is exactly the 3 bytes that echo the key
     // id with status 0 or 4; a longer answer is drained and refuses the write.
+    // The answer of the last of these acknowledged writes: accepted, refused (the key echoed with a
+    // refusing status) or missing (no write, no answer, another key's).
+    KeyAckAnswer LastSetKeyAnswer = KeyAckAnswer::Missing;
     bool SetKeyU8Ack(uint8_t area, uint16_t keyId, uint8_t value);
     bool SetKeyU16Ack(uint8_t area, uint16_t keyId, uint16_t value);
     bool SetKeyU32Ack(uint8_t area, uint16_t keyId, int64_t value);

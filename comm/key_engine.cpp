@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "comm/key_frame.h"
@@ -370,41 +371,45 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     const KeyItem* firstAnswered = nullptr;
     // What the printer answered to the keys sent without awaiting it: a refusal among it fails
     // the session. Read before an answer that is awaited (which would otherwise take one of
-    // those) and before the save.
+    // those) and before the save. The reading goes on over the session's looks, each byte read
+    // once; only a whole answer of a key of this session tells that the printer answered.
+    KeyAnswerReader answers;
+    bool readBetween = false;  // the port read something of its own since the last look
     size_t owed = 0;  // keys written without awaiting them whose answers have not been drained
     // A session that looks after each key: the keys whose answers have not come yet, owed at the
     // next look too.
     std::vector<uint16_t> unanswered;
     auto look = [&] {
+        if (std::exchange(readBetween, false)) answers.EndRun();
         if (!rules.AnswerEachKey) {
-            std::vector<uint8_t> kept = port.DrainKept(kKeyAnswerBytes * std::exchange(owed, 0));
-            if (!kept.empty()) heard = true;
-            return kept;
+            answers.Feed(port.DrainKept(kKeyAnswerBytes * std::exchange(owed, 0)));
+            if (answers.AnyAnswered()) heard = true;
+            return;
         }
         // Bytes that do not hold the answers owed (an earlier exchange's answer in front of them)
         // do not end the look: it goes on while more comes (at most once per key sent, and once
-        // more). Only an answer of a key of this session is one.
-        std::vector<uint8_t> kept;
+        // more).
         for (size_t n = 0; n <= sent.size() && !unanswered.empty(); ++n) {
             const std::vector<uint8_t> more = port.DrainKept(kKeyAnswerBytes * unanswered.size());
-            kept.insert(kept.end(), more.begin(), more.end());
+            answers.Feed(more);
             for (auto id = unanswered.begin(); id != unanswered.end();) {
-                if (!KeyAnsweredIn(kept, *id)) {
+                if (!answers.Answered(*id)) {
                     ++id;
                     continue;
                 }
                 heard = true;
                 id = unanswered.erase(id);
             }
-            if (more.empty() || RefusedKeyInAnswers(kept, sent) >= 0) break;
+            if (more.empty()) break;
+            const KeyAnswersRead read = answers.Read();
+            if (read.Refused >= 0 || read.Unclear >= 0) break;
         }
         owed = unanswered.size();
-        return kept;
     };
     auto examine = [&] {
         unawaited = false;
-        const std::vector<uint8_t> kept = look();
-        const KeyAnswersRead read = ReadKeyAnswers(kept, sent);
+        look();
+        const KeyAnswersRead read = answers.Read();
         const bool unclear = read.Unclear >= 0;
         const int key = unclear ? read.Unclear : read.Refused;
         if (key < 0) return false;
@@ -440,20 +445,26 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         // Ignored keys need the answer itself: a missing one changes nothing, a refusal fails. So
         // do counted keys of a session that finishes on a failure: a missing answer lets it finish,
         // a refusal ends it unsaved.
+        // A counted key that the printer refuses ends the session there, as every refusal does.
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;
         if (item.Ack == KeyAckMode::Ignored || (item.Ack == KeyAckMode::Counted && rules.FinishOnFailure)) {
             answer = port.WriteAnswer(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
+        } else if (item.Ack == KeyAckMode::Counted) {
+            answer = port.WriteAcked(item, step.Value);
+            ok = answer == KeyAckAnswer::Accepted;
         } else {
             ok = port.Write(item, step.Value, awaited);
             if (ok && after) answer = port.ReadAckAnswer(item.Id);
         }
+        if (awaited || after) readBetween = true;
         if (answer != KeyAckAnswer::Missing || (ok && awaited)) heard = true;
         if (awaited && rules.SecondAck && item.SecondAck && port.ReadAck(item.Id)) heard = true;
         const bool refusedNow = answer == KeyAckAnswer::Refused;
         if (refusedNow) ok = false;
         sent.push_back(item.Id);
+        answers.AddKey(item.Id);
         if (!firstAnswered && item.Answered) firstAnswered = &item;
         if (ok && !awaited && !after) {
             unawaited = true;
@@ -474,6 +485,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (rules.AfterStep && (!rules.AfterStepWhen || rules.AfterStepWhen(step, ok))) {
             if (unawaited && examine()) break;
             const KeyAfterStep after = rules.AfterStep(step, ok);
+            readBetween = true;
             setBetween.insert(setBetween.end(), after.Written.begin(), after.Written.end());
             if (after.Failed) {
                 failed = stopped = true;
@@ -519,76 +531,223 @@ std::string KeyWriteFailureName(const KeyWriteResult& r) {
     return r.What == KeyWriteResult::Kind::ActionFailed ? r.FailedAction : std::to_string(r.FailedKey);
 }
 
+// ---- the answers of keys written without awaiting them ----
+
 namespace {
-// Reads bytes as the answers of the keys of ids: each answer is the key's echo (low byte first)
-// and its status byte, in any order. What else may come: a byte that begins no answer (left over
-// from an earlier exchange), an answer cut after its echo, which then stands right before the
-// answer of a key that went out after it, and an answer the end of the bytes cuts. The readings
-// of all the bytes that skip the fewest of them count. Each reading has an outcome, from 0 to
-// outcomes - 1: 0 before its first whole answer, and fold(outcome, place of the key in ids,
-// status) after each. What comes back: for each outcome, whether a reading that counts ends in it.
-template <class Fold>
-std::vector<bool> KeyAnswerOutcomes(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids,
-                                    size_t outcomes, Fold fold) {
-    constexpr size_t kNever = SIZE_MAX;
-    const size_t n = bytes.size(), k = ids.size();
-    // A state: a place in bytes; whether an answer cut after its echo was just read (the place in
-    // ids of its key + 1, else 0); an outcome. Its value: the fewest bytes skipped to reach it.
-    const size_t cuts = k + 1;
-    std::vector<size_t> skipped((n + 1) * cuts * outcomes, kNever);
-    auto at = [&](size_t i, size_t cut, size_t o) -> size_t& { return skipped[(i * cuts + cut) * outcomes + o]; };
-    auto reach = [&](size_t i, size_t cut, size_t o, size_t cost) {
-        size_t& s = at(i, cut, o);
-        s = std::min(s, cost);
+uint8_t LowByte(uint16_t id) { return static_cast<uint8_t>(id & 0xFF); }
+uint8_t HighByte(uint16_t id) { return static_cast<uint8_t>(id >> 8); }
+}  // namespace
+
+int KeyAnswerReader::KeyIndex(uint16_t id) const {
+    for (const int q : byLow_[LowByte(id)])
+        if (keys_[static_cast<size_t>(q)].Id == id) return q;
+    return -1;
+}
+
+void KeyAnswerReader::AddKey(uint16_t id) {
+    int q = KeyIndex(id);
+    if (q < 0) {
+        q = static_cast<int>(keys_.size());
+        keys_.push_back({id, {}});
+        byLow_[LowByte(id)].push_back(q);
+    }
+    keys_[static_cast<size_t>(q)].Places.push_back(sent_++);
+}
+
+// Whether a reading in state s may take a whole answer of the key: a sending of it whose answer
+// the reading has not taken (sendings past the places followed are not counted).
+bool KeyAnswerReader::Takes(const State& s, size_t key) const {
+    for (const size_t p : keys_[key].Places) {
+        if (p >= kMaxPlaces) return true;
+        if (!(s.Taken[p / 64] >> (p % 64) & 1)) return true;
+    }
+    return false;
+}
+
+void KeyAnswerReader::Put(std::vector<State>& states, const State& s) {
+    for (State& t : states)
+        if (t.SameReading(s)) {
+            t.Skipped = std::min(t.Skipped, s.Skipped);
+            return;
+        }
+    states.push_back(s);
+}
+
+void KeyAnswerReader::Feed(std::span<const uint8_t> bytes) {
+    if (overwhelmed_) return;
+    std::vector<State> next;
+    // Many states (a printer repeating answers): found through a map instead of one by one.
+    struct Hash {
+        size_t operator()(const State& s) const {
+            size_t h = s.Phase | (size_t{s.Skips} << 2) | (size_t{s.Key} << 4) | (size_t{s.Refused} << 20);
+            h ^= s.Taken[0] * 0x9E3779B97F4A7C15ull;
+            h ^= (s.Taken[1] + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+            return h;
+        }
     };
-    at(0, 0, 0) = 0;
-    for (size_t i = 0; i < n; ++i)
-        for (size_t cut = 0; cut < cuts; ++cut)
-            for (size_t o = 0; o < outcomes; ++o) {
-                const size_t cost = at(i, cut, o);
-                if (cost == kNever) continue;
-                if (cut == 0) reach(i + 1, 0, o, cost + 1);
-                for (size_t q = 0; q < k; ++q) {
-                    if (cut != 0 && q < cut) continue;  // after a cut answer, a key that went out later
-                    const uint16_t id = ids[q];
-                    if (bytes[i] != (id & 0xFF)) continue;
-                    if (i + 1 == n) {  // the end cuts the echo
-                        reach(n, 0, o, cost);
-                        continue;
-                    }
-                    if (bytes[i + 1] != (id >> 8)) continue;
-                    if (i + 2 == n) {  // the end cuts the answer after its echo
-                        reach(n, 0, o, cost);
-                        continue;
-                    }
-                    reach(i + 3, 0, fold(o, q, bytes[i + 2]), cost);
-                    reach(i + 2, q + 1, o, cost);
+    struct Same {
+        bool operator()(const State& a, const State& b) const { return a.SameReading(b); }
+    };
+    std::unordered_map<State, size_t, Hash, Same> index;
+    auto put = [&](const State& s) {
+        if (next.size() < 16) {
+            Put(next, s);
+            return;
+        }
+        if (index.empty())
+            for (size_t i = 0; i < next.size(); ++i) index.emplace(next[i], i);
+        auto [at, added] = index.emplace(s, next.size());
+        if (added) next.push_back(s);
+        else next[at->second].Skipped = std::min(next[at->second].Skipped, s.Skipped);
+    };
+    for (const uint8_t b : bytes) {
+        // The key whose whole answer b ends, when it began two bytes back.
+        int ending = -1;
+        if (run_ >= 2)
+            for (const int q : byLow_[last_[1]])
+                if (HighByte(keys_[static_cast<size_t>(q)].Id) == last_[0]) ending = q;
+        last_[1] = last_[0];
+        last_[0] = b;
+        ++run_;
+        // One reading between answers, at a byte that begins none: it skips the byte (the bytes of
+        // a printer that answers nothing).
+        if (states_.size() == 1 && states_[0].Phase == 0 && byLow_[b].empty() && ending < 0) {
+            State& s = states_[0];
+            s.Skips = static_cast<uint8_t>(((s.Skips << 1) | 1) & 3);
+            ++s.Skipped;
+            continue;
+        }
+        next.clear();
+        index.clear();
+        for (State s : states_) {
+            // A reading that skipped the first byte of a whole answer it could take is none.
+            if ((s.Skips & 2) && ending >= 0 && Takes(s, static_cast<size_t>(ending))) continue;
+            s.Skips = static_cast<uint8_t>((s.Skips << 1) & 3);
+            if (s.Phase == 0) {
+                State skip = s;
+                skip.Skips |= 1;
+                ++skip.Skipped;
+                put(skip);
+                for (const int q : byLow_[b]) {
+                    State begun = s;
+                    begun.Phase = 1;
+                    begun.Key = static_cast<uint16_t>(q);
+                    put(begun);
                 }
+                continue;
             }
-    size_t fewest = kNever;
-    for (size_t o = 0; o < outcomes; ++o) fewest = std::min(fewest, at(n, 0, o));
-    std::vector<bool> ends(outcomes);
-    for (size_t o = 0; o < outcomes; ++o) ends[o] = at(n, 0, o) == fewest;
-    return ends;
+            const Key& key = keys_[s.Key];
+            if (s.Phase == 1) {
+                if (b != HighByte(key.Id)) continue;
+                State echo = s;
+                echo.Phase = 2;
+                put(echo);
+                continue;
+            }
+            // After a whole echo: the status, or the answer was cut and b begins the answer of a
+            // key that went out after it.
+            if (Takes(s, s.Key)) {
+                State whole = s;
+                whole.Phase = 0;
+                for (const size_t p : key.Places)
+                    if (p < kMaxPlaces && !(whole.Taken[p / 64] >> (p % 64) & 1)) {
+                        whole.Taken[p / 64] |= uint64_t{1} << (p % 64);
+                        break;
+                    }
+                if (whole.Refused == 0 && !IsKeyAckStatusOk(b)) whole.Refused = static_cast<uint16_t>(s.Key + 1);
+                put(whole);
+            }
+            for (const int q : byLow_[b]) {
+                if (keys_[static_cast<size_t>(q)].Places.back() <= key.Places.front()) continue;
+                State begun = s;
+                begun.Phase = 1;
+                begun.Key = static_cast<uint16_t>(q);
+                put(begun);
+            }
+        }
+        states_.swap(next);
+        if (states_.size() > kMaxStates) {
+            overwhelmed_ = true;
+            states_.assign(1, State{});
+            return;
+        }
+    }
+}
+
+void KeyAnswerReader::EndRun() {
+    std::vector<State> ended;
+    for (State s : states_) {
+        s.Phase = 0;
+        s.Skips = 0;
+        s.Key = 0;
+        Put(ended, s);
+    }
+    states_.swap(ended);
+    run_ = 0;
+}
+
+template <class Visit>
+void KeyAnswerReader::EachCounting(Visit visit) const {
+    size_t fewest = SIZE_MAX;
+    for (const State& s : states_) fewest = std::min(fewest, s.Skipped);
+    for (const State& s : states_)
+        if (s.Skipped == fewest) visit(s);
+}
+
+KeyAnswersRead KeyAnswerReader::Read() const {
+    KeyAnswersRead read;
+    if (overwhelmed_) {
+        if (!keys_.empty()) read.Unclear = keys_.front().Id;
+        return read;
+    }
+    bool none = false;
+    size_t first = SIZE_MAX;  // the first refusing outcome (index in keys_ + 1)
+    std::vector<bool> refusing(keys_.size() + 1);
+    EachCounting([&](const State& s) {
+        refusing[s.Refused] = true;
+        if (s.Refused == 0) none = true;
+        else first = std::min<size_t>(first, s.Refused);
+    });
+    const auto outcomes = std::count(refusing.begin(), refusing.end(), true);
+    if (outcomes == 1) {
+        if (!none) read.Refused = keys_[first - 1].Id;
+    } else if (outcomes > 1) {
+        read.Unclear = keys_[first - 1].Id;
+    }
+    return read;
+}
+
+bool KeyAnswerReader::Answered(uint16_t id) const {
+    const int q = KeyIndex(id);
+    if (overwhelmed_ || q < 0) return false;
+    bool all = true;
+    EachCounting([&](const State& s) {
+        bool taken = false;
+        for (const size_t p : keys_[static_cast<size_t>(q)].Places)
+            if (p < kMaxPlaces && (s.Taken[p / 64] >> (p % 64) & 1)) taken = true;
+        all = all && taken;
+    });
+    return all;
+}
+
+bool KeyAnswerReader::AnyAnswered() const {
+    if (overwhelmed_) return false;
+    bool all = true;
+    EachCounting([&](const State& s) { all = all && (s.Taken[0] != 0 || s.Taken[1] != 0); });
+    return all;
+}
+
+namespace {
+KeyAnswerReader ReaderOf(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
+    KeyAnswerReader reader;
+    for (const uint16_t id : ids) reader.AddKey(id);
+    reader.Feed(bytes);
+    return reader;
 }
 }  // namespace
 
 KeyAnswersRead ReadKeyAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
-    // The outcome of a reading: the place in ids of the first key it refuses + 1, else 0.
-    const std::vector<bool> ends =
-        KeyAnswerOutcomes(bytes, ids, ids.size() + 1, [](size_t o, size_t place, uint8_t status) {
-            return o == 0 && !IsKeyAckStatusOk(status) ? place + 1 : o;
-        });
-    std::vector<int> keys;  // the first refused key of each reading that counts (-1: none)
-    for (size_t o = 0; o < ends.size(); ++o)
-        if (ends[o]) keys.push_back(o == 0 ? -1 : ids[o - 1]);
-    KeyAnswersRead read;
-    if (keys.size() == 1) {
-        read.Refused = keys[0];
-    } else {
-        read.Unclear = keys[keys[0] < 0 ? 1 : 0];
-    }
-    return read;
+    return ReaderOf(bytes, ids).Read();
 }
 
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids) {
@@ -596,7 +755,6 @@ int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uin
     return read.Refused >= 0 ? read.Refused : read.Unclear;
 }
 
-bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, uint16_t id) {
-    // The outcome of a reading: 1 once it holds a whole answer.
-    return KeyAnswerOutcomes(bytes, {id}, 2, [](size_t, size_t, uint8_t) { return size_t{1}; })[1];
+bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids, uint16_t id) {
+    return ReaderOf(bytes, ids).Answered(id);
 }

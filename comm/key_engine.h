@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/key_answers.h"
 #include "comm/key_frame.h"
 
 enum class KeyWire { U8, S16, U16, U32, Text, Bytes };
@@ -239,6 +240,12 @@ public:
     virtual KeyAckAnswer ReadAckAnswer(uint16_t keyId) {
         return ReadAck(keyId) ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
     }
+    // The write awaiting its acknowledgement (Write with ack true), told as an answer: refused when
+    // the printer echoed the key with a refusing status. A port that cannot tell a refusal from a
+    // missing answer reports every failure missing.
+    virtual KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) {
+        return Write(item, value, true) ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
+    }
     // The write and its acknowledgement, read on its own: missing when the write did not go out.
     virtual KeyAckAnswer WriteAnswer(const KeyItem& item, const KeyWireValue& value) {
         return Write(item, value, false) ? ReadAckAnswer(item.Id) : KeyAckAnswer::Missing;
@@ -352,20 +359,4 @@ inline constexpr size_t kKeyAnswerBytes = 3;
 KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& steps, const KeyWriteRules& rules);
 // What a failure message names: the failed key's id in decimal, or the action that did not go out.
 std::string KeyWriteFailureName(const KeyWriteResult& r);
-// What bytes (what a printer sent unasked) say of the keys of ids: the bytes read as 3-byte
-// acknowledgements (key id low byte first, status) of those keys in any order, a byte that starts
-// none of them skipped. An answer may be cut after its echo when the answer of a key that went out
-// after it follows, and the end of the bytes may cut the last answer. The readings that skip the
-// fewest bytes count. When they agree on the first key refused, Refused is that key (-1: they
-// refuse none); else the answers are unclear: Refused is -1 and Unclear is a key one of them
-// refuses first (of those, the one first in ids).
-struct KeyAnswersRead {
-    int Refused = -1;
-    int Unclear = -1;
-};
-KeyAnswersRead ReadKeyAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
-// The key a refusal in bytes may be of, as ReadKeyAnswers reads them: the refused key, else the
-// unclear one; -1 when no reading refuses a key.
-int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
-// Whether bytes hold a whole answer of key id, read as RefusedKeyInAnswers reads them.
-bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, uint16_t id);
+// The answers of the keys written without awaiting them: comm/key_answers.h.

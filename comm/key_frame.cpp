@@ -87,17 +87,29 @@ std::optional<std::vector<uint8_t>> KeyValueAnsiText(const Context& ctx, const s
     return KeyValueFixed(bytes, n);
 }
 
+std::string TextSkipNul(std::span<const uint8_t> bytes, const std::string& codePage) {
+    std::vector<uint8_t> kept;
+    kept.reserve(bytes.size());
+    for (uint8_t b : bytes)
+        if (b != 0) kept.push_back(b);
+    return DecodeText(kept, codePage);
+}
+
 std::string AnsiTextUntilNul(const Context& ctx, std::span<const uint8_t> bytes) {
     auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
     return DecodeText(bytes.first(static_cast<size_t>(end - bytes.begin())), ctx.AnsiCodePage);
 }
 
 std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes) {
-    std::vector<uint8_t> kept;
-    kept.reserve(bytes.size());
-    for (uint8_t b : bytes)
-        if (b != 0) kept.push_back(b);
-    return DecodeText(kept, ctx.AnsiCodePage);
+    return TextSkipNul(bytes, ctx.AnsiCodePage);
+}
+
+std::vector<uint8_t> KeyTextAsRead(std::span<const uint8_t> reply, size_t length) {
+    const size_t firstNul = static_cast<size_t>(std::find(reply.begin(), reply.end(), uint8_t{0}) - reply.begin());
+    size_t n = reply.size();
+    if (firstNul <= length) n = std::min(n, length);
+    while (n > 0 && reply[n - 1] == 0) --n;
+    return {reply.begin(), reply.begin() + static_cast<long>(n)};
 }
 
 bool Utf8KeyTextBytes(const std::string& text, bool lowerCase, size_t n, std::vector<uint8_t>& bytes) {
@@ -417,12 +429,18 @@ bool TDevNewPrt::SetKeyBytes(uint8_t area, uint16_t keyId, std::span<const uint8
 }
 
 bool TDevNewPrt::SetKeyAcked(uint8_t area, uint16_t keyId, std::span<const uint8_t> value) {
+    LastSetKeyAnswer = KeyAckAnswer::Missing;
     if (value.size() > KeyValueMaxSize) return false;
     if (Write(BuildSetKeyFrame(area, keyId, value)) != prtcode::Ok) return false;
     WaitReply(ctx_.Timing.KeyAckWaitMs);
     uint8_t ack[KeyAckSize] = {0, 0, 0};
     uint8_t status = 0;
-    return ReadExactly(ack, static_cast<int>(KeyAckSize)) && CheckKeyAck(ack, keyId, status);
+    const bool answered = ReadExactly(ack, static_cast<int>(KeyAckSize));
+    const bool accepted = answered && CheckKeyAck(ack, keyId, status);
+    // An echo of the key with a status that is no acceptance is its refusal.
+    if (accepted) LastSetKeyAnswer = KeyAckAnswer::Accepted;
+    else if (answered && static_cast<uint16_t>(ack[0] | (ack[1] << 8)) == keyId) LastSetKeyAnswer = KeyAckAnswer::Refused;
+    return accepted;
 }
 
 bool TDevNewPrt::SetKeyU8Ack(uint8_t area, uint16_t keyId, uint8_t value) {

@@ -69,6 +69,12 @@ std::optional<std::vector<uint8_t>> KeyValueUtf8Text(const std::string& text, bo
 // AnsiTextSkipNul every byte but the NULs (the replies of getval and of the key command module).
 std::string AnsiTextUntilNul(const Context& ctx, std::span<const uint8_t> bytes);
 std::string AnsiTextSkipNul(const Context& ctx, std::span<const uint8_t> bytes);
+// The same in the code page given.
+std::string TextSkipNul(std::span<const uint8_t> bytes, const std::string& codePage);
+// A text key's value as the printer sent it, kept for a write that sends it back unchanged: the
+// reply without the NULs that pad it; a NUL inside it and the bytes after it stay. Where the text
+// ends (its first NUL) within the key's length, what comes after the length is not the key's.
+std::vector<uint8_t> KeyTextAsRead(std::span<const uint8_t> reply, size_t length);
 // Unicode lower case of a UTF-8 text.
 std::string LowerCaseText(const std::string& text);
 

@@ -142,6 +142,14 @@ bool DevNewPrtKeyPort::Write(const KeyItem& item, const KeyWireValue& value, boo
     return false;
 }
 
+KeyAckAnswer DevNewPrtKeyPort::WriteAcked(const KeyItem& item, const KeyWireValue& value) {
+    // A UTF-8 text goes out plain and its acknowledgement is read on its own.
+    if (item.Wire == KeyWire::Text && item.Utf8) return WriteAnswer(item, value);
+    dev_.LastSetKeyAnswer = KeyAckAnswer::Missing;
+    if (Write(item, value, true)) return KeyAckAnswer::Accepted;
+    return dev_.LastSetKeyAnswer == KeyAckAnswer::Refused ? KeyAckAnswer::Refused : KeyAckAnswer::Missing;
+}
+
 bool DevNewPrtKeyPort::ReadAck(uint16_t keyId) {
     int status = 0;
     return dev_.ReadKeyAck(keyId, 0, status);
@@ -197,7 +205,7 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
             KeyReadResult r;
             // A reply of zero bytes is a text too (an empty one); a failed read is no text at all.
             const int got = ReadKeyTextBytes(ctx_, ReadArea(item), item.Id, item.Length, r.Value.Raw);
-            r.Value.Text = DecodeText(r.Value.Raw, ctx_.AnsiCodePage);
+            r.Value.Text = TextSkipNul(r.Value.Raw, ctx_.AnsiCodePage);
             r.Status = got > 0 ? KeyReadStatus::Got : got < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
             return r;
         }
@@ -233,6 +241,9 @@ bool CmdKeyPort::Write(const KeyItem& item, const KeyWireValue& value, bool ack)
     if (code != 0) return false;
     return !ack || ReadAck(item.Id);
 }
+
+// The acknowledged write is the write and the acknowledgement read on its own.
+KeyAckAnswer CmdKeyPort::WriteAcked(const KeyItem& item, const KeyWireValue& value) { return WriteAnswer(item, value); }
 
 bool CmdKeyPort::ReadAck(uint16_t keyId) {
     int ok = 0, status = 0;

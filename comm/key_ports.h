@@ -28,6 +28,7 @@ public:
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override;
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
+    KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override;
     bool ReadStatusByte() override;
@@ -50,6 +51,7 @@ public:
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override;
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
+    KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override;
     bool ReadStatusByte() override;

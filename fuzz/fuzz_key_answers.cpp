@@ -7,6 +7,10 @@
 //   - answers of keys written without awaiting them, in any order, cut or ended inside an answer:
 //     the refused key found is the first key the scene refuses, and no other, unless the bytes
 //     read as well another way;
+//   - the same bytes, and bytes of answers repeated, cut, of keys sent twice or of ids that differ
+//     only in their high byte, among stray bytes: the reading of the engine (fed at once and in
+//     two pieces) is the one a brute-force walk through every reading of the bytes gives, each
+//     key's answer taken at most once for each sending;
 //   - key reads through both ports (the printer connection and the key command module): each
 //     key's value comes from its own answer only, never from bytes left by another, and a
 //     numeric key answered with more bytes than it has gets no value.
@@ -88,6 +92,185 @@ void AcknowledgementRead(FuzzInput& in) {
     }
 }
 
+// ---- the brute-force reading of the answers ----
+
+// Every way of reading the bytes as answers of the keys sent (ids, in the order they went out), as
+// comm/key_answers.h defines a reading, walked one by one: at each byte a reading skips it (not
+// where a whole answer begins of a key it has yet to take) or begins there an answer of a key
+// whose echo it starts; the answer is whole (echo and status: taken once for each sending of the
+// key) or cut after its echo (then the next answer, right there, is of a key sent after the cut
+// key's first sending), or the end of the bytes cuts it.
+// Of the readings that skip the fewest bytes: the first key each refuses, and the keys each
+// answered whole.
+struct Brute {
+    Brute(const Bytes& b, const std::vector<uint16_t>& i) : bytes(b), ids(i) {}
+    const Bytes& bytes;
+    const std::vector<uint16_t>& ids;
+    size_t fewest = SIZE_MAX;
+    struct Reading {
+        int refused;
+        std::vector<uint16_t> answered;
+    };
+    std::vector<Reading> counting;
+    size_t steps = 0;
+    bool tooMany = false;
+
+    // Sendings of key id not taken in used (places in ids); the first such place, or -1.
+    int Untaken(uint16_t id, const std::vector<bool>& used) const {
+        for (size_t p = 0; p < ids.size(); ++p)
+            if (ids[p] == id && !used[p]) return static_cast<int>(p);
+        return -1;
+    }
+    size_t FirstSending(uint16_t id) const {
+        for (size_t p = 0; p < ids.size(); ++p)
+            if (ids[p] == id) return p;
+        return SIZE_MAX;
+    }
+    size_t LastSending(uint16_t id) const {
+        size_t last = 0;
+        for (size_t p = 0; p < ids.size(); ++p)
+            if (ids[p] == id) last = p;
+        return last;
+    }
+    void End(size_t skipped, int refused, const std::vector<bool>& used) {
+        if (skipped > fewest) return;
+        if (skipped < fewest) counting.clear();
+        fewest = skipped;
+        Reading r{refused, {}};
+        for (size_t p = 0; p < ids.size(); ++p)
+            if (used[p]) r.answered.push_back(ids[p]);
+        counting.push_back(r);
+    }
+    // i: where the reading is; afterCut: the key whose answer was just cut (-1: none).
+    void Walk(size_t i, int afterCut, size_t skipped, int refused, std::vector<bool>& used) {
+        if (++steps > 2000000) tooMany = true;
+        if (tooMany || skipped > fewest) return;
+        if (i == bytes.size()) {
+            End(skipped, refused, used);
+            return;
+        }
+        bool wholeHere = false;  // a whole answer of a key yet to be taken begins here
+        for (const uint16_t id : ids)
+            if (i + 2 < bytes.size() && bytes[i] == Low(id) && bytes[i + 1] == High(id) && Untaken(id, used) >= 0)
+                wholeHere = true;
+        if (afterCut < 0 && !wholeHere) Walk(i + 1, -1, skipped + 1, refused, used);
+        std::vector<uint16_t> tried;
+        for (const uint16_t id : ids) {
+            if (std::find(tried.begin(), tried.end(), id) != tried.end()) continue;
+            tried.push_back(id);
+            if (afterCut >= 0 && LastSending(id) <= FirstSending(static_cast<uint16_t>(afterCut))) continue;
+            if (bytes[i] != Low(id)) continue;
+            if (i + 1 == bytes.size()) {  // the end cuts the echo
+                End(skipped, refused, used);
+                continue;
+            }
+            if (bytes[i + 1] != High(id)) continue;
+            if (i + 2 == bytes.size()) {  // the end cuts the answer after its echo
+                End(skipped, refused, used);
+                continue;
+            }
+            const int place = Untaken(id, used);
+            if (place >= 0) {
+                used[static_cast<size_t>(place)] = true;
+                Walk(i + 3, -1, skipped, refused < 0 && !IsKeyAckStatusOk(bytes[i + 2]) ? id : refused, used);
+                used[static_cast<size_t>(place)] = false;
+            }
+            Walk(i + 2, id, skipped, refused, used);
+        }
+    }
+    void Run() {
+        std::vector<bool> used(ids.size());
+        Walk(0, -1, 0, -1, used);
+    }
+};
+
+// The engine's reading of bytes with ids against the brute-force one.
+void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids, size_t piece) {
+    if (bytes.size() > 40) return;
+    Brute brute(bytes, ids);
+    brute.Run();
+    if (brute.tooMany) return;
+    KeyAnswerReader reader;
+    for (const uint16_t id : ids) reader.AddKey(id);
+    piece = std::min(piece, bytes.size());
+    reader.Feed(std::span(bytes).first(piece));
+    reader.Feed(std::span(bytes).subspan(piece));
+    if (reader.Overwhelmed()) {
+        FUZZ_CHECK(reader.Read().Unclear == ids.front() && reader.Read().Refused < 0);
+        return;
+    }
+    // The refusals of the readings that count: one, or unclear naming the first key sent of those
+    // some reading refuses first.
+    std::vector<int> refusals;
+    for (const Brute::Reading& r : brute.counting)
+        if (std::find(refusals.begin(), refusals.end(), r.refused) == refusals.end()) refusals.push_back(r.refused);
+    FUZZ_CHECK(!refusals.empty());
+    KeyAnswersRead expected;
+    if (refusals.size() == 1) {
+        expected.Refused = refusals[0];
+    } else {
+        for (const uint16_t id : ids)
+            if (std::find(refusals.begin(), refusals.end(), id) != refusals.end()) {
+                expected.Unclear = id;
+                break;
+            }
+    }
+    const KeyAnswersRead read = reader.Read();
+    FUZZ_CHECK(read.Refused == expected.Refused);
+    FUZZ_CHECK(read.Unclear == expected.Unclear);
+    const KeyAnswersRead once = ReadKeyAnswers(bytes, ids);
+    FUZZ_CHECK(once.Refused == read.Refused && once.Unclear == read.Unclear);
+    // Each key: answered when every reading that counts holds its whole answer.
+    bool anyInEach = true;
+    for (const Brute::Reading& r : brute.counting) anyInEach = anyInEach && !r.answered.empty();
+    FUZZ_CHECK(reader.AnyAnswered() == anyInEach);
+    for (const uint16_t id : ids) {
+        bool inEach = true;
+        for (const Brute::Reading& r : brute.counting)
+            inEach = inEach && std::find(r.answered.begin(), r.answered.end(), id) != r.answered.end();
+        FUZZ_CHECK(reader.Answered(id) == inEach);
+        FUZZ_CHECK(KeyAnsweredIn(bytes, ids, id) == inEach);
+    }
+}
+
+// Keys (some sent twice, some differing from another only in the high byte) and bytes made of
+// their answers whole, cut and repeated, stray bytes and leftover low bytes.
+void AnswersAgainstBruteForce(FuzzInput& in) {
+    std::vector<uint16_t> ids;
+    for (int n = 1 + in.Byte() % 6; n > 0; --n) {
+        const uint8_t how = in.Byte();
+        if (!ids.empty() && how % 4 == 1) {
+            ids.push_back(ids[in.Byte() % ids.size()]);  // sent again
+        } else if (!ids.empty() && how % 4 == 2) {
+            const uint16_t other = ids[in.Byte() % ids.size()];
+            ids.push_back(static_cast<uint16_t>((other & 0xFF) | ((High(other) + 1 + in.Byte() % 3) & 0xFF) << 8));
+        } else {
+            ids.push_back(Id(in));
+        }
+    }
+    Bytes bytes;
+    for (int n = in.Byte() % 12; n > 0 && !in.Empty(); --n) {
+        const uint8_t what = in.Byte();
+        const uint16_t id = ids[in.Byte() % ids.size()];
+        switch (what % 5) {
+            case 0:
+            case 1: {  // a whole answer: accepting, or another status
+                bytes.push_back(Low(id));
+                bytes.push_back(High(id));
+                bytes.push_back(what % 5 == 0 ? static_cast<uint8_t>((in.Byte() & 1) * 4) : in.Byte());
+                break;
+            }
+            case 2:  // an answer cut after its echo
+                bytes.push_back(Low(id));
+                bytes.push_back(High(id));
+                break;
+            case 3: bytes.push_back(Low(id)); break;  // a leftover low byte
+            default: bytes.push_back(in.Byte()); break;  // a stray byte
+        }
+    }
+    CheckAgainstBruteForce(bytes, ids, in.Byte());
+}
+
 // ---- the answers of keys written without awaiting them ----
 
 void UnawaitedAnswers(FuzzInput& in) {
@@ -150,6 +333,7 @@ void UnawaitedAnswers(FuzzInput& in) {
         FUZZ_CHECK(std::find(ids.begin(), ids.end(), read.Unclear) != ids.end());
     }
     FUZZ_CHECK(RefusedKeyInAnswers(bytes, ids) == (read.Unclear >= 0 ? read.Unclear : read.Refused));
+    CheckAgainstBruteForce(bytes, ids, in.Byte());
 }
 
 // ---- key reads ----
@@ -252,12 +436,16 @@ void KeyReads(FuzzInput& in) {
                 scene.dev.GetKeyTextBytes(1, r.id, 8, status, 0, text);
                 got = status;
             }
-            // Its own answer's bytes: up to the first NUL (the connection) or all but the NULs (the
-            // module, which reads at most 128).
+            // Its own answer's bytes: up to the first NUL (the connection), or as they came (the
+            // module, which reads at most 128): without the NULs that pad them, and where the text
+            // ends within the key's 8 bytes, without what comes after those.
             Bytes own;
-            for (uint8_t b : r.answer) {
-                if (b == 0 && !viaModule) break;
-                if (b != 0) own.push_back(b);
+            if (viaModule) {
+                own = r.answer;
+                if (std::find(own.begin(), own.end(), uint8_t{0}) - own.begin() <= 8 && own.size() > 8) own.resize(8);
+                while (!own.empty() && own.back() == 0) own.pop_back();
+            } else {
+                own.assign(r.answer.begin(), std::find(r.answer.begin(), r.answer.end(), uint8_t{0}));
             }
             FUZZ_CHECK(text == own);
             FUZZ_CHECK((got > 0) == (had > 0));
@@ -303,10 +491,11 @@ void KeyReads(FuzzInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
-    switch (in.Byte() % 3) {
+    switch (in.Byte() % 4) {
         case 0: AcknowledgementRead(in); break;
         case 1: UnawaitedAnswers(in); break;
-        default: KeyReads(in); break;
+        case 2: KeyReads(in); break;
+        default: AnswersAgainstBruteForce(in); break;
     }
     return 0;
 }

@@ -422,7 +422,7 @@ TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
         {"the last key refused after a stray byte", {0x55, 107, 0, 0, 0x91, 0x01, 2}, false, 401},
         {"a refusal is never finished", {206, 0, 1}, true, 206},
         {"the answer of a key not written changes nothing", {203, 0, 1, 107, 0, 0}, false, -1},
-        {"an answer cut short changes nothing", {107, 0}, false, -1},
+        {"an answer cut short changes nothing", {0x91, 0x01, 0, 107, 0}, false, -1},
     };
     const std::vector<std::string> head = {"open", "set 107=7", "set 206=6", "set 401=1", "drain"};
     for (const Case& tc : cases) {
@@ -510,13 +510,13 @@ TEST(KeyWriteSession, WhatRunsAfterAStepKeepsItsKeysAndItsFailureEndsTheWriteUns
         bool ok;
         bool ran = true;  // what runs after 159 ran
     };
-    const std::vector<uint8_t> took130 = {130, 0, 0};  // the printer took the last key: it answers
+    const std::vector<uint8_t> took159 = {159, 0, 0};  // the printer took the first key: it answers
     const Case cases[] = {
-        {"nothing written there", {}, took130,
+        {"nothing written there", {}, took159,
          {"open", "set 159=59", "drain", "set 161=61", "set 130=30", "drain", "do \"save_param_zone\"", "close"}, true},
-        {"161 written there", {{161}, false}, took130,
+        {"161 written there", {{161}, false}, took159,
          {"open", "set 159=59", "drain", "set 130=30", "drain", "do \"save_param_zone\"", "close"}, true},
-        {"failed there", {{}, true}, took130, {"open", "set 159=59", "drain", "close"}, false},
+        {"failed there", {{}, true}, took159, {"open", "set 159=59", "drain", "close"}, false},
         {"159 refused before it", {{161}, false}, {159, 0, 5}, {"open", "set 159=59", "drain", "close"}, false,
          false},
     };
@@ -655,7 +655,129 @@ TEST(KeyWriteSession, KeyAnsweredInNeedsTheWholeAnswer) {
         {{0x55, 0x68, 0x00, 0x04, 0x68}, true},
         {{0x00, 0x68, 0x68}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(KeyAnsweredIn(c.bytes, 104), c.answered) << testing::PrintToString(c.bytes);
+    for (const Case& c : cases) EXPECT_EQ(KeyAnsweredIn(c.bytes, {104}, 104), c.answered) << testing::PrintToString(c.bytes);
+}
+
+// Each key's whole answer counts once for each time it went out (a repeated answer is skipped
+// bytes), a refusal names the key whatever sending it answers, and an echo is both its bytes.
+TEST(KeyWriteSession, EachKeysAnswerCountsOnceAndARefusalNamesTheKey) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::vector<uint16_t> ids;
+        int refused, unclear;
+    };
+    const std::vector<Case> cases = {
+        {"160 refused, 300 answered twice", {0xA0, 0x00, 0x2C, 0x01, 0x00, 0x2C, 0x01, 0x00}, {160, 300}, 160, -1},
+        {"300 answered twice, nothing refused", {0x2C, 0x01, 0x00, 0x2C, 0x01, 0x00}, {300}, -1, -1},
+        {"121 sent twice, refused", {0x79, 0x00, 0x05}, {121, 122, 121}, 121, -1},
+        {"121 sent twice, both answered, the second refused", {0x79, 0x00, 0x00, 0x79, 0x00, 0x07}, {121, 122, 121},
+         121, -1},
+        // Ids that differ only in the high byte: the echo's high byte tells them apart.
+        {"360's refusal is not 104's", {0x68, 0x01, 0x07}, {104, 360}, 360, -1},
+        {"a leftover byte equal to 104's low byte", {0x68, 0x01, 0x07}, {104}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const KeyAnswersRead read = ReadKeyAnswers(c.bytes, c.ids);
+        EXPECT_EQ(read.Refused, c.refused) << c.what;
+        EXPECT_EQ(read.Unclear, c.unclear) << c.what;
+    }
+}
+
+// Whether a key was answered is read with every key of the write: bytes that are one key's whole
+// answer alone may be its cut answer before another key's echo.
+TEST(KeyWriteSession, AKeyIsAnsweredOnlyByAWholeAnswerReadWithTheWritesKeys) {
+    struct Case {
+        Bytes bytes;
+        std::vector<uint16_t> ids;
+        uint16_t id;
+        bool answered;
+    };
+    const std::vector<Case> cases = {
+        {{0x7B, 0x00, 0x05, 0x9E, 0x00, 0x7B, 0x00}, {158}, 158, true},
+        {{0x7B, 0x00, 0x05, 0x9E, 0x00, 0x7B, 0x00}, {158, 123, 130, 104}, 158, false},
+        {{0x7B, 0x00, 0x05, 0x9E, 0x00, 0x7B, 0x00}, {158, 123, 130, 104}, 123, true},
+        {{0x00}, {158, 123, 130, 104}, 158, false},
+        {{0x68, 0x01, 0x00}, {104, 360}, 104, false},
+        {{0x68, 0x01, 0x00}, {104, 360}, 360, true},
+        {{0x68, 0x05, 0x00}, {104}, 104, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyAnsweredIn(c.bytes, c.ids, c.id), c.answered)
+            << testing::PrintToString(c.bytes) << " " << testing::PrintToString(c.ids) << " " << c.id;
+}
+
+// The reading goes on as bytes come: an answer split over two drains is one answer, and the same
+// bytes fed at once or in pieces read alike.
+TEST(KeyWriteSession, AnswersReadAsTheyComeReadAsAllAtOnce) {
+    const Bytes bytes = {0x55, 0xA0, 0x00, 0x00, 0x2C, 0x01, 0x00, 0x7D, 0x00, 0x09, 0x68};
+    const std::vector<uint16_t> ids = {160, 300, 125, 104};
+    const KeyAnswersRead whole = ReadKeyAnswers(bytes, ids);
+    EXPECT_EQ(whole.Refused, 125);
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        KeyAnswerReader reader;
+        for (uint16_t id : ids) reader.AddKey(id);
+        reader.Feed(std::span(bytes).first(cut));
+        reader.Feed(std::span(bytes).subspan(cut));
+        EXPECT_EQ(reader.Read().Refused, whole.Refused) << cut;
+        EXPECT_TRUE(reader.Answered(160) && reader.Answered(300) && reader.Answered(125)) << cut;
+        EXPECT_FALSE(reader.Answered(104)) << cut;
+    }
+}
+
+// A write whose keys go out without awaiting their answers, to a printer that takes none and
+// sends one stray byte (a status byte, line noise): no key was answered, nothing is saved.
+TEST(KeyWriteSession, AStrayByteIsNoAnswerOfTheKeys) {
+    KeyItem a = U8(202, KeyAckMode::Unacknowledged), b = U8(203, KeyAckMode::Unacknowledged),
+            c = U8(301, KeyAckMode::None);
+    for (const Bytes& stray : {Bytes{0x00}, Bytes{0xCA}, Bytes{0xCA, 0x00}, Bytes{0x04, 0x00, 0xCB}}) {
+        SCOPED_TRACE(testing::PrintToString(stray));
+        for (const bool eachKey : {false, true}) {
+            FakePort port;
+            port.pending = stray;
+            KeyWriteRules rules;
+            rules.PauseMs = 0;
+            rules.AnswerEachKey = eachKey;
+            const KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+            EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << eachKey;
+            EXPECT_EQ(r.FailedKey, 202) << eachKey;
+            EXPECT_TRUE(r.Unanswered) << eachKey;
+            EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "do \"save_param_zone\""), 0) << eachKey;
+            EXPECT_EQ(port.calls.back(), "close") << eachKey;
+        }
+    }
+}
+
+// A counted key that the printer refuses ends the write there, also where the rules neither stop
+// on a failed write nor finish on one: no key after it goes out, ignored ones neither.
+TEST(KeyWriteSession, ARefusedCountedKeyEndsTheWrite) {
+    struct RefusingPort : AnsweringPort {
+        KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& v) override {
+            if (Write(item, v, true)) return KeyAckAnswer::Accepted;
+            auto it = acks.find(item.Id);
+            return it == acks.end() ? KeyAckAnswer::Missing : it->second;
+        }
+    };
+    KeyItem a = U8(202), b = U8(203), c = U8(301, KeyAckMode::Ignored, false);
+    for (const KeyAckAnswer answer : {KeyAckAnswer::Refused, KeyAckAnswer::Missing}) {
+        RefusingPort port;
+        port.refused = {202};  // its acknowledged write fails
+        port.acks[202] = answer;
+        port.acks[301] = KeyAckAnswer::Accepted;
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+        EXPECT_EQ(r.FailedKey, 202);
+        if (answer == KeyAckAnswer::Refused) {
+            EXPECT_TRUE(r.Refused);
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 202=2 ack", "close"}));
+        } else {  // a missing answer skips the counted keys only, as it always did
+            EXPECT_FALSE(r.Refused);
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 202=2 ack", "set 301=1", "answer 301", "close"}));
+        }
+    }
 }
 
 TEST(KeyEncode, TheFirstErrorOrExceptionStopsEverythingAndConditionsSkip) {

@@ -137,6 +137,8 @@ TEST_F(KeyTextPortsTest, BothKeyPortsSendATextBackAsTheBytesItWasReadAs) {
         {"printer connection: up to the first NUL", &devPort, {'A', 'B', 0xB4, 0, 0, 'z'}, {'A', 'B', 0xB4}},
         {"key command module: every byte but NUL", &cmdPort, {'A', 'B', 0xB4, 0, 0}, {'A', 'B', 0xB4}},
         {"key command module: a user-defined pair", &cmdPort, {0xFE, 0xA1, 'x', 0}, {0xFE, 0xA1, 'x'}},
+        // The text shown is every byte but the NULs ("ABCD"); the bytes go back as they came.
+        {"key command module: bytes after a NUL", &cmdPort, {'A', 'B', 0, 'C', 'D', 0, 0, 0}, {'A', 'B', 0, 'C', 'D'}},
     };
     const KeyItem item = TextItem(116, 32);
     for (const Case& c : cases) {

@@ -60,6 +60,20 @@ TEST_F(SimTest, CorruptEchoedIdInAcknowledgement) {
         << "the fault names one key only";
 }
 
+// A printer that takes no key and sends one stray byte instead of the key's answer.
+TEST_F(SimTest, AStrayByteInsteadOfTheAnswerStoresNothing) {
+    StartSim("esc");
+    sim->SetAckPolicy(AckPolicy::Always);
+    sim->SetFault("setkey", Fault::StrayByte());
+    Connect();
+    EXPECT_EQ(Exchange(KeyFrame(true, 1, 202, {3}), 3, 150), Hex("00"));
+    EXPECT_EQ(sim->State().keys[1].count(202), 0u) << "the key is not stored";
+    EXPECT_EQ(sim->Log().back().note, "not carried out by fault");
+    sim->ClearFault("setkey");
+    EXPECT_EQ(Exchange(KeyFrame(true, 1, 202, {3}), 3), Hex("CA 00 00"));
+    EXPECT_EQ(sim->State().keys[1][202], Bytes{3});
+}
+
 TEST_F(SimTest, SplitReplyArrivesInPiecesAndDelayHoldsItBack) {
     StartSim("esc");
     Connect();

@@ -1,6 +1,7 @@
 // TfrmParaSet_R846PRO against the printer simulator: the read fills both tabs from seeded keys,
 // the write's exact ordered setkey log with the key areas (factory mode: area 0, the factory-only
-// keys and the unlock), a refused key stops the write without saving or resetting, the checks
+// keys and the unlock), an unanswered key stops the counted keys and a refused one every key after
+// it, without saving or resetting, the checks
 // that send nothing, values no list holds left on the printer, the code page alone, a table row without its control, and no clipped text
 // in either language.
 #include <gtest/gtest.h>
@@ -252,6 +253,24 @@ TEST(ParaSetR846Pro, ARefusedThirdKeyStopsTheCountedKeysWithoutSaveOrReset) {
     ASSERT_EQ(h.BoxTexts().size(), 1u);
     EXPECT_EQ(h.BoxTexts()[0].find(h.ctx.Lang_ParaSet_Fail), 0u);
     EXPECT_NE(h.BoxTexts()[0].find("106"), std::string::npos);
+    EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+}
+
+// A key the printer refuses (its echo with a refusing status) ends the write there: no key after
+// it goes out, the ignored ones neither, and nothing is saved.
+TEST(ParaSetR846Pro, ARefusedKeyEndsTheWriteWithNothingAfterIt) {
+    R846ProWindow h;
+    h.StartFamily();
+    h.Open();
+    h.sim->RefuseKeyWrite(106, 0x05);
+    h.ClickWrite();
+    EXPECT_EQ(h.Writes(), (std::vector<std::string>{"138@1", "104@1", "106@1"}));
+    auto refused = h.SetKeyEntry(106);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->reply, (Bytes{106, 0, 0x05}));
+    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    EXPECT_EQ(h.BoxTexts()[0], h.ctx.Lang_ParaSet_Fail + " (106)");
+    EXPECT_EQ(h.sim->Key(1, 106), (Bytes{0}));
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 

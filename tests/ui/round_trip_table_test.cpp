@@ -810,8 +810,10 @@ std::vector<std::string> SuccessMessageKeys() {
 // StopsReading (downloads): the printer stops reading part-way through the download, its
 // connection open; the system's buffers take the rest. KeepsWhatItHeld (the windows that read back
 // after their write): block writes and setvals are taken and not stored, so the read back answers
-// what the printer held; the row's change is made first, in a byte the read back shows.
-enum class WritePrinter { Refusing, Silent, Frozen, StopsReading, KeepsWhatItHeld };
+// what the printer held; the row's change is made first, in a byte the read back shows. StrayByte
+// (key windows): the printer takes no key and answers each with one stray byte (a 00 status byte)
+// instead of the key's answer.
+enum class WritePrinter { Refusing, Silent, Frozen, StopsReading, KeepsWhatItHeld, StrayByte };
 
 // The windows that read what they wrote back after the write: the block windows and the Arabic one.
 bool ReadsBackAfterWrite(const RoundTripRow& row) {
@@ -829,6 +831,7 @@ const char* PrinterName(WritePrinter printer) {
         case WritePrinter::Frozen: return "frozen";
         case WritePrinter::StopsReading: return "stops reading";
         case WritePrinter::KeepsWhatItHeld: return "keeps what it held";
+        case WritePrinter::StrayByte: return "stray byte";
     }
     return "";
 }
@@ -862,6 +865,8 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
         // The parameter block and a download have no answer to refuse with: the port takes no
         // write.
         if (row.store == Store::Block || row.downloading) failing = FailWrites(h.ctx, {""});
+    } else if (printer == WritePrinter::StrayByte) {
+        h.sim->SetFault("setkey", printer_sim::Fault::StrayByte());
     } else if (printer == WritePrinter::StopsReading) {
         h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kSweepBytesBeforeFreeze));
     } else if (printer == WritePrinter::KeepsWhatItHeld) {
@@ -894,6 +899,8 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
             << ::testing::PrintToString(h.BoxTexts());
     }
 
+    // The stray byte stands for a key's answer: a window that writes no key is not its cell.
+    if (printer == WritePrinter::StrayByte && EntriesOf(h.sim->Commands(), printer_sim::CmdKind::SetKey).empty()) return;
     std::string shown;
     for (const std::string& box : h.BoxTexts())
         for (const std::string& key : SuccessMessageKeys()) {
@@ -911,6 +918,10 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
     }
     EXPECT_EQ(shown, "") << cell;
     if (printer == WritePrinter::KeepsWhatItHeld) ExpectAChangeReadBackAsHeld(h.sim->Commands(), before, cell);
+    if (printer == WritePrinter::StrayByte) {
+        for (const printer_sim::LogEntry& e : EntriesOf(h.sim->Commands(), printer_sim::CmdKind::Do))
+            EXPECT_NE(e.name, "save_param_zone") << cell << ": saved keys the printer did not answer";
+    }
     if (printer == WritePrinter::Refusing || printer == WritePrinter::KeepsWhatItHeld) {
         EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << cell << "\n" << KeyChanges(before, h.sim->State());
     }
@@ -922,7 +933,8 @@ TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
     if (row.refused && !row.taken) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
     ASSERT_FALSE(SuccessMessageKeys().empty());
     for (WritePrinter printer : {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen,
-                                 WritePrinter::StopsReading, WritePrinter::KeepsWhatItHeld}) {
+                                 WritePrinter::StopsReading, WritePrinter::KeepsWhatItHeld, WritePrinter::StrayByte}) {
+        if (printer == WritePrinter::StrayByte && row.store != Store::Keys) continue;
         // A download's stopped printer is the one that stops reading part-way through it.
         if (printer == WritePrinter::StopsReading && !row.downloading) continue;
         if (printer == WritePrinter::KeepsWhatItHeld && !ReadsBackAfterWrite(row)) continue;

@@ -151,6 +151,8 @@ struct Fault {
     bool notStored = false;          // taken and answered as usual, but the store is left as it was
                                      // (a printer that ignores a write, e.g. "block_write",
                                      // "setval:arabic_mode"); the entry's note says "not stored: fault"
+    bool notCarriedOut = false;      // the command changes nothing and is not answered (a setkey is
+                                     // not stored); replaceReply may stand in for its answer
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -176,6 +178,14 @@ struct Fault {
     static Fault NotStored() {
         Fault f;
         f.notStored = true;
+        return f;
+    }
+    // A printer that takes nothing of the command and sends one stray byte instead of its answer
+    // (a status byte, line noise).
+    static Fault StrayByte(uint8_t byte = 0x00) {
+        Fault f;
+        f.notCarriedOut = true;
+        f.replaceReply = {byte};
         return f;
     }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {

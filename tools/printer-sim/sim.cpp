@@ -510,6 +510,8 @@ struct PrinterSim::Impl {
                     e.note = std::string("handler failed: ") + ex.what();
                 }
             }
+        } else if (fault && fault->notCarriedOut) {
+            e.note = "not carried out by fault";
         } else {
             reply = Answer(s, e, !(fault && fault->notStored));
         }

@@ -83,6 +83,9 @@ public:
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override { return port_.DrainKept(owedBytes); }
     KeyReadResult Read(const KeyItem& item) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override { return port_.Write(item, value, ack); }
+    KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override {
+        return port_.WriteAcked(item, value);
+    }
     bool ReadAck(uint16_t keyId) override { return port_.ReadAck(keyId); }
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override { return port_.ReadAckAnswer(keyId); }
     bool ReadStatusByte() override { return port_.ReadStatusByte(); }

@@ -65,6 +65,9 @@ public:
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override {
         return inner_.Write(item, value, ack);
     }
+    KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override {
+        return inner_.WriteAcked(item, value);
+    }
     bool ReadAck(uint16_t keyId) override { return inner_.ReadAck(keyId); }
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override { return inner_.ReadAckAnswer(keyId); }
     KeyAckAnswer WriteAnswer(const KeyItem& item, const KeyWireValue& value) override {
