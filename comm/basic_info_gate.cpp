@@ -109,7 +109,10 @@ void ReadBasicInfoGate(Context& ctx, bool& goOn) {
         ctx.BasicInfoOk = true;
         try {
             ReadBasicInfo(ctx);
-            if (IsCurrentModelIn(ctx, ctx.GateStopOnFailModels)) {
+            // The user stopped the read: the button goes no further, with no box.
+            if (ExchangeStopped(ctx)) {
+                goOn = false;
+            } else if (IsCurrentModelIn(ctx, ctx.GateStopOnFailModels)) {
                 if (!ctx.BasicInfoOk) {
                     goOn = false;
                     stopped = true;

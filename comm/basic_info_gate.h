@@ -10,7 +10,8 @@
 struct Context;
 class TDevNewPrt;
 
-// goOn: whether the button goes on. BasicInfoOk is true again when the gate returns.
+// goOn: whether the button goes on (not when the user stopped the read, Context::ExchangeStopped).
+// BasicInfoOk is true again when the gate returns.
 void ReadBasicInfoGate(Context& ctx, bool& goOn);
 // ReadBasicInfoFromPrinter without error boxes, for the models of "FTNNo_ReadPrtBasicInfo_0".
 void ReadBasicInfo(Context& ctx);

@@ -110,6 +110,30 @@ TEST_F(GateSimTest, SecondMainboardCodeIsLoggedMappedAndLetsTheButtonGoOn) {
     EXPECT_EQ(DevPrtOf(ctx)->OpenFlag, 0);
 }
 
+// The user stops the gate's read (the GUI's way out) once it has begun: the button goes no
+// further and no box follows, for a printer that would have let it go on.
+TEST_F(GateSimTest, AStopDuringTheReadStopsTheButtonWithNoBox) {
+    for (const char* model : {"QV-K583", "QV-R671"}) {
+        SCOPED_TRACE(model);
+        Select(model, CmdFamilyEsc);
+        sim.SetKey(1, 312, {1});
+        SetCode("K583MB6");
+        t.boxes->boxes.clear();
+        bool stopped = false;
+        ctx.ProcessMessages = [&stopped] { stopped = true; };
+        ctx.ExchangeStopped = [&stopped] { return stopped; };
+        bool goOn = true;
+        ReadBasicInfoGate(ctx, goOn);
+        ctx.ProcessMessages = nullptr;
+        ctx.ExchangeStopped = nullptr;
+        ASSERT_TRUE(stopped) << "the read took no message step";
+        EXPECT_FALSE(goOn);
+        EXPECT_TRUE(ctx.BasicInfoOk);
+        EXPECT_TRUE(t.boxes->boxes.empty());
+        EXPECT_EQ(DevPrtOf(ctx)->OpenFlag, 0);
+    }
+}
+
 TEST_F(GateSimTest, UnknownOrMissingCodeStopsTheButton) {
     struct Case {
         std::string code;  // empty: no answer

@@ -1,9 +1,13 @@
 // The way out of the exchanges of the printer-management windows (information, status, Arabic,
-// code page, console, developer window, printed length, connection test): against a silent, a
-// frozen or an unreachable printer, a close of the window or Escape, posted while the exchange
-// waits, ends it; nothing more goes out, no box follows, and the window closes. While it waits the
-// window shows the wait cursor and says that it waits. The waits are set far beyond the test's
-// run, so only the stop can end them.
+// code page, console, developer window, printed length): against a silent, a frozen or an
+// unreachable printer, a close of the window or Escape, posted while the exchange waits, ends it;
+// nothing more goes out, no box follows, and the window closes. While it waits the window shows
+// the wait cursor and says that it waits. The waits are set far beyond the test's run, so only
+// the stop can end them.
+//
+// The windows that go on after their exchange: the main window's own exchanges, and the printer
+// dialog's connection test (a side step of filling in an entry). Escape ends the exchange and the
+// window stays open with what was typed; a close ends it and closes the window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "core/config_reader.h"
+#include "support/qt/main_window_way_out.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/way_out_run.h"
 #include "ui/main/form14_info.h"
@@ -170,21 +175,6 @@ const std::vector<WayOutCase>& Cases() {
          },
          [](QWidget* w) { static_cast<TfrmMobileAdvancedSettings*>(w)->btnHeadLength->click(); },
          WayOutLogged(CmdKind::GetVal, "mileage"), WayOutLast(CmdKind::GetVal, "mileage")},
-        {"printer dialog's connection test, connects hang",
-         [](SimWindowHarness& h) {
-             h.Start("QV-K861U");
-             auto* d = new T_frmPrinterManage(h.ctx);
-             g_windows.emplace_back(d);
-             d->show();
-             const int at = d->cmbPortType->findText("NET");
-             EXPECT_GE(at, 0);
-             d->cmbPortType->setCurrentIndex(at);
-             d->txtIPAddress->setText("127.0.0.1");
-             d->Edit1->setText(QString::number(h.sim->TcpPort()));
-             h.sim->SetConnectsHang(true);
-             return d;
-         },
-         [](QWidget* w) { static_cast<T_frmPrinterManage*>(w)->btnConnectTest->click(); }, AtOnce, nullptr, true},
     };
     return cases;
 }
@@ -199,6 +189,90 @@ TEST(MainWindowsWayOutTest, ACloseOrEscapeDuringAWaitEndsTheExchangeAndClosesThe
             g_windows.clear();
         }
     }
+}
+
+// The printer dialog with a network entry typed in, on a printer whose connects hang.
+struct TypedDialog {
+    SimWindowHarness h;
+    std::unique_ptr<T_frmPrinterManage> d;
+    QString address = "127.0.0.1", port;
+
+    TypedDialog() {
+        h.Start("QV-K861U");
+        WayOutFarWaits(h.ctx);
+        d = std::make_unique<T_frmPrinterManage>(h.ctx);
+        d->show();
+        const int at = d->cmbPortType->findText("NET");
+        EXPECT_GE(at, 0);
+        d->cmbPortType->setCurrentIndex(at);
+        port = QString::number(h.sim->TcpPort());
+        d->txtIPAddress->setText(address);
+        d->Edit1->setText(port);
+        h.sim->SetConnectsHang(true);
+        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+    }
+    ~TypedDialog() {
+        h.ctx.ProcessMessages = nullptr;
+        h.sim->SetConnectsHang(false);
+    }
+    // The connection test, the way out posted at its first wait.
+    bool TestAndLeave(WayOut how) {
+        const std::function<void()> step = h.ctx.ProcessMessages;
+        bool posted = false;
+        const QString hint = QString::fromStdString(LangText(h.ctx, "Lang_WaitPrinterEscStops"));
+        h.ctx.ProcessMessages = [&] {
+            if (!posted && QThread::currentThread() == d->thread() && d->windowTitle().contains(hint)) {
+                posted = true;
+                PostWayOut(d.get(), how);
+            }
+            step();
+        };
+        d->btnConnectTest->click();
+        h.ctx.ProcessMessages = step;
+        for (int i = 0; i < 100; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return posted;
+    }
+};
+
+// Escape ends the test, says that it stopped and leaves the dialog open with the entry typed in
+// and its buttons back; a close ends the test and closes the dialog with no box.
+TEST(PrinterDialogWayOut, EscapeEndsTheTestAndKeepsTheEntryACloseClosesTheDialog) {
+    {
+        SCOPED_TRACE("Escape");
+        TypedDialog t;
+        ASSERT_TRUE(t.TestAndLeave(WayOut::Escape));
+        EXPECT_TRUE(t.d->isVisible());
+        EXPECT_EQ(t.d->result(), 0);
+        EXPECT_EQ(t.d->txtIPAddress->text(), t.address);
+        EXPECT_EQ(t.d->Edit1->text(), t.port);
+        EXPECT_EQ(t.d->cmbPortType->currentText(), "NET");
+        EXPECT_TRUE(t.d->btnOK->isEnabled() && t.d->btnConnectTest->isEnabled() && t.d->btnClose->isEnabled());
+        EXPECT_EQ(t.h.BoxTexts(), std::vector<std::string>{LangText(t.h.ctx, "Lang_ConnectTestStopped")});
+        EXPECT_FALSE(t.d->windowTitle().contains(QString::fromStdString(LangText(t.h.ctx, "Lang_WaitPrinterEscStops"))));
+    }
+    {
+        SCOPED_TRACE("close");
+        TypedDialog t;
+        ASSERT_TRUE(t.TestAndLeave(WayOut::Close));
+        EXPECT_FALSE(t.d->isVisible());
+        EXPECT_TRUE(t.h.BoxTexts().empty()) << t.h.BoxTexts().front();
+    }
+}
+
+// The main window's own exchanges, against a port whose connect never completes (each begins
+// with the port's open; the configuration page and the printed length with the gate's).
+TEST(MainWindowWayOut, EscapeEndsTheExchangeOnlyACloseEndsItAndThenTheProgram) {
+    std::string failures;
+    for (const char* button : {"btnConnectTest", "btnPrintConfigInfo", "btnLabelLearn", "btnContinueLearn",
+                               "btnFactorySetting", "btnLabelAutoLearn", "Button1"}) {
+        for (WayOut how : {WayOut::Escape, WayOut::Close}) {
+            const main_window_way_out::MainOutcome o = main_window_way_out::RunMainWayOut(
+                way_out_probe::Printer::ConnectNeverCompletes, how, button, 500);
+            if (!o.failure.empty())
+                failures += std::string(button) + ", " + way_out_probe::WayOutName(how) + ": " + o.failure + "\n";
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 }  // namespace ZORV_UNITY_ID

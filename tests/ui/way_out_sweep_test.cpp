@@ -6,11 +6,16 @@
 // - Set in the key windows: the printer freezes once it has taken every key the window writes (the
 //   count comes from a Set against the answering printer), so the window waits in the drain of
 //   the keys' answers, the save or its answer.
-// - The open of every window the factory creates: against a printer frozen at once, one that
-//   freezes after its first bytes, and a port whose connect never completes (a listening socket
-//   on loopback whose accept queue is full), the way out posted at the first wait of the window's
-//   exchange. The window is on the screen by then. A window whose open reads outside the way out
-//   fails; one whose open does not speak to the printer has nothing to leave there.
+// - The open of every window the factory creates, opened by a click on its opener and shown
+//   modally as the program shows it: against a printer frozen at once, one that freezes after its
+//   first bytes, and a port whose connect never completes (a listening socket on loopback whose
+//   accept queue is full), the way out (a close, Escape, or a click on the window's own Close
+//   button where it has one) posted at the first wait of the window's exchange. The window is on
+//   the screen before it opens a port; after the close its opener is enabled and takes the next
+//   click. A window whose open reads outside the way out fails; one whose open does not speak to
+//   the printer has nothing to leave there. The main window is the program: a stop of the gate it
+//   runs before a tool window leaves it open and opens nothing; its close ends the program.
+// - A window shown a second time does not open its port again.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -40,6 +45,7 @@
 #include "comm/printer_selection.h"
 #include "core/zorvvar.h"
 #include "platform/prtlib/prtlib.h"
+#include "support/qt/main_window_way_out.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/way_out_probe.h"
 #include "support/qt/window_read_wait.h"
@@ -265,26 +271,39 @@ TEST_P(KeyWindowSetWayOut, ACloseOrEscapeAfterTheKeysClosesTheWindowAndWritesNot
 
 // ---- the open of every window (way_out_probe.h) ----
 
-// The windows whose open the sweep cannot judge, each with its reason.
-const std::map<std::string, std::string>& OpenLeftOut() {
-    static const std::map<std::string, std::string> out = {
-        // The main window is the program itself: closing it ends the program; its exchanges are
-        // those of the tools it opens.
-        {"T_frmMain_Mobile", "the program's main window"},
-    };
-    return out;
-}
-
 class WindowOpenWayOut : public ::testing::TestWithParam<size_t> {};
+
+constexpr Printer kPrinters[] = {Printer::FrozenAtOnce, Printer::FrozenAfterBytes, Printer::ConnectNeverCompletes};
+
+// The main window's exchange before a tool window opens: the basic-information gate of the
+// parameter button, which also disables the window until the tool window has closed.
+std::string MainWindowFailures() {
+    std::string failures;
+    for (Printer printer : kPrinters) {
+        for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+            const main_window_way_out::MainOutcome o =
+                main_window_way_out::RunMainWayOut(printer, how, "btnParameterSetting", kCloseBoundMs);
+            std::printf("%-48s %-24s %-6s %s\n", "T_frmMain_Mobile (gate)", PrinterName(printer), WayOutName(how),
+                        o.failure.empty() ? "ok" : o.failure.c_str());
+            if (!o.failure.empty()) failures += std::string(PrinterName(printer)) + ", " + WayOutName(how) + ": " + o.failure + "\n";
+        }
+    }
+    return failures;
+}
 
 TEST_P(WindowOpenWayOut, ACloseOrEscapeDuringTheOpenClosesTheWindow) {
     const OpenRow row = OpenRows().at(GetParam());
-    if (OpenLeftOut().count(row.window)) GTEST_SKIP() << OpenLeftOut().at(row.window);
+    if (row.window == "T_frmMain_Mobile") {
+        const std::string failures = MainWindowFailures();
+        EXPECT_TRUE(failures.empty()) << failures;
+        return;
+    }
     std::string failures;
-    for (Printer printer : {Printer::FrozenAtOnce, Printer::FrozenAfterBytes, Printer::ConnectNeverCompletes}) {
-        for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+    for (Printer printer : kPrinters) {
+        for (WayOut how : {WayOut::Close, WayOut::Escape, WayOut::CloseButton}) {
             const OpenOutcome o = RunOpen(row, printer, how, kCloseBoundMs);
-            std::printf("%-48s %-24s %-6s %s\n", row.window.c_str(), PrinterName(printer), WayOutName(how),
+            if (o.noCloseButton) continue;
+            std::printf("%-48s %-24s %-12s %s\n", row.window.c_str(), PrinterName(printer), WayOutName(how),
                         o.waited ? (std::to_string(o.ms) + " ms").c_str() : o.wrote ? "wrote outside the way out"
                                                                                      : "no exchange at the open");
             std::string f = o.failure;
@@ -293,6 +312,52 @@ TEST_P(WindowOpenWayOut, ACloseOrEscapeDuringTheOpenClosesTheWindow) {
         }
     }
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+class WindowShownAgain : public ::testing::TestWithParam<size_t> {};
+
+// The windows that read the printer at every showing, as their Parts have it.
+const std::map<std::string, std::string>& ReadsAtEveryShowing() {
+    static const std::map<std::string, std::string> out = {
+        {"T_frmSetArabic", "reads the Arabic mode at each showing"},
+    };
+    return out;
+}
+
+// Hidden and shown again, a window that read the printer as it opened does not open its port
+// again: its open runs once.
+TEST_P(WindowShownAgain, DoesNotOpenThePortAgain) {
+    const OpenRow row = OpenRows().at(GetParam());
+    if (row.window == "T_frmMain_Mobile") GTEST_SKIP() << "the program's main window is shown once";
+    if (ReadsAtEveryShowing().count(row.window)) GTEST_SKIP() << ReadsAtEveryShowing().at(row.window);
+    SimWindowHarness h;
+    h.Start(row.model, row.profile);
+    if (row.seed) row.seed(h.ctx, *h.sim);
+    WriteCount count = CountWrites(h.ctx);
+    int opens = 0;
+    count.OnOpen([&opens] { ++opens; });
+    UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+    std::unique_ptr<QWidget> w(h.factory->Create(h.ctx, row.window));
+    ASSERT_NE(w, nullptr);
+    auto showAndSettle = [&] {
+        w->show();
+        const auto started = SteadyClock::now();
+        do QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (!ShortTimersDone(w.get()) && SteadyClock::now() - started < std::chrono::seconds(5));
+    };
+    showAndSettle();
+    h.sim->WaitUntilQuiet(10, 3000);
+    if (opens == 0 && h.sim->ConnectionCount() == 0) GTEST_SKIP() << "its open does not speak to the printer";
+    w->hide();
+    const int opensBefore = opens, connectionsBefore = h.sim->ConnectionCount();
+    const size_t writtenBefore = count.Total();
+    showAndSettle();
+    h.sim->WaitUntilQuiet(10, 3000);
+    EXPECT_EQ(opens, opensBefore) << "the port opened again";
+    EXPECT_EQ(h.sim->ConnectionCount(), connectionsBefore) << "the printer was connected to again";
+    EXPECT_EQ(count.Total(), writtenBefore) << "bytes went out again";
+    h.ctx.ProcessMessages = nullptr;
+    w.reset();
 }
 
 // The wait's hint leads the title in both languages, so that a title cut at a narrow window's
@@ -316,6 +381,11 @@ TEST(WayOutHint, TheTitleBeginsWithTheHintThatNamesEsc) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factory, WindowOpenWayOut, ::testing::Range<size_t>(0, OpenRows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return OpenRows().at(info.param).window;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Factory, WindowShownAgain, ::testing::Range<size_t>(0, OpenRows().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              return OpenRows().at(info.param).window;
                          });

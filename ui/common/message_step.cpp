@@ -35,6 +35,8 @@ struct WayOutTarget {
     QPointer<QWidget> window;
     WayOutTarget* outer = nullptr;
     bool stopped = false;
+    bool closeAsked = false;                // the stop came by a close of the window or its Close button
+    WayOutStop stop = WayOutStop::ClosesWindow;
     bool part = false;                      // a part of an exchange of the same window: the whole shows it
     QString title;                          // the window's title before the exchange
     std::shared_ptr<IMessageBoxes> boxes;   // the context's boxes before the exchange
@@ -46,37 +48,57 @@ namespace {
 StopClickTarget* g_stopClick = nullptr;  // the innermost StopClickDuringWaits (GUI thread only)
 WayOutTarget* g_wayOut = nullptr;        // the innermost ExchangeWayOut (GUI thread only)
 int g_inSteps = 0;                       // message steps running (GUI thread only)
-// The windows whose exchange took a stop and whose handler may still be running: from the end of
-// the way out to the event loop's next turn outside every message step (GUI thread only).
-std::vector<QPointer<QWidget>> g_closing;
+// A window whose exchange took a stop and whose handler may still be running: from the end of
+// the way out to the event loop's next turn outside every message step.
+struct HeldStop {
+    QPointer<QWidget> window;
+    bool close = false;  // the window closes once the exchange has ended
+};
+std::vector<HeldStop> g_held;  // GUI thread only
 
-bool Closing(const QWidget* window) {
-    for (const QPointer<QWidget>& w : g_closing)
-        if (w == window) return true;
-    return false;
+HeldStop* HeldStopOf(const QWidget* window) {
+    if (!window) return nullptr;
+    for (HeldStop& h : g_held)
+        if (h.window == window) return &h;
+    return nullptr;
 }
 
 // A window that has gone has no handler left running.
-bool AnyClosing() {
-    std::erase_if(g_closing, [](const QPointer<QWidget>& w) { return w.isNull(); });
-    return !g_closing.empty();
+bool AnyHeldStop() {
+    std::erase_if(g_held, [](const HeldStop& h) { return h.window.isNull(); });
+    return !g_held.empty();
 }
 
 bool AnyWayOutStopped() {
     for (const WayOutTarget* t = g_wayOut; t; t = t->outer)
         if (t->stopped) return true;
-    return AnyClosing();
+    return AnyHeldStop();
 }
 
-// Closes the window whose exchange took a stop, and ends its stop once no message step runs (the
-// window's handler that ran the exchange has returned to the event loop by then).
-void CloseStoppedWindow(QPointer<QWidget> window) {
-    if (window && window->isVisible()) window->close();
-    if (g_inSteps > 0 && window) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [window] { CloseStoppedWindow(window); });
+// Closes the window whose exchange took a stop where the stop closes it, and ends its stop once
+// no message step runs (the window's handler that ran the exchange has returned to the event loop
+// by then).
+void EndHeldStop(QPointer<QWidget> window) {
+    if (!window) {
+        AnyHeldStop();  // forgets the window that has gone
         return;
     }
-    std::erase_if(g_closing, [&window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
+    const HeldStop* held = HeldStopOf(window);
+    if (held && held->close && window->isVisible()) window->close();
+    if (g_inSteps > 0) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [window] { EndHeldStop(window); });
+        return;
+    }
+    std::erase_if(g_held, [&window](const HeldStop& h) { return h.window.isNull() || h.window == window; });
+}
+
+void HoldStop(QWidget* window, bool close) {
+    if (HeldStop* held = HeldStopOf(window)) {
+        held->close = held->close || close;
+        return;
+    }
+    g_held.push_back({window, close});
+    QTimer::singleShot(0, QCoreApplication::instance(), [w = QPointer<QWidget>(window)] { EndHeldStop(w); });
 }
 
 // A close of the window that comes in the message steps while its exchange runs (the user's; the
@@ -90,6 +112,7 @@ protected:
         if (event->type() != QEvent::Close || g_inSteps == 0) return false;
         event->ignore();
         target_.stopped = true;
+        target_.closeAsked = true;
         return true;
     }
 
@@ -175,13 +198,11 @@ QWidget* MouseTarget(QObject* watched, const QMouseEvent& e) {
     return QApplication::widgetAt(e.globalPosition().toPoint());
 }
 
-// True when the event is part of a click on the registered button (taken, not held); a click's
-// end calls the button's onClick.
-bool TakeStopClick(QObject* watched, QEvent* event) {
-    if (!g_stopClick || !g_stopClick->button) return false;
-    QAbstractButton* button = g_stopClick->button;
-    if (!button->isEnabled() || !button->isVisible()) return false;
-    bool end = false;
+// True when the event is part of a click on the button, enabled and visible: the mouse's press or
+// release over it, or the space key while it has the focus. end: the event is the click's end.
+bool PartOfClick(const QAbstractButton* button, QObject* watched, QEvent* event, bool& end) {
+    end = false;
+    if (!button || !button->isEnabled() || !button->isVisible()) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -189,19 +210,38 @@ bool TakeStopClick(QObject* watched, QEvent* event) {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() != Qt::LeftButton || MouseTarget(watched, *e) != button) return false;
             end = event->type() == QEvent::MouseButtonRelease;
-            break;
+            return true;
         }
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* e = static_cast<QKeyEvent*>(event);
             if (e->key() != Qt::Key_Space || QApplication::focusWidget() != button) return false;
             end = event->type() == QEvent::KeyRelease && !e->isAutoRepeat();
-            break;
+            return true;
         }
         default:
             return false;
     }
+}
+
+// True when the event is part of a click on the registered button (taken, not held); a click's
+// end calls the button's onClick.
+bool TakeStopClick(QObject* watched, QEvent* event) {
+    if (!g_stopClick) return false;
+    bool end = false;
+    if (!PartOfClick(g_stopClick->button, watched, event, end)) return false;
     if (end && g_stopClick->onClick) g_stopClick->onClick();
+    return true;
+}
+
+// True when the event is part of a click on the Close button of the innermost ExchangeWayOut's
+// window (taken, not held); the click's end is the window's close.
+bool TakeWayOutCloseClick(QObject* watched, QEvent* event) {
+    if (!g_wayOut || !g_wayOut->window) return false;
+    bool end = false;
+    if (!PartOfClick(g_wayOut->window->findChild<QAbstractButton*>(QStringLiteral("btnClose")), watched, event, end))
+        return false;
+    if (end) g_wayOut->stopped = g_wayOut->closeAsked = true;
     return true;
 }
 
@@ -248,7 +288,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!IsUserInput(event->type())) return false;
-        if (TakeStopClick(watched, event) || TakeWayOutKey(watched, event)) return true;
+        if (TakeStopClick(watched, event) || TakeWayOutCloseClick(watched, event) || TakeWayOutKey(watched, event))
+            return true;
         held_.emplace_back(QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()));
         return true;
     }
@@ -293,20 +334,21 @@ void UseGuiWaitSteps(Context& ctx, QCoreApplication& app) {
     ctx.ExchangeStopped = [&app] { return QThread::currentThread() == app.thread() && AnyWayOutStopped(); };
 }
 
-ExchangeWayOut::ExchangeWayOut(Context& ctx, QWidget* window)
+ExchangeWayOut::ExchangeWayOut(Context& ctx, QWidget* window, WayOutStop stop)
     : ctx_(&ctx), target_(new WayOutTarget), outer_(g_wayOut) {
     target_->window = window;
     target_->outer = outer_;
     target_->part = outer_ && outer_->window == window;
+    target_->stop = target_->part ? outer_->stop : stop;
     if (!target_->part) {
         target_->title = window->windowTitle();
         // The hint first: a title cut at the window's width still shows how to stop.
         window->setWindowTitle(Q(LangText(ctx, "Lang_WaitPrinterEscStops")) + " - " + target_->title);
         SetBusyCursor(window);
     }
-    // A window whose earlier exchange took a stop is closing: what its handler starts after it is
-    // stopped before it begins.
-    target_->stopped = Closing(window);
+    // A window whose earlier exchange took a stop is still in the handler that ran it: what the
+    // handler starts after it is stopped before it begins.
+    target_->stopped = HeldStopOf(window) != nullptr;
     target_->closeTaker = std::make_unique<CloseTaker>(*target_);
     window->installEventFilter(target_->closeTaker.get());
     target_->boxes = ctx.MsgBoxes;
@@ -324,6 +366,17 @@ ExchangeWayOut::ExchangeWayOut(Context& ctx, QWidget* window)
     }
 }
 
+bool ExchangeWayOut::StoppedKeepingWindow() const {
+    bool stopped = false, closeAsked = false;
+    const WayOutTarget* t = target_;
+    for (;; t = t->outer) {
+        stopped = stopped || t->stopped;
+        closeAsked = closeAsked || t->closeAsked;
+        if (!t->part) break;
+    }
+    return stopped && !closeAsked && t->stop == WayOutStop::EndsExchange;
+}
+
 void OpenWhenShown(QWidget* window, bool visible, bool& opened, const std::function<void()>& open) {
     if (!visible || opened || !window->isVisible()) return;
     opened = true;
@@ -337,18 +390,15 @@ ExchangeWayOut::~ExchangeWayOut() {
     if (!target_->stopped) ctx_->MsgBoxes = target_->boxes;
     if (QWidget* window = target_->window) {
         window->removeEventFilter(target_->closeTaker.get());
-        // The close that was taken as the stop, now that the exchange has ended; a part of the
-        // window's exchange hands it to the whole.
+        // The close that the stop leads to, now that the exchange has ended; a part of the
+        // window's exchange hands its stop to the whole.
         if (target_->part) {
-            if (target_->stopped) outer_->stopped = true;
+            outer_->stopped = outer_->stopped || target_->stopped;
+            outer_->closeAsked = outer_->closeAsked || target_->closeAsked;
         } else {
             window->setWindowTitle(target_->title);
             SetNormalCursor(window);
-            if (target_->stopped && !Closing(window)) {
-                g_closing.emplace_back(window);
-                QTimer::singleShot(0, QCoreApplication::instance(),
-                                   [w = QPointer<QWidget>(window)] { CloseStoppedWindow(w); });
-            }
+            if (target_->stopped) HoldStop(window, target_->stop == WayOutStop::ClosesWindow || target_->closeAsked);
         }
     }
     delete target_;

@@ -29,29 +29,47 @@ std::function<void()> MakeGuiMessageStep(QCoreApplication& app);
 // on the application's thread once the innermost ExchangeWayOut has taken its stop.
 void UseGuiWaitSteps(Context& ctx, QCoreApplication& app);
 
+// What a stop leaves of the window whose exchange it ends.
+enum class WayOutStop {
+    // A window whose exchange is its purpose (a tool window): Escape or a close ends the exchange,
+    // then the window closes.
+    ClosesWindow,
+    // A window that goes on after its exchange (the main window, a form whose exchange is a side
+    // step of filling it in, as the printer dialog's connection test): Escape ends the exchange
+    // and nothing else; the window stays open with what was typed. A close ends the exchange,
+    // then the window closes as a close always does.
+    EndsExchange,
+};
+
 // While it lives (GUI thread, around an exchange with the printer that runs on it), the window
 // shows that it waits (the wait cursor, and its title after the text of "Lang_WaitPrinterEscStops",
-// which begins with the key that stops), and a close of the window or Escape pressed in it during the message
-// steps is taken as a stop: Context::ExchangeStopped answers true from then on (with
-// UseGuiWaitSteps), so the running wait and every later one of the exchange end at once, no
-// further byte is written and no port opened; the exchange's message boxes are not shown any more
-// (a question answers Cancel); and once this object has gone the window closes. The stop holds on
+// which begins with the key that stops), and a close of the window, a click on its own Close button
+// (the button named btnClose, enabled) or Escape pressed in it during the message steps is taken as
+// a stop: Context::ExchangeStopped answers true from then on (with UseGuiWaitSteps), so the running
+// wait and every later one of the exchange end at once, no further byte is written and no port
+// opened; the exchange's message boxes are not shown any more (a question answers Cancel); and
+// once this object has gone the window closes, or stays open as `stop` says. The stop holds on
 // after this object has gone, until the window's handler that ran the exchange has returned to the
 // event loop: whatever the handler goes on with (a result box, a further exchange of the window)
 // shows no box, writes no byte and opens no port. The message steps
-// then take the window system's input, holding all of it back but the close and the Escape.
+// then take the window system's input, holding all of it back but the close, the Close button's
+// click and the Escape.
 // A window that is shown but not yet on the screen (the window system has still to map it) is
 // waited for first, in message steps, up to Timing.WindowOnScreenWaitMs, so that it shows its
 // wait before the exchange begins.
-// One within another of the same window is a part of it: the whole shows the wait and closes the
-// window. A window without such an exchange running closes and takes Escape as it always does, and
-// its own close() during the exchange closes it at once.
+// One within another of the same window is a part of it: the whole shows the wait and ends as the
+// whole's `stop` says. A window without such an exchange running closes and takes Escape as it
+// always does, and its own close() during the exchange closes it at once.
 class ExchangeWayOut {
 public:
-    ExchangeWayOut(Context& ctx, QWidget* window);
+    ExchangeWayOut(Context& ctx, QWidget* window, WayOutStop stop = WayOutStop::ClosesWindow);
     ~ExchangeWayOut();
     ExchangeWayOut(const ExchangeWayOut&) = delete;
     ExchangeWayOut& operator=(const ExchangeWayOut&) = delete;
+
+    // A stop taken so far that leaves the window open (Escape in a window of EndsExchange): what
+    // the window shows of its exchange's end is that it stopped.
+    bool StoppedKeepingWindow() const;
 
 private:
     Context* ctx_;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -31,17 +32,51 @@ QWidget* WindowFactory::Create(Context& ctx, const std::string& className) const
     return it->second(ctx);
 }
 
+namespace {
+
+// Ends the modal loop when the window is hidden or goes (not when it is only minimised).
+class ModalEnd final : public QObject {
+public:
+    ModalEnd(QWidget* window, QEventLoop& loop) : window_(window), loop_(loop) { window->installEventFilter(this); }
+    ~ModalEnd() override {
+        if (window_) window_->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Destroy || (event->type() == QEvent::Hide && window_ && !window_->isVisible()))
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QEventLoop& loop_;
+};
+
+}  // namespace
+
 int WindowFactory::ShowModal(QWidget* window) {
     KeepInsideScreen(window);
-    if (auto* dlg = qobject_cast<QDialog*>(window)) return dlg->exec();
-    // A plain widget: run a local loop until it is closed.
+    // The modal loop runs while the window is on the screen, whenever and however it is hidden: a
+    // window may close inside its own showing (a stop taken during the read it makes as it opens,
+    // a read that failed), before QDialog::exec would have started its loop, which would then wait
+    // for a window that has gone, its opener held disabled.
     QPointer<QWidget> guard(window);
+    auto* dlg = qobject_cast<QDialog*>(window);
+    if (dlg) dlg->setResult(0);
+    const Qt::WindowModality modality = window->windowModality();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    QEventLoop loop;
-    while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return 0;
+    {
+        QEventLoop loop;
+        const ModalEnd end(window, loop);
+        window->show();
+        if (guard && guard->isVisible()) loop.exec(QEventLoop::DialogExec);
+    }
+    if (!guard) return 0;
+    window->setWindowModality(modality);
+    return dlg ? dlg->result() : 0;
 }
 
 int WindowFactory::Open(Context& ctx, const std::string& className, const std::function<void(QWidget*)>& setup) {

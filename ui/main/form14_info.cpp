@@ -116,13 +116,12 @@ void TForm14::setVisible(bool visible) {
 }
 
 void TForm14::FormShow() {
+    // The Close button stays enabled: during the queries its click is the way out's close.
     busy_ = true;
-    btnClose->setEnabled(false);
     {
         const ExchangeWayOut wayOut(ctx_, this);
         Query();
     }
-    btnClose->setEnabled(true);
     busy_ = false;
 }
 

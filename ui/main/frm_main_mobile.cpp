@@ -213,24 +213,25 @@ void T_frmMain_Mobile::ConnectControls() {
     for (QPushButton* b : {btnAdvancedSettings, btnCommandTest, btnSetBTFunction2, btnSetCodepage, btnTempletManage,
                            Button3, btnDownloadUserFont, btnPrinterInformation, btnPrinterStatus, btnWifiSecret}) {
         const std::string name = b->objectName().toStdString();
-        on(b, [this, name]() { ToolButtonClick(ctx_, name); });
+        on(b, [this, name]() { ToolButtonClick(ctx_, name, this); });
     }
-    // A printer action that opens no window: its exchange runs inside the way out.
+    // A printer action that opens no window: its exchange runs inside the way out, and a stop
+    // ends the exchange only (the window is the program).
     auto exchange = [this, &on](QPushButton* b, std::function<void()> handler) {
         on(b, [this, handler = std::move(handler)]() {
-            const ExchangeWayOut wayOut(ctx_, this);
+            const ExchangeWayOut wayOut(ctx_, this, WayOutStop::EndsExchange);
             handler();
         });
     };
     on(btnParameterSetting, [this]() { btnParameterSettingClick(ctx_, this); });
     exchange(btnPrintConfigInfo, [this]() { btnPrintConfigInfoClick(ctx_); });
-    on(btnPrintText, [this]() { btnPrintTextClick(ctx_); });
-    on(btnWifi, [this]() { btnWifiClick(ctx_); });
-    on(btnDownloadFont, [this]() { btnDownloadFontClick(ctx_); });
-    on(btnDownloadImages, [this]() { btnDownloadImagesClick(ctx_); });
+    on(btnPrintText, [this]() { btnPrintTextClick(ctx_, this); });
+    on(btnWifi, [this]() { btnWifiClick(ctx_, this); });
+    on(btnDownloadFont, [this]() { btnDownloadFontClick(ctx_, this); });
+    on(btnDownloadImages, [this]() { btnDownloadImagesClick(ctx_, this); });
     on(btnRfidSet, [this]() { btnRfidSetClick(ctx_); });
     on(btnWifiFireware, [this]() { btnWifiFirewareClick(ctx_); });
-    on(btnDFU, [this]() { btnDFUClick(ctx_); });
+    on(btnDFU, [this]() { btnDFUClick(ctx_, this); });
     exchange(btnContinueLearn,
              [this]() { btnLearnClick(ctx_, LearnKind::ContinueLearn, ContinueLearnTip, RestorePrompt); });
     exchange(btnLabelLearn, [this]() { btnLearnClick(ctx_, LearnKind::LabelLearn, ContinueLearnTip, RestorePrompt); });
@@ -239,7 +240,7 @@ void T_frmMain_Mobile::ConnectControls() {
     exchange(btnLabelAutoLearn, [this]() { btnLabelAutoLearnClick(ctx_); });
     on(btnConnectTest, [this]() {
         if (SelectedRow() < 0) SelectRow(LastSelectedIndex);  // the entry tested stays in sight
-        const ExchangeWayOut wayOut(ctx_, this);
+        const ExchangeWayOut wayOut(ctx_, this, WayOutStop::EndsExchange);
         btnConnectTestClick(ctx_);
     });
     exchange(Button1, [this]() { Button1Click(ctx_); });
@@ -248,7 +249,7 @@ void T_frmMain_Mobile::ConnectControls() {
             [this]() { mitemTest__Cmds_PrtExecuteCmdByNoClick(ctx_); });
     connect(mitemTest__Test01, &QAction::triggered, this, [this]() { mitemTest__Test01Click(ctx_, height()); });
     connect(mitemSysPara, &QAction::triggered, this, [this]() { mitemSysParaClick(ctx_); });
-    connect(mitemFrmTestMain, &QAction::triggered, this, [this]() { mitemFrmTestMainClick(ctx_); });
+    connect(mitemFrmTestMain, &QAction::triggered, this, [this]() { mitemFrmTestMainClick(ctx_, this); });
     connect(mitemGetPrtBasName, &QAction::triggered, this, [this]() {
         if (ctx_.DeveloperMode) mitemGetPrtBasNameClick(ctx_, IdentifySelectedModel());
     });

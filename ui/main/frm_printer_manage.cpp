@@ -360,7 +360,8 @@ std::string T_frmPrinterManage::BuildPortString(const std::string& unknownType) 
 }
 
 void T_frmPrinterManage::SetActionButtonsEnabled(bool enabled) {
-    for (QPushButton* b : {btnConnectTest, btnIP, btnOK, btnClose}) b->setEnabled(enabled);
+    // The Close button stays enabled: during the test its click is the way out's close.
+    for (QPushButton* b : {btnConnectTest, btnIP, btnOK}) b->setEnabled(enabled);
 }
 
 void T_frmPrinterManage::btnConnectTestClick() {
@@ -377,11 +378,19 @@ void T_frmPrinterManage::btnConnectTestClick() {
         ctx_.LastResult = created;
         ShowErrorBox(ctx_, ctx_.Lang_Err_CreatePrinter, created);
     } else {
-        const ExchangeWayOut wayOut(ctx_, this);
-        ctx_.LastResult = PrtPortOpen(ctx_, portString);
-        if (ctx_.LastResult != 0) ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort, ctx_.LastResult);
-        else ShowInfoBox(ctx_, ctx_.Lang_ConnectOK);
-        PrtPortClose(ctx_);
+        // The test is a side step of filling in the entry: a stop ends the test and the dialog
+        // keeps what was typed.
+        bool stopped = false;
+        {
+            const ExchangeWayOut wayOut(ctx_, this, WayOutStop::EndsExchange);
+            ctx_.LastResult = PrtPortOpen(ctx_, portString);
+            if (ctx_.LastResult != 0) ShowErrorBox(ctx_, ctx_.Lang_Err_OpenPort, ctx_.LastResult);
+            else ShowInfoBox(ctx_, ctx_.Lang_ConnectOK);
+            PrtPortClose(ctx_);
+            stopped = wayOut.StoppedKeepingWindow();
+        }
+        if (stopped)
+            WithBoxesPastStop(ctx_, [this] { ShowInfoBox(ctx_, LangText(ctx_, "Lang_ConnectTestStopped")); });
     }
     // The test made its own printer object; the selected printer gets its own back, so the tools
     // opened next talk to the selection's model.

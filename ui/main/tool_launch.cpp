@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
 #include "comm/basic_info_gate.h"
 #include "comm/optional_libs.h"
@@ -18,14 +19,29 @@
 #include "core/language.h"
 #include "core/msgbox_routines.h"
 #include "platform/usb_devices.h"
+#include "ui/common/message_step.h"
 #include "ui/common/window_factory.h"
 #include "ui/main/frm_main_mobile.h"
 #include "ui/main/frm_test_main.h"
 
 namespace {
 
-bool Gate(Context& ctx) {
+// While it lives, the main window's exchange (the gate before a window opens, too) runs inside
+// its way out, which a stop leaves open.
+class MainWindowWayOut {
+public:
+    MainWindowWayOut(Context& ctx, QWidget* mainWindow) {
+        if (mainWindow) wayOut_.emplace(ctx, mainWindow, WayOutStop::EndsExchange);
+    }
+
+private:
+    std::optional<ExchangeWayOut> wayOut_;
+};
+
+// A stop ends the gate with goOn false.
+bool Gate(Context& ctx, QWidget* mainWindow = nullptr) {
     bool goOn = true;
+    const MainWindowWayOut wayOut(ctx, mainWindow);
     ReadBasicInfoGate(ctx, goOn);
     return goOn;
 }
@@ -52,10 +68,10 @@ std::string WithPath(Context& ctx, const char* key, const std::string& path) {
 
 }  // namespace
 
-bool ToolButtonClick(Context& ctx, const std::string& button) {
+bool ToolButtonClick(Context& ctx, const std::string& button, QWidget* mainWindow) {
     const ToolButtonSpec* entry = FindToolButton(button);
     if (!entry || !*entry->ClassName) return false;
-    if (entry->Gate && !Gate(ctx)) return true;
+    if (entry->Gate && !Gate(ctx, mainWindow)) return true;
     Open(ctx, entry->ClassName, entry->BringToTop, [&](QWidget* w) {
         if (button == "btnWifiFireware") w->setProperty(WifiModuleProperty, true);
     });
@@ -64,7 +80,7 @@ bool ToolButtonClick(Context& ctx, const std::string& button) {
 
 void btnParameterSettingClick(Context& ctx, QWidget* mainWindow) {
     if (mainWindow) mainWindow->setEnabled(false);
-    if (Gate(ctx)) {
+    if (Gate(ctx, mainWindow)) {
         const LaunchChoice c = ChooseParameterWindow(ctx);
         if (ctx.DeveloperMode) Open(ctx, ParaDevWindowClass, false);
         ShowChoice(ctx, c, "Title:Test - SetParaSetType", "SetParaSetType:");
@@ -75,8 +91,8 @@ void btnParameterSettingClick(Context& ctx, QWidget* mainWindow) {
 
 void btnPrintConfigInfoClick(Context& ctx) { PrintConfigPage(ctx); }
 
-void btnPrintTextClick(Context& ctx) {
-    if (!Gate(ctx)) return;
+void btnPrintTextClick(Context& ctx, QWidget* mainWindow) {
+    if (!Gate(ctx, mainWindow)) return;
     const std::string cls = ChoosePrintTextWindow(ctx);
     if (cls.empty()) return;
     Open(ctx, cls, false, [&](QWidget* w) {
@@ -84,27 +100,27 @@ void btnPrintTextClick(Context& ctx) {
     });
 }
 
-void btnWifiClick(Context& ctx) {
-    if (!Gate(ctx)) return;
+void btnWifiClick(Context& ctx, QWidget* mainWindow) {
+    if (!Gate(ctx, mainWindow)) return;
     const LaunchChoice c = ChooseWifiWindow(ctx);
     ShowChoice(ctx, c, "Title:Test - WifiSetType", "WifiSetType:");
     Open(ctx, c.ClassName, c.BringToTop);
 }
 
-void btnDownloadFontClick(Context& ctx) {
-    if (Gate(ctx)) Open(ctx, ChooseDownloadFontWindow(ctx), true);
+void btnDownloadFontClick(Context& ctx, QWidget* mainWindow) {
+    if (Gate(ctx, mainWindow)) Open(ctx, ChooseDownloadFontWindow(ctx), true);
 }
 
-void btnDownloadImagesClick(Context& ctx) {
-    if (Gate(ctx)) Open(ctx, ChooseDownloadImagesWindow(ctx), true);
+void btnDownloadImagesClick(Context& ctx, QWidget* mainWindow) {
+    if (Gate(ctx, mainWindow)) Open(ctx, ChooseDownloadImagesWindow(ctx), true);
 }
 
 void btnRfidSetClick(Context& ctx) { Open(ctx, ChooseRfidWindow(ctx), false); }
 
 void btnWifiFirewareClick(Context& ctx) { ToolButtonClick(ctx, "btnWifiFireware"); }
 
-void btnDFUClick(Context& ctx) {
-    if (!Gate(ctx)) return;
+void btnDFUClick(Context& ctx, QWidget* mainWindow) {
+    if (!Gate(ctx, mainWindow)) return;
     const std::string cls = ChooseFirmwareWindow(ctx);
     if (!cls.empty()) {
         Open(ctx, cls, true, [](QWidget* w) { w->setProperty(WifiModuleProperty, false); });
@@ -112,7 +128,12 @@ void btnDFUClick(Context& ctx) {
     }
     // The printer leaves normal work on the entry bytes: look for the tool before sending them.
     if (!FirmwareToolPresent(ctx)) return;
-    if (SendFirmwareEntry(ctx)) StartFirmwareTool(ctx);
+    bool sent = false;
+    {
+        const MainWindowWayOut wayOut(ctx, mainWindow);
+        sent = SendFirmwareEntry(ctx);
+    }
+    if (sent) StartFirmwareTool(ctx);
 }
 
 void Button1Click(Context& ctx) {
@@ -172,8 +193,8 @@ void mitemTest__Test01Click(Context& ctx, int mainWindowHeight) {
 
 void mitemSysParaClick(Context&) {}
 
-void mitemFrmTestMainClick(Context& ctx) {
-    if (Gate(ctx)) ShowTestWindow(ctx);
+void mitemFrmTestMainClick(Context& ctx, QWidget* mainWindow) {
+    if (Gate(ctx, mainWindow)) ShowTestWindow(ctx);
 }
 
 void mitemGetPrtBasNameClick(Context& ctx, const IdentifiedModel& identified) {

@@ -2,9 +2,10 @@
 // The click handlers of the main window's tool buttons and of the developer menu. Each runs the
 // basic-information gate where its button asks for it, chooses the window class by the launching
 // rules (comm/tool_launch_rules.h) and opens a new instance through ctx.Windows (a class that is
-// not registered shows that the window is not available in this build). They need no main-window
-// object: mainWindow, where taken, is only disabled while the parameter window is open (may be
-// null).
+// not registered shows that the window is not available in this build). mainWindow (may be null)
+// is the window whose way out the gate runs in: its title shows the wait, Escape ends the gate
+// and the window stays open; a gate that took a stop opens nothing. The parameter button also
+// disables it while the parameter window is open.
 #include <string>
 
 #include "comm/printer_actions.h"
@@ -21,17 +22,17 @@ inline constexpr char WifiModuleProperty[] = "IsWifiModule";    // TfrmDFU_K715S
 // btnSetBTFunction2, btnSetCodepage, btnTempletManage, Button3, btnDownloadUserFont,
 // btnPrinterInformation, btnPrinterStatus, btnWifiFireware, btnWifiSecret): the gate when the table
 // says so, then the window. False when the button is not one of them.
-bool ToolButtonClick(Context& ctx, const std::string& button);
+bool ToolButtonClick(Context& ctx, const std::string& button, QWidget* mainWindow = nullptr);
 
 void btnParameterSettingClick(Context& ctx, QWidget* mainWindow);
 void btnPrintConfigInfoClick(Context& ctx);
-void btnPrintTextClick(Context& ctx);
-void btnWifiClick(Context& ctx);
-void btnDownloadFontClick(Context& ctx);
-void btnDownloadImagesClick(Context& ctx);
+void btnPrintTextClick(Context& ctx, QWidget* mainWindow = nullptr);
+void btnWifiClick(Context& ctx, QWidget* mainWindow = nullptr);
+void btnDownloadFontClick(Context& ctx, QWidget* mainWindow = nullptr);
+void btnDownloadImagesClick(Context& ctx, QWidget* mainWindow = nullptr);
 void btnRfidSetClick(Context& ctx);
 void btnWifiFirewareClick(Context& ctx);
-void btnDFUClick(Context& ctx);
+void btnDFUClick(Context& ctx, QWidget* mainWindow = nullptr);
 // The printed-length box: the gate, then the printer's figure in an information box (or the
 // query's error text in an error box).
 void Button1Click(Context& ctx);
@@ -52,7 +53,7 @@ bool FirmwareToolPresent(Context& ctx);
 bool StartFirmwareTool(Context& ctx);
 
 // Developer menu items.
-void mitemFrmTestMainClick(Context& ctx);  // the gate, then the developer test window
+void mitemFrmTestMainClick(Context& ctx, QWidget* mainWindow = nullptr);  // the gate, then the developer test window
 void mitemUltPrtParaDynamicAClick(Context& ctx);
 void mitemTest__Cmds_PrtExecuteCmdByNoClick(Context& ctx);
 void mitemTest__Test01Click(Context& ctx, int mainWindowHeight);

@@ -263,8 +263,8 @@ void TBlockParaFrame::HideLanguageGroup() {
 }
 
 void TBlockParaFrame::SetBusy(bool busy) {
-    for (const char* name : {"btnSet", "btnClose"})
-        if (auto* b = findChild<QWidget*>(name)) b->setEnabled(!busy);
+    // The Close button stays enabled: during an exchange its click is the way out's close.
+    if (auto* b = findChild<QWidget*>("btnSet")) b->setEnabled(!busy);
     if (busy) SetBusyCursor(this);
     else SetNormalCursor(this);
     if (ctx_.ProcessMessages) ctx_.ProcessMessages();

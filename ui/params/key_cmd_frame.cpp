@@ -22,6 +22,7 @@
 #include "core/msgbox_routines.h"
 #include "core/zorvvar.h"
 #include "ui/common/edit_utils.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 
 bool FramedIn(const std::string& name, const std::string& list) {
@@ -293,6 +294,8 @@ KeyWriteRules TKeyCmdParaFrame::CapabilityWriteRules() const {
 }
 
 bool TKeyCmdParaFrame::SetUpTsplPort() {
+    // The port's open is the window's first exchange: on the screen, inside the way out.
+    const ExchangeWayOut wayOut(ctx_, this);
     int code = TsplPrinterCreator(ctx_, ctx_.SdkModelName);
     ctx_.LastResult = code;
     if (code != 0) {

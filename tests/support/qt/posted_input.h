@@ -28,13 +28,26 @@ inline void PostEscape(QWidget* window) {
 }
 
 // The user's way out of a window's exchange: a close event for the window (its title bar's close
-// as the window system delivers it) or the Escape key pressed and released in it.
-enum class WayOut { Close, Escape };
+// as the window system delivers it), the Escape key pressed and released in it, or a click on the
+// window's own Close button (btnClose).
+enum class WayOut { Close, Escape, CloseButton };
+
+// The window's own Close button, enabled and shown (null where it has none).
+inline QAbstractButton* CloseButtonOf(QWidget* window) {
+    auto* b = window->findChild<QAbstractButton*>(QStringLiteral("btnClose"));
+    return b && b->isEnabled() && b->isVisible() ? b : nullptr;
+}
 
 inline void PostWayOut(QWidget* window, WayOut how) {
-    if (how == WayOut::Close) {
-        QCoreApplication::postEvent(window, new QCloseEvent);
-        return;
+    switch (how) {
+        case WayOut::Close:
+            QCoreApplication::postEvent(window, new QCloseEvent);
+            return;
+        case WayOut::Escape:
+            PostEscape(window);
+            return;
+        case WayOut::CloseButton:
+            if (QAbstractButton* b = CloseButtonOf(window)) PostClick(b);
+            return;
     }
-    PostEscape(window);
 }

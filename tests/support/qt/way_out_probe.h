@@ -1,9 +1,10 @@
 #pragma once
 // Probing a window's way out at its open: the window made by the factory on a printer that
-// freezes at once or after its first bytes, or behind a port whose connect never completes, and
-// a close or Escape posted at the first wait of its exchange inside the way out; what came of it
-// (closed, in how long, bytes written after it, a box). The way-out sweep and the waits bench
-// run it.
+// freezes at once or after its first bytes, or behind a port whose connect never completes, opened
+// by a click on its opener and shown modally as the program shows it, and a close, Escape or a
+// click on its Close button posted at the first wait of its exchange inside the way out; what came
+// of it (closed, in how long, bytes written after it, a box, a port opened before the window was on
+// the screen, an opener left disabled or deaf). The way-out sweep and the waits bench run it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,7 +46,14 @@ using SteadyClock = std::chrono::steady_clock;
 using ::PostWayOut;
 using ::WayOut;
 
-inline const char* WayOutName(WayOut how) { return how == WayOut::Close ? "close" : "Escape"; }
+inline const char* WayOutName(WayOut how) {
+    switch (how) {
+        case WayOut::Close: return "close";
+        case WayOut::Escape: return "Escape";
+        case WayOut::CloseButton: return "Close button";
+    }
+    return "?";
+}
 
 // The printer library under the program, passing every call on and counting the bytes of the
 // writes that went out (the way out's "nothing written after it").
@@ -51,14 +61,20 @@ class CountingLibrary final : public IPrinterLibrary {
 public:
     explicit CountingLibrary(std::shared_ptr<IPrinterLibrary> inner) : inner_(std::move(inner)) {}
     std::atomic<size_t> written{0};
+    // Called at every port open, before it.
+    std::function<void()> onOpen;
     int PrinterCreator(PrtHandle* handle, const std::string& modelName) override {
         return inner_->PrinterCreator(handle, modelName);
     }
     int PrinterDestroy(PrtHandle* handle) override { return inner_->PrinterDestroy(handle); }
     int PrinterRelease(PrtHandle handle) override { return inner_->PrinterRelease(handle); }
     size_t ObjectCount() override { return inner_->ObjectCount(); }
-    int PortOpen(PrtHandle handle, const std::string& portString) override { return inner_->PortOpen(handle, portString); }
+    int PortOpen(PrtHandle handle, const std::string& portString) override {
+        if (onOpen) onOpen();
+        return inner_->PortOpen(handle, portString);
+    }
     int PortOpenWatched(PrtHandle handle, const std::string& portString, const PortCallWatch& watch) override {
+        if (onOpen) onOpen();
         return inner_->PortOpenWatched(handle, portString, watch);
     }
     int PortClose(PrtHandle handle) override { return inner_->PortClose(handle); }
@@ -112,6 +128,9 @@ struct WriteCount {
         size_t n = 0;
         for (const auto& l : libs) n += l->written;
         return n;
+    }
+    void OnOpen(const std::function<void()>& f) const {
+        for (const auto& l : libs) l->onOpen = f;
     }
 };
 
@@ -179,6 +198,12 @@ inline void KeyedSeed(Context&, Sim& s) {
     for (int id : {138, 118, 403, 203, 215, 106}) s.SetKey(1, id, {1});
 }
 
+// A printer of the TSPL family, selected as such.
+inline void TsplSeed(Context& ctx, Sim& s) {
+    ctx.ProtocolModels_TSPL = ",Y57,";
+    ApplyPrinterSelection(ctx, PrinterListEntry{"Y57", "NET", SimPortString(s), ""});
+}
+
 // The printer each window of the factory is opened on (the launching rules' models); every other
 // window opens on the default one.
 inline std::vector<OpenRow> OpenRows() {
@@ -193,7 +218,7 @@ inline std::vector<OpenRow> OpenRows() {
         {"TfrmDFU_K715S", "QV-R671", "cpcl"},
         {"T_frmDownloadFont_K715S", "QV-R671", "cpcl"},
         {"TfrmMobileAdvancedSettings", "QV-R671", "cpcl"},
-        {"T_frmTempletManage", "QV-K715", "tspl"},
+        {"T_frmTempletManage", "Y57", "tspl", TsplSeed},
         {"T_frmImagesManageTSPL", "QV-K715", "tspl"},
         {"T_frmDownloadFile_TSPL", "QV-K715", "tspl"},
         {"TForm10", "QV-K715", "zpl"},
@@ -252,9 +277,53 @@ struct OpenOutcome {
     bool wrote = false;   // bytes went out at the open
     std::string failure;  // empty: as it must be
     long long ms = 0;
+    bool noCloseButton = false;  // the window has no Close button to click
 };
 
-// Opens the window on the printer, posts the way out at the open's first wait inside the way out.
+// The window's opener, as the main window opens a tool window: its button disables it, shows the
+// window modally as the program does (WindowFactory::ShowModal) and enables it again once the
+// window has closed. Its second button counts the clicks it takes.
+struct Opener {
+    QWidget window;
+    QPushButton* open = new QPushButton("open", &window);
+    QPushButton* other = new QPushButton("other", &window);
+    int otherClicks = 0;
+    bool inModal = false;
+
+    Opener(WindowFactory& factory, QWidget* tool) {
+        other->move(0, 40);
+        QObject::connect(open, &QPushButton::clicked, &window, [this, &factory, tool] {
+            window.setEnabled(false);
+            inModal = true;
+            factory.WindowFactory::ShowModal(tool);
+            inModal = false;
+            window.setEnabled(true);
+        });
+        QObject::connect(other, &QPushButton::clicked, &window, [this] { ++otherClicks; });
+        window.show();
+    }
+
+    // What is wrong with the opener once the window has closed: empty when it is enabled and a
+    // click on it is taken.
+    std::string AfterClose() {
+        if (inModal) return "the window's modal showing did not end when it closed (its opener disabled)";
+        if (!window.isEnabled()) return "its opener stayed disabled";
+        const int before = otherClicks;
+        PostClick(other);
+        for (int i = 0; i < 200 && otherClicks == before; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return otherClicks == before ? "its opener took no click" : "";
+    }
+};
+
+// True once the window's short timers have run (its open, or the first of it, has by then).
+inline bool ShortTimersDone(QWidget* w) {
+    for (QTimer* t : w->findChildren<QTimer*>())
+        if (t->isActive() && (t->isSingleShot() || t->interval() < 1000)) return false;
+    return true;
+}
+
+// Opens the window on the printer through its opener, posts the way out at the open's first wait
+// inside the way out.
 // With timing given, the window runs with it (the system's own profile, say) instead of the tests'.
 inline OpenOutcome RunOpen(const OpenRow& row, Printer printer, WayOut how, long long boundMs,
                            const TimingProfile* timing = nullptr) {
@@ -280,9 +349,19 @@ inline OpenOutcome RunOpen(const OpenRow& row, Printer printer, WayOut how, long
         out.failure = "not created";
         return out;
     }
+    // Every port the window opens, it opens once it is on the screen.
+    bool openedOffScreen = false;
+    count.OnOpen([&] {
+        if (QThread::currentThread() == w->thread() && !(w->windowHandle() && w->windowHandle()->isExposed()))
+            openedOffScreen = true;
+    });
+    if (how == WayOut::CloseButton && !w->findChild<QAbstractButton*>(QStringLiteral("btnClose"))) {
+        out.noCloseButton = true;
+        return out;
+    }
     const QString hint = QString::fromStdString(LangText(h.ctx, "Lang_WaitPrinterEscStops"));
     const std::function<void()> step = h.ctx.ProcessMessages;
-    bool posted = false, onScreen = false;
+    bool posted = false, onScreen = false, inStep = false, noButton = false;
     size_t writtenAtStop = 0;
     SteadyClock::time_point postedAt;
     std::unique_ptr<SchedLateness> late;
@@ -293,39 +372,71 @@ inline OpenOutcome RunOpen(const OpenRow& row, Printer printer, WayOut how, long
             writtenAtStop = count.Total();
             late = std::make_unique<SchedLateness>();
             postedAt = SteadyClock::now();
+            noButton = how == WayOut::CloseButton && !CloseButtonOf(w.get());
             PostWayOut(w.get(), how);
         }
         if (!posted && count.Total() > 0) out.wrote = true;
+        inStep = true;
         step();
+        inStep = false;
     };
-    w->show();
-    // The open's exchange, or the first of it, has run by the time the window's short timers have.
+    // The window is opened by its opener and runs in the modal loop; the watch below ends what
+    // it must: a window whose open does not wait for the printer (once its short timers have run,
+    // its open, or the first of it, has), one still open 10 s after the way out, a modal loop left
+    // running after its window closed.
+    Opener opener(*h.factory, w.get());
     const auto started = SteadyClock::now();
-    auto settled = [&] {
-        for (QTimer* t : w->findChildren<QTimer*>())
-            if (t->isActive() && (t->isSingleShot() || t->interval() < 1000)) return false;
-        return true;
-    };
-    while (!posted && !settled() && SteadyClock::now() - started < std::chrono::seconds(5))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto settled = [&] { return ShortTimersDone(w.get()); };
+    bool closedByWatch = false, stuckModal = false;
+    SteadyClock::time_point hiddenAt{};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // Not inside the window's message steps, nor while an exchange holds its wait in the title.
+        if (inStep || !opener.inModal || (!posted && w->windowTitle().contains(hint))) return;
+        const auto now = SteadyClock::now();
+        if (!w->isVisible()) {
+            if (hiddenAt == SteadyClock::time_point{}) hiddenAt = now;
+            if (now - hiddenAt > std::chrono::seconds(2)) {
+                // The loop of QDialog::exec ends at the dialog's hiding once it runs.
+                stuckModal = true;
+                w->show();
+                w->hide();
+            }
+        } else if (!posted && (settled() || now - started > std::chrono::seconds(5))) {
+            w->hide();
+        } else if (posted && now - postedAt > std::chrono::seconds(10)) {
+            closedByWatch = true;
+            w->hide();
+        }
+    });
+    watch.start(5);
+    opener.open->click();
+    watch.stop();
+    const SteadyClock::time_point endedAt = SteadyClock::now();
     if (!posted) {
         out.wrote = out.wrote || count.Total() > 0;
         h.ctx.ProcessMessages = step;
+        if (openedOffScreen) out.failure = "the window opened its port before it was on the screen";
+        if (stuckModal) out.failure += " the window's modal showing did not end when it closed (its opener disabled)";
         w.reset();
         return out;
     }
     out.waited = true;
-    while (w->isVisible() && SteadyClock::now() - postedAt < std::chrono::seconds(10))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    out.ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - postedAt).count();
+    out.ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                 (hiddenAt == SteadyClock::time_point{} ? endedAt : hiddenAt) - postedAt)
+                 .count();
     late->Stop();
-    if (w->isVisible()) out.failure = "still open after 10 s";
+    if (noButton) out.failure = "its Close button disabled or hidden during the wait";
+    else if (closedByWatch) out.failure = "still open after 10 s";
     else if (out.ms > boundMs + late->TotalMs())
         out.failure = "closed after " + std::to_string(out.ms) + " ms (late by " + std::to_string(late->TotalMs()) + " ms)";
     if (count.Total() != writtenAtStop)
         out.failure += " " + std::to_string(count.Total() - writtenAtStop) + " bytes written after it";
     if (!h.BoxTexts().empty()) out.failure += " a box: " + h.BoxTexts().front();
     if (!onScreen) out.failure += " the window waited before it was on the screen";
+    if (openedOffScreen) out.failure += " the window opened its port before it was on the screen";
+    if (stuckModal) out.failure += " the window's modal showing did not end when it closed (its opener disabled)";
+    else if (const std::string o = opener.AfterClose(); !o.empty()) out.failure += " " + o;
     h.ctx.ProcessMessages = step;
     w.reset();
     h.sim->Thaw();
