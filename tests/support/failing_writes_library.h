@@ -10,36 +10,33 @@
 #include <utility>
 #include <vector>
 
-#include "core/context.h"
-#include "platform/prtlib/prtlib.h"
+#include "support/pass_through_library.h"
 
-class FailingWritesLibrary final : public IPrinterLibrary {
+class FailingWritesLibrary final : public PassThroughLibrary {
 public:
     FailingWritesLibrary(std::shared_ptr<IPrinterLibrary> inner, std::vector<std::string> failing)
-        : inner_(std::move(inner)), failing_(std::move(failing)) {}
+        : PassThroughLibrary(std::move(inner)), failing_(std::move(failing)) {}
 
     int failed = 0;  // writes refused so far
     std::atomic<size_t> passed{0};  // bytes of the writes passed on that the inner library took
     std::atomic<size_t> read{0};    // bytes the reads brought
 
-    int PrinterCreator(PrtHandle* handle, const std::string& modelName) override {
-        return inner_->PrinterCreator(handle, modelName);
-    }
-    int PrinterDestroy(PrtHandle* handle) override { return inner_->PrinterDestroy(handle); }
-    int PrinterRelease(PrtHandle handle) override { return inner_->PrinterRelease(handle); }
-    size_t ObjectCount() override { return inner_->ObjectCount(); }
-    int PortOpen(PrtHandle handle, const std::string& portString) override { return inner_->PortOpen(handle, portString); }
-    int PortClose(PrtHandle handle) override { return inner_->PortClose(handle); }
     int WriteData(PrtHandle handle, const uint8_t* data, int count) override {
-        const std::string bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(std::max(count, 0)));
-        for (const std::string& f : failing_)
-            if (bytes.find(f) != std::string::npos) {
-                ++failed;
-                return prtcode::WriteFailed;
-            }
+        if (Refused(data, count)) return prtcode::WriteFailed;
         const int r = inner_->WriteData(handle, data, count);
-        if (r == 0) passed += bytes.size();
+        if (r == 0) passed += static_cast<size_t>(std::max(count, 0));
         return r;
+    }
+    // The watched calls as the plain ones of this library (the refusal, the figures).
+    int PortOpenWatched(PrtHandle handle, const std::string& portString, const PortCallWatch&) override {
+        return PortOpen(handle, portString);
+    }
+    int WriteDataWatched(PrtHandle handle, const uint8_t* data, int count, const PortCallWatch&) override {
+        return WriteData(handle, data, count);
+    }
+    int ReadDataWatched(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count,
+                        const PortCallWatch& watch) override {
+        return IPrinterLibrary::ReadDataWatched(handle, buffer, size, endByte, count, watch);
     }
     int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
         const int r = inner_->ReadData(handle, buffer, size, count);
@@ -52,39 +49,22 @@ public:
         if (count) read += static_cast<size_t>(std::max(*count, 0));
         return r;
     }
-    bool WaitInput(PrtHandle handle, int ms) override { return inner_->WaitInput(handle, ms); }
-    int PrintTextS(PrtHandle handle, const std::string& text) override { return inner_->PrintTextS(handle, text); }
-    int SetAlign(PrtHandle handle, int alignment) override { return inner_->SetAlign(handle, alignment); }
-    int DefineNVImage(PrtHandle handle, const std::string& file, int32_t keyCode1, uint8_t keyCode2) override {
-        return inner_->DefineNVImage(handle, file, keyCode1, keyCode2);
-    }
-    int PrintNVImage(PrtHandle handle, int32_t keyCode1, int32_t keyCode2, int32_t scaleX, int32_t scaleY) override {
-        return inner_->PrintNVImage(handle, keyCode1, keyCode2, scaleX, scaleY);
-    }
-    int DefineNVImageCompatible(PrtHandle handle, const std::string* files, int32_t count) override {
-        return inner_->DefineNVImageCompatible(handle, files, count);
-    }
-    int PrintNVImageCompatible(PrtHandle handle, int32_t imageNumber, int32_t mode) override {
-        return inner_->PrintNVImageCompatible(handle, imageNumber, mode);
-    }
 
 private:
-    std::shared_ptr<IPrinterLibrary> inner_;
+    bool Refused(const uint8_t* data, int count) {
+        const std::string bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(std::max(count, 0)));
+        for (const std::string& f : failing_)
+            if (bytes.find(f) != std::string::npos) {
+                ++failed;
+                return true;
+            }
+        return false;
+    }
     std::vector<std::string> failing_;
 };
 
 // Every library instance of the context (created first where none is yet) behind a
 // FailingWritesLibrary for the byte strings; the wrappers, to count what they refused.
 inline std::vector<std::shared_ptr<FailingWritesLibrary>> FailWrites(Context& ctx, const std::vector<std::string>& failing) {
-    std::vector<std::shared_ptr<FailingWritesLibrary>> out;
-    for (PrtLibFamily family : {PrtLibFamily::Esc, PrtLibFamily::Cpcl, PrtLibFamily::Tspl}) {
-        PrinterLibraryOf(ctx, family);
-        std::shared_ptr<IPrinterLibrary>& slot = family == PrtLibFamily::Esc    ? ctx.EscLib
-                                                 : family == PrtLibFamily::Cpcl ? ctx.CpclLib
-                                                                                : ctx.TsplLib;
-        auto wrapper = std::make_shared<FailingWritesLibrary>(slot, failing);
-        slot = wrapper;
-        out.push_back(wrapper);
-    }
-    return out;
+    return WrapLibraries<FailingWritesLibrary>(ctx, failing);
 }

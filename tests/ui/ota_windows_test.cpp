@@ -23,8 +23,8 @@
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/transfer_wait.h"
 #include "support/qt/wait_events.h"
-#include "support/sched_lateness.h"
 #include "support/sim_command_log.h"
+#include "support/wait_count_library.h"
 #include "ui/main/tool_launch.h"
 #include "ui/transfer/frm_dfu_k715s.h"
 #include "ui/transfer/frm_download_font_k715s.h"
@@ -318,34 +318,42 @@ TEST_F(OtaWindowTest, AStopRightAfterTheStartIsNeverLost) {
 }
 
 // The Wi-Fi module's firmware (OTA mode) to a printer that has stopped: it takes the connection
-// and every reconnection and reads and answers nothing. The window's error comes within the
-// chunk's one answer wait (its rounds of five reads and the waits between them) and what comes
-// before it (the size query's read, the pause after "wifi_enter_ota"), also for a network model
-// whose recovery reconnects and resends the chunk three times: a resend adds one round, not a
-// second answer wait.
+// and every reconnection and reads and answers nothing. The window's error comes after the
+// chunk's one answer wait (the wait after the chunk, its rounds of five reads and the waits
+// between them), also for a network model whose recovery reconnects and resends the chunk three
+// times: a resend adds its fresh answer's wait and one round, not a second answer wait. The waits
+// from the chunk on are counted as the port sees them, each one call of its own length, so the
+// count is the plan of waits however late a loaded machine wakes the program.
 TEST_F(OtaWindowTest, AStoppedPrinterEndsTheWifiModuleFirmwareWithinTheAnswerWait) {
-    for (const char* model : {"QV-R671", "QV-R846PRO"}) {
-        SCOPED_TRACE(model);
+    struct Case {
+        const char* model;
+        int resends;
+    };
+    for (const Case& c : {Case{"QV-R671", 0}, Case{"QV-R846PRO", 3}}) {
+        SCOPED_TRACE(c.model);
         w.reset();
-        Start(model);
+        Start(c.model);
         TimingProfile& t = h.ctx.Timing;
         t.OtaAnswerRounds = 40;
         t.OtaAnswerTryWaitMs = 10;
         t.OtaAnswerRoundWaitMs = 5;
-        const int round = OtaAnswerTries * t.OtaAnswerTryWaitMs + t.OtaAnswerRoundWaitMs;
-        const int recovery = 3 * (t.OtaRecoveryAnswerWaitMs + round);
-        const int bound = t.OtaEnterPauseMs + t.GetValBytesPauseMs + t.ReadFirstByteMs + t.OtaAnswerWaitNetMs +
-                          t.DrainMs + t.OtaAnswerRounds * round + recovery + 500;
+        t.MessageStepMs = t.OtaAnswerTryWaitMs;  // no wait of the answer in steps
+        const bool network = c.resends > 0;
+        const int afterChunkMs = network ? t.OtaAnswerWaitNetMs : t.OtaAnswerWaitMs;
+        const int rounds = t.OtaAnswerRounds;
+        const int waits = 1 + rounds * OtaAnswerTries + (rounds - 1) + c.resends * (1 + OtaAnswerTries);
+        const long long waitMs = afterChunkMs + rounds * OtaAnswerTries * t.OtaAnswerTryWaitMs +
+                                 (rounds - 1) * t.OtaAnswerRoundWaitMs +
+                                 c.resends * (t.OtaRecoveryAnswerWaitMs + OtaAnswerTries * t.OtaAnswerTryWaitMs);
+        const WaitCount count = CountWaitsFrom(h.ctx, "do \"ota\"\r\n");
         h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
         Open<TfrmDFU_K715S>(10000, true);
         h.t.boxes->boxes.clear();
-        SchedLateness late;
-        const auto start = std::chrono::steady_clock::now();
         w->btnDownload->click();
         ASSERT_TRUE(WaitWithEvents([&] { return !w->Transferring(); }, 120000));
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        late.Stop();
-        EXPECT_LE(took.count(), bound + late.TotalMs());
+        EXPECT_EQ(count.Marked(), 1 + c.resends) << "the chunk and its resends";
+        EXPECT_EQ(count.Waits(), waits);
+        EXPECT_EQ(count.WaitMs(), waitMs);
         std::vector<std::string> texts;
         for (const auto& b : h.t.boxes->boxes) texts.push_back(b.text);
         EXPECT_EQ(texts, std::vector<std::string>{Text("FormDFU_W86P_ErrIO")});

@@ -31,6 +31,7 @@
 #include "comm/printer_selection.h"
 #include "core/config_reader.h"
 #include "platform/prtlib/prtlib.h"
+#include "support/pass_through_library.h"
 #include "support/qt/posted_input.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/sched_lateness.h"
@@ -57,18 +58,12 @@ inline const char* WayOutName(WayOut how) {
 
 // The printer library under the program, passing every call on and counting the bytes of the
 // writes that went out (the way out's "nothing written after it").
-class CountingLibrary final : public IPrinterLibrary {
+class CountingLibrary final : public PassThroughLibrary {
 public:
-    explicit CountingLibrary(std::shared_ptr<IPrinterLibrary> inner) : inner_(std::move(inner)) {}
+    using PassThroughLibrary::PassThroughLibrary;
     std::atomic<size_t> written{0};
     // Called at every port open, before it.
     std::function<void()> onOpen;
-    int PrinterCreator(PrtHandle* handle, const std::string& modelName) override {
-        return inner_->PrinterCreator(handle, modelName);
-    }
-    int PrinterDestroy(PrtHandle* handle) override { return inner_->PrinterDestroy(handle); }
-    int PrinterRelease(PrtHandle handle) override { return inner_->PrinterRelease(handle); }
-    size_t ObjectCount() override { return inner_->ObjectCount(); }
     int PortOpen(PrtHandle handle, const std::string& portString) override {
         if (onOpen) onOpen();
         return inner_->PortOpen(handle, portString);
@@ -77,25 +72,12 @@ public:
         if (onOpen) onOpen();
         return inner_->PortOpenWatched(handle, portString, watch);
     }
-    int PortClose(PrtHandle handle) override { return inner_->PortClose(handle); }
     int WriteData(PrtHandle handle, const uint8_t* data, int count) override {
         return Count(inner_->WriteData(handle, data, count), count);
     }
     int WriteDataWatched(PrtHandle handle, const uint8_t* data, int count, const PortCallWatch& watch) override {
         return Count(inner_->WriteDataWatched(handle, data, count, watch), count);
     }
-    int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
-        return inner_->ReadData(handle, buffer, size, count);
-    }
-    int ReadDataWatched(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count,
-                        const PortCallWatch& watch) override {
-        return inner_->ReadDataWatched(handle, buffer, size, endByte, count, watch);
-    }
-    int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
-                    int* count) override {
-        return inner_->ReadDataEOF(handle, buffer, zero1, wanted, zero2, endByte, count);
-    }
-    bool WaitInput(PrtHandle handle, int ms) override { return inner_->WaitInput(handle, ms); }
     int PrintTextS(PrtHandle handle, const std::string& text) override {
         return Count(inner_->PrintTextS(handle, text), static_cast<int>(text.size()));
     }
@@ -118,7 +100,6 @@ private:
         if (result == prtcode::Ok) written += static_cast<size_t>(std::max(bytes, 0));
         return result;
     }
-    std::shared_ptr<IPrinterLibrary> inner_;
 };
 
 // Every library instance of the context behind one CountingLibrary each; their total.
@@ -134,19 +115,7 @@ struct WriteCount {
     }
 };
 
-inline WriteCount CountWrites(Context& ctx) {
-    WriteCount out;
-    for (PrtLibFamily family : {PrtLibFamily::Esc, PrtLibFamily::Cpcl, PrtLibFamily::Tspl}) {
-        PrinterLibraryOf(ctx, family);
-        std::shared_ptr<IPrinterLibrary>& slot = family == PrtLibFamily::Esc    ? ctx.EscLib
-                                                 : family == PrtLibFamily::Cpcl ? ctx.CpclLib
-                                                                                : ctx.TsplLib;
-        auto wrapper = std::make_shared<CountingLibrary>(slot);
-        slot = wrapper;
-        out.libs.push_back(wrapper);
-    }
-    return out;
-}
+inline WriteCount CountWrites(Context& ctx) { return {WrapLibraries<CountingLibrary>(ctx)}; }
 
 // A listening socket on loopback that never accepts, its accept queue filled: a connect to it
 // never completes.
