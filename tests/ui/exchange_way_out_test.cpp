@@ -101,9 +101,6 @@ const std::vector<WayOutCase>& Cases() {
              r->btnRfidR->click();
          },
          Logged(CmdKind::SetVal, "rfid_wr"), Last(CmdKind::SetVal, "rfid_wr")},
-        {"access-point scan, module silent", OpenScanWindow,
-         [](QWidget* w) { ScanWindow(w)->btnWifiSTA_WifiName_Scan->click(); }, Logged(CmdKind::Do, "wifi_scan"),
-         Last(CmdKind::Do, "wifi_scan")},
         {"numbered-key Wi-Fi read, printer frozen",
          [](SimWindowHarness& h) {
              QWidget* w = OpenScanWindow(h);
@@ -137,6 +134,47 @@ TEST(ExchangeWayOutTest, ACloseOrEscapeDuringAWaitEndsTheExchangeAndClosesTheWin
 }
 
 // Without a stop the same windows still go on as before: the scan that finds nothing says so.
+// The access-point scan is a side step of filling in the Wi-Fi settings: against a silent module,
+// Escape ends it and the window stays open with what was typed; a close ends it and closes the
+// window. Nothing more goes out and no box follows.
+TEST(ExchangeWayOutTest, EscapeDuringAScanEndsItAndKeepsTheSettingsTyped) {
+    for (WayOut how : {WayOut::Escape, WayOut::Close}) {
+        SCOPED_TRACE(how == WayOut::Close ? "closed" : "Escape");
+        SimWindowHarness h;
+        auto* w = ScanWindow(OpenScanWindow(h));
+        h.sim->WaitUntilQuiet(30, 5000);
+        h.ctx.Timing.WifiScanSettleMs = 600000;
+        h.ctx.Timing.WifiScanReplyWaitMs = 600000;
+        h.ctx.Timing.DelayStepMs = 10;
+        w->edtWifiSTA_DefGateway->setText("192.168.7.1");
+        const QString title = w->windowTitle();
+        h.ClearLogAndBoxes();
+        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+        const std::function<void()> step = h.ctx.ProcessMessages;
+        bool posted = false;
+        h.ctx.ProcessMessages = [&] {
+            if (!posted && WayOutLogged(CmdKind::Do, "wifi_scan")(h)) {
+                posted = true;
+                PostWayOut(w, how);
+            }
+            step();
+        };
+        w->btnWifiSTA_WifiName_Scan->click();
+        h.ctx.ProcessMessages = step;
+        for (int i = 0; i < 100; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(posted);
+        EXPECT_EQ(w->isVisible(), how == WayOut::Escape);
+        EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_EQ(w->edtWifiSTA_DefGateway->text(), "192.168.7.1");
+        EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+        h.ctx.ProcessMessages = nullptr;
+        const std::vector<LogEntry> commands = h.Commands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_TRUE(WayOutLast(CmdKind::Do, "wifi_scan")(commands.back())) << "sent after it: " << commands.back().name;
+        g_windows.clear();
+    }
+}
+
 TEST(ExchangeWayOutTest, AScanThatFindsNothingSaysSo) {
     for (const char* reply : {"", "no network here\n"}) {
         SCOPED_TRACE(reply);

@@ -276,16 +276,21 @@ class WindowOpenWayOut : public ::testing::TestWithParam<size_t> {};
 constexpr Printer kPrinters[] = {Printer::FrozenAtOnce, Printer::FrozenAfterBytes, Printer::ConnectNeverCompletes};
 
 // The main window's exchange before a tool window opens: the basic-information gate of the
-// parameter button, which also disables the window until the tool window has closed.
+// buttons of the K583 family's parameter (which also disables the window until the tool window
+// has closed), Wi-Fi and Bluetooth windows.
 std::string MainWindowFailures() {
     std::string failures;
-    for (Printer printer : kPrinters) {
-        for (WayOut how : {WayOut::Close, WayOut::Escape}) {
-            const main_window_way_out::MainOutcome o =
-                main_window_way_out::RunMainWayOut(printer, how, "btnParameterSetting", kCloseBoundMs);
-            std::printf("%-48s %-24s %-6s %s\n", "T_frmMain_Mobile (gate)", PrinterName(printer), WayOutName(how),
-                        o.failure.empty() ? "ok" : o.failure.c_str());
-            if (!o.failure.empty()) failures += std::string(PrinterName(printer)) + ", " + WayOutName(how) + ": " + o.failure + "\n";
+    for (const char* button : {"btnParameterSetting", "btnWifi", "btnSetBTFunction2"}) {
+        for (Printer printer : kPrinters) {
+            for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+                const main_window_way_out::MainOutcome o =
+                    main_window_way_out::RunMainWayOut(printer, how, button, kCloseBoundMs);
+                std::printf("%-48s %-24s %-6s %s\n", (std::string("T_frmMain_Mobile ") + button).c_str(),
+                            PrinterName(printer), WayOutName(how), o.failure.empty() ? "ok" : o.failure.c_str());
+                if (!o.failure.empty())
+                    failures += std::string(button) + ", " + PrinterName(printer) + ", " + WayOutName(how) + ": " +
+                                o.failure + "\n";
+            }
         }
     }
     return failures;

@@ -37,6 +37,7 @@
 #include "ui/common/combo_utils.h"
 #include "ui/common/edit_utils.h"
 #include "ui/common/form_utils.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/wireless/wifi_key_rows.h"
 
@@ -549,6 +550,9 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWifiRestoreFactorySetti
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::OnOpenPort(const std::function<void(TDevNewPrt&)>& action) {
     TDevNewPrt* dev = DevPrtOf(ctx_);
     if (!dev) return;
+    // A scan or the module's version is a side step of filling in the settings: a stop ends it and
+    // the window keeps what was typed.
+    const ExchangeWayOut wayOut(ctx_, this, WayOutStop::EndsExchange);
     RunOnOpenPort(ctx_, *dev, [this](bool busy) { SetBusy(busy); }, [&] { action(*dev); });
 }
 

@@ -82,7 +82,7 @@ private:
     std::string StaSsid() const;
     std::string StaSsidBytes() const;
     const TObj_Ult_WifiA* ChosenScan() const;
-    // RunOnOpenPort on the connection, with the window busy.
+    // RunOnOpenPort on the connection, with the window busy; a stop leaves the window open.
     void OnOpenPort(const std::function<void(TDevNewPrt&)>& action);
 
     bool swapped_ = false, ipPlain_ = false, gatewayPlain_ = false, test_ = false;
