@@ -46,11 +46,13 @@ using ::WayOut;
 inline const char* WayOutName(WayOut how) { return how == WayOut::Close ? "close" : "Escape"; }
 
 // The printer library under the program, passing every call on and counting the bytes of the
-// writes that went out (the way out's "nothing written after it").
+// writes that went out (the way out's "nothing written after it") and the reads that came back
+// with no byte (each waited its whole first-byte deadline for nothing).
 class CountingLibrary final : public IPrinterLibrary {
 public:
     explicit CountingLibrary(std::shared_ptr<IPrinterLibrary> inner) : inner_(std::move(inner)) {}
     std::atomic<size_t> written{0};
+    std::atomic<size_t> emptyReads{0};
     int PrinterCreator(PrtHandle* handle, const std::string& modelName) override {
         return inner_->PrinterCreator(handle, modelName);
     }
@@ -69,15 +71,15 @@ public:
         return Count(inner_->WriteDataWatched(handle, data, count, watch), count);
     }
     int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
-        return inner_->ReadData(handle, buffer, size, count);
+        return CountRead(inner_->ReadData(handle, buffer, size, count), count);
     }
     int ReadDataWatched(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count,
                         const PortCallWatch& watch) override {
-        return inner_->ReadDataWatched(handle, buffer, size, endByte, count, watch);
+        return CountRead(inner_->ReadDataWatched(handle, buffer, size, endByte, count, watch), count);
     }
     int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
                     int* count) override {
-        return inner_->ReadDataEOF(handle, buffer, zero1, wanted, zero2, endByte, count);
+        return CountRead(inner_->ReadDataEOF(handle, buffer, zero1, wanted, zero2, endByte, count), count);
     }
     bool WaitInput(PrtHandle handle, int ms) override { return inner_->WaitInput(handle, ms); }
     int PrintTextS(PrtHandle handle, const std::string& text) override {
@@ -98,6 +100,10 @@ public:
     }
 
 private:
+    int CountRead(int result, const int* count) {
+        if (result == prtcode::ReadTimeout && (!count || *count <= 0)) ++emptyReads;
+        return result;
+    }
     int Count(int result, int bytes) {
         if (result == prtcode::Ok) written += static_cast<size_t>(std::max(bytes, 0));
         return result;
@@ -111,6 +117,11 @@ struct WriteCount {
     size_t Total() const {
         size_t n = 0;
         for (const auto& l : libs) n += l->written;
+        return n;
+    }
+    size_t EmptyReads() const {
+        size_t n = 0;
+        for (const auto& l : libs) n += l->emptyReads;
         return n;
     }
 };
