@@ -26,6 +26,13 @@
 //     one frozen after its first 12 bytes and a port whose connect never completes, a close and an
 //     Escape posted at the first wait of the open's exchange; the worst close of each window,
 //     with the system's own timing profile; bound 200 ms.
+//   - tool buttons: for every window of the factory that a tool button of the main window opens,
+//     the worst time from the click to the wait shown (the hint in the main window's title while
+//     the basic-information gate waits, or the tool window on the screen), against a printer
+//     frozen at once and one whose connect never completes; bound 200 ms. And the time from then
+//     to the first box, the failure message: within the read bound of one key (the longest wait
+//     before a key read and the first-byte deadline) for the frozen printer, within the connect
+//     time-out for the unreachable one.
 //   - transfer windows: the window's own path, from the click on Cancel or on the window's close
 //     (posted to the window as the window system posts them) to the idle or closed window, the
 //     printer stopped reading after 60 KB of a 300 KB download with the system's own socket
@@ -36,7 +43,8 @@
 // shows as a missed bound instead of moving its bound along.
 //
 //   build/bench/waits_bench [--quick]   (--quick leaves out the two 85 s CRC-chunk figures;
-//                                        --windows runs the windows at their open alone)
+//                                        --windows runs the windows at their open and the
+//                                        tool buttons alone)
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -56,7 +64,9 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include "comm/dev_new_prt.h"
 #include "comm/download_block.h"
@@ -75,6 +85,9 @@
 #include "support/qt/test_pictures.h"
 #include "support/qt/way_out_probe.h"
 #include "tools/printer-sim/printer_sim.h"
+#include "comm/printer_selection.h"
+#include "comm/tool_launch_rules.h"
+#include "ui/main/frm_main_mobile.h"
 #include "ui/transfer/frm_dlf.h"
 
 namespace {
@@ -737,6 +750,193 @@ bool WindowOpenCloses() {
     return ok;
 }
 
+// The tool button of the main window that opens the window ("" for none).
+std::string ToolButtonOf(const std::string& window) {
+    for (const ToolButtonSpec& b : ToolButtonTable())
+        if (window == b.ClassName) return b.Button;
+    auto starts = [&](const char* head) { return window.rfind(head, 0) == 0; };
+    if (starts("T_frmParaSet_") || starts("TfrmParaSet_")) return "btnParameterSetting";
+    if (window.find("WifiSetting") != std::string::npos) return "btnWifi";
+    if (starts("T_frmDownloadFont")) return "btnDownloadFont";
+    if (window == "TForm10" || window == "TForm29" || window == "T_frmDownloadImages") return "btnDownloadImages";
+    if (starts("TfrmRfidSet")) return "btnRfidSet";
+    if (starts("T_frmPrintText")) return "btnPrintText";
+    return "";
+}
+
+// The boxes of the run, each with the time it came.
+class TimedBoxes final : public IMessageBoxes {
+public:
+    explicit TimedBoxes(std::shared_ptr<IMessageBoxes> inner) : inner_(std::move(inner)) {}
+    Clock::time_point first{};
+    std::string firstText;
+    void Show(MsgIcon icon, const std::string& title, const std::string& text) override {
+        Note(text);
+        inner_->Show(icon, title, text);
+    }
+    bool OkCancel(MsgIcon icon, const std::string& title, const std::string& text, bool cancelIsDefault,
+                  bool topmost) override {
+        Note(text);
+        return inner_->OkCancel(icon, title, text, cancelIsDefault, topmost);
+    }
+    std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
+                                         const std::string& value) override {
+        Note(prompt);
+        return inner_->InputText(caption, prompt, value);
+    }
+    void ShowMemo(const std::string& text) override {
+        Note(text);
+        inner_->ShowMemo(text);
+    }
+    bool Any() const { return !firstText.empty(); }
+
+private:
+    void Note(const std::string& text) {
+        if (Any()) return;
+        first = Clock::now();
+        firstText = text.empty() ? "(a box)" : text;
+    }
+    std::shared_ptr<IMessageBoxes> inner_;
+};
+
+struct ButtonWait {
+    std::string opened;   // the window the click opened ("" none)
+    double shownMs = -1;  // click to the wait shown (the hint in the main title, or the tool window on the screen)
+    double boxMs = -1;    // the wait shown to the first box (-1: none, or none after the wait shown)
+    double boxClickMs = -1;  // the click to the first box
+    std::string box;
+};
+
+// The main window on the row's printer, the printer frozen at once or behind a port whose
+// connect never completes (the system's own connect time-out), and the click on the button; the
+// tool window it opens is stopped with Escape once its first box came (or it went quiet).
+ButtonWait ClickAndWait(const way_out_probe::OpenRow& row, const std::string& button, bool unreachable) {
+    using namespace way_out_probe;
+    ButtonWait out;
+    SimWindowHarness h;
+    h.Start(row.model, row.profile);
+    if (row.seed) row.seed(h.ctx, *h.sim);
+    Context& ctx = h.ctx;
+    ctx.Timing = TimingProfile{};  // the system's own
+    ctx.Clock = std::make_shared<SystemClock>();
+    ctx.Sleeper = std::make_shared<SystemSleeper>();
+    auto boxes = std::make_shared<TimedBoxes>(ctx.MsgBoxes);
+    ctx.MsgBoxes = boxes;
+    T_frmMain_Mobile main(ctx);
+    main.show();
+    QCoreApplication::processEvents();
+    UnansweredPort port;
+    const PrinterListEntry entry{row.model, "NET",
+                                 unreachable ? "NET,127.0.0.1," + std::to_string(port.Port()) : SimPortString(*h.sim),
+                                 ""};
+    ApplyPrinterSelection(ctx, entry);
+    if (!unreachable) h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+    UseGuiWaitSteps(ctx, *QCoreApplication::instance());
+    const QString hint = QString::fromStdString(LangText(ctx, "Lang_WaitPrinterEscStops"));
+    QPointer<QWidget> tool;  // the launcher frees it once it is closed
+    Clock::time_point clicked{}, shown{};
+    // The tool window is on the screen once its showing starts its exchange, before the factory
+    // hands it over: any other top-level window on the screen counts.
+    auto look = [&] {
+        if (shown != Clock::time_point{}) return;
+        bool onScreen = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &main && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) onScreen = true;
+        if (main.windowTitle().contains(hint) || onScreen) shown = Clock::now();
+    };
+    const std::function<void()> step = ctx.ProcessMessages;
+    ctx.ProcessMessages = [&] {
+        look();
+        step();
+    };
+    const auto events = [&](const std::function<bool()>& done, int ms) {
+        const auto t0 = Clock::now();
+        while (!done() && MsSince(t0) < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            look();
+        }
+    };
+    h.factory->onShow = [&](QWidget* w) {
+        tool = w;
+        out.opened = w->metaObject()->className();
+        look();
+        // Its first exchange, up to its first box (or until it has been quiet a while).
+        Clock::time_point quietFrom = Clock::now();
+        events(
+            [&] {
+                if (w->windowTitle().contains(hint)) quietFrom = Clock::now();
+                return boxes->Any() || MsSince(quietFrom) > 3000;
+            },
+            30000);
+        PostWayOut(w, WayOut::Escape);
+        events([&] { return !w->isVisible(); }, 5000);
+    };
+    QPushButton* b = main.findChild<QPushButton*>(QString::fromStdString(button));
+    if (!b) return out;
+    b->setEnabled(true);
+    clicked = Clock::now();
+    b->click();
+    events([] { return false; }, 50);
+    if (shown != Clock::time_point{}) out.shownMs = std::chrono::duration<double, std::milli>(shown - clicked).count();
+    if (boxes->Any()) {
+        out.boxClickMs = std::chrono::duration<double, std::milli>(boxes->first - clicked).count();
+        if (shown != Clock::time_point{} && boxes->first >= shown)
+            out.boxMs = std::chrono::duration<double, std::milli>(boxes->first - shown).count();
+        out.box = boxes->firstText;
+    }
+    ctx.ProcessMessages = step;
+    h.sim->Thaw();
+    return out;
+}
+
+// For every window of the factory that a tool button opens: the worst time from the click to the
+// wait shown, against a frozen and an unreachable printer, and from then to the failure message
+// (a frozen printer: within the read bound of one key; an unreachable one: within its connect).
+bool ToolButtonWaits() {
+    using namespace way_out_probe;
+    std::printf("tool buttons: click to the wait shown (hint in the main title or the window on the screen)\n");
+    std::printf("  %-46s %-21s %9s %9s\n", "window", "button", "frozen", "unreach.");
+    constexpr double kOneKeyReadMs = 500 + kFirstByteMs + kIdleGapMs;  // the longest wait before a key read, then its deadline
+    constexpr double kConnectMs = 3000 + 100;                           // the connect time-out
+    bool ok = true;
+    for (const OpenRow& row : OpenRows()) {
+        if (row.window == "T_frmMain_Mobile") continue;
+        const std::string button = ToolButtonOf(row.window);
+        if (button.empty()) {
+            std::printf("  %-46s no tool button opens it\n", row.window.c_str());
+            continue;
+        }
+        // Where the launching rules open another window for the row's model: a model they open it for.
+        OpenRow launched = row;
+        if (row.window == "TfrmWifiSetting_Mobile_2") launched.model = "QV-K583";
+        const ButtonWait frozen = ClickAndWait(launched, button, false);
+        const ButtonWait gone = ClickAndWait(launched, button, true);
+        auto ms = [](double v) { return v < 0 ? std::string("none") : std::to_string(static_cast<long long>(v)) + " ms"; };
+        std::string note;
+        if (frozen.opened != row.window && gone.opened != row.window)
+            note = " (opened " + (frozen.opened.empty() ? std::string("nothing") : frozen.opened) + ")";
+        const double worst = std::max(frozen.shownMs, gone.shownMs);
+        const bool shownBoth = frozen.shownMs >= 0 && gone.shownMs >= 0;
+        auto boxMet = [](const ButtonWait& b, double bound) { return b.box.empty() || (b.boxMs >= 0 && b.boxMs <= bound); };
+        const bool met = shownBoth && worst <= kStopBoundMs && boxMet(frozen, kOneKeyReadMs) && boxMet(gone, kConnectMs);
+        auto box = [&](const ButtonWait& b) {
+            if (b.box.empty()) return std::string("none");
+            return ms(b.boxClickMs) + " after the click" +
+                   (b.boxMs >= 0 ? ", " + ms(b.boxMs) + " after the wait shown" : std::string(", no wait shown before it")) +
+                   " \"" + b.box.substr(0, 36) + "\"";
+        };
+        std::printf("  %-46s %-21s %9s %9s  %s\n", row.window.c_str(), button.c_str(), ms(frozen.shownMs).c_str(),
+                    ms(gone.shownMs).c_str(), met ? "ok" : "MISSED");
+        std::printf("      first box: frozen %s; unreachable %s%s\n", box(frozen).c_str(), box(gone).c_str(), note.c_str());
+        std::fflush(stdout);
+        ok = met && ok;
+    }
+    std::printf("  bounds: the wait shown %.0f ms; a frozen printer's first box %.0f ms (one key's read), an "
+                "unreachable one's %.0f ms (its connect)\n",
+                kStopBoundMs, kOneKeyReadMs, kConnectMs);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -744,7 +944,10 @@ int main(int argc, char** argv) {
     const bool windowsOnly = argc > 1 && std::strcmp(argv[1], "--windows") == 0;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    if (windowsOnly) return WindowOpenCloses() ? 0 : 1;
+    if (windowsOnly) {
+        const bool opens = WindowOpenCloses();
+        return ToolButtonWaits() && opens ? 0 : 1;
+    }
     Bench b;
     if (!b.Start()) return 1;
     const TimingProfile& t = b.ctx.Timing;
@@ -853,6 +1056,7 @@ int main(int argc, char** argv) {
     ok = GraphicsWindowStops() && ok;
     ok = FontListWindowStop() && ok;
     ok = WindowOpenCloses() && ok;
+    ok = ToolButtonWaits() && ok;
 
     PrtPortClose(b.ctx);
     b.sim.Stop();

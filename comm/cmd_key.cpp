@@ -49,12 +49,24 @@ bool DropPending(Context& ctx) {
     return true;
 }
 
+// A key read's pause: waits for the answer to begin; false when the read is to be left out (short
+// waits, and nothing has begun: LastResult ReadTimeout).
+bool KeyAnswerBegun(Context& ctx, int pauseMs, int shortWaitMs) {
+    if (shortWaitMs < 0) {
+        WaitDispatcherReply(ctx, pauseMs);
+        return true;
+    }
+    if (WaitDispatcherReply(ctx, std::min(pauseMs, shortWaitMs))) return true;
+    ctx.LastResult = prtcode::ReadTimeout;
+    return false;
+}
+
 // getkey, pause, one read of size bytes; bytes read, -1 when the read failed.
-int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t& value) {
+int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t& value, int shortWaitMs) {
     return WithOpenPort(ctx, [&] {
         DropPending(ctx);
         Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(size)));
-        WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
+        if (!KeyAnswerBegun(ctx, ctx.Timing.KeyReadWaitMs, shortWaitMs)) return 0;
         uint8_t buf[4] = {0, 0, 0, 0};
         int got = 0;
         ctx.LastResult = PrtReadData(ctx, buf, size, got);
@@ -132,31 +144,32 @@ int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_
 
 // ---------------- reads ----------------
 
-int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value) {
+int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, int shortWaitMs) {
     uint32_t v = value;
-    int r = ReadKeyNumber(ctx, area, keyId, 1, v);
+    int r = ReadKeyNumber(ctx, area, keyId, 1, v, shortWaitMs);
     value = static_cast<uint8_t>(v);
     return r;
 }
 
-int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value) {
+int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value, int shortWaitMs) {
     uint32_t v = static_cast<uint16_t>(value);
-    int r = ReadKeyNumber(ctx, area, keyId, 2, v);
+    int r = ReadKeyNumber(ctx, area, keyId, 2, v, shortWaitMs);
     value = static_cast<int16_t>(static_cast<uint16_t>(v));
     return r;
 }
 
-int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value) {
-    return ReadKeyNumber(ctx, area, keyId, 4, value);
+int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value, int shortWaitMs) {
+    return ReadKeyNumber(ctx, area, keyId, 4, value, shortWaitMs);
 }
 
-int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes) {
+int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes,
+                     int shortWaitMs) {
     bytes.clear();
     int count = -1;
     WithOpenPort(ctx, [&] {
         DropPending(ctx);
         Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length)));
-        WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
+        if (!KeyAnswerBegun(ctx, ctx.Timing.KeyReadWaitMs, shortWaitMs)) return 0;
         std::vector<uint8_t> buf(256, 0);
         int got = 0;
         ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), length, 128, got);

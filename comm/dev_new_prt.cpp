@@ -107,6 +107,7 @@ int TDevNewPrt::Read(uint8_t* buffer, int size, int& count) {
     if (!Port) return prtcode::NoPrinterObject;
     int r = Port->ReadData(buffer, size, count);
     count = std::clamp(count, 0, size);
+    bytesRead_ += static_cast<uint64_t>(count);
     return r;
 }
 
@@ -115,6 +116,7 @@ int TDevNewPrt::ReadEOF(uint8_t* buffer, int wanted, int& count) {
     if (!Port) return prtcode::NoPrinterObject;
     int r = Port->ReadDataEOF(buffer, 0, wanted, 0, 0, count);
     count = std::clamp(count, 0, wanted);
+    bytesRead_ += static_cast<uint64_t>(count);
     return r;
 }
 

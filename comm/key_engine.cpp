@@ -258,10 +258,15 @@ KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& item
     KeyReadReport report;
     if (!port.Open()) return report;
     report.Opened = true;
+    bool shortWaits = false;
     struct Closer {
         IKeyPort& p;
-        ~Closer() { p.Close(); }
-    } closer{port};
+        const bool& shortWaits;
+        ~Closer() {
+            if (shortWaits) p.ShortWaits(false);
+            p.Close();
+        }
+    } closer{port, shortWaits};
     if (drainFirst) port.Drain();
     for (const KeyItem* item : items) {
         if (!item->Read) continue;
@@ -296,6 +301,11 @@ KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& item
             report.StatusLines.push_back(
                 StatusLine(*item, r.Status == KeyReadStatus::Failed ? "read failed" : "no answer"));
         }
+        // No byte at all: the printer may have stopped, and each key after this one would wait
+        // its whole bound for nothing; short waits until one is answered again.
+        const bool silent = r.Silent && r.Status != KeyReadStatus::Got;
+        if (silent) ++report.Silent;
+        if (silent != shortWaits) port.ShortWaits(shortWaits = silent);
         bool stop = (item->StopReadOnMissing && (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing)) ||
                     (item->StopReadOnUnshown && outcome == KeyItemOutcome::Unshown);
         if (after && !after(*item, outcome, r)) stop = true;

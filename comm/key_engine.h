@@ -18,7 +18,13 @@
 // - RunKeyRead reads the items in order on one open port; each item's read condition is asked
 //   right before its read, so it sees what the earlier items put into the controls. A read that
 //   fails or brings nothing leaves the control alone; an item may end the read on that, or on a
-//   value its converter cannot show. The port is closed on every path.
+//   value its converter cannot show. Once an item got no byte at all within its bound (the port
+//   reports it silent), the printer may have stopped: the items after it are read with short
+//   waits (IKeyPort::ShortWaits) until one is answered again, so that a frozen printer costs one
+//   whole bound, not one per key, while a printer that ignores a key it does not know still
+//   answers the next one. A key answered with a refusal, a short or a wrong answer is no
+//   silence. The read goes on by the items' and the window's rules either way. The port is
+//   closed on every path.
 // - RunKeyWrite opens the port, unlocks when asked (an unlock that does not go out ends the write
 //   before the first key), sends the steps in order and, once a counted write is not acknowledged,
 //   skips every later counted step (uncounted steps are still sent). A key the printer refuses (an
@@ -224,6 +230,7 @@ enum class KeyReadStatus { Got, Nothing, Failed };
 struct KeyReadResult {
     KeyReadStatus Status = KeyReadStatus::Nothing;
     KeyWireValue Value;
+    bool Silent = false;  // not a byte came within the read's bound (a port that cannot tell says false)
 };
 
 class IKeyPort {
@@ -233,6 +240,11 @@ public:
     virtual void Close() = 0;
     virtual void Drain() = 0;
     virtual KeyReadResult Read(const KeyItem& item) = 0;
+    // After a key the printer did not answer at all (on) and once one is answered again (off):
+    // while on, a read waits for its answer to begin within its pause, at most
+    // Timing.KeyAfterSilenceWaitMs, and no first-byte deadline on top. A port that cannot
+    // shorten its waits ignores it.
+    virtual void ShortWaits(bool on) { (void)on; }
     // ack false: true when written; ack true: true when the printer acknowledged the write.
     virtual bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) = 0;
     virtual bool ReadAck(uint16_t keyId) = 0;
@@ -271,6 +283,7 @@ struct KeyReadReport {
     bool Opened = false;
     bool Ended = false;   // ended early by an item
     int EndedAt = -1;     // key id of that item
+    int Silent = 0;       // items that got no byte at all
     std::vector<std::string> StatusLines;  // one per item that was asked
 };
 // show: puts the decoded state into the item's control. after (may be empty): runs after each

@@ -9,7 +9,8 @@
 // A read is "got" only when exactly the key's byte count came (a text key: when bytes came, even
 // if all of them are NUL: an empty text); "failed" when the connection reports a failed read (a
 // text key of the key command module: also a read that ended in an error, or a port that did not
-// open); otherwise "nothing".
+// open); otherwise "nothing". A read that is not "got" is silent when not a byte came within its
+// bound (the connection's reads brought nothing; the key command module's read counted none).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ public:
     void Drain() override;
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override;
     KeyReadResult Read(const KeyItem& item) override;
+    void ShortWaits(bool on) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
@@ -36,6 +38,7 @@ public:
     void Pause(int ms) override;
 
 private:
+    KeyReadResult ReadValue(const KeyItem& item);
     Context& ctx_;
     TDevNewPrt& dev_;
     uint8_t area_;
@@ -50,6 +53,7 @@ public:
     void Drain() override;
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override;
     KeyReadResult Read(const KeyItem& item) override;
+    void ShortWaits(bool on) override { shortWaitMs_ = on ? ShortWaitOf(ctx_) : -1; }
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
@@ -59,6 +63,8 @@ public:
     void Pause(int ms) override;
 
 private:
+    static int ShortWaitOf(const Context& ctx);
+    int shortWaitMs_ = -1;
     // A key's own area (KeyItem::Area) wins over the port's.
     uint8_t ReadArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_; }
     uint8_t WriteArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : writeArea_; }

@@ -74,7 +74,7 @@ void TopUp(Context& ctx, const ModuleRules& rules, ParamBlock256& buf, int& coun
     int missing = 256 - count;
     std::vector<uint8_t> more(static_cast<size_t>(missing), 0);
     int got = 0;
-    ModuleReadDataRetry(ctx, rules.module, more.data(), missing, got, ctx.Timing.ParamBlockRetryPauseMs, tries);
+    ModuleReadDataRetry(ctx, rules.module, more.data(), missing, got, ctx.Timing.ParamBlockRetryPauseMs, tries, true);
     got = std::clamp(got, 0, missing);
     std::memcpy(buf.data() + count, more.data(), static_cast<size_t>(got));
     count += got;
@@ -103,12 +103,14 @@ void ReadBlock256(Context& ctx, PrtLibFamily module, ParamBlock256& block, bool 
 
     ParamBlock256 buf{};
     int count = 0;
-    ModuleReadDataRetry(ctx, module, buf.data(), 256, count, ctx.Timing.ParamBlockRetryPauseMs, rules.firstTries);
+    // A try that brings nothing ends the tries, and a printer that sent nothing at all is not
+    // topped up: each further try would wait its whole deadline for nothing.
+    ModuleReadDataRetry(ctx, module, buf.data(), 256, count, ctx.Timing.ParamBlockRetryPauseMs, rules.firstTries, true);
     count = std::clamp(count, 0, 256);
-    if (count < 256)
+    if (count > 0 && count < 256)
         ModuleWaitReply(ctx, module,
                         module == PrtLibFamily::Esc ? ctx.Timing.ParamBlockTopUpWaitEscMs : ctx.Timing.ParamBlockTopUpWaitMs);
-    if (NeedsTopUp(buf, count)) {
+    if (count > 0 && NeedsTopUp(buf, count)) {
         TopUp(ctx, rules, buf, count, rules.topUpTries);
         if (rules.secondTopUp && NeedsTopUp(buf, count)) TopUp(ctx, rules, buf, count, 2);
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "comm/lib_modules.h"
 #include "core/context.h"
 #include "support/emulated_usb.h"
@@ -245,6 +247,42 @@ TEST_F(ParamBlockFake, HalfAnswerThenTopUpGivesTheBlockInOrder) {
     ASSERT_EQ(reads.size(), 3u);
     EXPECT_EQ(reads[2].size, 128);  // the top-up asks for the missing half
     EXPECT_EQ(esc->Names().back(), "PortClose");
+}
+
+// A printer that sends nothing at all: one read waits its deadline, and neither the first read's
+// further tries nor the top-ups wait theirs for nothing, in every module.
+TEST_F(ParamBlockFake, APrinterThatSendsNothingIsReadOnce) {
+    const struct {
+        const char* name;
+        FakePrinterLibrary* lib;
+        std::function<void(ParamBlock256&, std::string&)> read;
+    } cases[] = {
+        {"ESC", esc.get(), [this](ParamBlock256& b, std::string& m) { EscReadParamBlock256(ctx, b, m); }},
+        {"CPCL", cpcl.get(), [this](ParamBlock256& b, std::string& m) { CpclReadParamBlock(ctx, b, m); }},
+        {"TSPL", tspl.get(), [this](ParamBlock256& b, std::string& m) { TsplReadParamBlock(ctx, b, m); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParamBlock256 block{};
+        std::string msg;
+        c.read(block, msg);
+        EXPECT_EQ(msg, "E_READ");
+        EXPECT_EQ(c.lib->Count("ReadData"), 1);
+        EXPECT_EQ(c.lib->Names().back(), "PortClose");
+    }
+}
+
+// A reply that stops half way: the read that brings nothing more ends the tries, and the top-ups
+// each ask once.
+TEST_F(ParamBlockFake, AReplyThatStopsHalfWayIsAskedForTheRestOncePerTopUp) {
+    Bytes stored = Block(256, 6);
+    cpcl->QueueRead(Bytes(stored.begin(), stored.begin() + 128));
+    ParamBlock256 block{};
+    std::string msg;
+    CpclReadParamBlock(ctx, block, msg);
+    EXPECT_EQ(msg, "E_READ");
+    // The first read's two tries, then one try of each of the two top-ups.
+    EXPECT_EQ(cpcl->Count("ReadData"), 4);
 }
 
 TEST_F(ParamBlockFake, ShortAnswerEndingInNonZeroBytesIsNotToppedUp) {

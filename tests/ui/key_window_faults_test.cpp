@@ -4,7 +4,8 @@
 //   naming the first key written, nothing is saved or reset after it, and the printer keeps every
 //   key it had;
 // - a printer that answers no read: the read ends with the window's read error after the key its
-//   rules end the read at, within its bound, and a Set that follows (the printer answering again)
+//   rules end the read at, within its bound (the first key it does not answer waits its whole
+//   bound, the later ones a short one), and a Set that follows (the printer answering again)
 //   writes no key, since nothing the window shows came from the printer;
 // - a printer that answers nothing at all while the window writes (no acknowledgement, no answer
 //   to any command): the write ends in the window's failure message naming a key it sent, and
@@ -32,6 +33,7 @@
 #include "core/zorvvar.h"
 #include "support/failing_writes_library.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/way_out_probe.h"
 #include "support/sim_command_log.h"
 #include "ui/wireless/rfid_window_common.h"
 
@@ -221,6 +223,7 @@ protected:
     const KeyWindowRow row = Rows().at(GetParam());
     std::unique_ptr<SimWindowHarness> harness;
     std::unique_ptr<QWidget> w;
+    way_out_probe::WriteCount count;  // the printer libraries' reads and writes
 
     SimWindowHarness& h() { return *harness; }
     // A printer of its own with the row's keys, and the capabilities of every do action.
@@ -236,6 +239,7 @@ protected:
         ctx.ZorvVar->AreaFlag = 0;
         h().sim->SetAckPolicy(printer_sim::AckPolicy::Always);  // each key answered, as the protocol has it
         row.seed(ctx, *h().sim);
+        count = way_out_probe::CountWrites(ctx);
     }
     void TearDown() override {
         w.reset();  // before its world
@@ -324,6 +328,7 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
         for (const char* kind : {"getkey", "getval", "machine_code"}) h().sim->SetFault(kind, Fault::NoReply());
     };
     QElapsedTimer clock;
+    size_t emptyBefore = 0;
     if (row.againButton.empty()) {
         silence();
         clock.start();
@@ -333,16 +338,24 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
         ASSERT_TRUE(h().BoxTexts().empty()) << h().BoxTexts().front();
         silence();
         h().ClearLogAndBoxesWhenQuiet();
+        emptyBefore = count.EmptyReads();
         clock.start();
         if (QPushButton* again = Button(row.againButton)) again->click();
         h().sim->WaitUntilQuiet(10, 3000);
     }
     const qint64 ms = clock.elapsed();
     EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{h().ctx.Lang_Err_ReadData});
-    const std::vector<int> asked = KeyReadsOf(h().Commands());
+    const std::vector<LogEntry> readLog = h().Commands();
+    const std::vector<int> asked = KeyReadsOf(readLog);
     if (!row.silentAsked.empty()) {
         EXPECT_EQ(asked, row.silentAsked);
     }
+    // The first key the printer does not answer at all waits its whole bound; the keys after it
+    // only a short one, so that the bounds do not add up (each request that is no key may wait
+    // its own: a named value on a network port up to three reads).
+    size_t otherRequests = 0;
+    for (const LogEntry& e : readLog) otherRequests += e.kind == CmdKind::GetVal || e.kind == CmdKind::MachineCode;
+    EXPECT_LE(count.EmptyReads() - emptyBefore, 1 + 3 * otherRequests) << asked.size() << " keys asked";
     // Each request waits its deadline once: far inside this.
     const TimingProfile& t = h().ctx.Timing;
     EXPECT_LT(ms, static_cast<qint64>(asked.size() + 2) * 4 * (t.ReadFirstByteMs + t.KeyReadWaitMs + t.KeyAckWaitMs));

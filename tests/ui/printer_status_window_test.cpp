@@ -132,6 +132,22 @@ TEST_F(StatusWindow, EscHStatusByteOfTheK715U) {
     EXPECT_EQ(Refresh(), Lines{ctx.Lang_Err_ReadData});
 }
 
+// A printer that keeps its connection and answers nothing (frozen): the window says it did not
+// answer, once for each model family's question, and asks it once.
+TEST_F(StatusWindow, AFrozenPrinterIsSaidNotToAnswer) {
+    for (const char* model : {"QV-R846PRO", "QV-K861U", "QV-K715U"}) {
+        SCOPED_TRACE(model);
+        win.reset();
+        if (sim) sim->Stop();
+        Start(model);
+        sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        EXPECT_EQ(Open(), Lines{ctx.Lang_Err_ReadData});
+        EXPECT_EQ(win->RichEdit1->toPlainText().trimmed().toStdString(), ctx.Lang_Err_ReadData);
+        EXPECT_TRUE(win->btnRefresh->isEnabled());
+        sim->Thaw();
+    }
+}
+
 TEST_F(StatusWindow, ModelInNoListIsNotAskedAndListsNothing) {
     Start("QV-K583");
     EXPECT_TRUE(Open().empty());

@@ -24,6 +24,8 @@
 #include "support/protocol_bytes.h"
 #include "support/qt/find_control.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/qt/wait_events.h"
+#include "support/qt/way_out_probe.h"
 #include "support/sim_command_log.h"
 #include "ui/common/message_step.h"
 #include "ui/wireless/frm_wifi_secret.h"
@@ -119,6 +121,45 @@ struct StaCase {
     Bytes ip, mask, gateway;
     bool dns;
 };
+
+// A printer that stops answering (frozen): the first key waits its whole bound, the thirteen after
+// it only a short one each, and the read ends with key 128's read error. One key it does not
+// answer (a key it does not know) makes the keys after it short, and the first one it answers
+// again gives the whole bound back; a key answered wrongly (a byte too many) is no silence. Every
+// key of the read is asked in each case, as the window's rules go on.
+TEST(WifiKeysWindow, KeysAfterOneWithNoAnswerAtAllWaitOnlyAShortBound) {
+    struct Case {
+        const char* what;
+        const char* fault;  // "" frozen
+        printer_sim::Fault f;
+        size_t emptyReads;  // reads that waited their whole first-byte deadline for nothing
+        bool readError;
+    };
+    printer_sim::Fault longer;
+    longer.appendBytes = {0x00};
+    const Case cases[] = {
+        {"frozen", "", {}, 4, true},  // key 120, and the connection status (a named value: three reads)
+        {"124 unanswered", "getkey:124", printer_sim::Fault::NoReply(), 1, false},
+        {"120 answered with a byte too many", "getkey:120", longer, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WifiKeysWindow h;
+        h.StartModel("QV-R846PRO");
+        way_out_probe::WriteCount count = way_out_probe::CountWrites(h.ctx);
+        if (*c.fault) h.sim->SetFault(c.fault, c.f);
+        else h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        h.Open();
+        ASSERT_TRUE(WaitWithEvents([&] { return !h.w->StatusLines().empty(); }, 10000));  // the read is over
+        EXPECT_EQ(count.EmptyReads(), c.emptyReads);
+        h.sim->Thaw();
+        const std::vector<int> asked = KeyReadsOf(h.Commands());
+        EXPECT_GT(asked.size(), 10u);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), 136);
+        EXPECT_EQ(h.BoxTexts(), c.readError ? std::vector<std::string>{h.ctx.Lang_Err_ReadData} : std::vector<std::string>{});
+    }
+}
 
 // Addresses typed with leading zeros go out as the addresses they read as (a leading zero is no
 // octal): the IP, the mask and the gateway, each in its model's byte order, in the setkey frames.

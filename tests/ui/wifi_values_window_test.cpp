@@ -193,6 +193,31 @@ TEST_F(WifiValuesWindowTest, TheModulesAnswerToTheReadRequest) {
     }
 }
 
+// A module that answers no value at all (no byte within the read's bound): the first value unanswered
+// ends the read, since every later one would wait its whole bound for nothing, and the window says
+// that the printer was not read, also where the read request's missing answer is no message.
+TEST_F(WifiValuesWindowTest, AValueWithNoAnswerAtAllEndsTheReadWithTheReadError) {
+    struct Case {
+        const char* cls;
+        Bytes answer;  // to do "wifi_read_params"; empty: none
+    };
+    const Case cases[] = {{kPlain, B("OK")}, {kPlain, {}}, {kG784, B("OK")}, {kG784, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + Text(c.answer));
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
+        world.sim->SetDoReply("wifi_read_params", c.answer);
+        world.sim->SetFault("getval", printer_sim::Fault::NoReply());
+        w->ReadButton->click();
+        std::vector<std::string> asked;
+        for (const LogEntry& e : world.Commands())
+            if (e.kind == CmdKind::GetVal) asked.push_back(e.name);
+        EXPECT_EQ(asked, std::vector<std::string>{"wifi_version"});
+        EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{world.ctx.Lang_Err_ReadData});
+        EXPECT_TRUE(w->ReadButton->isEnabled());
+    }
+}
+
 // ---- write ----
 
 TEST_F(WifiValuesWindowTest, WriteSendsTheValuesOfTheModeAndTheModuleAppliesThemOnTheUpdate) {

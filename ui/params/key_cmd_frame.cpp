@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
 #include "comm/cmd_key.h"
 #include "comm/lib_modules.h"
+#include "comm/printer_cmd.h"
 
 #include "core/clock.h"
 #include "core/codec.h"
@@ -141,17 +143,31 @@ KeyReadResult CmdKeyWholeTextPort::Read(const KeyItem& item) {
         return r;
     }
     KeyTextFull full = ReadWhole(item, item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_);
+    r.Silent = full.ReadCount == 0;  // not a byte came
     r.Value.Text = std::move(full.Text);
     r.Value.Raw = std::move(full.Bytes);
     r.Status = r.Value.Text.empty() ? KeyReadStatus::Nothing : KeyReadStatus::Got;
     return r;
 }
 
+void CmdKeyWholeTextPort::ShortWaits(bool on) {
+    port_.ShortWaits(on);
+    shortWaitMs_ = on ? ctx_.Timing.KeyAfterSilenceWaitMs : -1;
+}
+
 std::string CmdKeyWholeTextPort::ReadAgain(const KeyItem& item, uint8_t area) { return ReadWhole(item, area).Text; }
 
 KeyTextFull CmdKeyWholeTextPort::ReadWhole(const KeyItem& item, uint8_t area) {
     KeyTextFull full;
-    ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, true, ctx_.Timing.KeyReadWaitMs, item.Length, full);
+    if (shortWaitMs_ < 0) {
+        ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, true, ctx_.Timing.KeyReadWaitMs, item.Length, full);
+        return full;
+    }
+    // After a key the printer did not answer at all: only an answer that has begun within the
+    // short wait is read.
+    ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, false, 0, item.Length, full);
+    if (WaitDispatcherReply(ctx_, std::min(ctx_.Timing.KeyReadWaitMs, shortWaitMs_)))
+        ReadKeyTextFull(ctx_, area, item.Id, item.Length, false, true, ctx_.Timing.KeyReadWaitMs, item.Length, full);
     return full;
 }
 

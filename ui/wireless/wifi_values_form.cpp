@@ -416,11 +416,14 @@ void TWifiValuesForm::ReadClick() {
         ShowText(ctx_.Lang_Err_ReadData);
         return;
     }
-    if (answer == WifiAnswer::None && !variant_.NoAnswerTolerated) ShowText(ctx_.Lang_Err_ReadData);
-    ReadValues();
+    const bool told = answer == WifiAnswer::None && !variant_.NoAnswerTolerated;
+    if (told) ShowText(ctx_.Lang_Err_ReadData);
+    if (!ReadValues() && !told) ShowText(ctx_.Lang_Err_ReadData);
 }
 
-void TWifiValuesForm::ReadValues() {
+bool TWifiValuesForm::ReadValues() {
+    // The read's own result: its deadline passed with no byte.
+    auto answered = [this] { return ctx_.LastResult != prtcode::ReadTimeout; };
     auto get = [this](std::string_view name) {
         std::string text;
         GetVal(ctx_, std::string(name), text);
@@ -431,9 +434,14 @@ void TWifiValuesForm::ReadValues() {
         GetValEOF(ctx_, std::string(PCmdVal_wifi_version), ctx_.Timing.WifiEofReadPauseMs, version);
     else
         version = get(PCmdVal_wifi_version);
+    if (!answered()) return false;
     Edit1->setText(Q(version));
-    Edit2->setText(Q(get(PCmdVal_wifi_mac)));
-    SelectNumberedItem(cmbInternationalCharacter, get(PCmdVal_wifi_mode), -1);
+    const std::string mac = get(PCmdVal_wifi_mac);
+    if (!answered()) return false;
+    Edit2->setText(Q(mac));
+    const std::string mode = get(PCmdVal_wifi_mode);
+    if (!answered()) return false;
+    SelectNumberedItem(cmbInternationalCharacter, mode, -1);
     cmbInternationalCharacterChange();
     // The name and the password are sent back as typed: they keep the bytes they came as.
     auto getBytes = [this](std::string_view name) {
@@ -441,16 +449,27 @@ void TWifiValuesForm::ReadValues() {
         GetValBytesReply(ctx_, std::string(name), bytes);
         return bytes;
     };
-    ShowReadValue(Edit7, getBytes(PCmdVal_wifi_name));
-    ShowReadValue(txtBTPWD, getBytes(PCmdVal_wifi_password));
-    SelectNumberedItem(ComboBox1, get(PCmdVal_wifi_dhcp), 0);
+    const std::string name = getBytes(PCmdVal_wifi_name);
+    if (!answered()) return false;
+    ShowReadValue(Edit7, name);
+    const std::string password = getBytes(PCmdVal_wifi_password);
+    if (!answered()) return false;
+    ShowReadValue(txtBTPWD, password);
+    const std::string dhcp = get(PCmdVal_wifi_dhcp);
+    if (!answered()) return false;
+    SelectNumberedItem(ComboBox1, dhcp, 0);
     ComboBox1Change();
-    Edit3->setText(Q(get(PCmdVal_wifi_ip)));
+    const std::string ip = get(PCmdVal_wifi_ip);
+    if (!answered()) return false;
+    Edit3->setText(Q(ip));
     // The printer keeps one name, password and address whatever the mode.
     ShowReadValue(Edit4, readValues_[Edit7].Bytes);
     ShowReadValue(Edit5, readValues_[txtBTPWD].Bytes);
     Edit6->setText(Edit3->text());
-    SelectComboTextNoCase(ComboBox4, get(PCmdVal_wifi_ap_channel));
+    const std::string channel = get(PCmdVal_wifi_ap_channel);
+    if (!answered()) return false;
+    SelectComboTextNoCase(ComboBox4, channel);
+    return true;
 }
 
 bool TWifiValuesForm::SendValues() {

@@ -125,7 +125,10 @@ protected:
 private:
     void SetReady(bool ready);
     void ApplyReady();
-    void ReadValues();
+    // The values in their order; a value the printer did not answer at all (no byte within its
+    // read's bound) ends the reading there, since every later one would wait its whole bound for
+    // nothing: false then, and the rest keep what they show.
+    bool ReadValues();
     bool SendValues();
     std::string SuccessText();
     void ShowText(const std::string& text);

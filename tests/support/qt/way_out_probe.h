@@ -57,11 +57,13 @@ inline const char* WayOutName(WayOut how) {
 }
 
 // The printer library under the program, passing every call on and counting the bytes of the
-// writes that went out (the way out's "nothing written after it").
+// writes that went out (the way out's "nothing written after it") and the reads that came back
+// with no byte (each waited its whole first-byte deadline for nothing).
 class CountingLibrary final : public PassThroughLibrary {
 public:
     using PassThroughLibrary::PassThroughLibrary;
     std::atomic<size_t> written{0};
+    std::atomic<size_t> emptyReads{0};
     // Called at every port open, before it.
     std::function<void()> onOpen;
     int PortOpen(PrtHandle handle, const std::string& portString) override {
@@ -77,6 +79,17 @@ public:
     }
     int WriteDataWatched(PrtHandle handle, const uint8_t* data, int count, const PortCallWatch& watch) override {
         return Count(inner_->WriteDataWatched(handle, data, count, watch), count);
+    }
+    int ReadData(PrtHandle handle, uint8_t* buffer, int size, int* count) override {
+        return CountRead(inner_->ReadData(handle, buffer, size, count), count);
+    }
+    int ReadDataWatched(PrtHandle handle, uint8_t* buffer, int size, int endByte, int* count,
+                        const PortCallWatch& watch) override {
+        return CountRead(inner_->ReadDataWatched(handle, buffer, size, endByte, count, watch), count);
+    }
+    int ReadDataEOF(PrtHandle handle, uint8_t* buffer, int zero1, int wanted, uint8_t zero2, uint8_t endByte,
+                    int* count) override {
+        return CountRead(inner_->ReadDataEOF(handle, buffer, zero1, wanted, zero2, endByte, count), count);
     }
     int PrintTextS(PrtHandle handle, const std::string& text) override {
         return Count(inner_->PrintTextS(handle, text), static_cast<int>(text.size()));
@@ -96,6 +109,10 @@ public:
     }
 
 private:
+    int CountRead(int result, const int* count) {
+        if (result == prtcode::ReadTimeout && (!count || *count <= 0)) ++emptyReads;
+        return result;
+    }
     int Count(int result, int bytes) {
         if (result == prtcode::Ok) written += static_cast<size_t>(std::max(bytes, 0));
         return result;
@@ -112,6 +129,11 @@ struct WriteCount {
     }
     void OnOpen(const std::function<void()>& f) const {
         for (const auto& l : libs) l->onOpen = f;
+    }
+    size_t EmptyReads() const {
+        size_t n = 0;
+        for (const auto& l : libs) n += l->emptyReads;
+        return n;
     }
 };
 
