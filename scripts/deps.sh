@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev libudev-dev
       zlib1g-dev libjpeg-dev libpng-dev openssl libssl-dev nlohmann-json3-dev
-      xvfb xauth fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
+      xvfb xauth fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n mold
       clang libclang-rt-14-dev   # clang and libFuzzer: scripts/fuzz
       umockdev libumockdev-dev)  # USB through the real libusb: tests/support/umockdev
 PKGS+=("$@")  # further packages a caller needs (bench/deps.sh)
