@@ -304,7 +304,6 @@ KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& item
         // No byte at all: the printer may have stopped, and each key after this one would wait
         // its whole bound for nothing; short waits until one is answered again.
         const bool silent = r.Silent && r.Status != KeyReadStatus::Got;
-        if (silent) ++report.Silent;
         if (silent != shortWaits) port.ShortWaits(shortWaits = silent);
         bool stop = (item->StopReadOnMissing && (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing)) ||
                     (item->StopReadOnUnshown && outcome == KeyItemOutcome::Unshown);

@@ -283,7 +283,6 @@ struct KeyReadReport {
     bool Opened = false;
     bool Ended = false;   // ended early by an item
     int EndedAt = -1;     // key id of that item
-    int Silent = 0;       // items that got no byte at all
     std::vector<std::string> StatusLines;  // one per item that was asked
 };
 // show: puts the decoded state into the item's control. after (may be empty): runs after each
