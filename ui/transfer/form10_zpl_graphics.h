@@ -8,7 +8,9 @@
 // scale of cmbImageTimes, checked against the print-head width of the printer's "dpi" answer
 // and sent as one "~DG" command in pieces of 4096 bytes with a pause after each, as a job of the
 // transfer engine; the window disables its action buttons until the download has ended. The
-// download button has no stop function: closing the window is the download's stop.
+// download button has no stop function: closing the window is the download's stop. The exchanges
+// before the pieces (the "dpi" value, the listing before the download) run inside the window's way
+// out: a close or Escape there ends them, and nothing of the download goes out.
 //
 // The printer takes no other command while a "~DG" command is incomplete: when a piece cannot be
 // written the port is closed, the user is told to restart the printer, and the window sends
