@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/download_listing.h"
 #include "comm/mono_bitmap.h"
 
 struct Context;
@@ -52,10 +53,7 @@ std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, boo
 // The graphics of a listing answer as ZplGraphicNamesOfListing names them, each with the size its
 // line gives after the name ("* E:LOGO.GRF 2500": blanks, then decimal digits up to a blank or
 // the line's end); bytes is nullopt for a line that gives none.
-struct ZplListedGraphic {
-    std::string name;
-    std::optional<uint64_t> bytes;
-};
+using ZplListedGraphic = ListedItem;
 std::vector<ZplListedGraphic> ZplGraphicsOfListing(const std::string& answer, bool ignoreCase = false);
 
 // Pieces of ZplPieceSize for a command of length bytes (rounded up).

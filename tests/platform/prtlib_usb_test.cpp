@@ -83,12 +83,14 @@ TEST_F(PrtLibUsb, SelectsThePrinterAlternateSetting) {
     ExpectValueExchange("alt");
 }
 
-// Of a printer's alternate settings the two-way one is taken, whatever their order; a one-way
-// setting (writes only) is taken only over one of IEEE 1284.4, whose channels speak a packet
-// protocol of their own.
+// Of a printer's alternate settings the two-way one is taken, whatever their order, also over a
+// setting of a vendor's own protocol that has a bulk in too; a one-way setting (writes only) is
+// taken only over one of IEEE 1284.4, whose channels speak a packet protocol of their own.
 TEST_F(PrtLibUsb, TakesTheTwoWayAlternateSettingWhateverTheirOrder) {
     UsbAltSettingSpec ieee1284_4 = PrinterAltSetting(true, 0x01, 0x82);
     ieee1284_4.protocol = 3;
+    UsbAltSettingSpec vendor = PrinterAltSetting(true, 0x03, 0x84);
+    vendor.protocol = 0xFF;
     struct Case {
         const char* what;
         std::vector<UsbAltSettingSpec> settings;
@@ -99,6 +101,8 @@ TEST_F(PrtLibUsb, TakesTheTwoWayAlternateSettingWhateverTheirOrder) {
         {"one-way, then two-way", {PrinterAltSetting(false, 0x03, 0), PrinterAltSetting(true, 0x01, 0x82)}, 1, true},
         {"two-way, then one-way", {PrinterAltSetting(true, 0x01, 0x82), PrinterAltSetting(false, 0x03, 0)}, 0, true},
         {"1284.4, then one-way", {ieee1284_4, PrinterAltSetting(false, 0x03, 0)}, 1, false},
+        {"vendor's with bulk in, then two-way", {vendor, PrinterAltSetting(true, 0x01, 0x82)}, 1, true},
+        {"two-way, then vendor's with bulk in", {PrinterAltSetting(true, 0x01, 0x82), vendor}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

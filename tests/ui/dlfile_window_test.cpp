@@ -201,6 +201,68 @@ TEST_F(DlFileTest, EveryPictureFormatWhateverTheCaseOfItsExtension) {
     }
 }
 
+// The ZPL picture download is confirmed by the listings read before and after it: the name listed
+// before at the same size is the graphic stored before, whether or not the printer took the new
+// one; the name at a new size, or a new name, confirms it; without the listing before nothing
+// afterwards can tell.
+TEST_F(DlFileTest, AZplPictureListedBeforeAtItsOwnSizeConfirmsNothing) {
+    const Bytes rows = PictureRows();
+    struct Case {
+        const char* what;
+        const char* before;  // the graphic the printer holds before the download; nullptr: none
+        size_t beforeBytes;
+        bool ignored;        // the printer takes the ~DG command and stores nothing of it
+        bool listingBefore;  // the printer answers the listing request before the download
+        const char* box;     // nullptr: completed; else the key of the message naming the graphic
+    };
+    const Case cases[] = {
+        {"same name and size, ignored", "E:pic.GRF", rows.size(), true, true, "FormDLF_GraphicListedBefore"},
+        {"same name and size, stored", "E:pic.GRF", rows.size(), false, true, "FormDLF_GraphicListedBefore"},
+        {"same name, another size, stored", "E:pic.GRF", 2, false, true, nullptr},
+        {"a new name beside one of its size, stored", "E:old.GRF", rows.size(), false, true, nullptr},
+        {"no listing before, a new name, stored", nullptr, 0, false, false, "FormDLF_GraphicNoListingBefore"},
+    };
+    // The command as written: the name, the total bytes, the bytes per row, the rows as upper-case
+    // hexadecimal digits without blanks.
+    std::string command = "~DGE:pic.GRF,18,2,";
+    for (uint8_t b : rows) {
+        const char* d = "0123456789ABCDEF";
+        command += d[b >> 4];
+        command += d[b & 15];
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open("ppl-zpl");
+        const Bytes old(c.beforeBytes, 0x5A);
+        if (c.before) h.sim->SetObject(printer_sim::kZplGraphicKind, c.before, old);
+        if (c.ignored) h.sim->SetFault("zpl_graphic", printer_sim::Fault::NotStored());
+        if (!c.listingBefore) {
+            printer_sim::Fault silent = printer_sim::Fault::NoReply();
+            silent.times = 1;
+            h.sim->SetFault("zpl_format:HW", silent);
+        }
+        ChooseFile("pic.png");
+        h.sim->ClearLog();
+        Download();
+        const std::string expected =
+            c.box ? ReplaceTextFirst(LangText(h.ctx, c.box), "{0}", "pic.GRF") : h.ctx.Lang_DownloadSuccess;
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{expected});
+        std::vector<std::string> order;
+        for (const LogEntry& e : h.sim->Log()) {
+            if (e.kind == CmdKind::ZplFormat && e.name == "HW") order.push_back("HW");
+            if (e.kind != CmdKind::ZplGraphic) continue;
+            order.push_back("DG");
+            EXPECT_EQ(e.raw, Bytes(command.begin(), command.end()));
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"HW", "DG", "HW"}));
+        const bool keptOld = c.ignored && c.before && std::string(c.before) == "E:pic.GRF";
+        EXPECT_EQ(Object(printer_sim::kZplGraphicKind, "E:pic.GRF"), keptOld ? old : rows);
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
+    }
+}
+
 TEST_F(DlFileTest, TemplateGoesToAV1PrinterUnderItsCommandSetName) {
     Open("ppl-v1");
     w->cmbFileType->setCurrentIndex(1);

@@ -167,14 +167,15 @@ TEST(GraphicsDownloadEnd, AGraphicListedUnderItsNameBeforeConfirmsOnlyAtItsNewSi
         const char* what;
         bool keepsOld;         // the printer takes the download and keeps the old graphic
         const char* listedAs;  // the listing's entry; nullptr: the printer's own listing
-        bool completed;
+        const char* box;       // nullptr: completed; else the key of the message naming the graphic
     };
     const Case cases[] = {
-        {"keeps the old graphic", true, nullptr, false},
-        {"stores the new one over it", false, nullptr, true},
-        {"lists it in its own case at the new size", false, "* E:PIC.GRF 2500", true},
-        {"lists it in its own case at the old size", true, "* E:PIC.GRF 2", false},
-        {"lists it without a size", false, "* E:pic.GRF", false},
+        {"keeps the old graphic", true, nullptr, "FormDLF_GraphicNotNew"},
+        {"stores the new one over it", false, nullptr, nullptr},
+        {"lists it in its own case at the new size", false, "* E:PIC.GRF 2500", nullptr},
+        {"lists it in its own case at the old size", true, "* E:PIC.GRF 2", "FormDLF_GraphicNotNew"},
+        // As the listing before the download held it.
+        {"lists it without a size", false, "* E:pic.GRF", "FormDLF_GraphicListedBefore"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,20 +183,105 @@ TEST(GraphicsDownloadEnd, AGraphicListedUnderItsNameBeforeConfirmsOnlyAtItsNewSi
         SimWindowHarness& h = d.h;
         d.Store({"pic.GRF"});
         if (c.keepsOld) IgnoreZplDownload(*h.sim, "pic.GRF", kRowBytes, kWidth / 8);
+        d.w->btnDLFile->click();
+        // The listing before the download has been read (the pieces go out on their own thread):
+        // the printer's own entry here, the test's in the listing after it.
         if (c.listedAs) {
             const std::string t = std::string("\x02\r\n- DIR E:*.GRF\r\n") + c.listedAs + "\r\n-20000 bytes free\r\n\x03\r\n";
             printer_sim::Fault f;
             f.replaceReply = Bytes(t.begin(), t.end());
             h.sim->SetFault("zpl_format:HW", f);
         }
-        d.w->btnDLFile->click();
         ASSERT_TRUE(WaitWithEvents([&] { return !d.w->Sending(); }, 60000));
-        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.completed ? h.ctx.Lang_DownloadSuccess
-                                                                     : ReplaceTextFirst(d.Text("FormDLF_GraphicNotNew"),
-                                                                                        "{0}", "pic.GRF")});
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.box ? ReplaceTextFirst(d.Text(c.box), "{0}", "pic.GRF")
+                                                               : h.ctx.Lang_DownloadSuccess});
         const std::optional<Bytes> stored = h.sim->Object(printer_sim::kZplGraphicKind, "E:pic.GRF");
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->size(), c.keepsOld ? 2u : kRowBytes);
+    }
+}
+
+// The ~DG command of the test picture as the protocol writes it: the name, the total bytes, the
+// bytes per row, then each byte of the rows (the top half black, FF, the rest 00) as two
+// upper-case hexadecimal digits and a blank, the last byte too.
+Bytes ZplDownloadOfTestPicture(const std::string& name) {
+    std::string t = "~DGE:" + name + "," + std::to_string(kRowBytes) + "," + std::to_string(kWidth / 8) + ",";
+    for (size_t i = 0; i < kRowBytes; ++i) t += i < kRowBytes / 2 ? "FF " : "00 ";
+    return Bytes(t.begin(), t.end());
+}
+
+// The listing read before the download tells a re-download from a new graphic: the same name at
+// the same size afterwards is the graphic stored before, whether or not the printer took the new
+// one (the same picture again, or an edited one of its size), and confirms nothing; a new name,
+// or the name at a new size, confirms the download. Without a listing before the download nothing
+// afterwards can tell, and the window says so.
+TEST(GraphicsDownloadEnd, AGraphicListedBeforeAtItsOwnSizeConfirmsNothing) {
+    enum class Before { Nothing, SameSize, OtherSize, OtherName };
+    struct Case {
+        const char* what;
+        Before before;        // what the printer holds before the download
+        bool ignored;         // the printer takes the ~DG command and stores nothing of it
+        bool listingBefore;   // the printer answers the listing request before the download
+        const char* box;      // nullptr: completed; else the key of the message naming the graphic
+    };
+    const Case cases[] = {
+        {"same name and size, ignored", Before::SameSize, true, true, "FormDLF_GraphicListedBefore"},
+        {"same name and size, stored", Before::SameSize, false, true, "FormDLF_GraphicListedBefore"},
+        {"same name, another size, stored", Before::OtherSize, false, true, nullptr},
+        {"same name, another size, ignored", Before::OtherSize, true, true, "FormDLF_GraphicNotNew"},
+        {"a new name beside one of its size, stored", Before::OtherName, false, true, nullptr},
+        {"a new name, ignored", Before::Nothing, true, true, "FormDLF_GraphicNotListed"},
+        {"no listing before, same name and size, ignored", Before::SameSize, true, false,
+         "FormDLF_GraphicNoListingBefore"},
+        {"no listing before, a new name, stored", Before::Nothing, false, false, "FormDLF_GraphicNoListingBefore"},
+    };
+    Bytes rows(kRowBytes / 2, 0xFF);
+    rows.resize(kRowBytes, 0x00);
+    const Bytes old(kRowBytes, 0x5A);  // a graphic of the new one's size
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphicsDownload d(true);
+        SimWindowHarness& h = d.h;
+        switch (c.before) {
+            case Before::Nothing:
+                break;
+            case Before::SameSize:
+                h.sim->SetObject(printer_sim::kZplGraphicKind, "E:pic.GRF", old);
+                break;
+            case Before::OtherSize:
+                h.sim->SetObject(printer_sim::kZplGraphicKind, "E:pic.GRF", Bytes(2, 0));
+                break;
+            case Before::OtherName:
+                h.sim->SetObject(printer_sim::kZplGraphicKind, "E:old.GRF", old);
+                break;
+        }
+        if (c.ignored) h.sim->SetFault("zpl_graphic", printer_sim::Fault::NotStored());
+        if (!c.listingBefore) {
+            printer_sim::Fault silent = printer_sim::Fault::NoReply();
+            silent.times = 1;
+            h.sim->SetFault("zpl_format:HW", silent);
+        }
+        d.w->btnDLFile->click();
+        ASSERT_TRUE(WaitWithEvents([&] { return !d.w->Sending(); }, 60000));
+        const std::string expected =
+            c.box ? ReplaceTextFirst(d.Text(c.box), "{0}", "pic.GRF") : h.ctx.Lang_DownloadSuccess;
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{expected});
+        // The listing request, the download command as written, the listing request again.
+        std::vector<std::string> order;
+        for (const LogEntry& e : h.Commands()) {
+            if (e.kind == CmdKind::ZplFormat && e.name == "HW") order.push_back("HW");
+            if (e.kind != CmdKind::ZplGraphic) continue;
+            order.push_back("DG");
+            EXPECT_EQ(e.raw, ZplDownloadOfTestPicture("pic.GRF"));
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"HW", "DG", "HW"}));
+        const std::optional<Bytes> stored = h.sim->Object(printer_sim::kZplGraphicKind, "E:pic.GRF");
+        if (c.ignored && c.before != Before::SameSize && c.before != Before::OtherSize) {
+            EXPECT_FALSE(stored);
+        } else {
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(*stored, c.ignored ? (c.before == Before::SameSize ? old : Bytes(2, 0)) : rows);
+        }
     }
 }
 
@@ -223,17 +309,19 @@ TEST(GraphicsDownloadEnd, ACloseOrEscapeInTheReadsAfterTheDownloadEndsThemWithNo
             // Beyond the test's run: only the way out ends the reads at once.
             h.ctx.Timing.ZplListReplyWaitMs = h.ctx.Timing.EscNvReplyWaitMs = 20000;
             h.ctx.Timing.ReadFirstByteMs = 20000;
-            if (zpl) h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply());
-            else h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kEscBytesThroughDefine));
+            if (!zpl) h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kEscBytesThroughDefine));
             UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
             const std::function<void()> step = h.ctx.ProcessMessages;
             bool posted = false;
-            // The listing request after the download has reached the printer (ESC/POS: the
-            // printer has read the whole define command and stopped).
+            // The listing request after the download command has reached the printer (ESC/POS:
+            // the printer has read the whole define command and stopped).
             auto reading = [&] {
                 if (!zpl) return h.sim->Frozen();
-                for (const LogEntry& e : h.sim->Log())
-                    if (e.kind == CmdKind::ZplFormat && e.name == "HW") return true;
+                bool sent = false;
+                for (const LogEntry& e : h.sim->Log()) {
+                    if (sent && e.kind == CmdKind::ZplFormat && e.name == "HW") return true;
+                    sent = sent || e.kind == CmdKind::ZplGraphic;
+                }
                 return false;
             };
             h.ctx.ProcessMessages = [&] {
@@ -245,6 +333,9 @@ TEST(GraphicsDownloadEnd, ACloseOrEscapeInTheReadsAfterTheDownloadEndsThemWithNo
                 step();
             };
             d.w->btnDLFile->click();
+            // ZPL: the listing before the download has been answered; the printer answers none
+            // after it.
+            if (zpl) h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply());
             ASSERT_TRUE(WaitWithEvents([&] { return !d.w->Sending(); }, 60000));
             EXPECT_TRUE(posted);
             ASSERT_TRUE(WaitWithEvents([&] { return !d.w->isVisible(); }, 5000));
@@ -269,6 +360,41 @@ TEST(GraphicsDownloadEnd, ACloseOrEscapeInTheReadsAfterTheDownloadEndsThemWithNo
             EXPECT_LE(listings, 1);
             h.ctx.ProcessMessages = nullptr;
         }
+    }
+}
+
+// The listing before a ZPL download waits for a printer that answers nothing: a close or Escape
+// ends the wait at once, nothing of the download goes out, no box follows, and the window closes.
+TEST(GraphicsDownloadEnd, ACloseOrEscapeInTheListingBeforeTheDownloadSendsNothingOfIt) {
+    for (WayOut how : {WayOut::Close, WayOut::Escape}) {
+        SCOPED_TRACE(how == WayOut::Close ? "closed" : "Escape");
+        GraphicsDownload d(true);
+        SimWindowHarness& h = d.h;
+        // Beyond the test's run: only the way out ends the read.
+        h.ctx.Timing.ZplListReplyWaitMs = 20000;
+        h.ctx.Timing.ReadFirstByteMs = 20000;
+        h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply());
+        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+        const std::function<void()> step = h.ctx.ProcessMessages;
+        bool posted = false;
+        h.ctx.ProcessMessages = [&] {
+            if (!posted && QThread::currentThread() == d.w->thread()) {
+                for (const LogEntry& e : h.sim->Log())
+                    if (e.kind == CmdKind::ZplFormat && e.name == "HW") posted = true;
+                if (posted) PostWayOut(d.w.get(), how);
+            }
+            step();
+        };
+        d.w->btnDLFile->click();
+        h.ctx.ProcessMessages = step;
+        EXPECT_TRUE(posted);
+        EXPECT_FALSE(d.w->Sending());
+        ASSERT_TRUE(WaitWithEvents([&] { return !d.w->isVisible(); }, 5000));
+        EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+        ASSERT_TRUE(WaitWithEvents([&] { return h.sim->OpenConnectionCount() == 0; }, 30000));
+        for (const LogEntry& e : h.Commands()) EXPECT_NE(e.kind, CmdKind::ZplGraphic);
+        EXPECT_FALSE(h.ctx.PortOpenedOnce);
+        h.ctx.ProcessMessages = nullptr;
     }
 }
 

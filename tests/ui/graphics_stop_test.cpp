@@ -135,13 +135,17 @@ TEST(GraphicsStop, ACancelOrACloseEndsTheDownloadAtOnce) {
         } else {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
         }
-        // No list read after the command: the stop came first.
-        bool after = false;
+        // No list read after the command: the stop came first (the ZPL window's one listing is
+        // the one before the download).
+        bool after = false, listedBefore = false;
         for (const LogEntry& e : h.sim->Commands()) {
-            EXPECT_FALSE(e.kind == CmdKind::ZplFormat && e.name == "HW");
+            const bool listing = e.kind == CmdKind::ZplFormat && e.name == "HW";
+            EXPECT_FALSE(listing && listedBefore);
+            listedBefore = listedBefore || listing;
             EXPECT_FALSE(after && e.kind == CmdKind::GsParenL && e.raw.size() > 6 && e.raw[6] == 0x40);
             after = after || (e.kind == CmdKind::GsParenL && e.name == "GS 8 L");
         }
+        EXPECT_EQ(listedBefore, zpl);
         EXPECT_EQ(h.BoxTexts(), boxes) << "a message after the stop";
         w.reset();
     }

@@ -235,7 +235,8 @@ struct TypedDialog {
 };
 
 // Escape ends the test, says that it stopped and leaves the dialog open with the entry typed in
-// and its buttons back; a close ends the test and closes the dialog with no box.
+// and its buttons back; a close, from the title bar or by a click on the dialog's own Close
+// button, ends the test and closes the dialog with no box.
 TEST(PrinterDialogWayOut, EscapeEndsTheTestAndKeepsTheEntryACloseClosesTheDialog) {
     {
         SCOPED_TRACE("Escape");
@@ -250,10 +251,10 @@ TEST(PrinterDialogWayOut, EscapeEndsTheTestAndKeepsTheEntryACloseClosesTheDialog
         EXPECT_EQ(t.h.BoxTexts(), std::vector<std::string>{LangText(t.h.ctx, "Lang_ConnectTestStopped")});
         EXPECT_FALSE(t.d->windowTitle().contains(QString::fromStdString(LangText(t.h.ctx, "Lang_WaitPrinterEscStops"))));
     }
-    {
-        SCOPED_TRACE("close");
+    for (WayOut how : {WayOut::Close, WayOut::CloseButton}) {
+        SCOPED_TRACE(how == WayOut::Close ? "close" : "Close button");
         TypedDialog t;
-        ASSERT_TRUE(t.TestAndLeave(WayOut::Close));
+        ASSERT_TRUE(t.TestAndLeave(how));
         EXPECT_FALSE(t.d->isVisible());
         EXPECT_TRUE(t.h.BoxTexts().empty()) << t.h.BoxTexts().front();
     }

@@ -28,6 +28,7 @@
 #include "ui/common/file_chooser.h"
 #include "ui/common/form_utils.h"
 #include "ui/common/lang_font.h"
+#include "ui/common/message_step.h"
 #include "ui/common/qt_text.h"
 #include "ui/transfer/picture_convert.h"
 
@@ -218,6 +219,9 @@ void TForm10::btnDLFileClick() {
         btnDLFile->setText(Q(msgDL_));
     };
     try {
+        // The exchanges before the pieces run inside the window's way out: a close or Escape ends
+        // them, and nothing of the download goes out.
+        const ExchangeWayOut wayOut(ctx_, this);
         if (!PrtSessionOpen(ctx_)) {
             PrtSessionClose(ctx_);
             return;
@@ -239,6 +243,11 @@ void TForm10::btnDLFileClick() {
             MessageBox(ctx_, LangText(ctx_, "mNoSP"), ctx_.Lang_MSG_Title_Warn, MsgBoxFlags::IconError);
             return stop();
         }
+        // The listing gives each graphic's size, and a graphic it held before under the name at
+        // the same size is listed afterwards whether or not the printer took the download: the
+        // listing before the download tells the new graphic from the old.
+        listedBefore_ = ReadGraphics();
+        if (ExchangeStopped(ctx_)) return stop();
         graphicName_ = *name;
         graphicBytes_ = rows->bytes.size();
         StartPieces({}, std::vector<uint8_t>(command.begin(), command.end()), ZplPieceSize,
@@ -251,7 +260,8 @@ void TForm10::btnDLFileClick() {
 
 void TForm10::DownloadSent() {
     // A printer stores graphic names in its own case: the listing's name may differ in case only.
-    // The listing gives each graphic's size: the new graphic is listed at its own.
+    // The listing gives each graphic's size: the new graphic is listed at its own, as an entry the
+    // listing before the download did not hold.
     ConfirmDownload(
         [this] {
             const GraphicsListing listed = ReadGraphics();
@@ -260,7 +270,7 @@ void TForm10::DownloadSent() {
             RefreshSpace();
             return listed;
         },
-        NewGraphic{graphicName_, true, graphicBytes_, std::nullopt});
+        NewGraphic{graphicName_, true, graphicBytes_, listedBefore_});
 }
 
 void TForm10::DownloadEnded() { btnDLFile->setText(Q(msgDL_)); }

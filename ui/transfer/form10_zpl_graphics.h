@@ -8,12 +8,16 @@
 // scale of cmbImageTimes, checked against the print-head width of the printer's "dpi" answer
 // and sent as one "~DG" command in pieces of 4096 bytes with a pause after each, as a job of the
 // transfer engine; the window disables its action buttons until the download has ended. The
-// download button has no stop function: closing the window is the download's stop.
+// download button has no stop function: closing the window is the download's stop. The exchanges
+// before the pieces (the "dpi" value, the listing before the download) run inside the window's way
+// out: a close or Escape there ends them, and nothing of the download goes out.
 //
 // The printer takes no other command while a "~DG" command is incomplete: when a piece cannot be
 // written the port is closed, the user is told to restart the printer, and the window sends
 // nothing more until it is opened again (ui/transfer/stored_graphics_window.h). A download is
-// done when the "^HW" listing read after it names the graphic at its new size.
+// done when the "^HW" listing read after it names the graphic at its size, as an entry that the
+// listing read before the pieces did not hold (the same name at the same size is the graphic
+// stored before, whether or not the printer took the new one).
 //
 // Mode() answers "zpl", "cpcl" or "" (no answer yet).
 #include <cstdint>
@@ -83,4 +87,5 @@ private:
 
     std::string graphicName_;  // the graphic being downloaded, as its bytes go out
     uint64_t graphicBytes_ = 0;  // its size (the total bytes of its ~DG command)
+    GraphicsListing listedBefore_;  // the listing read before its pieces went
 };

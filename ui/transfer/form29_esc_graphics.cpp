@@ -240,7 +240,7 @@ void TForm29::DownloadSent() {
             return WithoutSizes(codes);
         },
         // The list gives key codes only: the new key is one the list before did not hold.
-        NewGraphic{keyCode_, false, 0, codesBefore_});
+        NewGraphic{keyCode_, false, std::nullopt, WithoutSizes(codesBefore_)});
 }
 
 void TForm29::DownloadEnded() { SetButtonText(false); }

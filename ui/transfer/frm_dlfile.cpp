@@ -376,32 +376,44 @@ void TfrmDLFile::Button7Click() {
 // ---- pictures ----
 
 bool TfrmDLFile::ReadPictures() {
+    if (PictureLanguage() != FileLanguage::V1) return ReadPictureListing().has_value();
+    const std::optional<std::vector<StoredObjectEntry>> listed = ReadStoredObjects(ctx_, Str(PCmdObj_bitmaps));
+    if (!listed) return false;
+    pictures_->Fill(ctx_, ComboBox1, *listed);
+    picturesRead_ = true;
+    return true;
+}
+
+ItemListing TfrmDLFile::ReadPictureListing() {
     std::string reply;
+    std::vector<ListedItem> listed;
+    auto namesOnly = [&listed](const std::vector<std::string>& names) {
+        for (const std::string& n : names) listed.push_back({n, std::nullopt});
+    };
     switch (PictureLanguage()) {
-        case FileLanguage::V1: {
-            const std::optional<std::vector<StoredObjectEntry>> listed = ReadStoredObjects(ctx_, Str(PCmdObj_bitmaps));
-            if (!listed) return false;
-            pictures_->Fill(ctx_, ComboBox1, *listed);
-            break;
-        }
+        case FileLanguage::V1:
+            return std::nullopt;
         case FileLanguage::Tspl:
             SendLineReadBytes(ctx_, "~!F", ctx_.Timing.FileListReplyWaitMs, reply);
-            if (reply.empty()) return false;
-            pictures_->Fill(ctx_, ComboBox1, FlashEntries(TsplPictureNamesOfListing(reply)));
+            if (reply.empty()) return std::nullopt;
+            namesOnly(TsplPictureNamesOfListing(reply));
             break;
         case FileLanguage::Dpl:
             SendLineReadBytes(ctx_, DplListPictures(dpl_), ctx_.Timing.FileListReplyWaitMs, reply);
-            if (reply.empty()) return false;
-            pictures_->Fill(ctx_, ComboBox1, FlashEntries(DplPictureNamesOfListing(reply, dpl_.terminator)));
+            if (reply.empty()) return std::nullopt;
+            namesOnly(DplPictureNamesOfListing(reply, dpl_.terminator));
             break;
         case FileLanguage::Zpl:
             SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.FileListReplyWaitMs, reply);
-            if (reply.empty()) return false;
-            pictures_->Fill(ctx_, ComboBox1, FlashEntries(ZplGraphicNamesOfListing(reply, true)));
+            if (reply.empty()) return std::nullopt;
+            listed = ZplGraphicsOfListing(reply, true);
             break;
     }
+    std::vector<std::string> names;
+    for (const ListedItem& e : listed) names.push_back(e.name);
+    pictures_->Fill(ctx_, ComboBox1, FlashEntries(names));
     picturesRead_ = true;
-    return true;
+    return listed;
 }
 
 std::vector<StoredObjectEntry> TfrmDLFile::DeletePictures(const std::vector<StoredObjectEntry>& pictures) {
@@ -812,6 +824,7 @@ void TfrmDLFile::DownloadTemplateTspl(const std::string& name, const std::vector
 
 void TfrmDLFile::DownloadDirect(FileLanguage language, const std::string& name) {
     std::vector<uint8_t> bytes;
+    std::optional<uint64_t> size;  // the picture's size as the listing gives it (ZPL only)
     if (language == FileLanguage::Dpl) {
         std::vector<uint8_t> bmp;
         LoadFileToBytes(ctx_.CbtBmpFile, bmp);
@@ -827,20 +840,41 @@ void TfrmDLFile::DownloadDirect(FileLanguage language, const std::string& name) 
         } else {
             const std::string text = ZplPictureDownload(name, *rows);
             bytes.assign(text.begin(), text.end());
+            size = rows->bytes.size();
         }
+    }
+    // The printer does not answer the write: the listings before and after it tell whether it
+    // took it (an entry it held before under the name, at the same size where the listing gives
+    // sizes, is listed afterwards whether or not it did).
+    const ItemListing before = ReadPictureListing();
+    if (guiStop_) {
+        EndDownload(false);
+        return;
     }
     ctx_.LastResult = WriteUnlessStopped(bytes);
     if (ctx_.LastResult != 0 || guiStop_) {
         EndDownload(false, ctx_.Lang_Err_WriteData);
         return;
     }
-    // The printer does not answer the write: the list read afterwards tells whether it took it.
     const std::string listed = language == FileLanguage::Dpl ? name + ".BMP" : name;
-    const bool read = ReadPictures();
-    bool shown = false;
-    for (const StoredObjectEntry& e : pictures_->Entries()) shown = shown || e.Name == listed;
-    if (read && shown) EndDownload(true);
-    else EndDownload(false, texts_.ErrIo);
+    const ItemListing after = ReadPictureListing();
+    const DownloadListed verdict =
+        after ? JudgeDownloadListing(*after, before, listed, size, false) : DownloadListed::NotListed;
+    const std::string shown = DecodeText(listed, ctx_.AnsiCodePage);
+    switch (verdict) {
+        case DownloadListed::New:
+            return EndDownload(true);
+        case DownloadListed::NotListed:
+            return EndDownload(false, texts_.ErrIo);
+        case DownloadListed::NotNew:
+            return EndDownload(false, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_GraphicNotNew", "{0}")), "{0}", shown));
+        case DownloadListed::ListedBefore:
+            return EndDownload(false, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_GraphicListedBefore", "{0}")),
+                                                       "{0}", shown));
+        case DownloadListed::NoListingBefore:
+            return EndDownload(false, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_GraphicNoListingBefore", "{0}")),
+                                                       "{0}", shown));
+    }
 }
 
 void TfrmDLFile::StartV1Download(std::vector<uint8_t> image, const std::string& name) {

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/download_listing.h"
 #include "comm/stored_files.h"
 #include "ui/transfer/transfer_controls.h"
 #include "ui/transfer/transfer_window.h"
@@ -112,6 +113,9 @@ private:
     bool SafeName(FileLanguage language, const std::string& name);
     // The picture, template and auto-template reads; true when the printer answered.
     bool ReadPictures();
+    // The picture listing of a TSPL, DPL or ZPL printer (sizes from ZPL), shown in the list;
+    // nullopt when none came (and for V1).
+    ItemListing ReadPictureListing();
     bool ReadTemplates();
     bool ReadAutoTemplates();
     bool ReadListOfType(int fileType);

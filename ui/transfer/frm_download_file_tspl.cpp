@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "comm/download_listing.h"
 #include "comm/lib_modules.h"
 #include "comm/piece_writer.h"
 #include "comm/tspl_files.h"
@@ -173,13 +174,18 @@ void T_frmDownloadFile_TSPL::Download(std::string& restart) {
     TsplFileListing listing;
     TsplListFiles(ctx_, storage, listing);
     if (Stopped()) return;  // no message after a close
-    auto lists = [](const TsplFileListing& l, const std::string& name) {
-        return l.ended && std::any_of(l.names.begin(), l.names.end(),
-                                      [&](const TsplListedName& n) { return n.whole && n.bytes == name; });
+    // The listing gives names only.
+    auto items = [](const TsplFileListing& l) -> ItemListing {
+        if (!l.ended) return std::nullopt;
+        std::vector<ListedItem> out;
+        for (const TsplListedName& n : l.names)
+            if (n.whole) out.push_back({n.bytes, std::nullopt});
+        return out;
     };
+    const ItemListing after = items(listing), listedBefore = items(before);
     // The files not confirmed: not listed afterwards, listed before already, or listed afterwards
     // with no listing before to tell.
-    std::vector<std::string> notListed, listedBefore, noListingBefore;
+    std::vector<std::string> notListed, listedAlready, noListingBefore;
     for (size_t i = 0; i < storedNames.size(); ++i) {
         const std::optional<std::string>& name = storedNames[i];
         if (!name) {
@@ -187,12 +193,21 @@ void T_frmDownloadFile_TSPL::Download(std::string& restart) {
             continue;
         }
         const std::string shown = DecodeText(*name, ctx_.AnsiCodePage);
-        if (!lists(listing, *name))
-            notListed.push_back(shown);
-        else if (!before.ended)
-            noListingBefore.push_back(shown);
-        else if (lists(before, *name))
-            listedBefore.push_back(shown);
+        switch (JudgeDownloadListing(after.value_or(std::vector<ListedItem>{}), listedBefore, *name, std::nullopt,
+                                     false)) {
+            case DownloadListed::New:
+                break;
+            case DownloadListed::NotListed:
+                notListed.push_back(shown);
+                break;
+            case DownloadListed::NotNew:  // the listing gives no sizes: not here
+            case DownloadListed::ListedBefore:
+                listedAlready.push_back(shown);
+                break;
+            case DownloadListed::NoListingBefore:
+                noListingBefore.push_back(shown);
+                break;
+        }
     }
     std::vector<std::string> lines;
     auto add = [&](const char* key, const std::vector<std::string>& names) {
@@ -200,7 +215,7 @@ void T_frmDownloadFile_TSPL::Download(std::string& restart) {
             lines.push_back(ReplaceTextFirst(LangText(ctx_, key), "{0}", JoinText(names, ", ")));
     };
     add(LangKey("FormDownloadFile_TSPL_NotListed", "{0}"), notListed);
-    add(LangKey("FormDownloadFile_TSPL_ListedBefore", "{0}"), listedBefore);
+    add(LangKey("FormDownloadFile_TSPL_ListedBefore", "{0}"), listedAlready);
     add(LangKey("FormDownloadFile_TSPL_NoListingBefore", "{0}"), noListingBefore);
     if (lines.empty())
         ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);

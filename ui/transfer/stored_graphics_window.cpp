@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "comm/download_listing.h"
 #include "comm/lib_modules.h"
 #include "comm/piece_writer.h"
 #include "comm/transfer_engine.h"
@@ -262,19 +263,23 @@ void StoredGraphicsWindow::ConfirmDownload(const std::function<GraphicsListing()
     PrtSessionClose(ctx_);
     if (EndOfReadsStopped()) return;
     if (!listed) return ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_GraphicNoListing"));
-    auto same = [&](const std::string& n) {
-        return graphic.ignoreCase ? SameTextNoCase(n, graphic.name) : n == graphic.name;
-    };
-    const bool newName = graphic.listedBefore &&
-                         std::none_of(graphic.listedBefore->begin(), graphic.listedBefore->end(), same);
-    bool holds = false, isNew = false;
-    for (const ListedGraphic& g : *listed) {
-        if (!same(g.name)) continue;
-        holds = true;
-        if (g.bytes ? *g.bytes == graphic.bytes : newName) isNew = true;
+    const char* key = nullptr;
+    switch (JudgeDownloadListing(*listed, graphic.listedBefore, graphic.name, graphic.bytes, graphic.ignoreCase)) {
+        case DownloadListed::New:
+            return ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+        case DownloadListed::NotListed:
+            key = LangKey("FormDLF_GraphicNotListed", "{0}");
+            break;
+        case DownloadListed::NotNew:
+            key = LangKey("FormDLF_GraphicNotNew", "{0}");
+            break;
+        case DownloadListed::ListedBefore:
+            key = LangKey("FormDLF_GraphicListedBefore", "{0}");
+            break;
+        case DownloadListed::NoListingBefore:
+            key = LangKey("FormDLF_GraphicNoListingBefore", "{0}");
+            break;
     }
-    if (isNew) return ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
-    const char* key = holds ? LangKey("FormDLF_GraphicNotNew", "{0}") : LangKey("FormDLF_GraphicNotListed", "{0}");
     ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, key), "{0}", DecodeText(graphic.name, ctx_.AnsiCodePage)));
 }
 

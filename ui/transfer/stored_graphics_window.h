@@ -141,18 +141,19 @@ protected:
     struct NewGraphic {
         std::string name;         // the printer's bytes
         bool ignoreCase = false;  // a listed name that differs in ASCII case only is this one
-        uint64_t bytes = 0;       // its size, where the listing gives sizes
-        // The names the printer listed before the download (nullopt: no listing read then).
-        std::optional<std::vector<std::string>> listedBefore;
+        std::optional<uint64_t> bytes;  // its size, where the listing gives sizes
+        // The listing read before the download (nullopt: the printer sent none then).
+        GraphicsListing listedBefore;
     };
     // The end of a download whose pieces all went: reads() (the window's reads on the open port,
     // returning the listing read after the download) runs inside the way out, the open-once
     // bracket is closed, and unless a stop came in the reads, the message. The success message
-    // only when the listing shows the new graphic: an entry of its name whose size, where the
-    // listing gives one, is the new one, and where it gives none, of a name that the listing
-    // before the download did not hold (an entry from before the download is listed whether or
-    // not the printer took the new graphic). Otherwise that the download could not be confirmed:
-    // not listed, or listed only as the entry from before.
+    // only when the listing shows the new graphic as new (JudgeDownloadListing,
+    // comm/download_listing.h): an entry of its name, at its size where the listing gives sizes,
+    // that the listing before the download did not hold (an entry from before the download is
+    // listed whether or not the printer took the new graphic). Otherwise that the download could
+    // not be confirmed: not listed, listed only as the entry from before, or no listing before it
+    // to tell.
     void ConfirmDownload(const std::function<GraphicsListing()>& reads, const NewGraphic& graphic);
     // The download has ended, whatever its end: the window puts its button back.
     virtual void DownloadEnded() = 0;

@@ -113,10 +113,12 @@ TEST_F(RealUsb, TakesThePrinterInterfaceAndGivesTheKernelDriverBack) {
     EXPECT_EQ(bed.Refused(printer), std::vector<std::string>{});
 }
 
-// A printer whose first alternate setting is one-way (protocol 1, bulk out only) and whose
-// second is two-way: the port takes the two-way one and reads the replies; in the other order
-// too.
+// A printer whose first alternate setting is one-way (protocol 1, bulk out only), or of a
+// vendor's own protocol (0xFF) with a bulk in, and whose second is two-way: the port takes the
+// two-way one and reads the replies; in the other order too.
 TEST_F(RealUsb, TakesTheTwoWayAlternateSettingWhateverTheirOrder) {
+    UsbAltSettingSpec vendor = PrinterAltSetting(true, 0x03, 0x84);
+    vendor.protocol = 0xFF;
     struct Case {
         const char* what;
         std::vector<UsbAltSettingSpec> settings;
@@ -125,6 +127,8 @@ TEST_F(RealUsb, TakesTheTwoWayAlternateSettingWhateverTheirOrder) {
     const std::vector<Case> cases = {
         {"one-way, then two-way", {PrinterAltSetting(false, 0x03, 0), PrinterAltSetting(true, 0x02, 0x81)}, 1},
         {"two-way, then one-way", {PrinterAltSetting(true, 0x02, 0x81), PrinterAltSetting(false, 0x03, 0)}, 0},
+        {"vendor's with bulk in, then two-way", {vendor, PrinterAltSetting(true, 0x02, 0x81)}, 1},
+        {"two-way, then vendor's with bulk in", {PrinterAltSetting(true, 0x02, 0x81), vendor}, 0},
     };
     sim->SetValue("fw_text", "replies");
     for (const Case& c : cases) {
