@@ -12,15 +12,23 @@ constexpr int kSilentBeforeAskAgain = 2;
 constexpr int kSilentFromTheStart = 3;
 
 // One value with its whole wait; nullopt when no byte came.
-std::optional<std::string> ReadOne(Context& ctx, const NamedValueAsk& ask, int& requests) {
+std::optional<std::string> ReadOne(Context& ctx, const NamedValueAsk& ask) {
     // What is still pending belongs to an earlier request.
     DrainPrinterInput(ctx);
-    ++requests;
     std::string bytes;
     const std::string name(ask.Name);
-    const bool answered = ask.Read == NamedValueRead::GetValEof
-                              ? GetValEOFBytes(ctx, name, ctx.Timing.WifiEofReadPauseMs, bytes)
-                              : GetValBytesReply(ctx, name, bytes);
+    bool answered = false;
+    switch (ask.Read) {
+        case NamedValueRead::GetVal:
+            answered = GetValBytesReply(ctx, name, bytes);
+            break;
+        case NamedValueRead::GetValEof:
+            answered = GetValEOFBytes(ctx, name, ctx.Timing.WifiEofReadPauseMs, bytes);
+            break;
+        case NamedValueRead::GetValWait:
+            answered = GetValWaitBytes(ctx, name, ctx.Timing.GetValPauseMs, bytes);
+            break;
+    }
     if (!answered) return std::nullopt;
     return bytes;
 }
@@ -37,7 +45,7 @@ NamedValueSeries ReadNamedValueSeries(Context& ctx, std::span<const NamedValueAs
             series.Stopped = true;
             break;
         }
-        series.Values[i] = ReadOne(ctx, asks[i], series.Requests);
+        series.Values[i] = ReadOne(ctx, asks[i]);
         if (series.Values[i]) {
             lastAnswered = i;
             silent = 0;
@@ -53,11 +61,12 @@ NamedValueSeries ReadNamedValueSeries(Context& ctx, std::span<const NamedValueAs
         }
         if (silent < kSilentBeforeAskAgain) continue;
         // A value it answered before, asked again: a working module answers it as it did.
-        if (ExchangeStopped(ctx) || !ReadOne(ctx, asks[*lastAnswered], series.Requests)) {
+        if (ExchangeStopped(ctx) || !ReadOne(ctx, asks[*lastAnswered])) {
             series.Stopped = true;
             break;
         }
         silent = 0;
     }
+    if (!lastAnswered && !asks.empty()) series.Stopped = true;
     return series;
 }

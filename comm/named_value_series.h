@@ -14,7 +14,8 @@
 //    answer from the start mean it has stopped (a working module lacks at most a few of the
 //    series' values, never all of its first three).
 // A stopped module costs three value waits; the series ends there, and the values not read are
-// missing. A stop of the exchange (ExchangeStopped) ends the series at once in the same way.
+// missing. A series shorter than that which brought no answer at all counts as stopped too, and a
+// stop of the exchange (ExchangeStopped) ends the series at once in the same way.
 //
 // This rule is the named-value reads' own; the key reads tell a stopped printer by theirs.
 #include <optional>
@@ -26,8 +27,9 @@
 struct Context;
 
 // How one value is read: GetValBytesReply (the pause Timing.GetValPauseMs, one read of up to 512
-// bytes) or GetValEOFBytes with the pause Timing.WifiEofReadPauseMs (a read to the end).
-enum class NamedValueRead { GetVal, GetValEof };
+// bytes), GetValEOFBytes with the pause Timing.WifiEofReadPauseMs (a read to the end), or
+// GetValWaitBytes with the pause Timing.GetValPauseMs (up to three reads, to the first zero byte).
+enum class NamedValueRead { GetVal, GetValEof, GetValWait };
 
 struct NamedValueAsk {
     std::string_view Name;  // with its double quotes, as the readers take it
@@ -38,10 +40,8 @@ struct NamedValueSeries {
     // One per ask, in order: the answer's bytes without its zero bytes, or nullopt for a value with
     // no answer at all (one the module lacks, or one not asked because the series had ended).
     std::vector<std::optional<std::string>> Values;
-    // The module stopped answering (or the exchange was stopped): the series ended early.
+    // The module stopped answering, or answered none of the values, or the exchange was stopped.
     bool Stopped = false;
-    // Getval requests written, the asks again included.
-    int Requests = 0;
 };
 
 // The whole series: every value in order, on the open port.

@@ -309,25 +309,34 @@ bool GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes)
     return answered;
 }
 
-void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
-    text.clear();
+bool GetValWaitBytes(Context& ctx, const std::string& name, int pauseMs, std::string& bytes) {
+    bytes.clear();
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, pauseMs);
     std::vector<uint8_t> buf(kReplySize, 0), gathered;
     int got = 0;
+    bool answered = false;
     for (int i = 0; i < 3; ++i) {
         got = 0;
         ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
         got = std::clamp(got, 0, kReplySize);
+        answered = answered || got > 0;
         auto end = buf.begin() + got;
         auto nul = std::find(buf.begin(), end, uint8_t{0});
         gathered.insert(gathered.end(), buf.begin(), nul);
         if (nul != end) {
-            text = DecodeText(gathered, ctx.AnsiCodePage);  // the first zero byte ends the reply
-            return;
+            bytes.assign(gathered.begin(), gathered.end());  // the first zero byte ends the reply
+            return true;
         }
     }
-    if (got > 0) text = DecodeText(gathered, ctx.AnsiCodePage);
+    if (got > 0) bytes.assign(gathered.begin(), gathered.end());
+    return answered;
+}
+
+void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
+    std::string bytes;
+    GetValWaitBytes(ctx, name, pauseMs, bytes);
+    text = DecodeText(std::string_view(bytes), ctx.AnsiCodePage);
 }
 
 bool GetValEOFBytes(Context& ctx, const std::string& name, int pauseMs, std::string& bytes) {
