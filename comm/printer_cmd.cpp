@@ -37,6 +37,14 @@ std::vector<uint8_t> DoBytes(const Context& ctx, const std::string& action) {
 
 int WriteDo(Context& ctx, const std::string& action) { return WriteBuilt(ctx, DoBytes(ctx, action)); }
 
+// The bytes of a reply but its zero bytes, as they came.
+std::string NonZeroBytes(std::span<const uint8_t> reply) {
+    std::string bytes;
+    for (uint8_t b : reply)
+        if (b != 0) bytes += static_cast<char>(b);
+    return bytes;
+}
+
 // One read of up to 512 bytes; the non-zero bytes as they came (answered: whether any byte came,
 // a zero too). The code goes to LastResult.
 std::string ReadReplyBytes(Context& ctx, bool* answered = nullptr) {
@@ -45,10 +53,7 @@ std::string ReadReplyBytes(Context& ctx, bool* answered = nullptr) {
     ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
     got = std::clamp(got, 0, kReplySize);
     if (answered) *answered = got > 0;
-    std::string bytes;
-    for (int i = 0; i < got; ++i)
-        if (buf[static_cast<size_t>(i)] != 0) bytes += static_cast<char>(buf[static_cast<size_t>(i)]);
-    return bytes;
+    return NonZeroBytes(std::span(buf).first(static_cast<size_t>(got)));
 }
 
 // One read of up to 512 bytes; the non-zero bytes as text in the ANSI code page (the code page
@@ -304,36 +309,53 @@ bool GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes)
     return answered;
 }
 
-void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
-    text.clear();
+bool GetValWaitBytes(Context& ctx, const std::string& name, int pauseMs, std::string& bytes) {
+    bytes.clear();
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, pauseMs);
     std::vector<uint8_t> buf(kReplySize, 0), gathered;
     int got = 0;
+    bool answered = false;
     for (int i = 0; i < 3; ++i) {
         got = 0;
         ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
         got = std::clamp(got, 0, kReplySize);
+        answered = answered || got > 0;
         auto end = buf.begin() + got;
         auto nul = std::find(buf.begin(), end, uint8_t{0});
         gathered.insert(gathered.end(), buf.begin(), nul);
         if (nul != end) {
-            text = DecodeText(gathered, ctx.AnsiCodePage);  // the first zero byte ends the reply
-            return;
+            bytes.assign(gathered.begin(), gathered.end());  // the first zero byte ends the reply
+            return true;
         }
     }
-    if (got > 0) text = DecodeText(gathered, ctx.AnsiCodePage);
+    if (got > 0) bytes.assign(gathered.begin(), gathered.end());
+    return answered;
 }
 
-void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
-    text.clear();
+void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
+    std::string bytes;
+    GetValWaitBytes(ctx, name, pauseMs, bytes);
+    text = DecodeText(std::string_view(bytes), ctx.AnsiCodePage);
+}
+
+bool GetValEOFBytes(Context& ctx, const std::string& name, int pauseMs, std::string& bytes) {
+    bytes.clear();
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, pauseMs);
     std::vector<uint8_t> buf(kReplySize, 0);
     int got = 0;
     ctx.LastResult = PrtReadDataEOF(ctx, buf.data(), 0, kReplySize, 0, 0, got);
     got = std::clamp(got, 0, kReplySize);
-    if (ctx.LastResult == 0) text = AnsiTextSkipNul(ctx, std::span(buf).first(static_cast<size_t>(got)));
+    if (ctx.LastResult != 0) return false;
+    bytes = NonZeroBytes(std::span(buf).first(static_cast<size_t>(got)));
+    return got > 0;
+}
+
+void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text) {
+    std::string bytes;
+    GetValEOFBytes(ctx, name, pauseMs, bytes);
+    text = AnsiTextSkipNul(ctx, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 namespace {

@@ -237,9 +237,13 @@ bool GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes)
 // The command unless name is empty; pause pauseMs; up to three reads of 512 bytes appended as
 // text, ending at once at the first zero byte; empty when the third read brought nothing.
 void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text);
+// As GetValWait, the bytes as they came. True when any of the reads brought a byte.
+bool GetValWaitBytes(Context& ctx, const std::string& name, int pauseMs, std::string& bytes);
 // The command unless name is empty; pause; one read to end (512 bytes, end byte 0); the non-zero
 // bytes as text, empty when the read code is not 0.
 void GetValEOF(Context& ctx, const std::string& name, int pauseMs, std::string& text);
+// As GetValEOF, the non-zero bytes as they came. True when the read brought a byte (its code 0).
+bool GetValEOFBytes(Context& ctx, const std::string& name, int pauseMs, std::string& bytes);
 // GetVal and GetValEOF without a name, for a reply that nothing asks for now (an answer the
 // printer sends when it is done, a setval's optional reply): the read is made only when the reply
 // has begun within the pause (Timing.GetValPauseMs, or pauseMs), and then gathers it up to its

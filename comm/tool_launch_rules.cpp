@@ -14,7 +14,7 @@ namespace {
 constexpr uint16_t CmdSetKeyId = 312;
 
 bool Tail(const Context& ctx, const std::string& list) { return IsModelInTailList(ctx.CurPrinterModel, list); }
-bool Framed(const Context& ctx, const std::string& list) { return IsModelInList(ctx.CurPrinterModel, list); }
+bool ModelInList(const Context& ctx, const std::string& list) { return IsModelInList(ctx.CurPrinterModel, list); }
 
 }  // namespace
 
@@ -69,8 +69,8 @@ bool ReadLaunchCmdSet(Context& ctx, uint8_t& value) {
 }
 
 int PrintTextCmdSetList(const Context& ctx) {
-    if (Framed(ctx, ",G5PLUS,QV-K715E,ZOKI7,ZOKI,HXB-27M,QV-K759E,QV-K741E,UX-X47-L6,")) return 1;
-    if (Framed(ctx, ",QV-K715ES,")) return 2;
+    if (ModelInList(ctx, ",G5PLUS,QV-K715E,ZOKI7,ZOKI,HXB-27M,QV-K759E,QV-K741E,UX-X47-L6,")) return 1;
+    if (ModelInList(ctx, ",QV-K715ES,")) return 2;
     return 0;
 }
 
@@ -102,9 +102,9 @@ LaunchChoice ChooseWifiWindow(Context& ctx) {
     c.NoticeKind = 1;
     const std::string reset = ReadParameterSet(ctx, "R846PRO_WifiReset");
     const std::string type1List = ",X6,KR637,WZ5,WZ5L,";
-    if (Framed(ctx, reset)) {
+    if (ModelInList(ctx, reset)) {
         c = {"TfrmWifiSetting_Mobile_3", 1, true, reset, 1};
-    } else if (type1 || Framed(ctx, type1List) || ctx.ModelCap_0103510004 == 1) {
+    } else if (type1 || ModelInList(ctx, type1List) || ctx.ModelCap_0103510004 == 1) {
         c = {"TfrmWifiSetting_Mobile_2", 2, true, type1List, 1};
     } else if (ctx.ModelCap_0103510004 == 2) {
         c = {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", 5, false, "ModelCap_0103510004", 1};
@@ -117,7 +117,7 @@ LaunchChoice ChooseWifiWindow(Context& ctx) {
 }
 
 std::string ChooseFirmwareWindow(Context& ctx) {
-    return Framed(ctx, ReadParameterSet(ctx, "W86P_DFU")) ? "TfrmDFU_K715S" : "";
+    return ModelInList(ctx, ReadParameterSet(ctx, "W86P_DFU")) ? "TfrmDFU_K715S" : "";
 }
 
 std::string ChooseDownloadFontWindow(Context& ctx) {

@@ -1,6 +1,6 @@
 // The printer information window against the printer simulator: the rows each model gets and
 // where they stand, the values asked and how they are shown (the printed distance in the user's
-// decimal separator), an empty answer ending the queries, and the port.
+// decimal separator), a printer lacking a value or answering none, and the port.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -107,34 +107,65 @@ TEST_F(InfoWindow, ModelInNoListGetsNoRowsAndNoQuestions) {
     for (QLabel* l : win->findChildren<QLabel*>()) EXPECT_FALSE(l->isVisible()) << l->objectName().toStdString();
 }
 
-// A value the printer does not answer ends the queries, and the window says so.
-TEST_F(InfoWindow, AnUnansweredValueEndsTheQueriesAndSaysSo) {
+// A printer that lacks a value (no answer at all) or answers it empty: every other value is still
+// asked and shown, the missing one's row keeps its placeholder, and no box says that the printer
+// did not answer.
+TEST_F(InfoWindow, APrinterLackingAValueShowsEveryOtherOne) {
     Start("QV-R846PRO");
-    SetAll("1000");
-    sim->SetValue("printer", "");
-    sim->SetFault("getval:printer", printer_sim::Fault::NoReply());
-    Show();
-    EXPECT_EQ(Values(), (std::vector<std::string>{P, P, P, P}));
-    EXPECT_EQ(Asked(), std::vector<std::string>{"printer"});
-    const std::string noAnswer = LangText(ctx, "Lang_PrinterNoAnswer");
-    EXPECT_FALSE(noAnswer.empty());
-    ASSERT_EQ(t.boxes->boxes.size(), 1u);
-    EXPECT_EQ(t.boxes->boxes[0].text, noAnswer);
-    EXPECT_EQ(t.boxes->boxes[0].icon, MsgIcon::Error);
-
-    // A later unanswered value keeps what came before it; so does an unanswered distance.
-    for (const char* unanswered : {"printer_version", "mileage"}) {
-        SCOPED_TRACE(unanswered);
+    struct Case {
+        const char* lacking;
+        bool answeredEmpty;  // else no answer at all
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"printer", false, {P, "SN0042", "V2.10", "25.4m"}},
+        {"printer", true, {P, "SN0042", "V2.10", "25.4m"}},
+        {"serial_no", false, {"QV-R846PRO", P, "V2.10", "25.4m"}},
+        {"printer_version", false, {"QV-R846PRO", "SN0042", P, "25.4m"}},
+        {"mileage", false, {"QV-R846PRO", "SN0042", "V2.10", P}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lacking) + (c.answeredEmpty ? " empty" : " unanswered"));
         win.reset();
         sim->ClearFaults();
         sim->ClearLog();
         t.boxes->boxes.clear();
         SetAll("1000");
-        sim->SetFault(std::string("getval:") + unanswered, printer_sim::Fault::NoReply());
+        if (c.answeredEmpty) sim->SetValue(c.lacking, "");
+        else sim->SetFault(std::string("getval:") + c.lacking, printer_sim::Fault::NoReply());
         Show();
-        const bool version = std::string(unanswered) == "printer_version";
-        EXPECT_EQ(Values(), (std::vector<std::string>{"QV-R846PRO", "SN0042", version ? P : "V2.10", P}));
-        EXPECT_EQ(t.boxes->Texts(), std::vector<std::string>{noAnswer});
+        EXPECT_EQ(Values(), c.shown);
+        EXPECT_EQ(Asked(), (std::vector<std::string>{"printer", "serial_no", "printer_version", "mileage"}));
+        EXPECT_TRUE(t.boxes->boxes.empty());
+    }
+}
+
+// A printer that answers no value at all: with nothing answered to ask again, three values with no
+// answer from the start (or every value of a shorter series) say that the printer did not answer;
+// the rows keep their placeholders.
+TEST_F(InfoWindow, APrinterThatAnswersNoValueSaysSo) {
+    const std::string noAnswer = LangText(ctx, "Lang_PrinterNoAnswer");
+    ASSERT_FALSE(noAnswer.empty());
+    struct Case {
+        const char* model;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {{"QV-R846PRO", {"printer", "serial_no", "printer_version"}},
+                          {"QV-K715U", {"printer_version", "mileage"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        if (win) win->close();  // its port closed before the next printer's
+        win.reset();
+        t.boxes->boxes.clear();
+        Start(c.model);
+        SetAll("1000");
+        sim->SetFault("getval", printer_sim::Fault::NoReply());
+        Show();
+        EXPECT_EQ(Values(), (std::vector<std::string>{P, P, P, P}));
+        EXPECT_EQ(Asked(), c.asked);
+        ASSERT_EQ(t.boxes->boxes.size(), 1u);
+        EXPECT_EQ(t.boxes->boxes[0].text, noAnswer);
+        EXPECT_EQ(t.boxes->boxes[0].icon, MsgIcon::Error);
     }
 }
 

@@ -174,8 +174,9 @@ TEST_F(TestMainTest, WifiReadAnsweredNgShowsTheReadErrorAndReadsNoValue) {
     EXPECT_FALSE(ctx.PortOpenedOnce);
 }
 
-// A printer that answers neither the action nor the values: the read says that the printer did
-// not answer, at its first unanswered value, and logs no value.
+// A printer that answers neither the action nor the values: with nothing answered to ask again,
+// three values in a row with no answer tell a printer that stopped; the read says that the printer
+// did not answer and logs no value.
 TEST_F(TestMainTest, WifiReadOfASilentPrinterSaysSoAndLogsNoValue) {
     h.Start("QV-R671");
     ctx.DeveloperMode = true;
@@ -187,13 +188,66 @@ TEST_F(TestMainTest, WifiReadOfASilentPrinterSaysSoAndLogsNoValue) {
     Window().mitemPara_Wifi_Name_Get02->trigger();
     std::vector<std::string> sent;
     for (const LogEntry& e : h.Commands()) sent.push_back(printer_sim::KindName(e.kind) + " " + e.name);
-    EXPECT_EQ(sent, (std::vector<std::string>{"do wifi_read_params", "getval wifi_mode"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"do wifi_read_params", "getval wifi_mode", "getval wifi_name",
+                                              "getval wifi_password"}));
     ASSERT_EQ(h.t.boxes->boxes.size(), 1u);
     EXPECT_EQ(h.t.boxes->boxes[0].text, LangText(ctx, "Lang_PrinterNoAnswer"));
     const std::string log = std::filesystem::exists(GetDebugLogFile(ctx)) ? ReadFileText(GetDebugLogFile(ctx)) : "";
     EXPECT_EQ(log.find("DHCP:["), std::string::npos) << log;
     EXPECT_EQ(log.find("wifi mac"), std::string::npos) << log;
     EXPECT_FALSE(ctx.PortOpenedOnce);
+}
+
+// A printer that lacks one value (here "wifi_mac", then two in a row): every other value is read
+// and logged, the missing ones are left out of the log, and no box says the printer did not answer;
+// after two values in a row with no answer, the last one it answered is asked again.
+TEST_F(TestMainTest, WifiReadOfAPrinterLackingValuesLogsEveryOtherOne) {
+    h.Start("QV-R671");
+    ctx.DeveloperMode = true;
+    std::filesystem::create_directories(DevMarkerDir(ctx));
+    const std::pair<const char*, const char*> values[] = {{"wifi_mode", "1"},          {"wifi_name", "lab-net"},
+                                                          {"wifi_password", "s3cret-99"}, {"wifi_ip", "10.0.0.7"},
+                                                          {"wifi_mac", "aa:bb:cc:dd:ee:ff"}, {"wifi_dhcp", "0"}};
+    for (const auto& [name, value] : values) h.sim->SetValue(name, value);
+    struct Case {
+        std::vector<std::string> lacking;
+        std::vector<std::string> asked;
+        std::vector<std::string> logged;
+        std::vector<std::string> notLogged;
+    };
+    const Case cases[] = {
+        {{"wifi_mac"},
+         {"wifi_mode", "wifi_name", "wifi_password", "wifi_ip", "wifi_mac", "wifi_dhcp"},
+         {"工作模式:[1]", "wifi名称:[lab-net]", "wifi密码:[***]", "ip地址:[10.0.0.7]", "DHCP:[0]"},
+         {"wifi mac"}},
+        {{"wifi_name", "wifi_password"},
+         {"wifi_mode", "wifi_name", "wifi_password", "wifi_mode", "wifi_ip", "wifi_mac", "wifi_dhcp"},
+         {"工作模式:[1]", "ip地址:[10.0.0.7]", "wifi mac地址:[aa:bb:cc:dd:ee:ff]", "DHCP:[0]"},
+         {"wifi名称", "wifi密码"}},
+    };
+    ctx.AnsiCodePage = "CP936";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lacking.front());
+        h.sim->ClearFaults();
+        for (const std::string& n : c.lacking) h.sim->SetFault("getval:" + n, printer_sim::Fault::NoReply());
+        h.Commands();
+        h.sim->ClearLog();
+        h.t.boxes->boxes.clear();
+        std::filesystem::remove(GetDebugLogFile(ctx));
+        Window().mitemPara_Wifi_Name_Get02->trigger();
+        std::vector<std::string> asked;
+        for (const LogEntry& e : OfKind(CmdKind::GetVal)) asked.push_back(e.name);
+        EXPECT_EQ(asked, c.asked);
+        const std::string log = DecodeText(ReadFileText(GetDebugLogFile(ctx)), ctx.AnsiCodePage);
+        size_t at = 0;
+        for (const std::string& line : c.logged) {
+            at = log.find(line + "\r\n", at);
+            EXPECT_NE(at, std::string::npos) << line;
+        }
+        for (const std::string& label : c.notLogged) EXPECT_EQ(log.find(label), std::string::npos) << label;
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_FALSE(ctx.PortOpenedOnce);
+    }
 }
 
 TEST_F(TestMainTest, WifiItemsOnAPortThatDoesNotOpenEndTheirBracket) {

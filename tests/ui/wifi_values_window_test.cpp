@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 
 #include "core/common_texts.h"
@@ -66,6 +68,58 @@ std::unique_ptr<TWifiValuesForm> OpenIn(SimWindowHarness& world, const char* cla
     EXPECT_NE(w, nullptr);
     if (w) w->show();
     return w;
+}
+
+// The values a module of the tests holds: the mode as given, DHCP off.
+void SeedValues(SimWindowHarness& world, const std::string& mode) {
+    const std::pair<const char*, std::string> values[] = {
+        {"wifi_version", "WM-2.3"}, {"wifi_mac", "AA:BB:CC:DD:EE:01"}, {"wifi_mode", mode},
+        {"wifi_name", "Lab-Net"},   {"wifi_password", "Secret-99"},    {"wifi_dhcp", "1"},
+        {"wifi_ip", "10.0.0.7"},    {"wifi_ap_channel", "11"}};
+    for (const auto& [n, v] : values) world.sim->SetValue(n, v);
+}
+
+// The values a read asks for, in their order.
+std::vector<std::string> AllValueNames() {
+    return {"wifi_version", "wifi_mac", "wifi_mode", "wifi_name", "wifi_password", "wifi_dhcp", "wifi_ip",
+            "wifi_ap_channel"};
+}
+
+// The names of the getvals the printer received, in order.
+std::vector<std::string> AskedOf(const SimWindowHarness& world) {
+    std::vector<std::string> asked;
+    for (const LogEntry& e : world.Commands())
+        if (e.kind == CmdKind::GetVal) asked.push_back(e.name);
+    return asked;
+}
+
+// What the window shows of each value: the edits' texts, the lists' selected items ("-1" none).
+std::map<std::string, std::string> ShownOf(const TWifiValuesForm& w) {
+    std::map<std::string, std::string> out;
+    for (const QLineEdit* e : {w.Edit1, w.Edit2, w.Edit7, w.txtBTPWD, w.Edit3, w.Edit4, w.Edit5, w.Edit6})
+        out[e->objectName().toStdString()] = e->text().toStdString();
+    for (const QComboBox* c : {w.cmbInternationalCharacter, w.ComboBox1, w.ComboBox4})
+        out[c->objectName().toStdString()] = std::to_string(c->currentIndex());
+    return out;
+}
+
+// ShownOf after a read of SeedValues(mode) by a module lacking the named values: their controls
+// show nothing.
+std::map<std::string, std::string> ShownLacking(const std::vector<std::string>& lacking,
+                                                const std::string& mode = "1") {
+    std::map<std::string, std::string> out = {
+        {"Edit1", "WM-2.3"},  {"Edit2", "AA:BB:CC:DD:EE:01"}, {"cmbInternationalCharacter", mode == "1" ? "0" : "1"},
+        {"Edit7", "Lab-Net"}, {"txtBTPWD", "Secret-99"},      {"ComboBox1", "1"},
+        {"Edit3", "10.0.0.7"}, {"Edit4", "Lab-Net"},          {"Edit5", "Secret-99"},
+        {"Edit6", "10.0.0.7"}, {"ComboBox4", "10"}};
+    const std::map<std::string, std::vector<std::string>> controls = {
+        {"wifi_version", {"Edit1"}},      {"wifi_mac", {"Edit2"}},
+        {"wifi_mode", {"cmbInternationalCharacter"}}, {"wifi_name", {"Edit7", "Edit4"}},
+        {"wifi_password", {"txtBTPWD", "Edit5"}},     {"wifi_dhcp", {"ComboBox1"}},
+        {"wifi_ip", {"Edit3", "Edit6"}},              {"wifi_ap_channel", {"ComboBox4"}}};
+    for (const std::string& n : lacking)
+        for (const std::string& c : controls.at(n)) out[c] = c.rfind("Edit", 0) == 0 || c == "txtBTPWD" ? "" : "-1";
+    return out;
 }
 
 class WifiValuesWindowTest : public ::testing::Test {
@@ -193,10 +247,11 @@ TEST_F(WifiValuesWindowTest, TheModulesAnswerToTheReadRequest) {
     }
 }
 
-// A module that answers no value at all (no byte within the read's bound): the first value unanswered
-// ends the read, since every later one would wait its whole bound for nothing, and the window says
-// that the printer was not read, also where the read request's missing answer is no message.
-TEST_F(WifiValuesWindowTest, AValueWithNoAnswerAtAllEndsTheReadWithTheReadError) {
+// A module that answers no value at all (no byte within the read's bound): with nothing answered
+// to ask again, three values in a row with no answer from the start tell a module that has
+// stopped; the read ends there, and the window says that the printer was not read, also where the
+// read request's missing answer is no message.
+TEST_F(WifiValuesWindowTest, AModuleThatAnswersNoValueEndsTheReadWithTheReadError) {
     struct Case {
         const char* cls;
         Bytes answer;  // to do "wifi_read_params"; empty: none
@@ -209,12 +264,178 @@ TEST_F(WifiValuesWindowTest, AValueWithNoAnswerAtAllEndsTheReadWithTheReadError)
         world.sim->SetDoReply("wifi_read_params", c.answer);
         world.sim->SetFault("getval", printer_sim::Fault::NoReply());
         w->ReadButton->click();
-        std::vector<std::string> asked;
-        for (const LogEntry& e : world.Commands())
-            if (e.kind == CmdKind::GetVal) asked.push_back(e.name);
-        EXPECT_EQ(asked, std::vector<std::string>{"wifi_version"});
+        EXPECT_EQ(AskedOf(world), (std::vector<std::string>{"wifi_version", "wifi_mac", "wifi_mode"}));
         EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{world.ctx.Lang_Err_ReadData});
         EXPECT_TRUE(w->ReadButton->isEnabled());
+    }
+}
+
+// What tells a module that stopped answering from one that lacks some values: after two values in
+// a row with no answer, the last value it answered is asked again; with none answered yet, three in
+// a row from the start. A module that lacks values never trips it and shows no message; one that
+// stops ends the read with the read error after three value waits, and what it did not give shows
+// nothing (counted by the requests the printer received, not by the clock).
+TEST_F(WifiValuesWindowTest, AModuleThatStoppedIsToldByAValueItAnsweredAskedAgain) {
+    const std::vector<std::string> all = AllValueNames();
+    struct Case {
+        const char* name;
+        std::vector<std::string> lacking;   // never answered
+        std::vector<std::string> onlyOnce;  // answered once; then the module answers nothing more
+        std::vector<std::string> asked;
+        bool stopped;
+    };
+    const std::vector<Case> cases = {
+        {"lacks the version and the MAC", {"wifi_version", "wifi_mac"}, {}, all, false},
+        {"lacks the name and the password",
+         {"wifi_name", "wifi_password"},
+         {},
+         {"wifi_version", "wifi_mac", "wifi_mode", "wifi_name", "wifi_password", "wifi_mode", "wifi_dhcp", "wifi_ip",
+          "wifi_ap_channel"},
+         false},
+        {"lacks the last three",
+         {"wifi_dhcp", "wifi_ip", "wifi_ap_channel"},
+         {},
+         {"wifi_version", "wifi_mac", "wifi_mode", "wifi_name", "wifi_password", "wifi_dhcp", "wifi_ip",
+          "wifi_password", "wifi_ap_channel"},
+         false},
+        {"stops after the mode",
+         {},
+         {"wifi_version", "wifi_mac", "wifi_mode"},
+         {"wifi_version", "wifi_mac", "wifi_mode", "wifi_name", "wifi_password", "wifi_mode"},
+         true},
+        {"lacks the MAC, then stops after the name",
+         {"wifi_mac"},
+         {"wifi_version", "wifi_mode", "wifi_name"},
+         {"wifi_version", "wifi_mac", "wifi_mode", "wifi_name", "wifi_password", "wifi_dhcp", "wifi_name"},
+         true},
+    };
+    for (const char* cls : {kPlain, kG784}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(cls) + ": " + c.name);
+            SimWindowHarness world;
+            std::unique_ptr<TWifiValuesForm> w = OpenIn(world, cls);
+            SeedValues(world, "1");
+            for (const std::string& n : c.lacking) world.sim->SetFault("getval:" + n, printer_sim::Fault::NoReply());
+            if (!c.onlyOnce.empty()) {
+                world.sim->SetFault("getval", printer_sim::Fault::NoReply());
+                printer_sim::Fault once;
+                once.times = 1;
+                for (const std::string& n : c.onlyOnce) world.sim->SetFault("getval:" + n, once);
+            }
+            world.Commands();
+            world.sim->ClearLog();
+            w->ReadButton->click();
+            EXPECT_EQ(AskedOf(world), c.asked);
+            EXPECT_EQ(world.BoxTexts(),
+                      c.stopped ? std::vector<std::string>{world.ctx.Lang_Err_ReadData} : std::vector<std::string>{});
+            // Every value it did not give shows nothing, every other one what it gave.
+            std::vector<std::string> missing = c.lacking;
+            if (c.stopped)
+                for (const std::string& n : all)
+                    if (std::find(c.onlyOnce.begin(), c.onlyOnce.end(), n) == c.onlyOnce.end()) missing.push_back(n);
+            EXPECT_EQ(ShownOf(*w), ShownLacking(missing));
+        }
+    }
+}
+
+// A module that lacks one value reads every other one into its control, shows no message (the
+// window has none for a value the module does not give), and the missing value's control shows
+// nothing. A write with nothing changed then sends exactly what was read and nothing of the
+// missing value: its edit left empty or its list unchosen, it is neither checked nor sent. The
+// mode is the one value a write cannot do without (it decides which values go): the write asks
+// for it and sends nothing.
+TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeavesTheMissingOneAlone) {
+    const std::vector<std::string> staAll = {"setval wifi_mode 1", "setval wifi_password Secret-99",
+                                             "setval wifi_name Lab-Net", "setval wifi_dhcp disable",
+                                             "setval wifi_ip 10.0.0.7", "do wifi_update_params"};
+    const std::vector<std::string> apAll = {"setval wifi_mode 2", "setval wifi_password Secret-99",
+                                            "setval wifi_name Lab-Net", "setval wifi_ap_channel 11",
+                                            "setval wifi_ip 10.0.0.7", "do wifi_update_params"};
+    auto without = [](std::vector<std::string> lines, std::initializer_list<const char*> gone) {
+        for (const char* g : gone) std::erase(lines, std::string(g));
+        return lines;
+    };
+    struct Case {
+        const char* cls;
+        const char* mode;  // the module's "wifi_mode"
+        const char* lacking;
+        std::vector<std::string> sent;  // by a write with nothing changed
+    };
+    const std::vector<Case> cases = {
+        {kPlain, "1", "wifi_version", staAll},
+        {kPlain, "1", "wifi_mac", staAll},
+        {kPlain, "1", "wifi_mode", {}},
+        {kPlain, "1", "wifi_name", without(staAll, {"setval wifi_name Lab-Net"})},
+        {kPlain, "1", "wifi_password", without(staAll, {"setval wifi_password Secret-99"})},
+        // The address goes only with DHCP off, and the module's DHCP setting is not known.
+        {kPlain, "1", "wifi_dhcp", without(staAll, {"setval wifi_dhcp disable", "setval wifi_ip 10.0.0.7"})},
+        {kPlain, "1", "wifi_ip", without(staAll, {"setval wifi_ip 10.0.0.7"})},
+        {kPlain, "1", "wifi_ap_channel", staAll},
+        {kPlain, "2", "wifi_ap_channel", without(apAll, {"setval wifi_ap_channel 11"})},
+        {kPlain, "2", "wifi_ip", without(apAll, {"setval wifi_ip 10.0.0.7"})},
+        {kPlain, "2", "wifi_dhcp", apAll},
+        {kG784, "1", "wifi_version", staAll},
+        {kG784, "1", "wifi_mac", staAll},
+        {kG784, "1", "wifi_mode", {}},
+        {kG784, "1", "wifi_name", without(staAll, {"setval wifi_name Lab-Net"})},
+        {kG784, "2", "wifi_ap_channel", without(apAll, {"setval wifi_ap_channel 11"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " mode " + c.mode + " lacking " + c.lacking);
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
+        SeedValues(world, c.mode);
+        world.sim->SetFault(std::string("getval:") + c.lacking, printer_sim::Fault::NoReply());
+        world.Commands();
+        world.sim->ClearLog();
+        w->ReadButton->click();
+        EXPECT_EQ(AskedOf(world), AllValueNames());
+        EXPECT_TRUE(world.BoxTexts().empty());
+        EXPECT_EQ(ShownOf(*w), ShownLacking({c.lacking}, c.mode));
+
+        world.sim->ClearLog();
+        w->WriteButton->click();
+        EXPECT_EQ(SentOf(world), c.sent);
+        const std::string modeEmpty = LangText(world.ctx, "FormWifiSetting_ModeEmpty");
+        const std::string saved = world.ctx.Lang_ParaSet_OK + "\r\n" + LangText(world.ctx, "_Msg_RestarPrinter");
+        EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{c.sent.empty() ? modeEmpty : saved});
+    }
+}
+
+// A module that answers every value late (past its read's pause, well within the first-byte
+// deadline) and lacks "wifi_mac": each answer is taken within its own value's wait, so the read
+// shows what the same module answering at once shows, and a write sends the same bytes.
+TEST_F(WifiValuesWindowTest, AModuleAnsweringLateReadsAsOneAnsweringAtOnce) {
+    constexpr int kLateMs = 350;
+    for (const char* cls : {kPlain, kG784}) {
+        std::map<int, std::map<std::string, std::string>> shown;
+        std::map<int, std::vector<std::string>> sent;
+        for (int lateMs : {0, kLateMs}) {
+            SCOPED_TRACE(std::string(cls) + " late " + std::to_string(lateMs));
+            SimWindowHarness world;
+            std::unique_ptr<TWifiValuesForm> w = OpenIn(world, cls);
+            // Past the pause of either read ("wifi_version" of the G784 twin waits 300 ms before its
+            // read), far within the first-byte deadline.
+            world.ctx.Timing.ReadFirstByteMs = 1500;
+            ASSERT_GT(kLateMs, std::max(world.ctx.Timing.GetValPauseMs, world.ctx.Timing.WifiEofReadPauseMs));
+            ASSERT_LT(kLateMs + 500, world.ctx.Timing.GetValPauseMs + world.ctx.Timing.ReadFirstByteMs);
+            SeedValues(world, "1");
+            world.sim->SetFault("getval:wifi_mac", printer_sim::Fault::NoReply());
+            if (lateMs > 0) world.sim->SetFault("getval", printer_sim::Fault::Delay(lateMs));
+            world.Commands();
+            world.sim->ClearLog();
+            w->ReadButton->click();
+            EXPECT_EQ(AskedOf(world), AllValueNames());
+            EXPECT_TRUE(world.BoxTexts().empty());
+            shown[lateMs] = ShownOf(*w);
+            world.sim->ClearLog();
+            w->WriteButton->click();
+            sent[lateMs] = SentOf(world);
+        }
+        SCOPED_TRACE(cls);
+        EXPECT_EQ(shown[0], ShownLacking({"wifi_mac"}));
+        EXPECT_EQ(shown[kLateMs], shown[0]);
+        EXPECT_EQ(sent[kLateMs], sent[0]);
     }
 }
 

@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "comm/lib_modules.h"
+#include "comm/named_value_series.h"
 #include "comm/printed_length.h"
 #include "comm/printer_cmd.h"
+#include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/feature_lists.h"
@@ -125,13 +127,6 @@ void TForm14::FormShow() {
     busy_ = false;
 }
 
-std::string TForm14::ReadValue(const std::string& name) {
-    std::string text;
-    if (ctx_.CurPortString.find("NET,") == std::string::npos) GetVal(ctx_, name, text);
-    else GetValWait(ctx_, name, ctx_.Timing.GetValPauseMs, text);
-    return text;
-}
-
 void TForm14::Query() {
     if (!ctx_.PortOpenedOnce) {
         ctx_.LastResult = PrtPortOpen(ctx_, ctx_.CurPortString);
@@ -144,37 +139,45 @@ void TForm14::Query() {
     DrainPrinterInput(ctx_);
 
     const std::string& model = ctx_.CurPrinterModel;
-    // Each answer fills its label; the first empty answer ends the queries and says that the
-    // printer did not answer.
-    const auto unanswered = [this]() { ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer")); };
-    const auto fill = [this, &unanswered](QLabel* label, std::string_view name, bool dropFirst) {
-        std::string text = ReadValue(std::string(name));
-        if (text.empty()) {
-            unanswered();
-            return false;
-        }
-        if (dropFirst) {
+    // Every value of the model's rows is asked; an answer with text fills its label, and a row
+    // without one keeps its placeholder. A printer that answers none of them, or stops answering,
+    // is said not to answer.
+    const NamedValueRead how =
+        ctx_.CurPortString.find("NET,") == std::string::npos ? NamedValueRead::GetVal : NamedValueRead::GetValWait;
+    struct Row {
+        QLabel* label;
+        bool dropFirst;  // the answer begins with a character that is not part of the value
+        bool mileage;
+    };
+    std::vector<NamedValueAsk> asks;
+    std::vector<Row> rows;
+    if (IsModelInTailList(model, InfoModelsNameSerial)) {
+        asks.push_back({PCmdVal_printer, how});
+        rows.push_back({lblPrinterName1, true, false});
+        asks.push_back({PCmdVal_serial_no, how});
+        rows.push_back({lblSerialNo1, true, false});
+    }
+    if (IsModelInTailList(model, InfoModelsVersionMileage)) {
+        asks.push_back({PCmdVal_printer_version, how});
+        rows.push_back({lblPrinterVersion1, false, false});
+        asks.push_back({PCmdVal_mileage, how});
+        rows.push_back({lblMileage1, false, true});
+    }
+    if (asks.empty()) return;
+    const NamedValueSeries read = ReadNamedValueSeries(ctx_, asks);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!read.Values[i]) continue;
+        std::string text = DecodeText(std::string_view(*read.Values[i]), ctx_.AnsiCodePage);
+        if (text.empty()) continue;
+        if (rows[i].dropFirst) {
             size_t n = 1;  // the first character, with its UTF-8 continuation bytes
             while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
             text.erase(0, n);
         }
-        label->setText(QString::fromStdString(text));
-        return true;
-    };
-    if (IsModelInTailList(model, InfoModelsNameSerial)) {
-        // These two answers begin with a character that is not part of the value.
-        if (!fill(lblPrinterName1, PCmdVal_printer, true)) return;
-        if (!fill(lblSerialNo1, PCmdVal_serial_no, true)) return;
+        if (rows[i].mileage) text = InfoMileageText(ctx_, model, text);
+        rows[i].label->setText(QString::fromStdString(text));
     }
-    if (IsModelInTailList(model, InfoModelsVersionMileage)) {
-        if (!fill(lblPrinterVersion1, PCmdVal_printer_version, false)) return;
-        const std::string mileage = ReadValue(std::string(PCmdVal_mileage));
-        if (mileage.empty()) {
-            unanswered();
-            return;
-        }
-        lblMileage1->setText(QString::fromStdString(InfoMileageText(ctx_, model, mileage)));
-    }
+    if (read.Stopped) ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
 }
 
 void TForm14::btnCloseClick() { close(); }

@@ -3,9 +3,10 @@
 // itself: model name, serial number, firmware version and printed distance, each as a caption and
 // a value label on a panel. Which rows it lays out and which values it asks for depend on the
 // model. The port is opened when the window is shown (unless it is held open) and stays open until
-// the window closes. The queries run inside the way out (ExchangeWayOut); the first value the
-// printer does not answer ends them, with a box that says the printer did not answer (the rows
-// not filled keep their placeholder).
+// the window closes. The queries run inside the way out (ExchangeWayOut); every value of the rows
+// is asked, each with its whole wait (comm/named_value_series.h), and a row whose value brought no
+// text keeps its placeholder. A printer that answers none of them, or stops answering, gets a box
+// that says the printer did not answer; one that lacks a value gets none.
 #include <QDialog>
 #include <string>
 #include <vector>
@@ -63,8 +64,6 @@ private:
     void LayoutRows();
     void AddRow(QLabel* caption, QLabel* value);
     void Query();
-    // One value by getval; empty when nothing came.
-    std::string ReadValue(const std::string& name);
     void ClosePort();
 
     Context& ctx_;

@@ -17,6 +17,7 @@
 
 #include "comm/dev_new_prt.h"
 #include "comm/lib_modules.h"
+#include "comm/named_value_series.h"
 #include "comm/printer_cmd.h"
 #include "comm/wifi_answer_poll.h"
 #include "core/at_scope_end.h"
@@ -210,16 +211,17 @@ void TfrmTestMain::WifiRead() {
         {PCmdVal_wifi_password, "wifi密码:[", true}, {PCmdVal_wifi_ip, "ip地址:[", false},
         {PCmdVal_wifi_mac, "wifi mac地址:[", false}, {PCmdVal_wifi_dhcp, "DHCP:[", false},
     };
-    // A value the printer does not answer ends the read: the log gets only what the printer said.
-    for (const LoggedValue& v : values) {
-        std::string bytes;
-        if (!GetValBytesReply(ctx_, std::string(v.name), bytes)) {
-            ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
-            return;
-        }
-        const std::string text = DecodeText(std::string_view(bytes), ctx_.AnsiCodePage);
-        WriteDebugLog(ctx_, v.label + (v.secret ? MaskSecret(text) : text) + "]");
+    std::vector<NamedValueAsk> asks;
+    for (const LoggedValue& v : values) asks.push_back({v.name});
+    // Every value is read; the log gets only what the printer said. A value it lacks is left out;
+    // a printer that stopped answering is said so.
+    const NamedValueSeries read = ReadNamedValueSeries(ctx_, asks);
+    for (size_t i = 0; i < asks.size(); ++i) {
+        if (!read.Values[i]) continue;
+        const std::string text = DecodeText(std::string_view(*read.Values[i]), ctx_.AnsiCodePage);
+        WriteDebugLog(ctx_, values[i].label + (values[i].secret ? MaskSecret(text) : text) + "]");
     }
+    if (read.Stopped) ShowErrorBox(ctx_, LangText(ctx_, "Lang_PrinterNoAnswer"));
 }
 
 void TfrmTestMain::WifiWrite() {

@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <charconv>
+#include <functional>
 
 #include "comm/ip_checks.h"
 #include "comm/lib_modules.h"
+#include "comm/named_value_series.h"
 #include "comm/printer_cmd.h"
 #include "comm/safe_command_name.h"
 #include "core/at_scope_end.h"
@@ -359,29 +361,36 @@ void TWifiValuesForm::CheckV(std::string& message) {
     const bool sta = mode == kModeSta;
     QLineEdit* ssidEdit = sta ? Edit7 : Edit4;
     QLineEdit* pwdEdit = sta ? txtBTPWD : Edit5;
-    const std::string ssid = TrimText(Text(ssidEdit));
-    const std::string pwd = TrimText(Text(pwdEdit));
-    if (ssid.empty()) {
-        message = LangText(ctx_, "FormWifiSetting_WIFINameEmpty");
-    } else if (!(message = UnsendableText(ssidEdit, LangKey("FormWifiSetting_SSIDUnsafe"))).empty()) {
-    } else if (!sta) {
-        if (CharCount(pwd) < kPwdMinLength)
-            message = pwdLenErr;
-        else if (!(message = UnsendableText(pwdEdit, LangKey("FormWifiSetting_PWDUnsafe"))).empty()) {
-        } else if (!IsValidIp(TrimText(Text(Edit6))))
-            message = LangText(ctx_, "FormWifiSetting_InvalidIP");
-        else if (ComboBox4->currentIndex() < 0)
-            message = LangText(ctx_, "FormWifiSetting_ChannelEmpty");
+    // A value the read did not get and the user left empty is not sent (SendValues): nothing of it
+    // is checked either.
+    auto ssidText = [&]() -> std::string {
+        if (LeftUnread(ssidEdit)) return {};
+        if (TrimText(Text(ssidEdit)).empty()) return LangText(ctx_, "FormWifiSetting_WIFINameEmpty");
+        return UnsendableText(ssidEdit, LangKey("FormWifiSetting_SSIDUnsafe"));
+    };
+    auto pwdText = [&]() -> std::string {
+        if (LeftUnread(pwdEdit)) return {};
+        if (CharCount(TrimText(Text(pwdEdit))) < kPwdMinLength) return pwdLenErr;
+        return UnsendableText(pwdEdit, LangKey("FormWifiSetting_PWDUnsafe"));
+    };
+    auto ipText = [&](const QLineEdit* edit) -> std::string {
+        if (LeftUnread(edit) || IsValidIp(TrimText(Text(edit)))) return {};
+        return LangText(ctx_, "FormWifiSetting_InvalidIP");
+    };
+    auto chosen = [&](const QComboBox* combo, const char* key) -> std::string {
+        if (LeftUnread(combo) || combo->currentIndex() >= 0) return {};
+        return LangText(ctx_, key);
+    };
+    std::vector<std::function<std::string()>> checks;
+    if (!sta) {
+        checks = {ssidText, pwdText, [&] { return ipText(Edit6); },
+                  [&] { return chosen(ComboBox4, "FormWifiSetting_ChannelEmpty"); }};
     } else {
-        if (ComboBox1->currentIndex() < 0)
-            message = LangText(ctx_, "FormWifiSetting_DHCPEmpty");
-        else if (ComboBox1->currentIndex() == kDhcpOff && !IsValidIp(TrimText(Text(Edit3))))
-            message = LangText(ctx_, "FormWifiSetting_InvalidIP");
-        else if (CharCount(pwd) < kPwdMinLength)
-            message = pwdLenErr;
-        else
-            message = UnsendableText(pwdEdit, LangKey("FormWifiSetting_PWDUnsafe"));
+        checks = {ssidText, [&] { return chosen(ComboBox1, "FormWifiSetting_DHCPEmpty"); },
+                  [&] { return ComboBox1->currentIndex() == kDhcpOff ? ipText(Edit3) : std::string(); }, pwdText};
     }
+    for (const auto& check : checks)
+        if (!(message = check()).empty()) return;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -422,54 +431,76 @@ void TWifiValuesForm::ReadClick() {
 }
 
 bool TWifiValuesForm::ReadValues() {
-    // The read's own result: its deadline passed with no byte.
-    auto answered = [this] { return ctx_.LastResult != prtcode::ReadTimeout; };
-    auto get = [this](std::string_view name) {
-        std::string text;
-        GetVal(ctx_, std::string(name), text);
-        return text;
+    enum { Version, Mac, Mode, Name, Password, Dhcp, Ip, Channel };
+    const NamedValueAsk asks[] = {
+        {PCmdVal_wifi_version, variant_.VersionReadToEnd ? NamedValueRead::GetValEof : NamedValueRead::GetVal},
+        {PCmdVal_wifi_mac},
+        {PCmdVal_wifi_mode},
+        {PCmdVal_wifi_name},
+        {PCmdVal_wifi_password},
+        {PCmdVal_wifi_dhcp},
+        {PCmdVal_wifi_ip},
+        {PCmdVal_wifi_ap_channel},
     };
-    std::string version;
-    if (variant_.VersionReadToEnd)
-        GetValEOF(ctx_, std::string(PCmdVal_wifi_version), ctx_.Timing.WifiEofReadPauseMs, version);
-    else
-        version = get(PCmdVal_wifi_version);
-    if (!answered()) return false;
-    Edit1->setText(Q(version));
-    const std::string mac = get(PCmdVal_wifi_mac);
-    if (!answered()) return false;
-    Edit2->setText(Q(mac));
-    const std::string mode = get(PCmdVal_wifi_mode);
-    if (!answered()) return false;
-    SelectNumberedItem(cmbInternationalCharacter, mode, -1);
+    const NamedValueSeries read = ReadNamedValueSeries(ctx_, asks);
+    const auto& values = read.Values;
+    auto text = [&](int i) {
+        return values[i] ? DecodeText(std::string_view(*values[i]), ctx_.AnsiCodePage) : std::string();
+    };
+    // A value with no answer shows nothing and is marked unread, so that a Set leaves it alone.
+    unread_.clear();
+    auto unread = [this](std::initializer_list<const QWidget*> controls) {
+        for (const QWidget* c : controls) unread_.insert(c);
+    };
+    Edit1->setText(Q(text(Version)));
+    if (!values[Version]) unread({Edit1});
+    Edit2->setText(Q(text(Mac)));
+    if (!values[Mac]) unread({Edit2});
+    if (values[Mode]) {
+        SelectNumberedItem(cmbInternationalCharacter, text(Mode), -1);
+    } else {
+        cmbInternationalCharacter->setCurrentIndex(-1);
+        unread({cmbInternationalCharacter});
+    }
     cmbInternationalCharacterChange();
     // The name and the password are sent back as typed: they keep the bytes they came as.
-    auto getBytes = [this](std::string_view name) {
-        std::string bytes;
-        GetValBytesReply(ctx_, std::string(name), bytes);
-        return bytes;
+    auto showBytes = [this, &values, &unread](int i, QLineEdit* edit) {
+        if (values[i]) {
+            ShowReadValue(edit, *values[i]);
+            return;
+        }
+        edit->clear();
+        readValues_.erase(edit);
+        unread({edit});
     };
-    const std::string name = getBytes(PCmdVal_wifi_name);
-    if (!answered()) return false;
-    ShowReadValue(Edit7, name);
-    const std::string password = getBytes(PCmdVal_wifi_password);
-    if (!answered()) return false;
-    ShowReadValue(txtBTPWD, password);
-    const std::string dhcp = get(PCmdVal_wifi_dhcp);
-    if (!answered()) return false;
-    SelectNumberedItem(ComboBox1, dhcp, 0);
+    showBytes(Name, Edit7);
+    showBytes(Password, txtBTPWD);
+    if (values[Dhcp]) {
+        SelectNumberedItem(ComboBox1, text(Dhcp), 0);
+    } else {
+        ComboBox1->setCurrentIndex(-1);
+        unread({ComboBox1});
+    }
     ComboBox1Change();
-    const std::string ip = get(PCmdVal_wifi_ip);
-    if (!answered()) return false;
-    Edit3->setText(Q(ip));
+    Edit3->setText(Q(text(Ip)));
     // The printer keeps one name, password and address whatever the mode.
-    ShowReadValue(Edit4, readValues_[Edit7].Bytes);
-    ShowReadValue(Edit5, readValues_[txtBTPWD].Bytes);
+    showBytes(Name, Edit4);
+    showBytes(Password, Edit5);
     Edit6->setText(Edit3->text());
-    const std::string channel = get(PCmdVal_wifi_ap_channel);
-    if (!answered()) return false;
-    SelectComboTextNoCase(ComboBox4, channel);
-    return true;
+    if (!values[Ip]) unread({Edit3, Edit6});
+    if (values[Channel]) {
+        SelectComboTextNoCase(ComboBox4, text(Channel));
+    } else {
+        ComboBox4->setCurrentIndex(-1);
+        unread({ComboBox4});
+    }
+    return !read.Stopped;
+}
+
+bool TWifiValuesForm::LeftUnread(const QLineEdit* edit) const { return unread_.count(edit) && edit->text().isEmpty(); }
+
+bool TWifiValuesForm::LeftUnread(const QComboBox* combo) const {
+    return unread_.count(combo) && combo->currentIndex() < 0;
 }
 
 bool TWifiValuesForm::SendValues() {
@@ -481,19 +512,26 @@ bool TWifiValuesForm::SendValues() {
         const QLineEdit* edit = nullptr;  // of a value sent as typed: the edit (ValueBytes)
     };
     std::vector<Value> values;
+    // A value the read did not get and the user left empty goes out not at all, never as a blank:
+    // the module keeps what it has.
+    auto add = [&values](bool leftUnread, Value value) {
+        if (!leftUnread) values.push_back(std::move(value));
+    };
     const int mode = cmbInternationalCharacter->currentIndex();
     values.push_back({PCmdVal_wifi_mode, std::to_string(mode + 1), false, lblModel});
     if (mode != kModeSta) {
-        values.push_back({PCmdVal_wifi_password, Text(Edit5), true, lblApPWD, Edit5});
-        values.push_back({PCmdVal_wifi_name, Text(Edit4), true, lblApSSID, Edit4});
-        values.push_back({PCmdVal_wifi_ap_channel, S(ComboBox4->currentText()), false, Label10});
-        values.push_back({PCmdVal_wifi_ip, AddressText(Edit6), false, lblApIP});
+        add(LeftUnread(Edit5), {PCmdVal_wifi_password, Text(Edit5), true, lblApPWD, Edit5});
+        add(LeftUnread(Edit4), {PCmdVal_wifi_name, Text(Edit4), true, lblApSSID, Edit4});
+        add(LeftUnread(ComboBox4), {PCmdVal_wifi_ap_channel, S(ComboBox4->currentText()), false, Label10});
+        add(LeftUnread(Edit6), {PCmdVal_wifi_ip, AddressText(Edit6), false, lblApIP});
     } else {
         const bool dhcpOff = ComboBox1->currentIndex() == kDhcpOff;
-        values.push_back({PCmdVal_wifi_password, Text(txtBTPWD), true, lblStaPWD, txtBTPWD});
-        values.push_back({PCmdVal_wifi_name, Text(Edit7), true, lblStaSSID, Edit7});
-        values.push_back({PCmdVal_wifi_dhcp, dhcpOff ? "disable" : "enable", false, Label3});
-        if (dhcpOff) values.push_back({PCmdVal_wifi_ip, AddressText(Edit3), false, lblStaIP});
+        add(LeftUnread(txtBTPWD), {PCmdVal_wifi_password, Text(txtBTPWD), true, lblStaPWD, txtBTPWD});
+        add(LeftUnread(Edit7), {PCmdVal_wifi_name, Text(Edit7), true, lblStaSSID, Edit7});
+        // A DHCP setting the read did not get, left unchosen, is not sent; nor is the address,
+        // which goes only with DHCP off.
+        add(LeftUnread(ComboBox1), {PCmdVal_wifi_dhcp, dhcpOff ? "disable" : "enable", false, Label3});
+        if (dhcpOff) add(LeftUnread(Edit3), {PCmdVal_wifi_ip, AddressText(Edit3), false, lblStaIP});
     }
     for (const Value& v : values) {
         const std::string name(v.name);

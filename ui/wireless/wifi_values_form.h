@@ -12,7 +12,13 @@
 //  - Read: do "wifi_read_params", the module's "OK" / "NG" (PollWifiAnswer), then the getvals
 //    "wifi_version", "wifi_mac", "wifi_mode", "wifi_name", "wifi_password", "wifi_dhcp",
 //    "wifi_ip" into the STA panel, copied into the AP panel, and "wifi_ap_channel". A "wifi_mode"
-//    or "wifi_dhcp" reply that names no item of its list leaves the list as it was.
+//    or "wifi_dhcp" reply that names no item of its list leaves the list as it was. Every value is
+//    read, each with its whole wait (comm/named_value_series.h): a module that lacks some reads
+//    all the others without a message, the missing ones showing nothing; a module that stopped
+//    answering ends the read with the read error.
+//  - A value the read did not get is not written back: left empty (or unchosen), it is neither
+//    checked nor sent by a write; typed in (or chosen), it goes as usual. The mode is the
+//    exception: the values sent depend on it, so a write asks for it (FormWifiSetting_ModeEmpty).
 //  - Write: CheckV, then setval "wifi_mode" and the values of the selected mode ("wifi_name" and
 //    "wifi_password" as typed, the others lower-cased; "wifi_ip" in the decimal form of the
 //    address read, "192.168.1.10" for "192.168.1.010"), do "wifi_update_params" and its answer:
@@ -33,6 +39,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "comm/wifi_answer_poll.h"
@@ -125,10 +132,14 @@ protected:
 private:
     void SetReady(bool ready);
     void ApplyReady();
-    // The values in their order; a value the printer did not answer at all (no byte within its
-    // read's bound) ends the reading there, since every later one would wait its whole bound for
-    // nothing: false then, and the rest keep what they show.
+    // Every value in its order, each with its whole wait (ReadNamedValueSeries). A value the
+    // module did not answer at all shows nothing and is marked unread; false when the module
+    // stopped answering (the values it did not get to are unread as well).
     bool ReadValues();
+    // A value the last read did not get, still left empty (an edit) or unchosen (a list): it is
+    // neither checked nor sent.
+    bool LeftUnread(const QLineEdit* edit) const;
+    bool LeftUnread(const QComboBox* combo) const;
     bool SendValues();
     std::string SuccessText();
     void ShowText(const std::string& text);
@@ -153,4 +164,5 @@ private:
         std::string Bytes;
     };
     std::map<const QLineEdit*, ReadValue> readValues_;
+    std::set<const QWidget*> unread_;  // the controls of the values the last read did not get
 };
