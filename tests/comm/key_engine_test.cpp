@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -172,6 +173,7 @@ struct FakePort : IKeyPort {
     std::set<int> refused;                  // writes that are not acknowledged
     std::map<int, KeyReadResult> answers;   // reads; missing: nothing came
     Bytes pending;                          // what a drain that keeps its bytes reads
+    std::deque<Bytes> later;                // what the drains after it read, one each, in order
     std::set<std::string> failingDo;        // actions whose command does not go out
     bool Open() override {
         calls.push_back("open");
@@ -181,6 +183,10 @@ struct FakePort : IKeyPort {
     void Drain() override { calls.push_back("drain"); }
     std::vector<uint8_t> DrainKept(size_t = 0) override {
         calls.push_back("drain");
+        if (pending.empty() && !later.empty()) {
+            pending = later.front();
+            later.pop_front();
+        }
         return std::exchange(pending, {});
     }
     KeyReadResult Read(const KeyItem& item) override {
@@ -267,8 +273,15 @@ TEST(KeyWriteSession, OrderOfFramesForEachRuleCombination) {
           "do \"save_param_zone\"", "status", "do \"save_param_zone\"", "drain", "pause 1000", "drain",
           "do \"reset_printer\"", "close"}},
     };
+    // A printer that answers each key: the ignored keys' answers, read on their own, accept.
+    struct AcceptingPort : FakePort {
+        bool ReadAck(uint16_t id) override {
+            calls.push_back("ack " + std::to_string(id));
+            return true;
+        }
+    };
     for (const Case& tc : cases) {
-        FakePort port;
+        AcceptingPort port;
         KeyWriteResult r = RunKeyWrite(port, Steps(items), tc.rules);
         EXPECT_TRUE(r.ok()) << tc.what;
         EXPECT_EQ(port.calls, tc.calls) << tc.what;
@@ -291,27 +304,39 @@ TEST(KeyWriteSession, ACountedFailureSkipsLaterCountedStepsAndNeitherSavesNorRes
                                                     "close"}));
 }
 
-// Finishing on a failure: a counted key whose acknowledgement is missing, from a printer that
-// answers another key, still lets the session save and reset; a key the printer refuses ends it
+// Finishing on a failure: a counted key whose acknowledgement is missing, where the printer never
+// answers that key, still lets the session save and reset; where the printer answers the other
+// key, the missing answer ends it unsaved, naming the key; a key the printer refuses ends it
 // unsaved.
 TEST(KeyWriteSession, FinishOnFailureSavesAfterAMissingAnswerNeverAfterARefusal) {
     KeyItem a = U8(301), b = U8(203, KeyAckMode::Ignored, false);
     KeyWriteRules rules;
     rules.FinishOnFailure = true;
     rules.PauseMs = 0;
-    {
-        struct SecondAnsweredPort : FakePort {  // no acknowledgement comes for the first key
-            KeyAckAnswer ReadAckAnswer(uint16_t id) override {
-                calls.push_back("answer " + std::to_string(id));
-                return id == 203 ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
-            }
-        } port;
-        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b}), rules);
+    struct SecondAnsweredPort : FakePort {  // no acknowledgement comes for the first key
+        KeyAckAnswer ReadAckAnswer(uint16_t id) override {
+            calls.push_back("answer " + std::to_string(id));
+            return id == 203 ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
+        }
+    };
+    for (const bool answersFirst : {false, true}) {
+        SCOPED_TRACE(answersFirst ? "a key the printer answers" : "a key the printer never answers");
+        KeyItem first = a;
+        first.Answered = answersFirst;
+        SecondAnsweredPort port;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&first, &b}), rules);
         EXPECT_EQ(r.FailedKey, 301);
         EXPECT_FALSE(r.Refused);
-        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "answer 301", "set 203=3", "answer 203",
-                                                        "drain", "do \"save_param_zone\"", "drain",
-                                                        "do \"reset_printer\"", "close"}));
+        EXPECT_EQ(r.Unconfirmed, answersFirst);
+        EXPECT_EQ(r.MustReport(), answersFirst);
+        if (answersFirst) {
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "answer 301", "set 203=3",
+                                                            "answer 203", "close"}));
+        } else {
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "answer 301", "set 203=3",
+                                                            "answer 203", "drain", "do \"save_param_zone\"", "drain",
+                                                            "do \"reset_printer\"", "close"}));
+        }
     }
     {
         struct RefusingPort : FakePort {
@@ -356,12 +381,25 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
         bool stop;
         int failed;
         std::vector<std::string> calls;
+        bool unconfirmed = false;  // failed: answered keys of the write, not this one
     };
+    const std::map<int, KeyAckAnswer> each = {
+        {206, KeyAckAnswer::Accepted}, {203, KeyAckAnswer::Accepted}, {215, KeyAckAnswer::Accepted}};
     const std::vector<std::string> all = {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203",
                                           "set 215=15", "answer 215", "set 400=0", "drain", "do \"save_param_zone\"",
                                           "drain", "do \"reset_printer\"", "close"};
     const std::vector<Case> cases = {
-        {"missing answers change nothing", {{215, KeyAckAnswer::Accepted}}, {}, true, -1, all},
+        {"every key answered", each, {}, true, -1, all},
+        // A printer that answers the keys answers each: one without its answer may not have been
+        // taken.
+        {"a missing answer among answers ends the write unsaved",
+         {{206, KeyAckAnswer::Accepted}, {215, KeyAckAnswer::Accepted}},
+         {},
+         false,
+         203,
+         {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "set 215=15", "answer 215",
+          "set 400=0", "drain", "close"},
+         true},
         {"a refusal of the second key stops at once",
          {{203, KeyAckAnswer::Refused}},
          {},
@@ -382,7 +420,7 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
          {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "set 215=15", "answer 215",
           "set 400=0", "close"}},
         {"a failed plain write does not count without the rule",
-         {{206, KeyAckAnswer::Accepted}},
+         each,
          {400},
          false,
          -1,
@@ -393,6 +431,7 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
         AnsweringPort port;
         port.acks = tc.acks;
         port.refused = tc.writeFails;
+        port.pending = {0x90, 0x01, 0x00};  // 400's answer, read once the keys are out
         KeyWriteRules rules;
         rules.PauseMs = 0;
         rules.DrainBeforeKeys = true;
@@ -401,12 +440,15 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
         KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c, &d}), rules);
         EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
         EXPECT_EQ(r.ok(), tc.failed < 0) << tc.what;
+        EXPECT_EQ(r.Unconfirmed, tc.unconfirmed) << tc.what;
         EXPECT_EQ(port.calls, tc.calls) << tc.what;
     }
 }
 
 // A printer answers keys written without awaiting it all the same: what came before the save is
-// read, and a refusal among it fails the write before anything is saved; no answer is no refusal.
+// read, and a refusal among it fails the write before anything is saved; no answer is no refusal,
+// but a key without its own whole answer among the answers of the others (none, or one cut short)
+// may not have been taken: nothing is saved either.
 TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
     KeyItem a = U8(107, KeyAckMode::Unacknowledged), b = U8(206, KeyAckMode::None),
             c = U8(401, KeyAckMode::Unacknowledged);
@@ -415,14 +457,18 @@ TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
         Bytes pending;
         bool finishOnFailure;
         int failed;  // -1: saved
+        bool refused = true;
     };
     const std::vector<Case> cases = {
         {"every key accepted (0 and 4)", {107, 0, 0, 206, 0, 4, 0x91, 0x01, 0}, false, -1},
         {"the second key refused", {107, 0, 0, 206, 0, 1, 0x91, 0x01, 0}, false, 206},
         {"the last key refused after a stray byte", {0x55, 107, 0, 0, 0x91, 0x01, 2}, false, 401},
         {"a refusal is never finished", {206, 0, 1}, true, 206},
-        {"the answer of a key not written changes nothing", {203, 0, 1, 107, 0, 0}, false, -1},
-        {"an answer cut short changes nothing", {0x91, 0x01, 0, 107, 0}, false, -1},
+        {"the answer of a key not written changes nothing", {203, 0, 1, 107, 0, 0, 206, 0, 0, 0x91, 0x01, 0}, false, -1},
+        {"an answer cut after its echo", {0x91, 0x01, 0, 206, 0, 0, 107, 0}, false, 107, false},
+        {"an answer cut after its low byte", {0x91, 0x01, 0, 107, 0, 0, 206}, false, 206, false},
+        {"an answer cut short, finishing on a failure", {0x91, 0x01, 0, 206, 0, 0, 107, 0}, true, 107, false},
+        {"a key without an answer", {0x91, 0x01, 0, 107, 0, 0}, false, 206, false},
     };
     const std::vector<std::string> head = {"open", "set 107=7", "set 206=6", "set 401=1", "drain"};
     for (const Case& tc : cases) {
@@ -438,7 +484,9 @@ TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
                 calls.push_back(more);
         } else {
             EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
-            EXPECT_TRUE(r.Refused) << tc.what;
+            EXPECT_EQ(r.Refused, tc.refused) << tc.what;
+            EXPECT_EQ(r.Unconfirmed, !tc.refused) << tc.what;
+            EXPECT_TRUE(r.MustReport()) << tc.what;
             EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
             EXPECT_EQ(r.FailedControl, "c" + std::to_string(tc.failed)) << tc.what;
         }
@@ -454,6 +502,7 @@ TEST(KeyWriteSession, AnswersOfUnawaitedKeysAreReadBeforeAnAwaitedOne) {
     for (const bool refusesFirst : {false, true}) {
         AnsweringPort port;
         port.pending = {206, 0, static_cast<uint8_t>(refusesFirst ? 1 : 0)};
+        port.later = {{203, 0, 0}};
         port.acks[304] = KeyAckAnswer::Accepted;
         KeyWriteRules rules;
         rules.PauseMs = 0;
@@ -471,10 +520,12 @@ TEST(KeyWriteSession, AnswersOfUnawaitedKeysAreReadBeforeAnAwaitedOne) {
     }
 }
 
-// An acknowledgement that does not count still fails the write when it is a refusal.
+// An acknowledgement that does not count still fails the write when it is a refusal, at once; a
+// missing one, where the printer answers the other key, lets the keys after it go out and then
+// ends the write unsaved, naming it.
 TEST(KeyWriteSession, AnIgnoredKeyFailsOnARefusalAndNotOnAMissingAnswer) {
     KeyItem a = U8(138, KeyAckMode::Ignored, false), b = U8(206);
-    for (const auto& [answer, fails] : {std::pair{KeyAckAnswer::Missing, false}, std::pair{KeyAckAnswer::Accepted, false},
+    for (const auto& [answer, fails] : {std::pair{KeyAckAnswer::Missing, true}, std::pair{KeyAckAnswer::Accepted, false},
                                         std::pair{KeyAckAnswer::Refused, true}}) {
         AnsweringPort port;
         port.acks[138] = answer;
@@ -483,7 +534,13 @@ TEST(KeyWriteSession, AnIgnoredKeyFailsOnARefusalAndNotOnAMissingAnswer) {
         rules.Reset = false;
         KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b}), rules);
         EXPECT_EQ(r.ok(), !fails);
-        if (fails) {
+        if (answer == KeyAckAnswer::Missing) {
+            EXPECT_FALSE(r.Refused);
+            EXPECT_TRUE(r.Unconfirmed);
+            EXPECT_EQ(r.FailedKey, 138);
+            EXPECT_EQ(port.calls,
+                      (std::vector<std::string>{"open", "set 138=38", "answer 138", "set 206=6 ack", "close"}));
+        } else if (fails) {
             EXPECT_TRUE(r.Refused);
             EXPECT_EQ(r.FailedKey, 138);
             EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 138=38", "answer 138", "close"}));
@@ -524,6 +581,7 @@ TEST(KeyWriteSession, WhatRunsAfterAStepKeepsItsKeysAndItsFailureEndsTheWriteUns
         SCOPED_TRACE(tc.what);
         FakePort port;
         port.pending = tc.pending;
+        port.later = {{0xA1, 0, 0, 0x82, 0, 0}};  // 161 and 130 answered once out
         KeyWriteRules rules;
         rules.PauseMs = 0;
         rules.Reset = false;
@@ -877,13 +935,20 @@ TEST(KeyWriteSession, RefusalsAmongAnswersThatCouldReadOtherwiseFailTheWrite) {
         Bytes pending;
         int failed;    // -1: saved
         bool unclear;  // the answers may be a refusal of the failed key
+        bool refused = true;
     };
     const std::vector<Case> cases = {
         {"104 accepted, then the earlier 5 refused", {0x68, 0x00, 0x00, 0x05, 0x00, 0x02}, 5, false},
         {"104 refused or cut before 1281's answer", {0x68, 0x00, 0x01, 0x05, 0x00}, 104, true},
-        {"104 accepted, the bytes end after 5's echo", {0x68, 0x00, 0x00, 0x05, 0x00}, -1, false},
-        {"every key accepted in another order", {0x00, 0x05, 0x00, 0x68, 0x00, 0x04, 0x01, 0x05, 0x00, 0x05, 0x00, 0x00},
+        // 5 cut short, 1280 and 1281 without an answer: none of them taken for sure.
+        {"104 accepted, the bytes end after 5's echo", {0x68, 0x00, 0x00, 0x05, 0x00}, 5, false, false},
+        {"every key accepted in another order", {0x05, 0x00, 0x00, 0x00, 0x05, 0x00, 0x68, 0x00, 0x04, 0x01, 0x05, 0x00},
          -1, false},
+        // The last three bytes read as 5's acceptance, or as 5 cut before the first byte of 1280's
+        // echo: 5 may not have been taken.
+        {"every key accepted, the last answer may be cut", {0x00, 0x05, 0x00, 0x68, 0x00, 0x04, 0x01, 0x05, 0x00, 0x05,
+                                                            0x00, 0x00},
+         5, false, false},
     };
     for (const Case& tc : cases) {
         FakePort port;
@@ -899,8 +964,9 @@ TEST(KeyWriteSession, RefusalsAmongAnswersThatCouldReadOtherwiseFailTheWrite) {
         }
         EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
         EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
-        EXPECT_EQ(r.Refused, !tc.unclear) << tc.what;
+        EXPECT_EQ(r.Refused, tc.refused && !tc.unclear) << tc.what;
         EXPECT_EQ(r.Unclear, tc.unclear) << tc.what;
+        EXPECT_EQ(r.Unconfirmed, !tc.refused) << tc.what;
         EXPECT_TRUE(r.MustReport()) << tc.what;
         EXPECT_FALSE(saved) << tc.what;
     }
@@ -930,8 +996,8 @@ TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite
 
 // The protocol has the printer answer each key, awaited or not: a printer that answered none of
 // them took none, and the session fails before anything is saved, also where the rules finish on
-// a failure. One answer, even a late one among the unawaited keys, is a printer that listens; a
-// key the printer never answers asks for none.
+// a failure. One answer, even a late one among the unawaited keys, is a printer that listens, and
+// then each key it answers needs its own answer; a key the printer never answers asks for none.
 TEST(KeyWriteSession, APrinterThatAnswersNoKeyFailsTheWriteBeforeTheSave) {
     KeyItem plain1 = U8(107, KeyAckMode::None), plain2 = U8(206, KeyAckMode::Unacknowledged),
             after1 = U8(301, KeyAckMode::AfterRefusal), after2 = U8(203, KeyAckMode::AfterRefusal),
@@ -944,15 +1010,22 @@ TEST(KeyWriteSession, APrinterThatAnswersNoKeyFailsTheWriteBeforeTheSave) {
         std::map<int, KeyAckAnswer> acks;
         bool finishOnFailure;
         int failed;  // -1: saved
+        bool unconfirmed = false;  // failed: the printer answered another key
     };
     const std::vector<Case> cases = {
         {"unawaited keys, nothing came", {&plain1, &plain2}, {}, {}, false, 107},
-        {"unawaited keys, one answer came", {&plain1, &plain2}, {206, 0, 0}, {}, false, -1},
+        {"unawaited keys, one answer came", {&plain1, &plain2}, {206, 0, 0}, {}, false, 107, true},
+        {"unawaited keys, each answered", {&plain1, &plain2}, {206, 0, 0, 107, 0, 0}, {}, false, -1},
         {"awaited keys, none answered", {&after1, &after2}, {}, {}, false, 301},
         {"awaited keys, none answered, finishing on a failure", {&after1, &after2}, {}, {}, true, 301},
-        {"awaited keys, the second answered", {&after1, &after2}, {}, {{203, KeyAckAnswer::Accepted}}, false, -1},
+        {"awaited keys, the second answered", {&after1, &after2}, {}, {{203, KeyAckAnswer::Accepted}}, false, 301, true},
+        {"awaited keys, the second answered, finishing on a failure",
+         {&after1, &after2}, {}, {{203, KeyAckAnswer::Accepted}}, true, 301, true},
+        {"awaited keys, each answered",
+         {&after1, &after2}, {}, {{301, KeyAckAnswer::Accepted}, {203, KeyAckAnswer::Accepted}}, false, -1},
         {"a key never answered alone", {&never}, {}, {}, false, -1},
         {"a key never answered, then one that is not", {&never, &plain1}, {}, {}, false, 107},
+        {"a key never answered, then one answered", {&never, &plain1}, {107, 0, 0}, {}, false, -1},
     };
     for (const Case& tc : cases) {
         AnsweringPort port;
@@ -972,7 +1045,8 @@ TEST(KeyWriteSession, APrinterThatAnswersNoKeyFailsTheWriteBeforeTheSave) {
         }
         EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
         EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
-        EXPECT_TRUE(r.Unanswered) << tc.what;
+        EXPECT_EQ(r.Unanswered, !tc.unconfirmed) << tc.what;
+        EXPECT_EQ(r.Unconfirmed, tc.unconfirmed) << tc.what;
         EXPECT_FALSE(r.Refused) << tc.what;
         EXPECT_TRUE(r.MustReport()) << tc.what;
         EXPECT_FALSE(saved || reset) << tc.what;
