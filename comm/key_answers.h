@@ -6,7 +6,7 @@
 // answers come in any order, and between them may come:
 //   - a byte that begins no answer (left over from an earlier exchange, line noise): skipped;
 //   - an answer cut after its echo, which then stands right before the answer of a key that went
-//     out after it (after the cut key's first sending);
+//     out after it (a sending after the cut key's first sending, and before that answer);
 //   - at the end of the bytes, an answer that the end cuts (inside its echo or after it).
 // An answer comes after its key went out: it begins at a byte fed after a sending of the key (added
 // before it), and a whole answer takes a sending that went out before its first byte; bytes fed

@@ -455,9 +455,9 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             continue;
         }
         if (unawaited && (awaited || after) && examine()) break;
-        // Ignored keys need the answer itself: a missing one changes nothing, a refusal fails. So
-        // do counted keys of a session that finishes on a failure: a missing answer lets it finish,
-        // a refusal ends it unsaved.
+        // Ignored keys need the answer itself: a missing one skips no later key, a refusal fails.
+        // So do counted keys of a session that finishes on a failure: a missing answer lets it go
+        // on, a refusal ends it unsaved.
         // A counted key that the printer refuses ends the session there, as every refusal does.
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;

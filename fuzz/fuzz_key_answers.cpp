@@ -101,7 +101,7 @@ void AcknowledgementRead(FuzzInput& in) {
 // has yet to take) or begins there an answer of a key that went out before the byte, whose echo it
 // starts; the answer is whole (echo and status: taken once for each sending of the key that went
 // out before the answer) or cut after its echo (then the next answer, right there, is of a key sent
-// after the cut key's first sending), or the end of the bytes cuts it.
+// after the cut key's first sending and before that answer), or the end of the bytes cuts it.
 // Of the readings that skip the fewest bytes: the first key each refuses, and the keys each
 // answered whole.
 struct Brute {
@@ -135,11 +135,11 @@ struct Brute {
             if (ids[p] == id) return p;
         return SIZE_MAX;
     }
-    size_t LastSending(uint16_t id) const {
-        size_t last = 0;
-        for (size_t p = 0; p < ids.size(); ++p)
-            if (ids[p] == id) last = p;
-        return last;
+    // Whether key id went out after the place after and before the byte at i.
+    bool SentAfter(uint16_t id, size_t after, size_t i) const {
+        for (size_t p = after + 1; p < ids.size(); ++p)
+            if (ids[p] == id && at[p] <= i) return true;
+        return false;
     }
     void End(size_t skipped, int refused, const std::vector<bool>& used) {
         if (skipped > fewest) return;
@@ -167,7 +167,7 @@ struct Brute {
         for (const uint16_t id : ids) {
             if (std::find(tried.begin(), tried.end(), id) != tried.end()) continue;
             tried.push_back(id);
-            if (afterCut >= 0 && LastSending(id) <= FirstSending(static_cast<uint16_t>(afterCut))) continue;
+            if (afterCut >= 0 && !SentAfter(id, FirstSending(static_cast<uint16_t>(afterCut)), i)) continue;
             if (bytes[i] != Low(id) || !SentBefore(id, i)) continue;
             if (i + 1 == bytes.size()) {  // the end cuts the echo
                 End(skipped, refused, used);
@@ -260,10 +260,10 @@ void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids
 }
 
 // Keys (some sent twice, some differing from another only in the high byte) and bytes made of
-// their answers whole, cut and repeated, stray bytes, leftover low bytes and, before a key goes
-// out, its echo left over from an earlier exchange. The first keys go out before the bytes, the
-// others between them.
-void AnswersAgainstBruteForce(FuzzInput& in) {
+// their answers whole, cut and repeated, stray bytes and leftover low bytes. With keysBetween,
+// the first keys go out before the bytes and the others between them, and the bytes hold as well,
+// before a key goes out, its echo left over from an earlier exchange.
+void AnswersAgainstBruteForce(FuzzInput& in, bool keysBetween) {
     std::vector<uint16_t> ids;
     for (int n = 1 + in.Byte() % 6; n > 0; --n) {
         const uint8_t how = in.Byte();
@@ -277,18 +277,20 @@ void AnswersAgainstBruteForce(FuzzInput& in) {
         }
     }
     std::vector<size_t> at(ids.size(), 0);
-    size_t out = ids.size() - in.Byte() % ids.size();  // the keys out before the first byte
+    // The keys out before the first byte.
+    size_t out = keysBetween ? ids.size() - in.Byte() % ids.size() : ids.size();
+    const int kinds = keysBetween ? 6 : 5;
     Bytes bytes;
     for (int n = in.Byte() % 12; n > 0 && !in.Empty(); --n) {
         const uint8_t what = in.Byte();
         if (out < ids.size() && (what & 0x80)) at[out++] = bytes.size();  // the next key goes out
         const uint16_t id = ids[in.Byte() % ids.size()];
-        switch (what % 6) {
+        switch (what % kinds) {
             case 0:
             case 1: {  // a whole answer: accepting, or another status
                 bytes.push_back(Low(id));
                 bytes.push_back(High(id));
-                bytes.push_back(what % 6 == 0 ? static_cast<uint8_t>((in.Byte() & 1) * 4) : in.Byte());
+                bytes.push_back(what % kinds == 0 ? static_cast<uint8_t>((in.Byte() & 1) * 4) : in.Byte());
                 break;
             }
             case 2:  // an answer cut after its echo
@@ -296,7 +298,7 @@ void AnswersAgainstBruteForce(FuzzInput& in) {
                 bytes.push_back(High(id));
                 break;
             case 3: bytes.push_back(Low(id)); break;  // a leftover low byte
-            case 4: {  // the echo of the next key to go out, left over from an earlier exchange
+            case 5: {  // the echo of the next key to go out, left over from an earlier exchange
                 const uint16_t next = out < ids.size() ? ids[out] : id;
                 bytes.push_back(Low(next));
                 bytes.push_back(High(next));
@@ -529,11 +531,12 @@ void KeyReads(FuzzInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
-    switch (in.Byte() % 4) {
+    switch (in.Byte() % 5) {
         case 0: AcknowledgementRead(in); break;
         case 1: UnawaitedAnswers(in); break;
         case 2: KeyReads(in); break;
-        default: AnswersAgainstBruteForce(in); break;
+        case 3: AnswersAgainstBruteForce(in, false); break;
+        default: AnswersAgainstBruteForce(in, true); break;
     }
     return 0;
 }

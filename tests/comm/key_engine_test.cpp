@@ -734,6 +734,9 @@ TEST(KeyWriteSession, EachKeysAnswerCountsOnceAndARefusalNamesTheKey) {
         // Ids that differ only in the high byte: the echo's high byte tells them apart.
         {"360's refusal is not 104's", {0x68, 0x01, 0x07}, {104, 360}, 360, -1},
         {"a leftover byte equal to 104's low byte", {0x68, 0x01, 0x07}, {104}, -1, -1},
+        // 106's echo, then its whole answer: the echo and the next byte are its answer (refused),
+        // never skipped for the answer after it.
+        {"an echo of a key sent, then its answer", {0x6A, 0x00, 0x6A, 0x00, 0x00}, {106}, 106, -1},
     };
     for (const Case& c : cases) {
         const KeyAnswersRead read = ReadKeyAnswers(c.bytes, c.ids);
@@ -780,6 +783,158 @@ TEST(KeyWriteSession, AnswersReadAsTheyComeReadAsAllAtOnce) {
         EXPECT_EQ(reader.Read().Refused, whole.Refused) << cut;
         EXPECT_TRUE(reader.Answered(160) && reader.Answered(300) && reader.Answered(125)) << cut;
         EXPECT_FALSE(reader.Answered(104)) << cut;
+    }
+}
+
+// An answer comes after its key went out: a key's echo that came before it (left over from an
+// earlier exchange, noise) is skipped bytes, whatever comes after it, and no key counts as
+// answered for it.
+TEST(KeyWriteSession, AnEchoBeforeItsKeyWentOutIsNoAnswerOfIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::vector<uint16_t>, Bytes>> steps;  // keys that go out, then bytes fed
+        int refused;
+        std::vector<uint16_t> answered, unanswered;
+    };
+    const std::vector<Case> cases = {
+        {"115's echo before it, then its acceptance", {{{402}, {0x73, 0x00}}, {{115}, {0x73, 0x00, 0x00}}}, -1, {115}, {402}},
+        {"115's echo before it, then its refusal", {{{402}, {0x73, 0x00}}, {{115}, {0x73, 0x00, 0x05}}}, 115, {115}, {402}},
+        {"115's low byte before it", {{{402}, {0x73}}, {{115}, {0x00, 0x00, 0x73, 0x00, 0x00}}}, -1, {115}, {402}},
+        {"160 answered, 125's echo before it, then its refusal",
+         {{{160}, {0xA0, 0x00, 0x00, 0x7D, 0x00}}, {{125}, {0x7D, 0x00, 0x05}}}, 125, {160, 125}, {}},
+        {"an echo before the key's second sending, then one answer",
+         {{{115}, {0x73, 0x00, 0x00, 0x73, 0x00}}, {{115}, {0x00, 0x73, 0x00, 0x07}}}, 115, {115}, {}},
+        {"nothing after the echo", {{{402}, {0x73, 0x00}}, {{115}, {}}}, -1, {}, {402, 115}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyAnswerReader reader;
+        for (const auto& [ids, bytes] : c.steps) {
+            for (const uint16_t id : ids) reader.AddKey(id);
+            reader.Feed(bytes);
+        }
+        EXPECT_FALSE(reader.Overwhelmed());
+        EXPECT_EQ(reader.Read().Refused, c.refused);
+        EXPECT_EQ(reader.Read().Unclear, -1);
+        EXPECT_EQ(reader.AnyAnswered(), !c.answered.empty());
+        for (const uint16_t id : c.answered) EXPECT_TRUE(reader.Answered(id)) << id;
+        for (const uint16_t id : c.unanswered) EXPECT_FALSE(reader.Answered(id)) << id;
+    }
+}
+
+// A byte that begins no answer, right before a key's whole answer, is skipped: the answer after it
+// reads as the printer sent it, an acceptance as one and a refusal as one (never unclear), on the
+// first byte of the bytes read, after an answer, after a cut one and among answers that read more
+// than one way.
+TEST(KeyWriteSession, AByteSkippedRightBeforeAWholeAnswerLeavesTheAnswer) {
+    KeyItem k203 = U8(203, KeyAckMode::None), k106 = U8(106, KeyAckMode::None), k1281 = U8(1281, KeyAckMode::None);
+    struct Case {
+        const char* what;
+        Bytes bytes;  // what the printer sent for 203, 106 and 1281, in that order
+        int refused;  // -1: every key accepted, the write saved
+    };
+    const std::vector<Case> cases = {
+        {"first", {0x55, 0xCB, 0x00, 0x00, 0x6A, 0x00, 0x00, 0x01, 0x05, 0x00}, -1},
+        {"first, refused", {0x55, 0xCB, 0x00, 0x09, 0x6A, 0x00, 0x00, 0x01, 0x05, 0x00}, 203},
+        {"after an answer", {0xCB, 0x00, 0x00, 0x55, 0x6A, 0x00, 0x00, 0x01, 0x05, 0x00}, -1},
+        {"after an answer, refused", {0xCB, 0x00, 0x00, 0x55, 0x6A, 0x00, 0x09, 0x01, 0x05, 0x00}, 106},
+        {"one low byte of a key", {0xCB, 0x00, 0x00, 0x6A, 0x01, 0x05, 0x00, 0x6A, 0x00, 0x00}, -1},
+        {"one low byte of a key, refused", {0xCB, 0x00, 0x00, 0x6A, 0x01, 0x05, 0x09, 0x6A, 0x00, 0x00}, 1281},
+        {"two stray bytes", {0xCB, 0x00, 0x00, 0x55, 0x66, 0x6A, 0x00, 0x04, 0x01, 0x05, 0x00}, -1},
+        {"two stray bytes, refused", {0xCB, 0x00, 0x00, 0x55, 0x66, 0x6A, 0x00, 0x09, 0x01, 0x05, 0x00}, 106},
+        {"after a cut answer", {0x6A, 0x00, 0x01, 0x05, 0x00, 0x55, 0xCB, 0x00, 0x00, 0x6A, 0x00, 0x00}, -1},
+        {"after a cut answer, refused", {0x6A, 0x00, 0x01, 0x05, 0x00, 0x55, 0xCB, 0x00, 0x09, 0x6A, 0x00, 0x00}, 203},
+    };
+    const std::vector<uint16_t> ids = {203, 106, 1281};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KeyAnswersRead read = ReadKeyAnswers(c.bytes, ids);
+        EXPECT_EQ(read.Refused, c.refused);
+        EXPECT_EQ(read.Unclear, -1);
+        for (const uint16_t id : ids) EXPECT_TRUE(KeyAnsweredIn(c.bytes, ids, id)) << id;
+        for (const bool eachKey : {false, true}) {
+            FakePort port;
+            // All of it read once the keys are out (looking after each key: at the last look).
+            if (eachKey) port.later = {{}, {}};
+            port.later.push_back(c.bytes);
+            KeyWriteRules rules;
+            rules.PauseMs = 0;
+            rules.Reset = false;
+            rules.AnswerEachKey = eachKey;
+            const KeyWriteResult r = RunKeyWrite(port, Steps({&k203, &k106, &k1281}), rules);
+            const bool saved =
+                std::find(port.calls.begin(), port.calls.end(), "do \"save_param_zone\"") != port.calls.end();
+            EXPECT_EQ(saved, c.refused < 0) << eachKey;
+            EXPECT_EQ(r.FailedKey, c.refused) << eachKey;
+            EXPECT_FALSE(r.Unclear) << eachKey;
+            EXPECT_EQ(r.Refused, c.refused >= 0) << eachKey;
+        }
+    }
+}
+
+// Past the reader's bound (a printer repeating many answers) the answers are unclear: the write
+// fails naming its first key, also where an awaited key before them was answered, and nothing is
+// saved.
+TEST(KeyWriteSession, AnswersPastTheReadersBoundFailTheWriteNamingItsFirstKey) {
+    std::vector<KeyItem> items;
+    items.push_back(U8(300, KeyAckMode::AfterRefusal));
+    for (uint16_t id = 104; id < 120; ++id) items.push_back(U8(id, KeyAckMode::None));
+    std::vector<const KeyItem*> sent;
+    for (const KeyItem& k : items) sent.push_back(&k);
+    // Each unawaited key's echo twice over, and a refusal of the last.
+    Bytes bytes;
+    for (int twice = 0; twice < 2; ++twice)
+        for (uint16_t id = 104; id < 120; ++id) bytes.insert(bytes.end(), {static_cast<uint8_t>(id), 0x00});
+    bytes.insert(bytes.end(), {0x77, 0x00, 0x05});
+    {
+        KeyAnswerReader reader;
+        for (const KeyItem* k : sent) reader.AddKey(k->Id);
+        reader.Feed(bytes);
+        ASSERT_TRUE(reader.Overwhelmed());
+        EXPECT_EQ(reader.Read().Unclear, 300);
+        EXPECT_EQ(reader.Read().Refused, -1);
+    }
+    for (const bool eachKey : {false, true}) {
+        SCOPED_TRACE(eachKey);
+        AnsweringPort port;
+        port.acks[300] = KeyAckAnswer::Accepted;
+        // Read once the keys are out (looking after each key: at the last look).
+        if (eachKey) port.later.resize(15);
+        port.later.push_back(bytes);
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.AnswerEachKey = eachKey;
+        const KeyWriteResult r = RunKeyWrite(port, Steps(sent), rules);
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+        EXPECT_EQ(r.FailedKey, 300);
+        EXPECT_TRUE(r.Unclear);
+        EXPECT_FALSE(r.Refused);
+        EXPECT_TRUE(r.MustReport());
+        EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "do \"save_param_zone\""), 0);
+    }
+}
+
+// What an awaited key's own read took lies between the bytes read before it and those read after:
+// an answer begun before it is cut there, never joined with what comes after into an answer the
+// printer did not send (an acceptance or a refusal).
+TEST(KeyWriteSession, BytesAroundAnAwaitedKeysReadAreNotJoined) {
+    KeyItem a = U8(106, KeyAckMode::None), b = U8(304, KeyAckMode::AfterRefusal), c = U8(203, KeyAckMode::None);
+    for (const uint8_t status : {uint8_t{0x00}, uint8_t{0x05}}) {
+        SCOPED_TRACE(status);
+        AnsweringPort port;
+        port.pending = {0x6A};  // 106's answer cut after its first byte, read before 304 goes out
+        port.acks[304] = KeyAckAnswer::Accepted;
+        port.later = {{0x00, status, 0xCB, 0x00, 0x00}};  // read once the keys are out
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 106=6", "drain", "set 304=4", "answer 304",
+                                                        "set 203=3", "drain", "close"}));
+        EXPECT_EQ(r.FailedKey, 106);
+        EXPECT_TRUE(r.Unconfirmed);
+        EXPECT_FALSE(r.Refused);
+        EXPECT_FALSE(r.Unclear);
     }
 }
 
@@ -1099,6 +1254,10 @@ TEST(KeyWriteSession, LookingAfterEachKeyCatchesLateRefusalsBeforeTheNextKey) {
          {{}, {}, {0xA0, 0, 0, 0x7D, 0, 0}, {0xA1, 0, 0}},
          {"open", "set 160=****", "drain", "set 125=****", "drain", "set 161=61", "drain", "drain", "close"},
          {3, 6, 9, 3}, -1, false},
+        // 125's echo left over (or noise) before 125 went out, then its own refusal.
+        {"125's echo before it went out, then its refusal",
+         {{0xA0, 0, 0, 0x7D, 0}, {0x7D, 0, 5}},
+         {"open", "set 160=****", "drain", "set 125=****", "drain", "close"}, {3, 3}, 125, true},
         {"nothing answered",
          {},
          {"open", "set 160=****", "drain", "set 125=****", "drain", "set 161=61", "drain", "drain", "close"},
