@@ -6,12 +6,15 @@
 // answers come in any order, and between them may come:
 //   - a byte that begins no answer (left over from an earlier exchange, line noise): skipped;
 //   - an answer cut after its echo, which then stands right before the answer of a key that went
-//     out after it (after the cut key's first sending);
+//     out after it (a sending after the cut key's first sending, and before that answer);
 //   - at the end of the bytes, an answer that the end cuts (inside its echo or after it).
+// An answer comes after its key went out: it begins at a byte fed after a sending of the key (added
+// before it), and a whole answer takes a sending that went out before its first byte; bytes fed
+// before then (the key's echo left over from an earlier exchange, noise) are no answer of it.
 // A key's whole answer counts once for each time the key went out: a repeated whole answer is
-// skipped bytes. A whole answer of a key whose answer the reading has yet to take is never
-// skipped (the reading takes it or reads it cut). A cut answer takes no key's answer. A reading of the bytes is one way of taking
-// them so; the readings that skip the fewest bytes count. A reading's refusal is the key of its
+// skipped bytes. A whole answer that may take a sending whose answer the reading has yet to take
+// is never skipped (the reading takes it or reads it cut). A cut answer takes no key's answer. A
+// reading of the bytes is one way of taking them so; the readings that skip the fewest bytes count. A reading's refusal is the key of its
 // first whole answer (in the order of the bytes) whose status refuses.
 //
 // KeyAnswerReader (comm/key_engine.cpp) keeps the reading state as bytes come: each byte is read once, whatever comes
@@ -72,7 +75,7 @@ private:
     static constexpr size_t kMaxPlaces = 128;
     static constexpr size_t kMaxStates = size_t{1} << 14;
     int KeyIndex(uint16_t id) const;
-    bool Takes(const State& s, size_t key) const;
+    long Untaken(const State& s, size_t key, size_t start) const;
     static void Put(std::vector<State>& states, const State& s);
     template <class Visit>
     void EachCounting(Visit visit) const;
@@ -80,6 +83,8 @@ private:
     std::vector<Key> keys_;       // distinct ids, in the order they first went out
     std::vector<int> byLow_[256]; // keys by the low byte of their id
     size_t sent_ = 0;
+    std::vector<size_t> sentAt_;  // by place in sent_: the bytes fed before it went out
+    size_t fed_ = 0;              // bytes fed in all
     uint8_t last_[2] = {0, 0};  // the last byte fed and the one before it
     size_t run_ = 0;            // bytes fed since the run began
     std::vector<State> states_{State{}};

@@ -378,6 +378,10 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     // went out whose write the printer answers.
     bool heard = false;
     const KeyItem* firstAnswered = nullptr;
+    // The keys the printer answers whose writes went out, in order, and whether the port read the
+    // key's own whole accepting answer (the keys read among what came unasked are looked up at
+    // the end).
+    std::vector<std::pair<const KeyItem*, bool>> owing;
     // What the printer answered to the keys sent without awaiting it: a refusal among it fails
     // the session. Read before an answer that is awaited (which would otherwise take one of
     // those) and before the save. The reading goes on over the session's looks, each byte read
@@ -451,9 +455,9 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             continue;
         }
         if (unawaited && (awaited || after) && examine()) break;
-        // Ignored keys need the answer itself: a missing one changes nothing, a refusal fails. So
-        // do counted keys of a session that finishes on a failure: a missing answer lets it finish,
-        // a refusal ends it unsaved.
+        // Ignored keys need the answer itself: a missing one skips no later key, a refusal fails.
+        // So do counted keys of a session that finishes on a failure: a missing answer lets it go
+        // on, a refusal ends it unsaved.
         // A counted key that the printer refuses ends the session there, as every refusal does.
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;
@@ -468,13 +472,16 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             if (ok && after) answer = port.ReadAckAnswer(item.Id);
         }
         if (awaited || after) readBetween = true;
+        bool confirmed = answer == KeyAckAnswer::Accepted || (ok && awaited);
         if (answer != KeyAckAnswer::Missing || (ok && awaited)) heard = true;
-        if (awaited && rules.SecondAck && item.SecondAck && port.ReadAck(item.Id)) heard = true;
+        if (awaited && rules.SecondAck && item.SecondAck && port.ReadAck(item.Id)) heard = confirmed = true;
         const bool refusedNow = answer == KeyAckAnswer::Refused;
         if (refusedNow) ok = false;
         sent.push_back(item.Id);
         answers.AddKey(item.Id);
         if (!firstAnswered && item.Answered) firstAnswered = &item;
+        // A key whose write did not go out owes no answer.
+        if (item.Answered && (ok || awaited || refusedNow)) owing.emplace_back(&item, confirmed);
         if (ok && !awaited && !after) {
             unawaited = true;
             if (item.Answered) {
@@ -519,6 +526,16 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         result.StatusLines.push_back("no key answered: nothing saved");
         return result;
     }
+    // A printer that answers the keys answers each: a key without its own whole accepting answer
+    // (none, one cut short, another key's) may not have been taken, and nothing is saved.
+    for (const auto& [item, confirmed] : owing) {
+        const bool unawaited = item->Ack == KeyAckMode::None || item->Ack == KeyAckMode::Unacknowledged;
+        if (confirmed || (unawaited && answers.Answered(item->Id))) continue;
+        fail(*item, false);
+        result.Unconfirmed = true;
+        result.StatusLines.push_back(StatusLine(*item, "no whole answer: nothing saved"));
+        return result;
+    }
     if (rules.Save) {
         if (!drained) port.Drain();
         if (!act(PCmdAct_save_param_zone)) return result;
@@ -561,16 +578,17 @@ void KeyAnswerReader::AddKey(uint16_t id) {
         byLow_[LowByte(id)].push_back(q);
     }
     keys_[static_cast<size_t>(q)].Places.push_back(sent_++);
+    sentAt_.push_back(fed_);
 }
 
-// Whether a reading in state s may take a whole answer of the key: a sending of it whose answer
-// the reading has not taken (sendings past the places followed are not counted).
-bool KeyAnswerReader::Takes(const State& s, size_t key) const {
+// The first sending of the key that went out before the byte at start and whose answer a reading
+// in state s has not taken (a sending past the places followed is never taken); -1: none.
+long KeyAnswerReader::Untaken(const State& s, size_t key, size_t start) const {
     for (const size_t p : keys_[key].Places) {
-        if (p >= kMaxPlaces) return true;
-        if (!(s.Taken[p / 64] >> (p % 64) & 1)) return true;
+        if (sentAt_[p] > start) break;
+        if (p >= kMaxPlaces || !(s.Taken[p / 64] >> (p % 64) & 1)) return static_cast<long>(p);
     }
-    return false;
+    return -1;
 }
 
 void KeyAnswerReader::Put(std::vector<State>& states, const State& s) {
@@ -610,11 +628,14 @@ void KeyAnswerReader::Feed(std::span<const uint8_t> bytes) {
         else next[at->second].Skipped = std::min(next[at->second].Skipped, s.Skipped);
     };
     for (const uint8_t b : bytes) {
-        // The key whose whole answer b ends, when it began two bytes back.
+        // The key whose whole answer b ends, when it began two bytes back (after the key went out).
+        const size_t at = fed_++;
         int ending = -1;
         if (run_ >= 2)
             for (const int q : byLow_[last_[1]])
-                if (HighByte(keys_[static_cast<size_t>(q)].Id) == last_[0]) ending = q;
+                if (HighByte(keys_[static_cast<size_t>(q)].Id) == last_[0] &&
+                    sentAt_[keys_[static_cast<size_t>(q)].Places.front()] <= at - 2)
+                    ending = q;
         last_[1] = last_[0];
         last_[0] = b;
         ++run_;
@@ -630,7 +651,7 @@ void KeyAnswerReader::Feed(std::span<const uint8_t> bytes) {
         index.clear();
         for (State s : states_) {
             // A reading that skipped the first byte of a whole answer it could take is none.
-            if ((s.Skips & 2) && ending >= 0 && Takes(s, static_cast<size_t>(ending))) continue;
+            if ((s.Skips & 2) && ending >= 0 && Untaken(s, static_cast<size_t>(ending), at - 2) >= 0) continue;
             s.Skips = static_cast<uint8_t>((s.Skips << 1) & 3);
             if (s.Phase == 0) {
                 State skip = s;
@@ -655,14 +676,11 @@ void KeyAnswerReader::Feed(std::span<const uint8_t> bytes) {
             }
             // After a whole echo: the status, or the answer was cut and b begins the answer of a
             // key that went out after it.
-            if (Takes(s, s.Key)) {
+            if (const long place = Untaken(s, s.Key, at - 2); place >= 0) {
                 State whole = s;
                 whole.Phase = 0;
-                for (const size_t p : key.Places)
-                    if (p < kMaxPlaces && !(whole.Taken[p / 64] >> (p % 64) & 1)) {
-                        whole.Taken[p / 64] |= uint64_t{1} << (p % 64);
-                        break;
-                    }
+                if (const auto p = static_cast<size_t>(place); p < kMaxPlaces)
+                    whole.Taken[p / 64] |= uint64_t{1} << (p % 64);
                 if (whole.Refused == 0 && !IsKeyAckStatusOk(b)) whole.Refused = static_cast<uint16_t>(s.Key + 1);
                 put(whole);
             }

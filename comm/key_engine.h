@@ -34,7 +34,10 @@
 //   save, once the keys are out), and a refusal among them fails the write too; none arriving is
 //   no refusal. A printer that answered none of the keys it answers (awaited or not: the
 //   protocol answers each) took none of them: the session fails, naming the first such key,
-//   and nothing is saved, also when the rules finish on a failure. Then it saves, reads
+//   and nothing is saved, also when the rules finish on a failure. A printer that answered some
+//   of them answers each: a key whose write went out without its own whole accepting answer
+//   (none, one cut short, bytes that are no answer of it) fails the session the same way, named
+//   (Unconfirmed), whatever its acknowledgement mode. Then it saves, reads
 //   the status byte, pauses and resets only when nothing failed (or, for a key that failed
 //   without a refusal, always, when the rules say so); a save or reset that does not go out fails
 //   the write. It closes on every path. Its result is success, "port did not open", the key that
@@ -161,10 +164,10 @@ bool KeyNumberOfBytes(KeyWire wire, const std::vector<uint8_t>& bytes, int64_t& 
 enum class KeyAckMode {
     None,     // no acknowledgement awaited
     Counted,  // awaited; a missing one fails the write
-    Ignored,  // awaited; a missing one changes nothing
+    Ignored,  // awaited; a missing one fails the write only where the printer answered others
     Unacknowledged,  // not awaited; a write that does not go out fails the write
     // Written without acknowledgement, then the acknowledgement read on its own (IKeyPort::
-    // ReadAckAnswer); a missing answer changes nothing.
+    // ReadAckAnswer); a missing answer fails the write only where the printer answered others.
     AfterRefusal,
 };
 
@@ -330,7 +333,7 @@ struct KeyWriteRules {
     int PauseMs = 1000;           // after saving
     bool Reset = true;            // drain, do "reset_printer"
     bool FinishOnFailure = false; // save and reset even when a key was not acknowledged (never after
-                                  // a refusal)
+                                  // a refusal, nor where the printer answered other keys)
     bool DrainBeforeKeys = false; // drain pending input after the unlock, before the first key
     bool StopOnWriteFailure = false;  // any failed write (also of a key without acknowledgement)
                                       // fails the session and ends the steps there
@@ -358,13 +361,17 @@ struct KeyWriteResult {
     bool Refused = false;      // KeyFailed: the printer answered the key with a refusing status
     bool Unanswered = false;   // KeyFailed: the printer answered none of the session's keys
     bool Unclear = false;      // KeyFailed: what the printer answered may be a refusal of the key
+    bool Unconfirmed = false;  // KeyFailed: the printer answered keys of the session, but not this
+                               // one with its own whole accepting answer
     std::string FailedAction;  // ActionFailed: the do action that did not go out
     std::vector<std::string> StatusLines;
     bool ok() const { return What == Kind::Ok; }
     // A failure that a window reports even where its rules let a missing answer pass: a refusal,
-    // an answer that may be one, a printer that answered none of the keys, or an action that did
-    // not go out.
-    bool MustReport() const { return Refused || Unclear || Unanswered || What == Kind::ActionFailed; }
+    // an answer that may be one, a printer that answered none of the keys or not one of them, or
+    // an action that did not go out.
+    bool MustReport() const {
+        return Refused || Unclear || Unanswered || Unconfirmed || What == Kind::ActionFailed;
+    }
 };
 // A key's answer: its id, low byte first, and the status byte.
 inline constexpr size_t kKeyAnswerBytes = 3;

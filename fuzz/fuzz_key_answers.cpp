@@ -8,9 +8,10 @@
 //     the refused key found is the first key the scene refuses, and no other, unless the bytes
 //     read as well another way;
 //   - the same bytes, and bytes of answers repeated, cut, of keys sent twice or of ids that differ
-//     only in their high byte, among stray bytes: the reading of the engine (fed at once and in
-//     two pieces) is the one a brute-force walk through every reading of the bytes gives, each
-//     key's answer taken at most once for each sending;
+//     only in their high byte, among stray bytes and echoes left over before their key goes out
+//     (keys going out between the bytes): the reading of the engine (fed at once and in pieces)
+//     is the one a brute-force walk through every reading of the bytes gives, each key's answer
+//     taken at most once for each sending that went out before it;
 //   - key reads through both ports (the printer connection and the key command module): each
 //     key's value comes from its own answer only, never from bytes left by another, and a
 //     numeric key answered with more bytes than it has gets no value.
@@ -94,18 +95,20 @@ void AcknowledgementRead(FuzzInput& in) {
 
 // ---- the brute-force reading of the answers ----
 
-// Every way of reading the bytes as answers of the keys sent (ids, in the order they went out), as
-// comm/key_answers.h defines a reading, walked one by one: at each byte a reading skips it (not
-// where a whole answer begins of a key it has yet to take) or begins there an answer of a key
-// whose echo it starts; the answer is whole (echo and status: taken once for each sending of the
-// key) or cut after its echo (then the next answer, right there, is of a key sent after the cut
-// key's first sending), or the end of the bytes cuts it.
+// Every way of reading the bytes as answers of the keys sent (ids, in the order they went out, each
+// sending after the number of bytes in at), as comm/key_answers.h defines a reading, walked one by
+// one: at each byte a reading skips it (not where a whole answer begins that may take a sending it
+// has yet to take) or begins there an answer of a key that went out before the byte, whose echo it
+// starts; the answer is whole (echo and status: taken once for each sending of the key that went
+// out before the answer) or cut after its echo (then the next answer, right there, is of a key sent
+// after the cut key's first sending and before that answer), or the end of the bytes cuts it.
 // Of the readings that skip the fewest bytes: the first key each refuses, and the keys each
 // answered whole.
 struct Brute {
-    Brute(const Bytes& b, const std::vector<uint16_t>& i) : bytes(b), ids(i) {}
+    Brute(const Bytes& b, const std::vector<uint16_t>& i, const std::vector<size_t>& a) : bytes(b), ids(i), at(a) {}
     const Bytes& bytes;
     const std::vector<uint16_t>& ids;
+    const std::vector<size_t>& at;
     size_t fewest = SIZE_MAX;
     struct Reading {
         int refused;
@@ -115,22 +118,28 @@ struct Brute {
     size_t steps = 0;
     bool tooMany = false;
 
-    // Sendings of key id not taken in used (places in ids); the first such place, or -1.
-    int Untaken(uint16_t id, const std::vector<bool>& used) const {
+    // Sendings of key id before the byte at i not taken in used (places in ids); the first such
+    // place, or -1.
+    int Untaken(uint16_t id, const std::vector<bool>& used, size_t i) const {
         for (size_t p = 0; p < ids.size(); ++p)
-            if (ids[p] == id && !used[p]) return static_cast<int>(p);
+            if (ids[p] == id && !used[p] && at[p] <= i) return static_cast<int>(p);
         return -1;
+    }
+    bool SentBefore(uint16_t id, size_t i) const {
+        for (size_t p = 0; p < ids.size(); ++p)
+            if (ids[p] == id && at[p] <= i) return true;
+        return false;
     }
     size_t FirstSending(uint16_t id) const {
         for (size_t p = 0; p < ids.size(); ++p)
             if (ids[p] == id) return p;
         return SIZE_MAX;
     }
-    size_t LastSending(uint16_t id) const {
-        size_t last = 0;
-        for (size_t p = 0; p < ids.size(); ++p)
-            if (ids[p] == id) last = p;
-        return last;
+    // Whether key id went out after the place after and before the byte at i.
+    bool SentAfter(uint16_t id, size_t after, size_t i) const {
+        for (size_t p = after + 1; p < ids.size(); ++p)
+            if (ids[p] == id && at[p] <= i) return true;
+        return false;
     }
     void End(size_t skipped, int refused, const std::vector<bool>& used) {
         if (skipped > fewest) return;
@@ -151,15 +160,15 @@ struct Brute {
         }
         bool wholeHere = false;  // a whole answer of a key yet to be taken begins here
         for (const uint16_t id : ids)
-            if (i + 2 < bytes.size() && bytes[i] == Low(id) && bytes[i + 1] == High(id) && Untaken(id, used) >= 0)
+            if (i + 2 < bytes.size() && bytes[i] == Low(id) && bytes[i + 1] == High(id) && Untaken(id, used, i) >= 0)
                 wholeHere = true;
         if (afterCut < 0 && !wholeHere) Walk(i + 1, -1, skipped + 1, refused, used);
         std::vector<uint16_t> tried;
         for (const uint16_t id : ids) {
             if (std::find(tried.begin(), tried.end(), id) != tried.end()) continue;
             tried.push_back(id);
-            if (afterCut >= 0 && LastSending(id) <= FirstSending(static_cast<uint16_t>(afterCut))) continue;
-            if (bytes[i] != Low(id)) continue;
+            if (afterCut >= 0 && !SentAfter(id, FirstSending(static_cast<uint16_t>(afterCut)), i)) continue;
+            if (bytes[i] != Low(id) || !SentBefore(id, i)) continue;
             if (i + 1 == bytes.size()) {  // the end cuts the echo
                 End(skipped, refused, used);
                 continue;
@@ -169,7 +178,7 @@ struct Brute {
                 End(skipped, refused, used);
                 continue;
             }
-            const int place = Untaken(id, used);
+            const int place = Untaken(id, used, i);
             if (place >= 0) {
                 used[static_cast<size_t>(place)] = true;
                 Walk(i + 3, -1, skipped, refused < 0 && !IsKeyAckStatusOk(bytes[i + 2]) ? id : refused, used);
@@ -184,17 +193,32 @@ struct Brute {
     }
 };
 
-// The engine's reading of bytes with ids against the brute-force one.
-void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids, size_t piece) {
+// The engine's reading of bytes with ids (sending p after the first at[p] bytes) against the
+// brute-force one.
+void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids, const std::vector<size_t>& at,
+                            size_t piece) {
     if (bytes.size() > 40) return;
-    Brute brute(bytes, ids);
+    Brute brute(bytes, ids, at);
     brute.Run();
     if (brute.tooMany) return;
+    // The keys go out between the bytes as at says; the bytes come in pieces cut there and at piece.
     KeyAnswerReader reader;
-    for (const uint16_t id : ids) reader.AddKey(id);
     piece = std::min(piece, bytes.size());
-    reader.Feed(std::span(bytes).first(piece));
-    reader.Feed(std::span(bytes).subspan(piece));
+    size_t fed = 0;
+    auto feedTo = [&](size_t end) {
+        if (fed < piece && piece < end) {
+            reader.Feed(std::span(bytes).subspan(fed, piece - fed));
+            fed = piece;
+        }
+        reader.Feed(std::span(bytes).subspan(fed, end - fed));
+        fed = end;
+    };
+    for (size_t p = 0; p < ids.size(); ++p) {
+        feedTo(std::max(fed, std::min(at[p], bytes.size())));
+        reader.AddKey(ids[p]);
+    }
+    feedTo(bytes.size());
+    const bool allFirst = std::all_of(at.begin(), at.end(), [](size_t a) { return a == 0; });
     if (reader.Overwhelmed()) {
         FUZZ_CHECK(reader.Read().Unclear == ids.front() && reader.Read().Refused < 0);
         return;
@@ -218,8 +242,10 @@ void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids
     const KeyAnswersRead read = reader.Read();
     FUZZ_CHECK(read.Refused == expected.Refused);
     FUZZ_CHECK(read.Unclear == expected.Unclear);
-    const KeyAnswersRead once = ReadKeyAnswers(bytes, ids);
-    FUZZ_CHECK(once.Refused == read.Refused && once.Unclear == read.Unclear);
+    if (allFirst) {
+        const KeyAnswersRead once = ReadKeyAnswers(bytes, ids);
+        FUZZ_CHECK(once.Refused == read.Refused && once.Unclear == read.Unclear);
+    }
     // Each key: answered when every reading that counts holds its whole answer.
     bool anyInEach = true;
     for (const Brute::Reading& r : brute.counting) anyInEach = anyInEach && !r.answered.empty();
@@ -229,13 +255,15 @@ void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids
         for (const Brute::Reading& r : brute.counting)
             inEach = inEach && std::find(r.answered.begin(), r.answered.end(), id) != r.answered.end();
         FUZZ_CHECK(reader.Answered(id) == inEach);
-        FUZZ_CHECK(KeyAnsweredIn(bytes, ids, id) == inEach);
+        if (allFirst) FUZZ_CHECK(KeyAnsweredIn(bytes, ids, id) == inEach);
     }
 }
 
 // Keys (some sent twice, some differing from another only in the high byte) and bytes made of
-// their answers whole, cut and repeated, stray bytes and leftover low bytes.
-void AnswersAgainstBruteForce(FuzzInput& in) {
+// their answers whole, cut and repeated, stray bytes and leftover low bytes. With keysBetween,
+// the first keys go out before the bytes and the others between them, and the bytes hold as well,
+// before a key goes out, its echo left over from an earlier exchange.
+void AnswersAgainstBruteForce(FuzzInput& in, bool keysBetween) {
     std::vector<uint16_t> ids;
     for (int n = 1 + in.Byte() % 6; n > 0; --n) {
         const uint8_t how = in.Byte();
@@ -248,16 +276,21 @@ void AnswersAgainstBruteForce(FuzzInput& in) {
             ids.push_back(Id(in));
         }
     }
+    std::vector<size_t> at(ids.size(), 0);
+    // The keys out before the first byte.
+    size_t out = keysBetween ? ids.size() - in.Byte() % ids.size() : ids.size();
+    const int kinds = keysBetween ? 6 : 5;
     Bytes bytes;
     for (int n = in.Byte() % 12; n > 0 && !in.Empty(); --n) {
         const uint8_t what = in.Byte();
+        if (out < ids.size() && (what & 0x80)) at[out++] = bytes.size();  // the next key goes out
         const uint16_t id = ids[in.Byte() % ids.size()];
-        switch (what % 5) {
+        switch (what % kinds) {
             case 0:
             case 1: {  // a whole answer: accepting, or another status
                 bytes.push_back(Low(id));
                 bytes.push_back(High(id));
-                bytes.push_back(what % 5 == 0 ? static_cast<uint8_t>((in.Byte() & 1) * 4) : in.Byte());
+                bytes.push_back(what % kinds == 0 ? static_cast<uint8_t>((in.Byte() & 1) * 4) : in.Byte());
                 break;
             }
             case 2:  // an answer cut after its echo
@@ -265,10 +298,17 @@ void AnswersAgainstBruteForce(FuzzInput& in) {
                 bytes.push_back(High(id));
                 break;
             case 3: bytes.push_back(Low(id)); break;  // a leftover low byte
+            case 5: {  // the echo of the next key to go out, left over from an earlier exchange
+                const uint16_t next = out < ids.size() ? ids[out] : id;
+                bytes.push_back(Low(next));
+                bytes.push_back(High(next));
+                break;
+            }
             default: bytes.push_back(in.Byte()); break;  // a stray byte
         }
     }
-    CheckAgainstBruteForce(bytes, ids, in.Byte());
+    for (; out < ids.size(); ++out) at[out] = bytes.size();
+    CheckAgainstBruteForce(bytes, ids, at, in.Byte());
 }
 
 // ---- the answers of keys written without awaiting them ----
@@ -333,7 +373,7 @@ void UnawaitedAnswers(FuzzInput& in) {
         FUZZ_CHECK(std::find(ids.begin(), ids.end(), read.Unclear) != ids.end());
     }
     FUZZ_CHECK(RefusedKeyInAnswers(bytes, ids) == (read.Unclear >= 0 ? read.Unclear : read.Refused));
-    CheckAgainstBruteForce(bytes, ids, in.Byte());
+    CheckAgainstBruteForce(bytes, ids, std::vector<size_t>(ids.size(), 0), in.Byte());
 }
 
 // ---- key reads ----
@@ -491,11 +531,12 @@ void KeyReads(FuzzInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
-    switch (in.Byte() % 4) {
+    switch (in.Byte() % 5) {
         case 0: AcknowledgementRead(in); break;
         case 1: UnawaitedAnswers(in); break;
         case 2: KeyReads(in); break;
-        default: AnswersAgainstBruteForce(in); break;
+        case 3: AnswersAgainstBruteForce(in, false); break;
+        default: AnswersAgainstBruteForce(in, true); break;
     }
     return 0;
 }

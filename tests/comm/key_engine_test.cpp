@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -172,6 +173,7 @@ struct FakePort : IKeyPort {
     std::set<int> refused;                  // writes that are not acknowledged
     std::map<int, KeyReadResult> answers;   // reads; missing: nothing came
     Bytes pending;                          // what a drain that keeps its bytes reads
+    std::deque<Bytes> later;                // what the drains after it read, one each, in order
     std::set<std::string> failingDo;        // actions whose command does not go out
     bool Open() override {
         calls.push_back("open");
@@ -181,6 +183,10 @@ struct FakePort : IKeyPort {
     void Drain() override { calls.push_back("drain"); }
     std::vector<uint8_t> DrainKept(size_t = 0) override {
         calls.push_back("drain");
+        if (pending.empty() && !later.empty()) {
+            pending = later.front();
+            later.pop_front();
+        }
         return std::exchange(pending, {});
     }
     KeyReadResult Read(const KeyItem& item) override {
@@ -267,8 +273,15 @@ TEST(KeyWriteSession, OrderOfFramesForEachRuleCombination) {
           "do \"save_param_zone\"", "status", "do \"save_param_zone\"", "drain", "pause 1000", "drain",
           "do \"reset_printer\"", "close"}},
     };
+    // A printer that answers each key: the ignored keys' answers, read on their own, accept.
+    struct AcceptingPort : FakePort {
+        bool ReadAck(uint16_t id) override {
+            calls.push_back("ack " + std::to_string(id));
+            return true;
+        }
+    };
     for (const Case& tc : cases) {
-        FakePort port;
+        AcceptingPort port;
         KeyWriteResult r = RunKeyWrite(port, Steps(items), tc.rules);
         EXPECT_TRUE(r.ok()) << tc.what;
         EXPECT_EQ(port.calls, tc.calls) << tc.what;
@@ -291,27 +304,39 @@ TEST(KeyWriteSession, ACountedFailureSkipsLaterCountedStepsAndNeitherSavesNorRes
                                                     "close"}));
 }
 
-// Finishing on a failure: a counted key whose acknowledgement is missing, from a printer that
-// answers another key, still lets the session save and reset; a key the printer refuses ends it
+// Finishing on a failure: a counted key whose acknowledgement is missing, where the printer never
+// answers that key, still lets the session save and reset; where the printer answers the other
+// key, the missing answer ends it unsaved, naming the key; a key the printer refuses ends it
 // unsaved.
 TEST(KeyWriteSession, FinishOnFailureSavesAfterAMissingAnswerNeverAfterARefusal) {
     KeyItem a = U8(301), b = U8(203, KeyAckMode::Ignored, false);
     KeyWriteRules rules;
     rules.FinishOnFailure = true;
     rules.PauseMs = 0;
-    {
-        struct SecondAnsweredPort : FakePort {  // no acknowledgement comes for the first key
-            KeyAckAnswer ReadAckAnswer(uint16_t id) override {
-                calls.push_back("answer " + std::to_string(id));
-                return id == 203 ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
-            }
-        } port;
-        KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b}), rules);
+    struct SecondAnsweredPort : FakePort {  // no acknowledgement comes for the first key
+        KeyAckAnswer ReadAckAnswer(uint16_t id) override {
+            calls.push_back("answer " + std::to_string(id));
+            return id == 203 ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
+        }
+    };
+    for (const bool answersFirst : {false, true}) {
+        SCOPED_TRACE(answersFirst ? "a key the printer answers" : "a key the printer never answers");
+        KeyItem first = a;
+        first.Answered = answersFirst;
+        SecondAnsweredPort port;
+        KeyWriteResult r = RunKeyWrite(port, Steps({&first, &b}), rules);
         EXPECT_EQ(r.FailedKey, 301);
         EXPECT_FALSE(r.Refused);
-        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "answer 301", "set 203=3", "answer 203",
-                                                        "drain", "do \"save_param_zone\"", "drain",
-                                                        "do \"reset_printer\"", "close"}));
+        EXPECT_EQ(r.Unconfirmed, answersFirst);
+        EXPECT_EQ(r.MustReport(), answersFirst);
+        if (answersFirst) {
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "answer 301", "set 203=3",
+                                                            "answer 203", "close"}));
+        } else {
+            EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1", "answer 301", "set 203=3",
+                                                            "answer 203", "drain", "do \"save_param_zone\"", "drain",
+                                                            "do \"reset_printer\"", "close"}));
+        }
     }
     {
         struct RefusingPort : FakePort {
@@ -356,12 +381,25 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
         bool stop;
         int failed;
         std::vector<std::string> calls;
+        bool unconfirmed = false;  // failed: answered keys of the write, not this one
     };
+    const std::map<int, KeyAckAnswer> each = {
+        {206, KeyAckAnswer::Accepted}, {203, KeyAckAnswer::Accepted}, {215, KeyAckAnswer::Accepted}};
     const std::vector<std::string> all = {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203",
                                           "set 215=15", "answer 215", "set 400=0", "drain", "do \"save_param_zone\"",
                                           "drain", "do \"reset_printer\"", "close"};
     const std::vector<Case> cases = {
-        {"missing answers change nothing", {{215, KeyAckAnswer::Accepted}}, {}, true, -1, all},
+        {"every key answered", each, {}, true, -1, all},
+        // A printer that answers the keys answers each: one without its answer may not have been
+        // taken.
+        {"a missing answer among answers ends the write unsaved",
+         {{206, KeyAckAnswer::Accepted}, {215, KeyAckAnswer::Accepted}},
+         {},
+         false,
+         203,
+         {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "set 215=15", "answer 215",
+          "set 400=0", "drain", "close"},
+         true},
         {"a refusal of the second key stops at once",
          {{203, KeyAckAnswer::Refused}},
          {},
@@ -382,7 +420,7 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
          {"open", "drain", "set 206=6", "answer 206", "set 203=3", "answer 203", "set 215=15", "answer 215",
           "set 400=0", "close"}},
         {"a failed plain write does not count without the rule",
-         {{206, KeyAckAnswer::Accepted}},
+         each,
          {400},
          false,
          -1,
@@ -393,6 +431,7 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
         AnsweringPort port;
         port.acks = tc.acks;
         port.refused = tc.writeFails;
+        port.pending = {0x90, 0x01, 0x00};  // 400's answer, read once the keys are out
         KeyWriteRules rules;
         rules.PauseMs = 0;
         rules.DrainBeforeKeys = true;
@@ -401,12 +440,15 @@ TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
         KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c, &d}), rules);
         EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
         EXPECT_EQ(r.ok(), tc.failed < 0) << tc.what;
+        EXPECT_EQ(r.Unconfirmed, tc.unconfirmed) << tc.what;
         EXPECT_EQ(port.calls, tc.calls) << tc.what;
     }
 }
 
 // A printer answers keys written without awaiting it all the same: what came before the save is
-// read, and a refusal among it fails the write before anything is saved; no answer is no refusal.
+// read, and a refusal among it fails the write before anything is saved; no answer is no refusal,
+// but a key without its own whole answer among the answers of the others (none, or one cut short)
+// may not have been taken: nothing is saved either.
 TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
     KeyItem a = U8(107, KeyAckMode::Unacknowledged), b = U8(206, KeyAckMode::None),
             c = U8(401, KeyAckMode::Unacknowledged);
@@ -415,14 +457,18 @@ TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
         Bytes pending;
         bool finishOnFailure;
         int failed;  // -1: saved
+        bool refused = true;
     };
     const std::vector<Case> cases = {
         {"every key accepted (0 and 4)", {107, 0, 0, 206, 0, 4, 0x91, 0x01, 0}, false, -1},
         {"the second key refused", {107, 0, 0, 206, 0, 1, 0x91, 0x01, 0}, false, 206},
         {"the last key refused after a stray byte", {0x55, 107, 0, 0, 0x91, 0x01, 2}, false, 401},
         {"a refusal is never finished", {206, 0, 1}, true, 206},
-        {"the answer of a key not written changes nothing", {203, 0, 1, 107, 0, 0}, false, -1},
-        {"an answer cut short changes nothing", {0x91, 0x01, 0, 107, 0}, false, -1},
+        {"the answer of a key not written changes nothing", {203, 0, 1, 107, 0, 0, 206, 0, 0, 0x91, 0x01, 0}, false, -1},
+        {"an answer cut after its echo", {0x91, 0x01, 0, 206, 0, 0, 107, 0}, false, 107, false},
+        {"an answer cut after its low byte", {0x91, 0x01, 0, 107, 0, 0, 206}, false, 206, false},
+        {"an answer cut short, finishing on a failure", {0x91, 0x01, 0, 206, 0, 0, 107, 0}, true, 107, false},
+        {"a key without an answer", {0x91, 0x01, 0, 107, 0, 0}, false, 206, false},
     };
     const std::vector<std::string> head = {"open", "set 107=7", "set 206=6", "set 401=1", "drain"};
     for (const Case& tc : cases) {
@@ -438,7 +484,9 @@ TEST(KeyWriteSession, RefusalsAmongTheAnswersOfUnawaitedKeysFailBeforeTheSave) {
                 calls.push_back(more);
         } else {
             EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
-            EXPECT_TRUE(r.Refused) << tc.what;
+            EXPECT_EQ(r.Refused, tc.refused) << tc.what;
+            EXPECT_EQ(r.Unconfirmed, !tc.refused) << tc.what;
+            EXPECT_TRUE(r.MustReport()) << tc.what;
             EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
             EXPECT_EQ(r.FailedControl, "c" + std::to_string(tc.failed)) << tc.what;
         }
@@ -454,6 +502,7 @@ TEST(KeyWriteSession, AnswersOfUnawaitedKeysAreReadBeforeAnAwaitedOne) {
     for (const bool refusesFirst : {false, true}) {
         AnsweringPort port;
         port.pending = {206, 0, static_cast<uint8_t>(refusesFirst ? 1 : 0)};
+        port.later = {{203, 0, 0}};
         port.acks[304] = KeyAckAnswer::Accepted;
         KeyWriteRules rules;
         rules.PauseMs = 0;
@@ -471,10 +520,12 @@ TEST(KeyWriteSession, AnswersOfUnawaitedKeysAreReadBeforeAnAwaitedOne) {
     }
 }
 
-// An acknowledgement that does not count still fails the write when it is a refusal.
+// An acknowledgement that does not count still fails the write when it is a refusal, at once; a
+// missing one, where the printer answers the other key, lets the keys after it go out and then
+// ends the write unsaved, naming it.
 TEST(KeyWriteSession, AnIgnoredKeyFailsOnARefusalAndNotOnAMissingAnswer) {
     KeyItem a = U8(138, KeyAckMode::Ignored, false), b = U8(206);
-    for (const auto& [answer, fails] : {std::pair{KeyAckAnswer::Missing, false}, std::pair{KeyAckAnswer::Accepted, false},
+    for (const auto& [answer, fails] : {std::pair{KeyAckAnswer::Missing, true}, std::pair{KeyAckAnswer::Accepted, false},
                                         std::pair{KeyAckAnswer::Refused, true}}) {
         AnsweringPort port;
         port.acks[138] = answer;
@@ -483,7 +534,13 @@ TEST(KeyWriteSession, AnIgnoredKeyFailsOnARefusalAndNotOnAMissingAnswer) {
         rules.Reset = false;
         KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b}), rules);
         EXPECT_EQ(r.ok(), !fails);
-        if (fails) {
+        if (answer == KeyAckAnswer::Missing) {
+            EXPECT_FALSE(r.Refused);
+            EXPECT_TRUE(r.Unconfirmed);
+            EXPECT_EQ(r.FailedKey, 138);
+            EXPECT_EQ(port.calls,
+                      (std::vector<std::string>{"open", "set 138=38", "answer 138", "set 206=6 ack", "close"}));
+        } else if (fails) {
             EXPECT_TRUE(r.Refused);
             EXPECT_EQ(r.FailedKey, 138);
             EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 138=38", "answer 138", "close"}));
@@ -524,6 +581,7 @@ TEST(KeyWriteSession, WhatRunsAfterAStepKeepsItsKeysAndItsFailureEndsTheWriteUns
         SCOPED_TRACE(tc.what);
         FakePort port;
         port.pending = tc.pending;
+        port.later = {{0xA1, 0, 0, 0x82, 0, 0}};  // 161 and 130 answered once out
         KeyWriteRules rules;
         rules.PauseMs = 0;
         rules.Reset = false;
@@ -676,6 +734,9 @@ TEST(KeyWriteSession, EachKeysAnswerCountsOnceAndARefusalNamesTheKey) {
         // Ids that differ only in the high byte: the echo's high byte tells them apart.
         {"360's refusal is not 104's", {0x68, 0x01, 0x07}, {104, 360}, 360, -1},
         {"a leftover byte equal to 104's low byte", {0x68, 0x01, 0x07}, {104}, -1, -1},
+        // 106's echo, then its whole answer: the echo and the next byte are its answer (refused),
+        // never skipped for the answer after it.
+        {"an echo of a key sent, then its answer", {0x6A, 0x00, 0x6A, 0x00, 0x00}, {106}, 106, -1},
     };
     for (const Case& c : cases) {
         const KeyAnswersRead read = ReadKeyAnswers(c.bytes, c.ids);
@@ -722,6 +783,158 @@ TEST(KeyWriteSession, AnswersReadAsTheyComeReadAsAllAtOnce) {
         EXPECT_EQ(reader.Read().Refused, whole.Refused) << cut;
         EXPECT_TRUE(reader.Answered(160) && reader.Answered(300) && reader.Answered(125)) << cut;
         EXPECT_FALSE(reader.Answered(104)) << cut;
+    }
+}
+
+// An answer comes after its key went out: a key's echo that came before it (left over from an
+// earlier exchange, noise) is skipped bytes, whatever comes after it, and no key counts as
+// answered for it.
+TEST(KeyWriteSession, AnEchoBeforeItsKeyWentOutIsNoAnswerOfIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::vector<uint16_t>, Bytes>> steps;  // keys that go out, then bytes fed
+        int refused;
+        std::vector<uint16_t> answered, unanswered;
+    };
+    const std::vector<Case> cases = {
+        {"115's echo before it, then its acceptance", {{{402}, {0x73, 0x00}}, {{115}, {0x73, 0x00, 0x00}}}, -1, {115}, {402}},
+        {"115's echo before it, then its refusal", {{{402}, {0x73, 0x00}}, {{115}, {0x73, 0x00, 0x05}}}, 115, {115}, {402}},
+        {"115's low byte before it", {{{402}, {0x73}}, {{115}, {0x00, 0x00, 0x73, 0x00, 0x00}}}, -1, {115}, {402}},
+        {"160 answered, 125's echo before it, then its refusal",
+         {{{160}, {0xA0, 0x00, 0x00, 0x7D, 0x00}}, {{125}, {0x7D, 0x00, 0x05}}}, 125, {160, 125}, {}},
+        {"an echo before the key's second sending, then one answer",
+         {{{115}, {0x73, 0x00, 0x00, 0x73, 0x00}}, {{115}, {0x00, 0x73, 0x00, 0x07}}}, 115, {115}, {}},
+        {"nothing after the echo", {{{402}, {0x73, 0x00}}, {{115}, {}}}, -1, {}, {402, 115}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyAnswerReader reader;
+        for (const auto& [ids, bytes] : c.steps) {
+            for (const uint16_t id : ids) reader.AddKey(id);
+            reader.Feed(bytes);
+        }
+        EXPECT_FALSE(reader.Overwhelmed());
+        EXPECT_EQ(reader.Read().Refused, c.refused);
+        EXPECT_EQ(reader.Read().Unclear, -1);
+        EXPECT_EQ(reader.AnyAnswered(), !c.answered.empty());
+        for (const uint16_t id : c.answered) EXPECT_TRUE(reader.Answered(id)) << id;
+        for (const uint16_t id : c.unanswered) EXPECT_FALSE(reader.Answered(id)) << id;
+    }
+}
+
+// A byte that begins no answer, right before a key's whole answer, is skipped: the answer after it
+// reads as the printer sent it, an acceptance as one and a refusal as one (never unclear), on the
+// first byte of the bytes read, after an answer, after a cut one and among answers that read more
+// than one way.
+TEST(KeyWriteSession, AByteSkippedRightBeforeAWholeAnswerLeavesTheAnswer) {
+    KeyItem k203 = U8(203, KeyAckMode::None), k106 = U8(106, KeyAckMode::None), k1281 = U8(1281, KeyAckMode::None);
+    struct Case {
+        const char* what;
+        Bytes bytes;  // what the printer sent for 203, 106 and 1281, in that order
+        int refused;  // -1: every key accepted, the write saved
+    };
+    const std::vector<Case> cases = {
+        {"first", {0x55, 0xCB, 0x00, 0x00, 0x6A, 0x00, 0x00, 0x01, 0x05, 0x00}, -1},
+        {"first, refused", {0x55, 0xCB, 0x00, 0x09, 0x6A, 0x00, 0x00, 0x01, 0x05, 0x00}, 203},
+        {"after an answer", {0xCB, 0x00, 0x00, 0x55, 0x6A, 0x00, 0x00, 0x01, 0x05, 0x00}, -1},
+        {"after an answer, refused", {0xCB, 0x00, 0x00, 0x55, 0x6A, 0x00, 0x09, 0x01, 0x05, 0x00}, 106},
+        {"one low byte of a key", {0xCB, 0x00, 0x00, 0x6A, 0x01, 0x05, 0x00, 0x6A, 0x00, 0x00}, -1},
+        {"one low byte of a key, refused", {0xCB, 0x00, 0x00, 0x6A, 0x01, 0x05, 0x09, 0x6A, 0x00, 0x00}, 1281},
+        {"two stray bytes", {0xCB, 0x00, 0x00, 0x55, 0x66, 0x6A, 0x00, 0x04, 0x01, 0x05, 0x00}, -1},
+        {"two stray bytes, refused", {0xCB, 0x00, 0x00, 0x55, 0x66, 0x6A, 0x00, 0x09, 0x01, 0x05, 0x00}, 106},
+        {"after a cut answer", {0x6A, 0x00, 0x01, 0x05, 0x00, 0x55, 0xCB, 0x00, 0x00, 0x6A, 0x00, 0x00}, -1},
+        {"after a cut answer, refused", {0x6A, 0x00, 0x01, 0x05, 0x00, 0x55, 0xCB, 0x00, 0x09, 0x6A, 0x00, 0x00}, 203},
+    };
+    const std::vector<uint16_t> ids = {203, 106, 1281};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KeyAnswersRead read = ReadKeyAnswers(c.bytes, ids);
+        EXPECT_EQ(read.Refused, c.refused);
+        EXPECT_EQ(read.Unclear, -1);
+        for (const uint16_t id : ids) EXPECT_TRUE(KeyAnsweredIn(c.bytes, ids, id)) << id;
+        for (const bool eachKey : {false, true}) {
+            FakePort port;
+            // All of it read once the keys are out (looking after each key: at the last look).
+            if (eachKey) port.later = {{}, {}};
+            port.later.push_back(c.bytes);
+            KeyWriteRules rules;
+            rules.PauseMs = 0;
+            rules.Reset = false;
+            rules.AnswerEachKey = eachKey;
+            const KeyWriteResult r = RunKeyWrite(port, Steps({&k203, &k106, &k1281}), rules);
+            const bool saved =
+                std::find(port.calls.begin(), port.calls.end(), "do \"save_param_zone\"") != port.calls.end();
+            EXPECT_EQ(saved, c.refused < 0) << eachKey;
+            EXPECT_EQ(r.FailedKey, c.refused) << eachKey;
+            EXPECT_FALSE(r.Unclear) << eachKey;
+            EXPECT_EQ(r.Refused, c.refused >= 0) << eachKey;
+        }
+    }
+}
+
+// Past the reader's bound (a printer repeating many answers) the answers are unclear: the write
+// fails naming its first key, also where an awaited key before them was answered, and nothing is
+// saved.
+TEST(KeyWriteSession, AnswersPastTheReadersBoundFailTheWriteNamingItsFirstKey) {
+    std::vector<KeyItem> items;
+    items.push_back(U8(300, KeyAckMode::AfterRefusal));
+    for (uint16_t id = 104; id < 120; ++id) items.push_back(U8(id, KeyAckMode::None));
+    std::vector<const KeyItem*> sent;
+    for (const KeyItem& k : items) sent.push_back(&k);
+    // Each unawaited key's echo twice over, and a refusal of the last.
+    Bytes bytes;
+    for (int twice = 0; twice < 2; ++twice)
+        for (uint16_t id = 104; id < 120; ++id) bytes.insert(bytes.end(), {static_cast<uint8_t>(id), 0x00});
+    bytes.insert(bytes.end(), {0x77, 0x00, 0x05});
+    {
+        KeyAnswerReader reader;
+        for (const KeyItem* k : sent) reader.AddKey(k->Id);
+        reader.Feed(bytes);
+        ASSERT_TRUE(reader.Overwhelmed());
+        EXPECT_EQ(reader.Read().Unclear, 300);
+        EXPECT_EQ(reader.Read().Refused, -1);
+    }
+    for (const bool eachKey : {false, true}) {
+        SCOPED_TRACE(eachKey);
+        AnsweringPort port;
+        port.acks[300] = KeyAckAnswer::Accepted;
+        // Read once the keys are out (looking after each key: at the last look).
+        if (eachKey) port.later.resize(15);
+        port.later.push_back(bytes);
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.AnswerEachKey = eachKey;
+        const KeyWriteResult r = RunKeyWrite(port, Steps(sent), rules);
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+        EXPECT_EQ(r.FailedKey, 300);
+        EXPECT_TRUE(r.Unclear);
+        EXPECT_FALSE(r.Refused);
+        EXPECT_TRUE(r.MustReport());
+        EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "do \"save_param_zone\""), 0);
+    }
+}
+
+// What an awaited key's own read took lies between the bytes read before it and those read after:
+// an answer begun before it is cut there, never joined with what comes after into an answer the
+// printer did not send (an acceptance or a refusal).
+TEST(KeyWriteSession, BytesAroundAnAwaitedKeysReadAreNotJoined) {
+    KeyItem a = U8(106, KeyAckMode::None), b = U8(304, KeyAckMode::AfterRefusal), c = U8(203, KeyAckMode::None);
+    for (const uint8_t status : {uint8_t{0x00}, uint8_t{0x05}}) {
+        SCOPED_TRACE(status);
+        AnsweringPort port;
+        port.pending = {0x6A};  // 106's answer cut after its first byte, read before 304 goes out
+        port.acks[304] = KeyAckAnswer::Accepted;
+        port.later = {{0x00, status, 0xCB, 0x00, 0x00}};  // read once the keys are out
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&a, &b, &c}), rules);
+        EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 106=6", "drain", "set 304=4", "answer 304",
+                                                        "set 203=3", "drain", "close"}));
+        EXPECT_EQ(r.FailedKey, 106);
+        EXPECT_TRUE(r.Unconfirmed);
+        EXPECT_FALSE(r.Refused);
+        EXPECT_FALSE(r.Unclear);
     }
 }
 
@@ -877,13 +1090,20 @@ TEST(KeyWriteSession, RefusalsAmongAnswersThatCouldReadOtherwiseFailTheWrite) {
         Bytes pending;
         int failed;    // -1: saved
         bool unclear;  // the answers may be a refusal of the failed key
+        bool refused = true;
     };
     const std::vector<Case> cases = {
         {"104 accepted, then the earlier 5 refused", {0x68, 0x00, 0x00, 0x05, 0x00, 0x02}, 5, false},
         {"104 refused or cut before 1281's answer", {0x68, 0x00, 0x01, 0x05, 0x00}, 104, true},
-        {"104 accepted, the bytes end after 5's echo", {0x68, 0x00, 0x00, 0x05, 0x00}, -1, false},
-        {"every key accepted in another order", {0x00, 0x05, 0x00, 0x68, 0x00, 0x04, 0x01, 0x05, 0x00, 0x05, 0x00, 0x00},
+        // 5 cut short, 1280 and 1281 without an answer: none of them taken for sure.
+        {"104 accepted, the bytes end after 5's echo", {0x68, 0x00, 0x00, 0x05, 0x00}, 5, false, false},
+        {"every key accepted in another order", {0x05, 0x00, 0x00, 0x00, 0x05, 0x00, 0x68, 0x00, 0x04, 0x01, 0x05, 0x00},
          -1, false},
+        // The last three bytes read as 5's acceptance, or as 5 cut before the first byte of 1280's
+        // echo: 5 may not have been taken.
+        {"every key accepted, the last answer may be cut", {0x00, 0x05, 0x00, 0x68, 0x00, 0x04, 0x01, 0x05, 0x00, 0x05,
+                                                            0x00, 0x00},
+         5, false, false},
     };
     for (const Case& tc : cases) {
         FakePort port;
@@ -899,8 +1119,9 @@ TEST(KeyWriteSession, RefusalsAmongAnswersThatCouldReadOtherwiseFailTheWrite) {
         }
         EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
         EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
-        EXPECT_EQ(r.Refused, !tc.unclear) << tc.what;
+        EXPECT_EQ(r.Refused, tc.refused && !tc.unclear) << tc.what;
         EXPECT_EQ(r.Unclear, tc.unclear) << tc.what;
+        EXPECT_EQ(r.Unconfirmed, !tc.refused) << tc.what;
         EXPECT_TRUE(r.MustReport()) << tc.what;
         EXPECT_FALSE(saved) << tc.what;
     }
@@ -930,8 +1151,8 @@ TEST(KeyWriteSession, UnacknowledgedWritesAwaitNothingButAFailedOneFailsTheWrite
 
 // The protocol has the printer answer each key, awaited or not: a printer that answered none of
 // them took none, and the session fails before anything is saved, also where the rules finish on
-// a failure. One answer, even a late one among the unawaited keys, is a printer that listens; a
-// key the printer never answers asks for none.
+// a failure. One answer, even a late one among the unawaited keys, is a printer that listens, and
+// then each key it answers needs its own answer; a key the printer never answers asks for none.
 TEST(KeyWriteSession, APrinterThatAnswersNoKeyFailsTheWriteBeforeTheSave) {
     KeyItem plain1 = U8(107, KeyAckMode::None), plain2 = U8(206, KeyAckMode::Unacknowledged),
             after1 = U8(301, KeyAckMode::AfterRefusal), after2 = U8(203, KeyAckMode::AfterRefusal),
@@ -944,15 +1165,22 @@ TEST(KeyWriteSession, APrinterThatAnswersNoKeyFailsTheWriteBeforeTheSave) {
         std::map<int, KeyAckAnswer> acks;
         bool finishOnFailure;
         int failed;  // -1: saved
+        bool unconfirmed = false;  // failed: the printer answered another key
     };
     const std::vector<Case> cases = {
         {"unawaited keys, nothing came", {&plain1, &plain2}, {}, {}, false, 107},
-        {"unawaited keys, one answer came", {&plain1, &plain2}, {206, 0, 0}, {}, false, -1},
+        {"unawaited keys, one answer came", {&plain1, &plain2}, {206, 0, 0}, {}, false, 107, true},
+        {"unawaited keys, each answered", {&plain1, &plain2}, {206, 0, 0, 107, 0, 0}, {}, false, -1},
         {"awaited keys, none answered", {&after1, &after2}, {}, {}, false, 301},
         {"awaited keys, none answered, finishing on a failure", {&after1, &after2}, {}, {}, true, 301},
-        {"awaited keys, the second answered", {&after1, &after2}, {}, {{203, KeyAckAnswer::Accepted}}, false, -1},
+        {"awaited keys, the second answered", {&after1, &after2}, {}, {{203, KeyAckAnswer::Accepted}}, false, 301, true},
+        {"awaited keys, the second answered, finishing on a failure",
+         {&after1, &after2}, {}, {{203, KeyAckAnswer::Accepted}}, true, 301, true},
+        {"awaited keys, each answered",
+         {&after1, &after2}, {}, {{301, KeyAckAnswer::Accepted}, {203, KeyAckAnswer::Accepted}}, false, -1},
         {"a key never answered alone", {&never}, {}, {}, false, -1},
         {"a key never answered, then one that is not", {&never, &plain1}, {}, {}, false, 107},
+        {"a key never answered, then one answered", {&never, &plain1}, {107, 0, 0}, {}, false, -1},
     };
     for (const Case& tc : cases) {
         AnsweringPort port;
@@ -972,7 +1200,8 @@ TEST(KeyWriteSession, APrinterThatAnswersNoKeyFailsTheWriteBeforeTheSave) {
         }
         EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed) << tc.what;
         EXPECT_EQ(r.FailedKey, tc.failed) << tc.what;
-        EXPECT_TRUE(r.Unanswered) << tc.what;
+        EXPECT_EQ(r.Unanswered, !tc.unconfirmed) << tc.what;
+        EXPECT_EQ(r.Unconfirmed, tc.unconfirmed) << tc.what;
         EXPECT_FALSE(r.Refused) << tc.what;
         EXPECT_TRUE(r.MustReport()) << tc.what;
         EXPECT_FALSE(saved || reset) << tc.what;
@@ -1025,6 +1254,10 @@ TEST(KeyWriteSession, LookingAfterEachKeyCatchesLateRefusalsBeforeTheNextKey) {
          {{}, {}, {0xA0, 0, 0, 0x7D, 0, 0}, {0xA1, 0, 0}},
          {"open", "set 160=****", "drain", "set 125=****", "drain", "set 161=61", "drain", "drain", "close"},
          {3, 6, 9, 3}, -1, false},
+        // 125's echo left over (or noise) before 125 went out, then its own refusal.
+        {"125's echo before it went out, then its refusal",
+         {{0xA0, 0, 0, 0x7D, 0}, {0x7D, 0, 5}},
+         {"open", "set 160=****", "drain", "set 125=****", "drain", "close"}, {3, 3}, 125, true},
         {"nothing answered",
          {},
          {"open", "set 160=****", "drain", "set 125=****", "drain", "set 161=61", "drain", "drain", "close"},

@@ -74,6 +74,31 @@ TEST_F(SimTest, AStrayByteInsteadOfTheAnswerStoresNothing) {
     EXPECT_EQ(sim->State().keys[1][202], Bytes{3});
 }
 
+// A printer that keeps a key's old value and answers its setkey with the first byte of the echo,
+// or with the echo and no status, whatever its acknowledgement policy; other keys as usual.
+TEST_F(SimTest, ACutAnswerKeepsTheOldValue) {
+    StartSim("esc");
+    sim->SetKey(1, 203, {7});
+    Connect();
+    for (const AckPolicy policy : {AckPolicy::Always, AckPolicy::Never}) {
+        sim->SetAckPolicy(policy);
+        for (const size_t cut : {size_t{1}, size_t{2}}) {
+            SCOPED_TRACE(cut);
+            sim->SetFault("setkey:203", Fault::CutAnswer(cut));
+            EXPECT_EQ(Exchange(KeyFrame(true, 1, 203, {3}), 3, 150), cut == 1 ? Hex("CB") : Hex("CB 00"));
+            EXPECT_EQ(sim->Log().back().note, "not stored: answer cut");
+            EXPECT_EQ(sim->State().keys[1][203], Bytes{7}) << "the old value is kept";
+            EXPECT_EQ(Exchange(KeyFrame(true, 1, 202, {3}), 3, 150),
+                      policy == AckPolicy::Always ? Hex("CA 00 00") : Bytes{});
+            EXPECT_EQ(sim->State().keys[1][202], Bytes{3});
+        }
+    }
+    sim->ClearFault("setkey:203");
+    sim->SetAckPolicy(AckPolicy::Always);
+    EXPECT_EQ(Exchange(KeyFrame(true, 1, 203, {3}), 3), Hex("CB 00 00"));
+    EXPECT_EQ(sim->State().keys[1][203], Bytes{3});
+}
+
 TEST_F(SimTest, SplitReplyArrivesInPiecesAndDelayHoldsItBack) {
     StartSim("esc");
     Connect();

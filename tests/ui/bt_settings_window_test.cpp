@@ -126,12 +126,12 @@ TEST(BtSettingsWindow, APairingByteOfNeitherCodeShowsCaptionBAndASilentNameKeySt
 TEST(BtSettingsWindow, TheWriteSendsTheKeysInOrderThenSavesAndRestarts) {
     BtWindow h;
     h.StartModel();
-    h.ctx.RfidModelSelA = 2;  // each key's answer is read; a missing one changes nothing
+    h.ctx.RfidModelSelA = 2;  // each key's answer is read
     TfrmSet_Bt_1& w = h.Open();
     const std::string name(30, 'N');
     w.edtBtName->setText(QString::fromStdString(name));
     w.edtBtPwd->setText("1234");
-    h.sim->SetAckPolicy(AckPolicy::PerKey, {138});  // only the state key answered
+    h.sim->SetAckPolicy(AckPolicy::Always);
     h.ClickSet();
     EXPECT_TRUE(h.BoxTexts().empty());  // no box reports success
     EXPECT_EQ(h.Writes(), (std::vector<std::string>{"138@1", "116@1", "105@1", "106@1", "115@1", "118@1",

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -397,6 +398,52 @@ TEST_P(KeyWindowFaults, AnUnlockSaveOrRestartThatDoesNotGoOutEndsInTheFailureMes
         }
         if (action == Save) {
             for (const std::string& a : ActionsAfter(log, 0)) EXPECT_NE(a, "reset_printer");
+        }
+    }
+}
+
+// A printer that answers every key of the write but one, whose answer it cuts short (the first
+// byte of the echo alone, or the echo without its status) while it keeps the key's old value: the
+// write ends in the window's failure message naming that key, and nothing is saved or reset. The
+// key cut is the one each window was seen to call saved with (JF615 106, the Bluetooth window 118,
+// K583_2 and K715S 203, R846PRO 403), else the last key the window writes.
+TEST_P(KeyWindowFaults, APrinterThatCutsOneKeysAnswerEndsInTheFailureMessageNamingItAndNothingIsSaved) {
+    const std::map<std::string, int> seenSaved = {{"T_frmParaSet_JF615", 106},
+                                                  {"TfrmSet_Bt_1", 118},
+                                                  {"TfrmParaSet_K583_2", 203},
+                                                  {"T_frmParaSet_K715S", 203},
+                                                  {"TfrmParaSet_M_IK__Special_QV_K715S", 203},
+                                                  {"TfrmParaSet_R846PRO", 403}};
+    Prepare();
+    OpenAndRead();
+    ASSERT_TRUE(h().BoxTexts().empty()) << h().BoxTexts().front();
+    ClickWrite();
+    const std::vector<LogEntry> whole = EntriesOf(h().Commands(), CmdKind::SetKey);
+    if (whole.empty()) GTEST_SKIP() << "its write sends no key";
+    int key = whole.back().keyId;
+    if (auto seen = seenSaved.find(row.window); seen != seenSaved.end()) key = seen->second;
+    for (const size_t cut : {size_t{1}, size_t{2}}) {
+        SCOPED_TRACE("key " + std::to_string(key) + " cut to " + std::to_string(cut));
+        Prepare();
+        OpenAndRead();
+        ASSERT_TRUE(h().BoxTexts().empty()) << h().BoxTexts().front();
+        h().sim->SetFault("setkey:" + std::to_string(key), Fault::CutAnswer(cut));
+        ClickWrite();
+        const std::vector<LogEntry> log = h().Commands();
+        const std::vector<LogEntry> sets = EntriesOf(log, CmdKind::SetKey);
+        Bytes answer = {static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8)};
+        answer.resize(cut);
+        uint64_t cutAt = 0;
+        for (const LogEntry& e : sets)
+            if (e.keyId == key) {
+                cutAt = e.seq;
+                EXPECT_EQ(e.reply, answer);
+            }
+        ASSERT_NE(cutAt, 0u) << "key " << key << " was not written";
+        EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{FailText(std::to_string(key))});
+        for (const std::string& action : ActionsAfter(log, sets.front().seq)) {
+            EXPECT_NE(action, "save_param_zone");
+            EXPECT_NE(action, "reset_printer");
         }
     }
 }

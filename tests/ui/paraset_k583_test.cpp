@@ -214,9 +214,11 @@ TEST(ParaSetK583, ARefusedKeyStopsTheWriteWithoutSaveOrReset) {
     }
 }
 
-// Missing answers of some keys change nothing; a printer that answers none of them took none:
-// the failure message naming the first, and nothing saved or reset.
-TEST(ParaSetK583, MissingAcknowledgementsChangeNothingUnlessNoneCame) {
+// A printer that answers the keys answers each: one whose answer is missing among the answers of
+// the others may not have been taken, and a printer that answers none of them took none. Either
+// way the failure message names the key (the first one, when none came), and nothing is saved
+// or reset.
+TEST(ParaSetK583, AMissingAcknowledgementEndsTheWriteUnsavedNamingTheKey) {
     for (const bool noneCame : {false, true}) {
         SCOPED_TRACE(noneCame ? "none came" : "only the first came");
         K583Window h;
@@ -229,14 +231,10 @@ TEST(ParaSetK583, MissingAcknowledgementsChangeNothingUnlessNoneCame) {
         const std::vector<std::string> writes = h.Writes();
         ASSERT_GE(writes.size(), 2u);
         EXPECT_EQ(writes.front(), "206@1");
-        if (noneCame) {
-            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (206)"});
-            for (const std::string& w : writes) EXPECT_EQ(w.rfind("do ", 0), std::string::npos) << w;
-        } else {
-            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
-            EXPECT_EQ(writes[writes.size() - 2], "do save_param_zone");
-            EXPECT_EQ(writes.back(), "do reset_printer");
-        }
+        // The key named: the first when none came, else the first left unanswered (the second).
+        const std::string named = noneCame ? "206" : writes[1].substr(0, writes[1].find('@'));
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (" + named + ")"});
+        for (const std::string& w : writes) EXPECT_EQ(w.rfind("do ", 0), std::string::npos) << w;
     }
 }
 

@@ -36,6 +36,7 @@
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/window_read_wait.h"
 #include "core/config_reader.h"
+#include "ui/common/form_utils.h"
 #include "core/editions.h"
 #include "core/language.h"
 #include "core/zorvvar.h"
@@ -812,8 +813,10 @@ std::vector<std::string> SuccessMessageKeys() {
 // after their write): block writes and setvals are taken and not stored, so the read back answers
 // what the printer held; the row's change is made first, in a byte the read back shows. StrayByte
 // (key windows): the printer takes no key and answers each with one stray byte (a 00 status byte)
-// instead of the key's answer.
-enum class WritePrinter { Refusing, Silent, Frozen, StopsReading, KeepsWhatItHeld, StrayByte };
+// instead of the key's answer. CutsOneAnswer (key windows): the printer answers every key of the
+// write and takes it, but the first: it keeps that key's old value and answers it with its echo
+// alone, no status.
+enum class WritePrinter { Refusing, Silent, Frozen, StopsReading, KeepsWhatItHeld, StrayByte, CutsOneAnswer };
 
 // The windows that read what they wrote back after the write: the block windows and the Arabic one.
 bool ReadsBackAfterWrite(const RoundTripRow& row) {
@@ -832,6 +835,7 @@ const char* PrinterName(WritePrinter printer) {
         case WritePrinter::StopsReading: return "stops reading";
         case WritePrinter::KeepsWhatItHeld: return "keeps what it held";
         case WritePrinter::StrayByte: return "stray byte";
+        case WritePrinter::CutsOneAnswer: return "cuts one answer";
     }
     return "";
 }
@@ -867,6 +871,11 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
         if (row.store == Store::Block || row.downloading) failing = FailWrites(h.ctx, {""});
     } else if (printer == WritePrinter::StrayByte) {
         h.sim->SetFault("setkey", printer_sim::Fault::StrayByte());
+    } else if (printer == WritePrinter::CutsOneAnswer) {
+        h.sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+        printer_sim::Fault cut = printer_sim::Fault::CutAnswer(2);
+        cut.times = 1;
+        h.sim->SetFault("setkey", cut);
     } else if (printer == WritePrinter::StopsReading) {
         h.sim->Freeze(printer_sim::FreezePoint::AfterBytes(kSweepBytesBeforeFreeze));
     } else if (printer == WritePrinter::KeepsWhatItHeld) {
@@ -899,8 +908,10 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
             << ::testing::PrintToString(h.BoxTexts());
     }
 
-    // The stray byte stands for a key's answer: a window that writes no key is not its cell.
-    if (printer == WritePrinter::StrayByte && EntriesOf(h.sim->Commands(), printer_sim::CmdKind::SetKey).empty()) return;
+    // The stray byte and the cut answer stand for a key's answer: a window that writes no key is
+    // not their cell.
+    const std::vector<printer_sim::LogEntry> setKeys = EntriesOf(h.sim->Commands(), printer_sim::CmdKind::SetKey);
+    if ((printer == WritePrinter::StrayByte || printer == WritePrinter::CutsOneAnswer) && setKeys.empty()) return;
     std::string shown;
     for (const std::string& box : h.BoxTexts())
         for (const std::string& key : SuccessMessageKeys()) {
@@ -918,9 +929,22 @@ void RunSweepCell(Harness& h, QWidget* w, const RoundTripRow& row, WritePrinter 
     }
     EXPECT_EQ(shown, "") << cell;
     if (printer == WritePrinter::KeepsWhatItHeld) ExpectAChangeReadBackAsHeld(h.sim->Commands(), before, cell);
-    if (printer == WritePrinter::StrayByte) {
+    if (printer == WritePrinter::StrayByte || printer == WritePrinter::CutsOneAnswer) {
         for (const printer_sim::LogEntry& e : EntriesOf(h.sim->Commands(), printer_sim::CmdKind::Do))
             EXPECT_NE(e.name, "save_param_zone") << cell << ": saved keys the printer did not answer";
+    }
+    // The message names the key whose answer was cut: by its id, or where the window names its
+    // fields (the enterprise server window) by its field.
+    if (printer == WritePrinter::CutsOneAnswer) {
+        const int key = setKeys.front().keyId;
+        std::string name = std::to_string(key);
+        const std::map<int, std::string> serverFields = {{160, "txtUsername"}, {125, "txtPassword"}, {161, "txtDomain"}};
+        if (std::string(row.window) == "TForm20" && serverFields.count(key))
+            name = FieldNameOfControl(w, serverFields.at(key));
+        bool named = false;
+        for (const std::string& box : h.BoxTexts()) named = named || box.find("(" + name + ")") != std::string::npos;
+        EXPECT_TRUE(named) << cell << ": no message names key " << key << " (" << name
+                           << "); boxes: " << ::testing::PrintToString(h.BoxTexts());
     }
     if (printer == WritePrinter::Refusing || printer == WritePrinter::KeepsWhatItHeld) {
         EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << cell << "\n" << KeyChanges(before, h.sim->State());
@@ -933,8 +957,10 @@ TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
     if (row.refused && !row.taken) GTEST_SKIP() << "the window's check refuses the seeded value: nothing is written";
     ASSERT_FALSE(SuccessMessageKeys().empty());
     for (WritePrinter printer : {WritePrinter::Refusing, WritePrinter::Silent, WritePrinter::Frozen,
-                                 WritePrinter::StopsReading, WritePrinter::KeepsWhatItHeld, WritePrinter::StrayByte}) {
-        if (printer == WritePrinter::StrayByte && row.store != Store::Keys) continue;
+                                 WritePrinter::StopsReading, WritePrinter::KeepsWhatItHeld, WritePrinter::StrayByte,
+                                 WritePrinter::CutsOneAnswer}) {
+        if ((printer == WritePrinter::StrayByte || printer == WritePrinter::CutsOneAnswer) && row.store != Store::Keys)
+            continue;
         // A download's stopped printer is the one that stops reading part-way through it.
         if (printer == WritePrinter::StopsReading && !row.downloading) continue;
         if (printer == WritePrinter::KeepsWhatItHeld && !ReadsBackAfterWrite(row)) continue;

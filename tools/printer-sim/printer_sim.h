@@ -153,6 +153,10 @@ struct Fault {
                                      // "setval:arabic_mode"); the entry's note says "not stored: fault"
     bool notCarriedOut = false;      // the command changes nothing and is not answered (a setkey is
                                      // not stored); replaceReply may stand in for its answer
+    size_t cutAnswerTo = 0;          // setkey: the key keeps its old value and its acknowledgement
+                                     // is answered with only its first this many bytes (1: the id's
+                                     // low byte, 2: the echo without its status), whatever the
+                                     // AckPolicy; the entry's note says "not stored: answer cut"
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -186,6 +190,13 @@ struct Fault {
         Fault f;
         f.notCarriedOut = true;
         f.replaceReply = {byte};
+        return f;
+    }
+    // A printer that keeps the key's old value and answers its setkey with the first one or two
+    // bytes of the acknowledgement only.
+    static Fault CutAnswer(size_t bytes) {
+        Fault f;
+        f.cutAnswerTo = bytes;
         return f;
     }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {

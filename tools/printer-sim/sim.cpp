@@ -512,6 +512,10 @@ struct PrinterSim::Impl {
             }
         } else if (fault && fault->notCarriedOut) {
             e.note = "not carried out by fault";
+        } else if (fault && fault->cutAnswerTo > 0 && e.kind == CmdKind::SetKey) {
+            e.note = "not stored: answer cut";
+            reply = {static_cast<uint8_t>(e.keyId & 0xFF), static_cast<uint8_t>(e.keyId >> 8), 0};
+            reply.resize(std::min(fault->cutAnswerTo, reply.size()));
         } else {
             reply = Answer(s, e, !(fault && fault->notStored));
         }

@@ -148,7 +148,7 @@ std::vector<KeyItem> TfrmSet_Bt_1::KeyTable() {
     TZorvVar& z = *ctx_.ZorvVar;
     std::vector<KeyItem> t;
     // Where the printer acknowledges each key (RfidModelSelA 2) its answer is read: a refusal ends
-    // the write, a missing answer changes nothing.
+    // the write, a missing answer leaves the keys after it to go out.
     const KeyAckMode ack = ctx_.RfidModelSelA == 2 ? KeyAckMode::AfterRefusal : KeyAckMode::None;
     auto add = [&t, ack](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
         KeyItem& k = AddKeyItem(t, control, id, wire, std::move(conv), ack);
@@ -303,8 +303,9 @@ void TfrmSet_Bt_1::btnSetClick() {
         rules.StatusAfterSave = ctx_.RfidModelSelB == 2;
         rules.PauseMs = ctx_.Timing.BtWriteSettleMs;
         rules.FinishOnFailure = true;  // the printer restarts with what it took
-        // Write failures and missing acknowledgements are not reported; a refusal, a printer that
-        // answered no key, or a save or restart that did not go out, is.
+        // Write failures and missing acknowledgements are not reported; a refusal, a key without
+        // its own answer from a printer that answered the others, a printer that answered no key,
+        // or a save or restart that did not go out, is.
         const KeyWriteResult r = WriteKeys(port, steps, rules, false);
         // A stop is no failure of a key: what failed after it failed because of it.
         stopped = ExchangeStopped(ctx_);
