@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -991,7 +992,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, RoundTrip, ::testing::Range<size_t>(0, Rows().
 // Late: every read's answer comes past the pause before the read, halfway through the read's
 // own wait after it (a key: its pause, then the first-byte deadline; a named value: its pause,
 // then the poll); a block's answer after the first try of the block read, halfway through the
-// second. Write acknowledgements come at once. LacksOne: the late printer lacks one key or
+// second; a key write's acknowledgement past the pause before its read. The answers of text
+// commands to writes (do, setval) come at once: the simulator holds every command behind a
+// delayed one, and most of them have no answer. LacksOne: the late printer lacks one key or
 // named value of the window's read (the one in the middle of what the window reads, so that
 // reads follow it); it is set against the same printer lacking it and answering at once, and
 // both are asked for every other key and value the window reads. StoresLate: every answer at
@@ -1151,10 +1154,16 @@ template <class Harness>
 void MakeSlow(Harness& h, SlowPrinter printer, const std::string& lacking) {
     const TimingProfile& t = h.ctx.Timing;
     if (printer == SlowPrinter::Late || printer == SlowPrinter::LacksOne) {
-        // The longest pause before a key read is the UTF-8 text key's; each key's own wait after
-        // its pause is the first-byte deadline, a named value's the poll.
-        h.sim->SetFault("getkey", printer_sim::Fault::Delay(t.KeyReadWaitMs + t.ReadFirstByteMs / 2));
+        // A key's answer: past the longest pause before a key read (a text key's), halfway through
+        // the first-byte deadline after the shortest (a number's); a named value's halfway
+        // through the poll after its pause.
+        const int keyLate = t.KeyReadWaitMs + t.ReadFirstByteMs / 2;
+        EXPECT_GT(keyLate, std::max({t.KeyReadWaitMs, t.KeyTextReadWaitMs, t.KeyUtf8ReadWaitMs}));
+        h.sim->SetFault("getkey", printer_sim::Fault::Delay(keyLate));
         h.sim->SetFault("getval", printer_sim::Fault::Delay(t.GetValPauseMs + t.GetValPollMs / 2));
+        // A key write's acknowledgement: past the pause before it is read, within the first looks
+        // of the collecting read that takes it.
+        h.sim->SetFault("setkey", printer_sim::Fault::Delay(t.KeyAckWaitMs + t.CollectRetryPauseMs));
         h.sim->SetFault("machine_code", printer_sim::Fault::Delay(t.MachineCodeWaitMs + t.ReadFirstByteMs / 2));
         h.sim->SetFault("block_read", printer_sim::Fault::Delay(t.ParamBlockReplyWaitMs + t.ReadFirstByteMs +
                                                                 t.ParamBlockRetryPauseMs + t.ReadFirstByteMs / 2));
