@@ -30,9 +30,12 @@
 //     the worst time from the click to the wait shown (the hint in the main window's title while
 //     the basic-information gate waits, or the tool window on the screen), against a printer
 //     frozen at once and one whose connect never completes; bound 200 ms. And the time from then
-//     to the first box, the failure message: within the read bound of one key (the longest wait
-//     before a key read and the first-byte deadline) for the frozen printer, within the connect
-//     time-out for the unreachable one.
+//     to the first box, the failure message, against the bound of what the gate and the window
+//     that opens ask the printer first: for the frozen printer the gate's reads (the command set,
+//     the machine code) and the window's read as its plan has it (a block read with its family's
+//     tries, a key window's or a named-value window's reads up to the rule that tells a frozen
+//     printer, one reply's read for the others); for the unreachable one the gate's connect (where
+//     the gate opens the port) and the window's own.
 //   - transfer windows: the window's own path, from the click on Cancel or on the window's close
 //     (posted to the window as the window system posts them) to the idle or closed window, the
 //     printer stopped reading after 60 KB of a 300 KB download with the system's own socket
@@ -79,7 +82,9 @@
 #include "comm/wifi_answer_poll.h"
 #include "core/clock.h"
 #include "core/context.h"
+#include "core/feature_lists.h"
 #include "core/general.h"
+#include "core/zorvvar.h"
 #include "support/qt/graphics_window_world.h"
 #include "support/qt/posted_input.h"
 #include "support/qt/test_pictures.h"
@@ -805,6 +810,9 @@ struct ButtonWait {
     double boxMs = -1;    // the wait shown to the first box (-1: none, or none after the wait shown)
     double boxClickMs = -1;  // the click to the first box
     std::string box;
+    // What the basic-information gate asks the printer before the window opens, by the rules for
+    // the selected model: whether it opens the port, reads the command set, reads the machine code.
+    bool gateOpens = false, gateReadsCmdSet = false, gateReadsMachineCode = false;
 };
 
 // The main window on the row's printer, the printer frozen at once or behind a port whose
@@ -830,6 +838,11 @@ ButtonWait ClickAndWait(const way_out_probe::OpenRow& row, const std::string& bu
                                  unreachable ? "NET,127.0.0.1," + std::to_string(port.Port()) : SimPortString(*h.sim),
                                  ""};
     ApplyPrinterSelection(ctx, entry);
+    const ToolButtonSpec* spec = FindToolButton(button);
+    const bool gates = !spec || !*spec->ClassName || spec->Gate;  // the other buttons all run the gate
+    out.gateOpens = gates && IsFeatureOn(ctx, FTNNo_ReadPrtBasicInfo_0);
+    out.gateReadsCmdSet = out.gateOpens && IsFeatureOn(ctx, FTNNo_ProtocolTypeGet_0);
+    out.gateReadsMachineCode = out.gateOpens && IsCurrentModelIn(ctx, ctx.MachineCodeVariantModels);
     if (!unreachable) h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
     UseGuiWaitSteps(ctx, *QCoreApplication::instance());
     const QString hint = QString::fromStdString(LangText(ctx, "Lang_WaitPrinterEscStops"));
@@ -889,15 +902,87 @@ ButtonWait ClickAndWait(const way_out_probe::OpenRow& row, const std::string& bu
     return out;
 }
 
+// The bounds of the first box after the wait is shown, from the protocol's numbers.
+// A key read: the longest wait before a key read (500 ms), the first-byte deadline and an idle gap.
+constexpr double kBoundKeyReadMs = 500 + kFirstByteMs + kIdleGapMs;
+// A reply's read of the other windows (a listing, a status, a raw value): as a key's.
+constexpr double kBoundOneReplyMs = kBoundKeyReadMs;
+// A named value of the printer connection: the 100 ms pause and the 2000 ms poll, an idle gap.
+constexpr double kBoundGetValMs = 100 + 2000 + kIdleGapMs;
+// A frozen printer is told by two silent reads in a row and one more ask of a key it answered
+// before: three reads of the plan, each with its own whole wait.
+constexpr int kFrozenPlanReads = 3;
+// A block read: 200 ms after the request, the tries of the family's read-with-retries (each
+// within the first-byte deadline and an idle gap) 100 ms apart, then 150 ms (ESC; 50 ms CPCL and
+// TSPL) before the top-up, which a printer that sent nothing does not get.
+constexpr double BoundBlockReadMs(int tries, bool esc) {
+    return 200 + tries * (kFirstByteMs + kIdleGapMs) + (tries - 1) * 100 + (esc ? 150 : 50);
+}
+constexpr int kBlockTriesEscTspl = 2, kBlockTriesCpcl = 5;
+// The gate: the command-set key with its 50 ms wait, the machine code with its 50 ms, each read
+// within the first-byte deadline and an idle gap.
+constexpr double kBoundGateCmdSetMs = 50 + kFirstByteMs + kIdleGapMs;
+constexpr double kBoundGateMachineCodeMs = 50 + kFirstByteMs + kIdleGapMs;
+// A connect that never completes: its time-out, and room for the machine.
+constexpr double kBoundConnectMs = 3000 + 100;
+
+// What a window asks a printer that has stopped before it gives its first box: key reads, named
+// values and block reads (with the family's tries). A window not listed reads one reply.
+struct OpenReadPlan {
+    const char* window;
+    int keyReads = 0;
+    int getVals = 0;
+    int blockTries = 0;
+    bool esc = false;  // the block read is the ESC/POS module's
+};
+const std::vector<OpenReadPlan>& OpenReadPlans() {
+    static const std::vector<OpenReadPlan> plans = [] {
+        std::vector<OpenReadPlan> p;
+        // The block windows: the ESC/POS module's (two tries), the TSPL module's (two), the CPCL
+        // module's (five); the ZNX5BT4 window also reads the font language as a named value.
+        for (const char* w : {"T_frmParaSet_G784", "T_frmParaSet_G651", "T_frmParaSet_ZNX5LV", "T_frmParaSet_DRG7",
+                              "T_frmParaSet_ZNX56", "T_frmParaSet_XWB9", "T_frmParaSet_ZNX4"})
+            p.push_back({w, 0, 0, kBlockTriesEscTspl, true});
+        p.push_back({"T_frmParaSet_ZNX5BT4", 0, 1, kBlockTriesEscTspl, true});
+        p.push_back({"T_frmParaSet_K715", 0, 0, kBlockTriesEscTspl, false});
+        p.push_back({"T_frmParaSet_R846", 0, 0, kBlockTriesCpcl, false});
+        // The key windows: up to the frozen-printer rule.
+        for (const char* w : {"T_frmParaSet_K583", "T_frmParaSet_JF615", "T_frmParaSet_K715S",
+                              "TfrmParaSet_M_IK__Special_QV_K715S", "TfrmParaSet_M_IK__Special_QV_K715Q",
+                              "TfrmParaSet_K583_2", "TfrmParaSet_R846PRO", "TfrmSet_Bt_1", "TfrmWifiSetting_Mobile_3",
+                              "TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671"})
+            p.push_back({w, kFrozenPlanReads});
+        // ... this one also asks the module's state after the station SSID, answered or not.
+        p.push_back({"TfrmWifiSetting_Mobile_2", kFrozenPlanReads, 1});
+        // The named-value windows: up to the same rule.
+        for (const char* w : {"T_frmWifiSetting_Mobile", "TfrmWifiSetting_Mobile_QV_G784", "TfrmRfidSet"})
+            p.push_back({w, 0, kFrozenPlanReads});
+        return p;
+    }();
+    return plans;
+}
+
+// The bound of the window's first box on a printer frozen at once: the gate's reads, then the
+// window's plan.
+double FrozenBoxBoundMs(const std::string& window, const ButtonWait& w) {
+    double gate = (w.gateReadsCmdSet ? kBoundGateCmdSetMs : 0) + (w.gateReadsMachineCode ? kBoundGateMachineCodeMs : 0);
+    for (const OpenReadPlan& p : OpenReadPlans())
+        if (window == p.window)
+            return gate + p.keyReads * kBoundKeyReadMs + p.getVals * kBoundGetValMs +
+                   (p.blockTries ? BoundBlockReadMs(p.blockTries, p.esc) : 0);
+    return gate + kBoundOneReplyMs;
+}
+
+// ... behind a port whose connect never completes: the gate's connect, then the window's.
+double UnreachableBoxBoundMs(const ButtonWait& w) { return (w.gateOpens ? kBoundConnectMs : 0) + kBoundConnectMs; }
+
 // For every window of the factory that a tool button opens: the worst time from the click to the
 // wait shown, against a frozen and an unreachable printer, and from then to the failure message
-// (a frozen printer: within the read bound of one key; an unreachable one: within its connect).
+// (the bounds above, of the window that opened).
 bool ToolButtonWaits() {
     using namespace way_out_probe;
     std::printf("tool buttons: click to the wait shown (hint in the main title or the window on the screen)\n");
     std::printf("  %-46s %-21s %9s %9s\n", "window", "button", "frozen", "unreach.");
-    constexpr double kOneKeyReadMs = 500 + kFirstByteMs + kIdleGapMs;  // the longest wait before a key read, then its deadline
-    constexpr double kConnectMs = 3000 + 100;                           // the connect time-out
     bool ok = true;
     for (const OpenRow& row : OpenRows()) {
         if (row.window == "T_frmMain_Mobile") continue;
@@ -918,22 +1003,30 @@ bool ToolButtonWaits() {
         const double worst = std::max(frozen.shownMs, gone.shownMs);
         const bool shownBoth = frozen.shownMs >= 0 && gone.shownMs >= 0;
         auto boxMet = [](const ButtonWait& b, double bound) { return b.box.empty() || (b.boxMs >= 0 && b.boxMs <= bound); };
-        const bool met = shownBoth && worst <= kStopBoundMs && boxMet(frozen, kOneKeyReadMs) && boxMet(gone, kConnectMs);
-        auto box = [&](const ButtonWait& b) {
+        // The window that opened reads by its own plan.
+        const double frozenBound = FrozenBoxBoundMs(frozen.opened.empty() ? row.window : frozen.opened, frozen);
+        const double goneBound = UnreachableBoxBoundMs(gone);
+        const bool met = shownBoth && worst <= kStopBoundMs && boxMet(frozen, frozenBound) && boxMet(gone, goneBound);
+        auto box = [&](const ButtonWait& b, double bound) {
             if (b.box.empty()) return std::string("none");
             return ms(b.boxClickMs) + " after the click" +
                    (b.boxMs >= 0 ? ", " + ms(b.boxMs) + " after the wait shown" : std::string(", no wait shown before it")) +
-                   " \"" + b.box.substr(0, 36) + "\"";
+                   " (bound " + ms(bound) + ") \"" + b.box.substr(0, 36) + "\"";
         };
         std::printf("  %-46s %-21s %9s %9s  %s\n", row.window.c_str(), button.c_str(), ms(frozen.shownMs).c_str(),
                     ms(gone.shownMs).c_str(), met ? "ok" : "MISSED");
-        std::printf("      first box: frozen %s; unreachable %s%s\n", box(frozen).c_str(), box(gone).c_str(), note.c_str());
+        std::printf("      first box: frozen %s; unreachable %s%s\n", box(frozen, frozenBound).c_str(),
+                    box(gone, goneBound).c_str(), note.c_str());
         std::fflush(stdout);
         ok = met && ok;
     }
-    std::printf("  bounds: the wait shown %.0f ms; a frozen printer's first box %.0f ms (one key's read), an "
-                "unreachable one's %.0f ms (its connect)\n",
-                kStopBoundMs, kOneKeyReadMs, kConnectMs);
+    std::printf("  bounds: the wait shown %.0f ms; a frozen printer's first box: the gate's reads (%.0f ms each) and "
+                "the window's plan (a key %.0f ms, a named value %.0f ms, %d of them before a frozen printer is told; "
+                "a block %.0f ms ESC/POS, %.0f ms TSPL, %.0f ms CPCL; one reply %.0f ms); an unreachable one's: "
+                "%.0f ms for each connect\n",
+                kStopBoundMs, kBoundGateCmdSetMs, kBoundKeyReadMs, kBoundGetValMs, kFrozenPlanReads,
+                BoundBlockReadMs(kBlockTriesEscTspl, true), BoundBlockReadMs(kBlockTriesEscTspl, false),
+                BoundBlockReadMs(kBlockTriesCpcl, false), kBoundOneReplyMs, kBoundConnectMs);
     return ok;
 }
 

@@ -20,6 +20,11 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <memory>
 #include <regex>
 #include <set>
@@ -35,6 +40,7 @@
 #include "support/qt/paraset_harness.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/window_read_wait.h"
+#include "core/clock.h"
 #include "core/config_reader.h"
 #include "ui/common/form_utils.h"
 #include "core/editions.h"
@@ -661,10 +667,11 @@ std::map<std::pair<std::string, std::string>, Bytes> NamedPartBytes() {
     return m;
 }
 
-// Opens the row's window on its seeded printer and lets it read: the read shows no box and
-// leaves the printer as it was. The store as seeded goes to before.
+// Opens the row's window on its seeded printer and lets it read. The store as seeded goes to
+// before; arm (when given) changes the printer after the seed, before the window opens.
 template <class Harness>
-std::unique_ptr<QWidget> OpenAndRead(Harness& h, const RoundTripRow& row, printer_sim::SimState& before) {
+std::unique_ptr<QWidget> OpenAndAwaitRead(Harness& h, const RoundTripRow& row, printer_sim::SimState& before,
+                                          const std::function<void(Harness&)>& arm = {}) {
     if (std::string(row.lang) == "2052") {
         h.ctx.LanguageId = "2052";
         LoadCommonTexts(h.ctx);
@@ -678,11 +685,21 @@ std::unique_ptr<QWidget> OpenAndRead(Harness& h, const RoundTripRow& row, printe
     h.ctx.AnsiCodePage = std::string(row.lang) == "2052" ? "CP936" : "CP1252";
     if (row.seed) row.seed(h.ctx, *h.sim);
     before = h.sim->State();
+    if (arm) arm(h);
 
     std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, row.window)));
     EXPECT_NE(w, nullptr) << row.window;
     if (!w) return w;
     ShowAndAwaitRead(w.get(), *h.sim, row.readButton);
+    return w;
+}
+
+// Opens the row's window on its seeded printer and lets it read: the read shows no box and
+// leaves the printer as it was. The store as seeded goes to before.
+template <class Harness>
+std::unique_ptr<QWidget> OpenAndRead(Harness& h, const RoundTripRow& row, printer_sim::SimState& before) {
+    std::unique_ptr<QWidget> w = OpenAndAwaitRead(h, row, before);
+    if (!w) return w;
     EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
     EXPECT_EQ(StoreDifferences(before, h.sim->State()), Names{}) << "the read changed the printer";
     return w;
@@ -981,12 +998,334 @@ TEST_P(RoundTrip, NoSuccessMessageAfterAWriteToARefusingOrASilentPrinter) {
     }
 }
 
+// The name of a row's cases: its window's class name, the row's index after it.
+std::string RowCaseName(size_t row) {
+    std::string name = Rows().at(row).window;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name + "_" + std::to_string(row);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, RoundTrip, ::testing::Range<size_t>(0, Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return RowCaseName(info.param); });
+
+// ---- a slow printer is a working printer ----
+// Every round-trip row's window, read and then written (its change made), on a printer that
+// answers every read late, on one that lacks one key or named value the window reads, and on one
+// that stores a block a while after it came: what the window shows, the bytes it writes and the
+// messages it gives are those of the same printer answering at once.
+
+// Late: every read's answer comes past the pause before the read, halfway through the read's
+// own wait after it (a key: its pause, then the first-byte deadline; a named value: its pause,
+// then the poll); a block's answer after the first try of the block read, halfway through the
+// second; a key write's acknowledgement past the pause before its read. The answers of text
+// commands to writes (do, setval) come at once: the simulator holds every command behind a
+// delayed one, and most of them have no answer. LacksOne: the late printer lacks one key or
+// named value of the window's read (the one in the middle of what the window reads, so that
+// reads follow it); it is set against the same printer lacking it and answering at once, and
+// both are asked for every other key and value the window reads. StoresLate: every answer at
+// once, a block stored kLateStoreMs after it came.
+enum class SlowPrinter { Late, LacksOne, StoresLate };
+
+const char* SlowPrinterName(SlowPrinter printer) {
+    switch (printer) {
+        case SlowPrinter::Late: return "late";
+        case SlowPrinter::LacksOne: return "lacks one";
+        case SlowPrinter::StoresLate: return "stores late";
+    }
+    return "";
+}
+
+constexpr int kLateStoreMs = 200;
+
+// The cells that fail while their causes are mended apart from this sweep, each with its cause
+// (issue 68, items 1 to 4). A listed cell that passes fails, so that the list is emptied as the
+// mending lands. Cells: "<row's case name> <printer>" ("TfrmParaSet_R846PRO_16 lacks one").
+constexpr const char* kShortWaitsAfterSilence =
+    "key reads after a silent key wait short, and late answers are taken as later keys' values (item 1)";
+constexpr const char* kReadEndsAtMissingKey =
+    "the key read ends at the first key the printer does not answer, its quick tell of a frozen printer (item 1)";
+constexpr const char* kBlockTriesEnd = "a block read's try that brings nothing ends the tries (item 2)";
+constexpr const char* kValueReadEndsAtMissing = "the named-value read ends at the first value with no answer (item 3)";
+constexpr const char* kReadBackTooSoon =
+    "the read-back after a block write comes before the printer has stored the block (item 4)";
+const std::map<std::string, std::string> kSlowMendedElsewhere = {
+    {"T_frmParaSet_K715_2 late", kBlockTriesEnd},
+    {"T_frmParaSet_R846_3 late", kBlockTriesEnd},
+    {"T_frmParaSet_ZNX5LV_4 late", kBlockTriesEnd},
+    {"T_frmParaSet_ZNX5BT4_5 late", kBlockTriesEnd},
+    {"T_frmParaSet_DRG7_6 late", kBlockTriesEnd},
+    {"T_frmParaSet_ZNX56_7 late", kBlockTriesEnd},
+    {"T_frmParaSet_XWB9_8 late", kBlockTriesEnd},
+    {"T_frmParaSet_ZNX4_9 late", kBlockTriesEnd},
+    {"T_frmParaSet_ZNX5BT4_5 lacks one", kBlockTriesEnd},
+    {"T_frmParaSet_G784_0 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_G651_1 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_K715_2 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_R846_3 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_ZNX5LV_4 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_ZNX5BT4_5 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_DRG7_6 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_ZNX56_7 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_XWB9_8 stores late", kReadBackTooSoon},
+    {"T_frmParaSet_ZNX4_9 stores late", kReadBackTooSoon},
+    {"TfrmParaSet_R846PRO_16 lacks one", kShortWaitsAfterSilence},
+    {"TfrmWifiSetting_Mobile_2_18 lacks one", kShortWaitsAfterSilence},
+    {"TfrmWifiSetting_Mobile_2_23 lacks one", kShortWaitsAfterSilence},
+    {"T_frmParaSet_K583_10 lacks one", kReadEndsAtMissingKey},
+    {"T_frmParaSet_JF615_11 lacks one", kReadEndsAtMissingKey},
+    {"T_frmParaSet_K715S_12 lacks one", kReadEndsAtMissingKey},
+    {"TfrmParaSet_M_IK__Special_QV_K715S_13 lacks one", kReadEndsAtMissingKey},
+    {"TfrmParaSet_M_IK__Special_QV_K715Q_14 lacks one", kReadEndsAtMissingKey},
+    {"TfrmParaSet_K583_2_15 lacks one", kReadEndsAtMissingKey},
+    {"TfrmSet_Bt_1_17 lacks one", kReadEndsAtMissingKey},
+    {"TfrmWifiSetting_Mobile_3_19 lacks one", kReadEndsAtMissingKey},
+    {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671_20 lacks one", kReadEndsAtMissingKey},
+    {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671_24 lacks one", kReadEndsAtMissingKey},
+    {"TfrmSet_Bt_1_25 lacks one", kReadEndsAtMissingKey},
+    {"T_frmWifiSetting_Mobile_21 lacks one", kValueReadEndsAtMissing},
+    {"TfrmWifiSetting_Mobile_QV_G784_22 lacks one", kValueReadEndsAtMissing},
+};
+
+struct SlowCase {
+    size_t row;
+    SlowPrinter printer;
+};
+
+// The rows that read and write, each with the late printer and the one lacking a read, and the
+// rows that read a block back after writing it with the late-storing printer.
+std::vector<SlowCase> SlowCases() {
+    std::vector<SlowCase> out;
+    const std::vector<RoundTripRow> rows = Rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].writeOnly) continue;
+        out.push_back({i, SlowPrinter::Late});
+        out.push_back({i, SlowPrinter::LacksOne});
+        if (rows[i].store == Store::Block) out.push_back({i, SlowPrinter::StoresLate});
+    }
+    return out;
+}
+
+// A printer that stores each block it takes kLateStoreMs after it came: the simulator takes the
+// write and leaves its store as it was, and this watcher stores the block then. (Once the
+// simulator has a fault of its own for a late store, that fault takes the watcher's place.)
+class LateBlockStore {
+public:
+    explicit LateBlockStore(printer_sim::PrinterSim& sim) : sim_(sim) {
+        sim_.SetFault("block_write", printer_sim::Fault::NotStored());
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~LateBlockStore() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        uint64_t seen = 0;
+        while (!stop_) {
+            const auto e = sim_.WaitForEntry(
+                [seen](const printer_sim::LogEntry& e) { return e.kind == printer_sim::CmdKind::BlockWrite && e.seq > seen; },
+                20);
+            if (!e) continue;
+            seen = e->seq;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLateStoreMs));
+            // Stored only where the printer would have stored it at once (its marker and sum right).
+            if (e->note == "not stored: fault") sim_.SetParamBlock(e->value, false);
+        }
+    }
+    printer_sim::PrinterSim& sim_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What a window showed and did on one printer.
+struct SlowObserved {
+    std::map<std::string, std::string> shownRead, shownWritten;  // control -> what it shows
+    std::vector<std::string> readBoxes, writeBoxes;
+    std::vector<std::string> written;  // the commands of the write, in order (reads left out)
+    Names changed;                     // the parts of the store the write changed
+    std::vector<std::string> reads;    // the keys and values the read was answered ("getkey:104" ...)
+    std::set<std::string> asked;       // the keys and values the read asked for
+};
+
+// What every named control of the window shows, and whether it takes input.
+std::map<std::string, std::string> ShownControls(QWidget* w) {
+    std::map<std::string, std::string> out;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const std::string name = c->objectName().toStdString();
+        if (name.empty() || name.rfind("qt_", 0) == 0) continue;
+        std::string v;
+        if (auto* e = qobject_cast<QLineEdit*>(c)) v = e->text().toStdString();
+        else if (auto* b = qobject_cast<QComboBox*>(c)) v = std::to_string(b->currentIndex()) + " " + b->currentText().toStdString();
+        else if (auto* k = qobject_cast<QCheckBox*>(c)) v = k->isChecked() ? "checked" : "unchecked";
+        else if (auto* r = qobject_cast<QRadioButton*>(c)) v = r->isChecked() ? "checked" : "unchecked";
+        else if (auto* t = qobject_cast<QTextEdit*>(c)) v = t->toPlainText().toStdString();
+        else if (auto* l = qobject_cast<QListWidget*>(c)) {
+            for (int i = 0; i < l->count(); ++i) v += l->item(i)->text().toStdString() + "|";
+        } else continue;
+        out[name] = v + (c->isEnabled() ? "" : " (disabled)");
+    }
+    return out;
+}
+
+bool IsRead(printer_sim::CmdKind kind) {
+    using printer_sim::CmdKind;
+    return kind == CmdKind::GetKey || kind == CmdKind::GetVal || kind == CmdKind::BlockRead || kind == CmdKind::MachineCode ||
+           kind == CmdKind::GsA || kind == CmdKind::EscH || kind == CmdKind::GsG;
+}
+
+// Makes the printer slow as `printer` says; `lacking` names the read it lacks ("getkey:118").
+template <class Harness>
+void MakeSlow(Harness& h, SlowPrinter printer, const std::string& lacking) {
+    const TimingProfile& t = h.ctx.Timing;
+    if (printer == SlowPrinter::Late || printer == SlowPrinter::LacksOne) {
+        // A key's answer: past the longest pause before a key read (a text key's), halfway through
+        // the first-byte deadline after the shortest (a number's); a named value's halfway
+        // through the poll after its pause.
+        const int keyLate = t.KeyReadWaitMs + t.ReadFirstByteMs / 2;
+        EXPECT_GT(keyLate, std::max({t.KeyReadWaitMs, t.KeyTextReadWaitMs, t.KeyUtf8ReadWaitMs}));
+        h.sim->SetFault("getkey", printer_sim::Fault::Delay(keyLate));
+        h.sim->SetFault("getval", printer_sim::Fault::Delay(t.GetValPauseMs + t.GetValPollMs / 2));
+        // A key write's acknowledgement: past the pause before it is read, within the first looks
+        // of the collecting read that takes it.
+        h.sim->SetFault("setkey", printer_sim::Fault::Delay(t.KeyAckWaitMs + t.CollectRetryPauseMs));
+        h.sim->SetFault("machine_code", printer_sim::Fault::Delay(t.MachineCodeWaitMs + t.ReadFirstByteMs / 2));
+        h.sim->SetFault("block_read", printer_sim::Fault::Delay(t.ParamBlockReplyWaitMs + t.ReadFirstByteMs +
+                                                                t.ParamBlockRetryPauseMs + t.ReadFirstByteMs / 2));
+    }
+    if (!lacking.empty()) h.sim->SetFault(lacking, printer_sim::Fault::NoReply());
+}
+
+// Opens the row's window on its printer (slow as `slow` says, or answering at once), lets it
+// read, makes the row's change and writes.
+template <class Harness>
+SlowObserved ObserveSlow(const RoundTripRow& row, std::optional<SlowPrinter> slow, const std::string& lacking) {
+    SlowObserved out;
+    Harness h;
+    std::unique_ptr<LateBlockStore> lateStore;
+    printer_sim::SimState before;
+    std::unique_ptr<QWidget> w = OpenAndAwaitRead<Harness>(h, row, before, [&](Harness& hh) {
+        // The window's pauses take their time, as the printer's answers do.
+        hh.ctx.Clock = std::make_shared<SystemClock>();
+        hh.ctx.Sleeper = std::make_shared<SystemSleeper>();
+        if (slow) MakeSlow(hh, *slow, lacking);
+        else if (!lacking.empty()) hh.sim->SetFault(lacking, printer_sim::Fault::NoReply());
+        if (slow == SlowPrinter::StoresLate) lateStore = std::make_unique<LateBlockStore>(*hh.sim);
+    });
+    if (!w) return out;
+    h.sim->WaitUntilQuiet(10, 30000);
+    out.shownRead = ShownControls(w.get());
+    out.readBoxes = h.BoxTexts();
+    std::set<std::string> seen;
+    for (const printer_sim::LogEntry& e : h.sim->Commands()) {
+        if (e.reply.empty() || (e.kind != printer_sim::CmdKind::GetKey && e.kind != printer_sim::CmdKind::GetVal)) continue;
+        const std::string read = printer_sim::KindName(e.kind) + ":" + e.name;
+        if (seen.insert(read).second) out.reads.push_back(read);
+    }
+    for (const printer_sim::LogEntry& e : h.sim->Commands())
+        if (e.kind == printer_sim::CmdKind::GetKey || e.kind == printer_sim::CmdKind::GetVal)
+            out.asked.insert(printer_sim::KindName(e.kind) + ":" + e.name);
+    h.sim->ClearLog();
+    h.t.boxes->boxes.clear();
+    if (!w->isVisible()) return out;  // it closed itself after its read
+    // A row whose seeded value the window's checks refuse has no change: what the checks take instead.
+    if (!row.refused && row.change) row.change(w.get());
+    if (row.taken) row.taken(w.get());
+    auto* set = Find<QPushButton>(w.get(), row.writeButton.c_str());
+    if (!set) return out;
+    set->click();
+    h.sim->WaitUntilQuiet(10, 30000);
+    lateStore.reset();  // a block on its way is stored
+    h.sim->WaitUntilQuiet(10, 30000);
+    out.shownWritten = ShownControls(w.get());
+    out.writeBoxes = h.BoxTexts();
+    for (const printer_sim::LogEntry& e : h.sim->Commands())
+        if (!IsRead(e.kind)) out.written.push_back(printer_sim::KindName(e.kind) + " " + e.name + ": " + Hex(e.raw));
+    out.changed = StoreDifferences(before, h.sim->State());
+    return out;
+}
+
+// What differs between the window on the printer answering at once and on the slow one (empty:
+// nothing).
+std::string SlowDifferences(const SlowObserved& fast, const SlowObserved& slow) {
+    std::ostringstream s;
+    auto controls = [&s](const char* when, const std::map<std::string, std::string>& a,
+                         const std::map<std::string, std::string>& b) {
+        std::set<std::string> names;
+        for (const auto* m : {&a, &b})
+            for (const auto& [name, v] : *m) names.insert(name);
+        for (const std::string& n : names) {
+            const auto ia = a.find(n), ib = b.find(n);
+            const std::string va = ia == a.end() ? "(none)" : ia->second, vb = ib == b.end() ? "(none)" : ib->second;
+            if (va != vb) s << "  " << when << " " << n << ": \"" << va << "\" at once, \"" << vb << "\" slow\n";
+        }
+    };
+    auto list = [&s](const char* what, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        if (a == b) return;
+        s << "  " << what << " at once:\n";
+        // A long line (a block's bytes) shown by its head.
+        auto line = [](const std::string& x) { return x.size() > 160 ? x.substr(0, 160) + " ..." : x; };
+        for (const std::string& x : a) s << "    " << line(x) << "\n";
+        s << "  " << what << " slow:\n";
+        for (const std::string& x : b) s << "    " << line(x) << "\n";
+    };
+    controls("after the read", fast.shownRead, slow.shownRead);
+    list("boxes of the read", fast.readBoxes, slow.readBoxes);
+    controls("after the write", fast.shownWritten, slow.shownWritten);
+    list("boxes of the write", fast.writeBoxes, slow.writeBoxes);
+    list("written", fast.written, slow.written);
+    if (fast.changed != slow.changed)
+        s << "  store changed: " << Joined(fast.changed) << "at once, " << Joined(slow.changed) << "slow\n";
+    return s.str();
+}
+
+class SlowPrinterRoundTrip : public ::testing::TestWithParam<size_t> {};
+
+template <class Harness>
+void RunSlowCell(const RoundTripRow& row, const SlowCase& c) {
+    const SlowObserved fast = ObserveSlow<Harness>(row, std::nullopt, "");
+    std::string lacking;
+    SlowObserved atOnce = fast;
+    if (c.printer == SlowPrinter::LacksOne) {
+        if (fast.reads.empty()) GTEST_SKIP() << "the window reads no key or named value";
+        lacking = fast.reads[fast.reads.size() / 2];
+        atOnce = ObserveSlow<Harness>(row, std::nullopt, lacking);
+    }
+    const SlowObserved slow = ObserveSlow<Harness>(row, c.printer, lacking);
+    const std::string cell = RowCaseName(c.row) + " " + SlowPrinterName(c.printer);
+    std::string diff = SlowDifferences(atOnce, slow);
+    // A printer lacking one key or value is asked for every other one, at once or late.
+    if (c.printer == SlowPrinter::LacksOne)
+        for (const auto& [when, run] : {std::pair<const char*, const SlowObserved*>{"at once", &atOnce}, {"slow", &slow}})
+            for (const std::string& read : fast.reads)
+                if (read != lacking && !run->asked.count(read)) diff += std::string("  not asked ") + when + ": " + read + "\n";
+    const std::string what = cell + (lacking.empty() ? "" : " (lacks " + lacking + ")");
+    const auto listed = kSlowMendedElsewhere.find(cell);
+    if (listed != kSlowMendedElsewhere.end()) {
+        if (diff.empty()) ADD_FAILURE() << "\"" << cell << "\" no longer fails: remove it from kSlowMendedElsewhere";
+        else std::cout << "mended elsewhere (" << listed->second << "): " << what << "\n" << diff;
+        return;
+    }
+    if (!diff.empty()) ADD_FAILURE() << what << "\n" << diff;
+}
+
+TEST_P(SlowPrinterRoundTrip, TheWindowShowsWritesAndSaysWhatItDoesWithThePrinterAnsweringAtOnce) {
+    const std::vector<SlowCase> cases = SlowCases();
+    const SlowCase& c = cases.at(GetParam());
+    const std::vector<RoundTripRow> rows = Rows();
+    const RoundTripRow& row = rows.at(c.row);
+    if (row.store == Store::Block) RunSlowCell<ParaSetHarness>(row, c);
+    else RunSlowCell<SimWindowHarness>(row, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SlowPrinterRoundTrip, ::testing::Range<size_t>(0, SlowCases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
-                             std::string name = Rows().at(info.param).window;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name + "_" + std::to_string(info.param);
+                             const SlowCase c = SlowCases().at(info.param);
+                             std::string printer = SlowPrinterName(c.printer);
+                             for (char& ch : printer)
+                                 if (ch == ' ') ch = '_';
+                             return RowCaseName(c.row) + "_" + printer;
                          });
 
 }  // namespace
