@@ -4,9 +4,11 @@
 //   naming the first key written, nothing is saved or reset after it, and the printer keeps every
 //   key it had;
 // - a printer that answers no read: the read ends with the window's read error after the key its
-//   rules end the read at, within its bound (the first key it does not answer waits its whole
-//   bound, the later ones a short one), and a Set that follows (the printer answering again)
-//   writes no key, since nothing the window shows came from the printer;
+//   rules end the read at, or after three keys (each waiting its whole bound: a printer that
+//   answered none of them has stopped), within its bound, and a Set that follows (the printer
+//   answering again) writes no key, since nothing the window shows came from the printer;
+// - a printer that answers every key late, within the key's bound: the window reads and writes
+//   as with the same printer answering at once;
 // - a printer that answers nothing at all while the window writes (no acknowledgement, no answer
 //   to any command): the write ends in the window's failure message naming a key it sent, and
 //   nothing is saved or reset after the keys;
@@ -18,17 +20,22 @@
 // restart where its rules let it; the keys are seeded in the factory area and area 1.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "comm/key_engine.h"
 #include "comm/printer_cmd.h"
 #include "core/zorvvar.h"
 #include "support/failing_writes_library.h"
@@ -350,12 +357,16 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
     if (!row.silentAsked.empty()) {
         EXPECT_EQ(asked, row.silentAsked);
     }
-    // The first key the printer does not answer at all waits its whole bound; the keys after it
-    // only a short one, so that the bounds do not add up (each request that is no key may wait
-    // its own: a named value on a network port up to three reads).
+    // Every key asked waits its whole bound, once (each request that is no key may wait its own: a
+    // named value on a network port up to three reads); a printer that answers none of them is
+    // asked three keys at most, so that the bounds do not add up over the plan (a key a window
+    // asks once more itself, at once, is one key).
     size_t otherRequests = 0;
     for (const LogEntry& e : readLog) otherRequests += e.kind == CmdKind::GetVal || e.kind == CmdKind::MachineCode;
-    EXPECT_LE(count.EmptyReads() - emptyBefore, 1 + 3 * otherRequests) << asked.size() << " keys asked";
+    EXPECT_LE(count.EmptyReads() - emptyBefore, asked.size() + 3 * otherRequests) << asked.size() << " keys asked";
+    std::vector<int> keys = asked;
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    EXPECT_LE(keys.size(), static_cast<size_t>(PrinterSilenceRule::kSilentUnanswered)) << asked.size() << " keys asked";
     // Each request waits its deadline once: far inside this.
     const TimingProfile& t = h().ctx.Timing;
     EXPECT_LT(ms, static_cast<qint64>(asked.size() + 2) * 4 * (t.ReadFirstByteMs + t.KeyReadWaitMs + t.KeyAckWaitMs));
@@ -375,6 +386,53 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
         ASSERT_EQ(h().BoxTexts().size(), 1u);
         if (row.ownCheckFirst) EXPECT_EQ(h().BoxTexts()[0].rfind(LangText(h().ctx, "Lang_PSelect"), 0), 0u) << h().BoxTexts()[0];
         else EXPECT_EQ(h().BoxTexts()[0], LangText(h().ctx, "_ParaSet_NothingToWrite"));
+    }
+}
+
+// A slow printer is a working printer: one that answers every key late, at 150 ms and near the
+// key's bound (its pause, then the first-byte deadline), reads and writes as the same printer
+// answering at once: the same values shown, the same messages, the same keys and bytes written.
+// The first-byte deadline is longer than the fast profile's here, so that "near the bound" keeps
+// a margin a loaded machine does not eat.
+TEST_P(KeyWindowFaults, APrinterThatAnswersLateReadsAndWritesAsOneThatAnswersAtOnce) {
+    struct Run {
+        std::vector<std::string> shown, readBoxes, writes, writeBoxes;
+        std::vector<Bytes> values;  // of the setkeys, in order
+    };
+    constexpr int kFirstByteMs = 600, kMarginMs = 200;
+    auto run = [this](int delayMs) {
+        Prepare();
+        h().ctx.Timing.ReadFirstByteMs = kFirstByteMs;
+        if (delayMs > 0) h().sim->SetFault("getkey", Fault::Delay(delayMs));
+        Run r;
+        OpenAndRead();
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            const std::string name = c->objectName().toStdString();
+            if (auto* e = qobject_cast<QLineEdit*>(c)) r.shown.push_back(name + "=" + e->text().toStdString());
+            if (auto* l = qobject_cast<QLabel*>(c)) r.shown.push_back(name + "=" + l->text().toStdString());
+            if (auto* b = qobject_cast<QComboBox*>(c))
+                r.shown.push_back(name + "=" + std::to_string(b->currentIndex()) + ":" + b->currentText().toStdString());
+            if (auto* b = qobject_cast<QCheckBox*>(c)) r.shown.push_back(name + "=" + (b->isChecked() ? "1" : "0"));
+        }
+        r.readBoxes = h().BoxTexts();
+        ClickWrite();
+        const std::vector<LogEntry> log = h().Commands();
+        r.writeBoxes = h().BoxTexts();
+        r.writes = KeyWritesOf(log);
+        for (const LogEntry& e : EntriesOf(log, CmdKind::SetKey)) r.values.push_back(e.value);
+        return r;
+    };
+    const Run atOnce = run(0);
+    ASSERT_EQ(atOnce.readBoxes, std::vector<std::string>{});
+    ASSERT_FALSE(atOnce.values.empty());
+    for (int delay : {150, h().ctx.Timing.KeyReadWaitMs + kFirstByteMs - kMarginMs}) {
+        SCOPED_TRACE("answers after " + std::to_string(delay) + " ms");
+        const Run late = run(delay);
+        EXPECT_EQ(late.shown, atOnce.shown);
+        EXPECT_EQ(late.readBoxes, atOnce.readBoxes);
+        EXPECT_EQ(late.writes, atOnce.writes);
+        EXPECT_EQ(late.values, atOnce.values);
+        EXPECT_EQ(late.writeBoxes, atOnce.writeBoxes);
     }
 }
 
