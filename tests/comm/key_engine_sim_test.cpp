@@ -280,6 +280,17 @@ SlowPlan SeedSlowPlan(printer_sim::PrinterSim& sim) {
     return p;
 }
 
+using Shown = std::vector<std::pair<uint16_t, std::string>>;
+// The plan read through one port (0 the printer connection, 1 the key command module), with what
+// each key showed.
+KeyReadReport ReadPlanThrough(Context& ctx, TDevNewPrt& dev, int which, const SlowPlan& p, Shown& shown) {
+    DevNewPrtKeyPort viaConnection(ctx, dev, 1);
+    CmdKeyPort viaModule(ctx, 1, 1);
+    IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+    shown.clear();
+    return RunKeyRead(port, p.Plan(), [&](const KeyItem& k, const KeyField& f) { shown.emplace_back(k.Id, f.Text); });
+}
+
 // A working printer that lacks one key (118, asked fourth) and answers every other key late: each
 // key waits its whole bound (its pause, then the first-byte deadline), so every other key shows
 // its own value, through both ports, at 150 ms and near the bound; nothing ends the read. The
@@ -291,7 +302,7 @@ TEST_P(KeyEngineSimTest, APrinterLackingAKeyAndAnsweringLateGivesEveryOtherKeyIt
     printer_sim::SimState st = sim->State();
     st.keys[1].erase(118);  // not held: asked, it answers nothing
     sim->SetState(st);
-    std::vector<std::pair<uint16_t, std::string>> expected;
+    Shown expected;
     for (const auto& shown : p.all)
         if (shown.first != 118) expected.push_back(shown);
     const int nearBound = ctx.Timing.KeyReadWaitMs + ctx.Timing.ReadFirstByteMs - 200;
@@ -302,12 +313,8 @@ TEST_P(KeyEngineSimTest, APrinterLackingAKeyAndAnsweringLateGivesEveryOtherKeyIt
             sim->WaitUntilQuiet(30, 3000);
             sim->ClearLog();
             sim->SetFault("getkey", Fault::Delay(delay));
-            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
-            CmdKeyPort viaModule(ctx, 1, 1);
-            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
-            std::vector<std::pair<uint16_t, std::string>> shown;
-            const KeyReadReport r =
-                RunKeyRead(port, p.Plan(), [&](const KeyItem& k, const KeyField& f) { shown.emplace_back(k.Id, f.Text); });
+            Shown shown;
+            const KeyReadReport r = ReadPlanThrough(ctx, *dev, which, p, shown);
             EXPECT_EQ(shown, expected);
             EXPECT_FALSE(r.Ended);
             EXPECT_FALSE(r.Stopped);
@@ -330,14 +337,9 @@ TEST_P(KeyEngineSimTest, APrinterLackingKeysInARowIsAskedAgainAndReadOn) {
         sim->WaitUntilQuiet(30, 3000);
         sim->ClearLog();
         sim->SetFault("getkey", Fault::Delay(150));
-        DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
-        CmdKeyPort viaModule(ctx, 1, 1);
-        IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
-        std::vector<std::pair<uint16_t, std::string>> shown;
-        const KeyReadReport r =
-            RunKeyRead(port, p.Plan(), [&](const KeyItem& k, const KeyField& f) { shown.emplace_back(k.Id, f.Text); });
-        EXPECT_EQ(shown, (std::vector<std::pair<uint16_t, std::string>>{
-                             {202, "3"}, {203, "7"}, {206, "1"}, {204, "576"}, {215, "6"}, {116, "ZP-1"}, {207, "16"}}));
+        Shown shown;
+        const KeyReadReport r = ReadPlanThrough(ctx, *dev, which, p, shown);
+        EXPECT_EQ(shown, (Shown{{202, "3"}, {203, "7"}, {206, "1"}, {204, "576"}, {215, "6"}, {116, "ZP-1"}, {207, "16"}}));
         EXPECT_FALSE(r.Stopped);
         // After 118 and 230 the last key answered (206) is asked again.
         EXPECT_EQ(KeyReadsOf(Commands()), (std::vector<int>{202, 203, 206, 118, 230, 206, 234, 204, 215, 116, 207}));
@@ -370,16 +372,14 @@ TEST_P(KeyEngineSimTest, APrinterThatStopsIsToldAfterAFewKeysNotOnePerKey) {
                 once.times = 1;
                 sim->SetFault("getkey:" + std::to_string(id), once);
             }
-            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
-            CmdKeyPort viaModule(ctx, 1, 1);
-            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
-            std::vector<uint16_t> shown;
-            const KeyReadReport r =
-                RunKeyRead(port, p.Plan(), [&](const KeyItem& k, const KeyField&) { shown.push_back(k.Id); });
+            Shown shown;
+            const KeyReadReport r = ReadPlanThrough(ctx, *dev, which, p, shown);
             EXPECT_TRUE(r.Opened);
             EXPECT_TRUE(r.Stopped);
             EXPECT_TRUE(r.Ended);
-            EXPECT_EQ(std::vector<int>(shown.begin(), shown.end()), c.answered);
+            std::vector<int> shownKeys;
+            for (const auto& k : shown) shownKeys.push_back(k.first);
+            EXPECT_EQ(shownKeys, c.answered);
             EXPECT_EQ(KeyReadsOf(Commands()), c.asked);
             sim->ClearFaults();
         }

@@ -90,6 +90,9 @@ struct KeyWindowRow {
     // Its own check speaks before the keys are checked (a Wi-Fi state to select): that message,
     // not the one of a Set with nothing to write.
     bool ownCheckFirst = false;
+    // A key of its read the printer may lack with the read going on by the window's rules (0:
+    // none; in most windows a key with no answer ends the read).
+    int lacking = 0;
 };
 
 void TypePin(QWidget* w) {
@@ -214,6 +217,8 @@ std::vector<KeyWindowRow> Rows() {
         if (name == "TfrmParaSet_K583_2" || name == "TfrmParaSet_R846PRO" || name.rfind("TfrmWifiSetting_", 0) == 0)
             r.againButton = "btnRead";
         r.ownCheckFirst = name.rfind("TfrmWifiSetting_", 0) == 0;
+        if (name == "TfrmParaSet_R846PRO") r.lacking = 118;
+        if (name == "TfrmWifiSetting_Mobile_2") r.lacking = 151;
         if (name.find("K583") != std::string::npos || name.find("JF615") != std::string::npos ||
             name.find("K715") != std::string::npos) {
             if (name != "TfrmParaSet_K583_2") {
@@ -391,7 +396,8 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
 
 // A slow printer is a working printer: one that answers every key late, at 150 ms and near the
 // key's bound (its pause, then the first-byte deadline), reads and writes as the same printer
-// answering at once: the same values shown, the same messages, the same keys and bytes written.
+// answering at once: the same values shown, the same messages, the same keys and bytes written;
+// so does one that also lacks a key of the window's read, where the window's rules read on.
 // The first-byte deadline is longer than the fast profile's here, so that "near the bound" keeps
 // a margin a loaded machine does not eat.
 TEST_P(KeyWindowFaults, APrinterThatAnswersLateReadsAndWritesAsOneThatAnswersAtOnce) {
@@ -400,9 +406,14 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersLateReadsAndWritesAsOneThatAnswersAtO
         std::vector<Bytes> values;  // of the setkeys, in order
     };
     constexpr int kFirstByteMs = 600, kMarginMs = 200;
-    auto run = [this](int delayMs) {
+    auto run = [this](int delayMs, int lacking) {
         Prepare();
         h().ctx.Timing.ReadFirstByteMs = kFirstByteMs;
+        if (lacking) {
+            printer_sim::SimState st = h().sim->State();
+            for (auto& area : st.keys) area.second.erase(lacking);
+            h().sim->SetState(st);
+        }
         if (delayMs > 0) h().sim->SetFault("getkey", Fault::Delay(delayMs));
         Run r;
         OpenAndRead();
@@ -422,17 +433,21 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersLateReadsAndWritesAsOneThatAnswersAtO
         for (const LogEntry& e : EntriesOf(log, CmdKind::SetKey)) r.values.push_back(e.value);
         return r;
     };
-    const Run atOnce = run(0);
-    ASSERT_EQ(atOnce.readBoxes, std::vector<std::string>{});
-    ASSERT_FALSE(atOnce.values.empty());
-    for (int delay : {150, h().ctx.Timing.KeyReadWaitMs + kFirstByteMs - kMarginMs}) {
-        SCOPED_TRACE("answers after " + std::to_string(delay) + " ms");
-        const Run late = run(delay);
-        EXPECT_EQ(late.shown, atOnce.shown);
-        EXPECT_EQ(late.readBoxes, atOnce.readBoxes);
-        EXPECT_EQ(late.writes, atOnce.writes);
-        EXPECT_EQ(late.values, atOnce.values);
-        EXPECT_EQ(late.writeBoxes, atOnce.writeBoxes);
+    for (int lacking : {0, row.lacking}) {
+        SCOPED_TRACE(lacking ? "lacking key " + std::to_string(lacking) : std::string("every key held"));
+        const Run atOnce = run(0, lacking);
+        ASSERT_EQ(atOnce.readBoxes, std::vector<std::string>{});
+        ASSERT_FALSE(atOnce.values.empty());
+        for (int delay : {150, h().ctx.Timing.KeyReadWaitMs + kFirstByteMs - kMarginMs}) {
+            SCOPED_TRACE("answers after " + std::to_string(delay) + " ms");
+            const Run late = run(delay, lacking);
+            EXPECT_EQ(late.shown, atOnce.shown);
+            EXPECT_EQ(late.readBoxes, atOnce.readBoxes);
+            EXPECT_EQ(late.writes, atOnce.writes);
+            EXPECT_EQ(late.values, atOnce.values);
+            EXPECT_EQ(late.writeBoxes, atOnce.writeBoxes);
+        }
+        if (row.lacking == 0) break;
     }
 }
 
