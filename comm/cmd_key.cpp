@@ -40,33 +40,12 @@ int WithOpenPort(Context& ctx, Body body) {
     return r;
 }
 
-// Drops what is pending now (nothing pending: no wait): before a key read's getkey, what an
-// earlier exchange left is no answer of it, and after its answer, a surplus is no answer of the
-// next one.
-bool DropPending(Context& ctx) {
-    if (!ModuleInputPending(ctx, ModuleOfFamily(ctx.CmdFamily))) return false;
-    DrainPrinterInput(ctx);
-    return true;
-}
-
-// A key read's pause: waits for the answer to begin; false when the read is to be left out (short
-// waits, and nothing has begun: LastResult ReadTimeout).
-bool KeyAnswerBegun(Context& ctx, int pauseMs, int shortWaitMs) {
-    if (shortWaitMs < 0) {
-        WaitDispatcherReply(ctx, pauseMs);
-        return true;
-    }
-    if (WaitDispatcherReply(ctx, std::min(pauseMs, shortWaitMs))) return true;
-    ctx.LastResult = prtcode::ReadTimeout;
-    return false;
-}
-
 // getkey, pause, one read of size bytes; bytes read, -1 when the read failed.
-int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t& value, int shortWaitMs) {
+int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t& value) {
     return WithOpenPort(ctx, [&] {
         DropPending(ctx);
         Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(size)));
-        if (!KeyAnswerBegun(ctx, ctx.Timing.KeyReadWaitMs, shortWaitMs)) return 0;
+        WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
         uint8_t buf[4] = {0, 0, 0, 0};
         int got = 0;
         ctx.LastResult = PrtReadData(ctx, buf, size, got);
@@ -108,6 +87,12 @@ bool WithOpenCloseFlag(Context& ctx, bool openClose, Body body) {
 
 // ---------------- port handling ----------------
 
+bool DropPending(Context& ctx) {
+    if (!ModuleInputPending(ctx, ModuleOfFamily(ctx.CmdFamily))) return false;
+    DrainPrinterInput(ctx);
+    return true;
+}
+
 bool OpenPrinterPort(Context& ctx) { return PrtOpenCurrentPort(ctx); }
 
 void ClosePrinterPort(Context& ctx) { PrtCloseAndDestroy(ctx); }
@@ -144,32 +129,31 @@ int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_
 
 // ---------------- reads ----------------
 
-int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, int shortWaitMs) {
+int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value) {
     uint32_t v = value;
-    int r = ReadKeyNumber(ctx, area, keyId, 1, v, shortWaitMs);
+    int r = ReadKeyNumber(ctx, area, keyId, 1, v);
     value = static_cast<uint8_t>(v);
     return r;
 }
 
-int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value, int shortWaitMs) {
+int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value) {
     uint32_t v = static_cast<uint16_t>(value);
-    int r = ReadKeyNumber(ctx, area, keyId, 2, v, shortWaitMs);
+    int r = ReadKeyNumber(ctx, area, keyId, 2, v);
     value = static_cast<int16_t>(static_cast<uint16_t>(v));
     return r;
 }
 
-int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value, int shortWaitMs) {
-    return ReadKeyNumber(ctx, area, keyId, 4, value, shortWaitMs);
+int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value) {
+    return ReadKeyNumber(ctx, area, keyId, 4, value);
 }
 
-int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes,
-                     int shortWaitMs) {
+int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes) {
     bytes.clear();
     int count = -1;
     WithOpenPort(ctx, [&] {
         DropPending(ctx);
         Write(ctx, BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length)));
-        if (!KeyAnswerBegun(ctx, ctx.Timing.KeyReadWaitMs, shortWaitMs)) return 0;
+        WaitDispatcherReply(ctx, ctx.Timing.KeyReadWaitMs);
         std::vector<uint8_t> buf(256, 0);
         int got = 0;
         ctx.LastResult = ReadDispatcherKeyText(ctx, buf.data(), length, 128, got);

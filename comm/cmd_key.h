@@ -71,6 +71,10 @@ inline constexpr int KeyProtoText = 4;
 bool OpenPrinterPort(Context& ctx);
 // PrtPortClose, then PrtPrinterDestroy.
 void ClosePrinterPort(Context& ctx);
+// Drops what is pending now on the open port (nothing pending: no wait); true when something
+// was. Before a key read's getkey, what an earlier exchange left (a late answer) is no answer of
+// it, and after its answer, a surplus is no answer of the next one.
+bool DropPending(Context& ctx);
 
 // ---- writes on the open port (no acknowledgement); 0 written, -1 failed ----
 int SendKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t value);
@@ -88,18 +92,16 @@ int SendKeyTextEx(Context& ctx, int protocolKind, int& ok, uint8_t area, uint16_
 // ---- reads that open and close the port ----
 // Bytes read; 0 when nothing came or the port did not open; -1 when the read failed. The value is
 // stored only when bytes came; the 16-bit value is signed (millimetre offsets in dots). A numeric
-// key answered with more bytes than it has is a bad answer: no value, -1. shortWaitMs >= 0 (a read
-// after a key the printer did not answer at all): the answer must begin within the pause, at
-// most shortWaitMs, else nothing is read (LastResult ReadTimeout).
-int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value, int shortWaitMs = -1);
-int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value, int shortWaitMs = -1);
-int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value, int shortWaitMs = -1);
+// key answered with more bytes than it has is a bad answer: no value, -1. What an earlier
+// exchange left pending is drained before the request, and a surplus after the answer.
+int ReadKeyU8(Context& ctx, uint8_t area, uint16_t keyId, uint8_t& value);
+int ReadKeyU16(Context& ctx, uint8_t area, uint16_t keyId, int16_t& value);
+int ReadKeyU32(Context& ctx, uint8_t area, uint16_t keyId, uint32_t& value);
 // The bytes of a read to end (up to 128) as the printer sent them (KeyTextAsRead); its text is
 // every non-NUL byte. Empty when the port did not open. Returns the bytes read, or -1 when the
 // port did not open or the read reported an error and brought a count other than length (the
-// bytes are then empty). shortWaitMs as above.
-int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes,
-                     int shortWaitMs = -1);
+// bytes are then empty).
+int ReadKeyTextBytes(Context& ctx, uint8_t area, uint16_t keyId, int length, std::vector<uint8_t>& bytes);
 // As ReadKeyTextBytes, the bytes decoded in the ANSI code page.
 int ReadKeyText(Context& ctx, uint8_t area, uint16_t keyId, int length, std::string& text);
 // Kind 4 only (otherwise ok 0, text empty, no port). When the port does not open ok and text stay

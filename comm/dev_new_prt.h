@@ -158,9 +158,6 @@ public:
     // Every byte the reads of this connection have brought so far: an exchange that leaves it
     // unchanged heard nothing at all from the printer.
     uint64_t BytesRead() const { return bytesRead_; }
-    // The key reads after one the printer did not answer at all (ms >= 0): each waits for its
-    // answer to begin within its pause, at most ms, and reads only when it has; -1 ends it.
-    void ShortKeyReplyWaits(int ms) { shortKeyWaitMs_ = ms; }
 
 private:
     // The collecting reads of comm/key_frame.h on this connection.
@@ -184,10 +181,6 @@ private:
     int Read(uint8_t* buffer, int size, int& count);
     int ReadEOF(uint8_t* buffer, int wanted, int& count);
     uint64_t bytesRead_ = 0;
-    int shortKeyWaitMs_ = -1;
-    // A key read's pause: waits up to waitMs for the answer to begin; false when the read that
-    // follows is to be left out (short waits, and nothing has begun).
-    bool KeyReplyBegun(int waitMs);
     // The answer of a text getkey of the given length (ReadKeyTextReply), up to 256 bytes.
     int ReadKeyReply(uint8_t* buffer, int length, int& count);
     // Optional open, the do action (byDo) or the CPCL command, close only after a written command;

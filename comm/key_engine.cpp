@@ -251,6 +251,25 @@ std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value) {
     }
 }
 
+namespace {
+// No byte at all came for the key within its whole bound.
+bool SilentRead(const KeyReadResult& r) { return r.Silent && r.Status != KeyReadStatus::Got; }
+}  // namespace
+
+bool PrinterSilenceRule::Stopped(bool heard, size_t index, const std::function<bool(size_t)>& askAgain) {
+    if (heard) {
+        answered_ = index;
+        silentInRow_ = 0;
+        return false;
+    }
+    ++silentInRow_;
+    if (!answered_) return silentInRow_ >= kSilentUnanswered;
+    if (silentInRow_ < kSilentAskAgain) return false;
+    if (!askAgain(*answered_)) return true;
+    silentInRow_ = 0;
+    return false;
+}
+
 KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& items,
                          const std::function<void(const KeyItem&, const KeyField&)>& show,
                          const std::function<bool(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after,
@@ -258,17 +277,21 @@ KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& item
     KeyReadReport report;
     if (!port.Open()) return report;
     report.Opened = true;
-    bool shortWaits = false;
     struct Closer {
         IKeyPort& p;
-        const bool& shortWaits;
-        ~Closer() {
-            if (shortWaits) p.ShortWaits(false);
-            p.Close();
-        }
-    } closer{port, shortWaits};
+        ~Closer() { p.Close(); }
+    } closer{port};
     if (drainFirst) port.Drain();
-    for (const KeyItem* item : items) {
+    PrinterSilenceRule silence;
+    // The key the printer answered, asked once more: whether a byte came.
+    auto askAgain = [&](size_t index) {
+        const KeyItem& again = *items[index];
+        const bool heard = !SilentRead(port.Read(again));
+        report.StatusLines.push_back(StatusLine(again, heard ? "asked again: answered" : "asked again: no answer"));
+        return heard;
+    };
+    for (size_t index = 0; index < items.size(); ++index) {
+        const KeyItem* item = items[index];
         if (!item->Read) continue;
         KeyReadResult r;
         KeyItemOutcome outcome = KeyItemOutcome::Skipped;
@@ -301,13 +324,11 @@ KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& item
             report.StatusLines.push_back(
                 StatusLine(*item, r.Status == KeyReadStatus::Failed ? "read failed" : "no answer"));
         }
-        // No byte at all: the printer may have stopped, and each key after this one would wait
-        // its whole bound for nothing; short waits until one is answered again.
-        const bool silent = r.Silent && r.Status != KeyReadStatus::Got;
-        if (silent != shortWaits) port.ShortWaits(shortWaits = silent);
         bool stop = (item->StopReadOnMissing && (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing)) ||
                     (item->StopReadOnUnshown && outcome == KeyItemOutcome::Unshown);
         if (after && !after(*item, outcome, r)) stop = true;
+        // The window's rules first: a read they end asks nothing more.
+        if (!stop && silence.Stopped(!SilentRead(r), index, askAgain)) stop = report.Stopped = true;
         if (stop) {
             report.Ended = true;
             report.EndedAt = item->Id;

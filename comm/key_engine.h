@@ -18,13 +18,23 @@
 // - RunKeyRead reads the items in order on one open port; each item's read condition is asked
 //   right before its read, so it sees what the earlier items put into the controls. A read that
 //   fails or brings nothing leaves the control alone; an item may end the read on that, or on a
-//   value its converter cannot show. Once an item got no byte at all within its bound (the port
-//   reports it silent), the printer may have stopped: the items after it are read with short
-//   waits (IKeyPort::ShortWaits) until one is answered again, so that a frozen printer costs one
-//   whole bound, not one per key, while a printer that ignores a key it does not know still
-//   answers the next one. A key answered with a refusal, a short or a wrong answer is no
-//   silence. The read goes on by the items' and the window's rules either way. The port is
-//   closed on every path.
+//   value its converter cannot show. A key's answer carries no key id, so every key read waits
+//   its whole bound (its pause, then the first-byte deadline) and takes only what came within it;
+//   what comes after is drained before the next request (the ports' reads), never taken as a
+//   later key's value. A printer that lacks a key is a working printer: the read goes on with
+//   the next key. A printer that has stopped is told by a rule a working one cannot trip
+//   (PrinterSilenceRule):
+//   - once the printer answered a key in this read (a byte came), two keys in a row that bring
+//     no byte at all are followed by the last key it answered, asked once more; no byte for it
+//     either means it has stopped, an answer means it lacks those keys and the read goes on;
+//   - before it answered any key there is nothing to ask again: three keys in a row that bring
+//     no byte at all, at the start of the read, mean it has stopped (a printer that lacks the
+//     first three keys a read asks it is taken for one that does not answer).
+//   So a stopped printer costs three key bounds, whatever the plan's length. A key answered with
+//   a refusal, a short or a wrong answer is no silence. A printer that stopped ends the read
+//   there as a failed read (KeyReadReport::Stopped, also Ended): the window says its read
+//   failed. Otherwise the read goes on by the items' and the window's rules. The port is closed
+//   on every path.
 // - RunKeyWrite opens the port, unlocks when asked (an unlock that does not go out ends the write
 //   before the first key), sends the steps in order and, once a counted write is not acknowledged,
 //   skips every later counted step (uncounted steps are still sent). A key the printer refuses (an
@@ -243,11 +253,6 @@ public:
     virtual void Close() = 0;
     virtual void Drain() = 0;
     virtual KeyReadResult Read(const KeyItem& item) = 0;
-    // After a key the printer did not answer at all (on) and once one is answered again (off):
-    // while on, a read waits for its answer to begin within its pause, at most
-    // Timing.KeyAfterSilenceWaitMs, and no first-byte deadline on top. A port that cannot
-    // shorten its waits ignores it.
-    virtual void ShortWaits(bool on) { (void)on; }
     // ack false: true when written; ack true: true when the printer acknowledged the write.
     virtual bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) = 0;
     virtual bool ReadAck(uint16_t keyId) = 0;
@@ -286,7 +291,23 @@ struct KeyReadReport {
     bool Opened = false;
     bool Ended = false;   // ended early by an item
     int EndedAt = -1;     // key id of that item
+    bool Stopped = false; // the printer stopped answering (see the contract): a failed read
     std::vector<std::string> StatusLines;  // one per item that was asked
+};
+// The rule that tells a printer that stopped answering from one that lacks what it was asked
+// (RunKeyRead's, see the contract; any series of requests whose answers carry no name can use it).
+// Stopped runs after each request of the series, with whether any byte came within the request's
+// whole bound and the request's index: true once the printer has stopped. askAgain(index) asks
+// the request of that index (the last one answered) once more and tells whether a byte came.
+class PrinterSilenceRule {
+public:
+    static constexpr int kSilentAskAgain = 2;    // silent requests in a row, then the last answered again
+    static constexpr int kSilentUnanswered = 3;  // silent requests in a row with none answered yet: stopped
+    bool Stopped(bool heard, size_t index, const std::function<bool(size_t)>& askAgain);
+
+private:
+    std::optional<size_t> answered_;
+    int silentInRow_ = 0;
 };
 // show: puts the decoded state into the item's control. after (may be empty): runs after each
 // item with its outcome (window handlers that must run in between); returning false ends the

@@ -271,20 +271,12 @@ void SetTraceFrame(TDevNewPrt& d, const std::vector<uint8_t>& frame, uint16_t ke
 }
 }  // namespace
 
-bool TDevNewPrt::KeyReplyBegun(int waitMs) {
-    if (shortKeyWaitMs_ < 0) {
-        WaitReply(waitMs);
-        return true;
-    }
-    return WaitReply(std::min(waitMs, shortKeyWaitMs_));
-}
-
 int TDevNewPrt::GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitMs) {
     std::vector<uint8_t> frame = BuildGetKeyFrame(area, keyId, 1);
     SetTraceFrame(*this, frame, keyId);
     DropPending();
     Write(frame);
-    if (!KeyReplyBegun(waitMs)) return KeyReadCount(prtcode::ReadTimeout, 0);
+    WaitReply(waitMs);
     uint8_t b = 0;
     int got = 0;
     int code = Read(&b, 1, got);
@@ -300,7 +292,7 @@ int TDevNewPrt::GetKeyU8(uint8_t area, uint16_t keyId, uint8_t& value, int waitM
 int TDevNewPrt::GetKeyNumber(uint8_t area, uint16_t keyId, int size, uint32_t& value, bool quiet) {
     DropPending();
     Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(size)));
-    if (!KeyReplyBegun(ctx_.Timing.KeyReadWaitMs)) return 0;
+    WaitReply(ctx_.Timing.KeyReadWaitMs);
     uint8_t buf[4] = {0, 0, 0, 0};
     int got = 0;
     int code = Read(buf, size, got);
@@ -341,10 +333,7 @@ void TDevNewPrt::GetKeyTextBytes(uint8_t area, uint16_t keyId, int length, int& 
     status = -1;
     DropPending();
     if (Write(BuildGetKeyFrame(area, keyId, static_cast<uint8_t>(length))) != prtcode::Ok) return;
-    if (!KeyReplyBegun(waitMs)) {
-        status = 0;  // nothing came
-        return;
-    }
+    WaitReply(waitMs);
     std::vector<uint8_t> buf(256, 0);
     int got = 0;
     const int code = ReadKeyReply(buf.data(), length, got);
@@ -373,7 +362,7 @@ void TDevNewPrt::GetKeyBytes(uint8_t area, uint16_t keyId, std::span<uint8_t> bu
     status = -1;
     DropPending();
     if (Write(BuildGetKeyFrame(area, keyId, count)) != prtcode::Ok) return;
-    if (!KeyReplyBegun(waitMs)) return;
+    WaitReply(waitMs);
     if (count > buffer.size()) return;
     if (ReadExactly(buffer.data(), count)) status = 1;
 }

@@ -77,8 +77,6 @@ KeyReadResult DevNewPrtKeyPort::Read(const KeyItem& item) {
     return r;
 }
 
-void DevNewPrtKeyPort::ShortWaits(bool on) { dev_.ShortKeyReplyWaits(on ? ctx_.Timing.KeyAfterSilenceWaitMs : -1); }
-
 KeyReadResult DevNewPrtKeyPort::ReadValue(const KeyItem& item) {
     switch (item.Wire) {
         case KeyWire::U8: {
@@ -192,14 +190,12 @@ std::vector<uint8_t> CmdKeyPort::DrainKept(size_t owedBytes) {
     return DrainOwed(ctx_, owedBytes, [this](int ms) { return DrainPrinterInputKept(ctx_, ms); });
 }
 
-int CmdKeyPort::ShortWaitOf(const Context& ctx) { return ctx.Timing.KeyAfterSilenceWaitMs; }
-
 KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
     // Silent: the read brought no byte (nothing came within its deadline).
     switch (item.Wire) {
         case KeyWire::U8: {
             uint8_t b = 0;
-            const int got = ReadKeyU8(ctx_, ReadArea(item), item.Id, b, shortWaitMs_);  // before b is taken
+            const int got = ReadKeyU8(ctx_, ReadArea(item), item.Id, b);  // before b is taken
             KeyReadResult r = NumberResult(item.Wire, got, 1, b);
             r.Silent = got == 0;
             return r;
@@ -207,14 +203,14 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
         case KeyWire::S16:
         case KeyWire::U16: {
             int16_t v = 0;
-            const int got = ReadKeyU16(ctx_, ReadArea(item), item.Id, v, shortWaitMs_);
+            const int got = ReadKeyU16(ctx_, ReadArea(item), item.Id, v);
             KeyReadResult r = NumberResult(item.Wire, got, 2, static_cast<uint16_t>(v));
             r.Silent = got == 0;
             return r;
         }
         case KeyWire::U32: {
             uint32_t v = 0;
-            const int got = ReadKeyU32(ctx_, ReadArea(item), item.Id, v, shortWaitMs_);  // before v is taken
+            const int got = ReadKeyU32(ctx_, ReadArea(item), item.Id, v);  // before v is taken
             KeyReadResult r = NumberResult(item.Wire, got, 4, v);
             r.Silent = got == 0;
             return r;
@@ -222,7 +218,7 @@ KeyReadResult CmdKeyPort::Read(const KeyItem& item) {
         case KeyWire::Text: {
             KeyReadResult r;
             // A reply of zero bytes is a text too (an empty one); a failed read is no text at all.
-            const int got = ReadKeyTextBytes(ctx_, ReadArea(item), item.Id, item.Length, r.Value.Raw, shortWaitMs_);
+            const int got = ReadKeyTextBytes(ctx_, ReadArea(item), item.Id, item.Length, r.Value.Raw);
             r.Value.Text = TextSkipNul(r.Value.Raw, ctx_.AnsiCodePage);
             r.Status = got > 0 ? KeyReadStatus::Got : got < 0 ? KeyReadStatus::Failed : KeyReadStatus::Nothing;
             r.Silent = got == 0 || (got < 0 && ctx_.LastResult == prtcode::ReadTimeout);

@@ -28,7 +28,6 @@ public:
     void Drain() override;
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override;
     KeyReadResult Read(const KeyItem& item) override;
-    void ShortWaits(bool on) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
@@ -53,7 +52,6 @@ public:
     void Drain() override;
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override;
     KeyReadResult Read(const KeyItem& item) override;
-    void ShortWaits(bool on) override { shortWaitMs_ = on ? ShortWaitOf(ctx_) : -1; }
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override;
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
@@ -63,8 +61,6 @@ public:
     void Pause(int ms) override;
 
 private:
-    static int ShortWaitOf(const Context& ctx);
-    int shortWaitMs_ = -1;
     // A key's own area (KeyItem::Area) wins over the port's.
     uint8_t ReadArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_; }
     uint8_t WriteArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : writeArea_; }

@@ -28,9 +28,6 @@ struct TimingProfile {
     int KeyTextReadWaitMs = 60;       // text getkey of the text commands and the key module
     int KeyUtf8ReadWaitMs = 100;      // UTF-8 text getkey of the connection
     int KeyAckWaitMs = 100;           // acknowledged setkey: pause before the 3-byte answer
-    int KeyAfterSilenceWaitMs = 100;  // a key read after one the printer did not answer at all: its
-                                      // answer must begin within its pause and this (no first-byte
-                                      // deadline on top), until a key is answered again
     int CollectRetryPauseMs = 50;     // collecting reads: pause between tries ...
     int CollectBudgetMs = 3000;       // ... all tries within this time
     int MachineCodeWaitMs = 50;       // machine-code query: pause before the read

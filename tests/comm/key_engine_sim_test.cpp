@@ -13,6 +13,7 @@
 #include "core/zorvvar.h"
 #include "support/emulated_usb.h"
 #include "support/protocol_bytes.h"
+#include "support/sim_command_log.h"
 #include "support/sim_on_loopback.h"
 #include "support/test_env.h"
 #include "tools/printer-sim/printer_sim.h"
@@ -229,6 +230,158 @@ TEST_P(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
             std::vector<std::pair<uint16_t, std::string>> shown;
             RunKeyRead(port, plan, [&](const KeyItem& k, const KeyField& f) { shown.emplace_back(k.Id, f.Text); });
             EXPECT_EQ(shown, row.shown);
+        }
+    }
+}
+
+}  // namespace ZORV_UNITY_ID
+
+namespace ZORV_UNITY_ID {
+
+// A plan of byte keys, two 16-bit keys and a text key, as the printer holds them; the values
+// differ, so that a value taken for the wrong key shows.
+struct SlowPlan {
+    std::vector<KeyItem> items;
+    std::vector<std::pair<uint16_t, std::string>> all;  // each key and what it shows when read
+    std::vector<const KeyItem*> Plan() const {
+        std::vector<const KeyItem*> plan;
+        for (const KeyItem& k : items) plan.push_back(&k);
+        return plan;
+    }
+};
+SlowPlan SeedSlowPlan(printer_sim::PrinterSim& sim) {
+    KeyConverter number;
+    number.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{std::to_string(v.Number), -1}; };
+    KeyConverter text;
+    text.Decode = [](const KeyWireValue& v) -> std::optional<KeyField> { return KeyField{v.Text, -1}; };
+    struct Seed {
+        uint16_t id;
+        KeyWire wire;
+        Bytes held;
+        std::string shown;
+    };
+    const Seed seeds[] = {{202, KeyWire::U8, {3}, "3"},          {203, KeyWire::U8, {7}, "7"},
+                          {206, KeyWire::U8, {1}, "1"},          {118, KeyWire::U8, {2}, "2"},
+                          {230, KeyWire::U8, {9}, "9"},          {234, KeyWire::U8, {4}, "4"},
+                          {204, KeyWire::U16, {0x40, 0x02}, "576"}, {215, KeyWire::U8, {6}, "6"},
+                          {116, KeyWire::Text, {'Z', 'P', '-', '1'}, "ZP-1"}, {207, KeyWire::U16, {0x10, 0}, "16"}};
+    SlowPlan p;
+    for (const Seed& s : seeds) {
+        sim.SetKey(1, s.id, s.held);
+        KeyItem k;
+        k.Control = "key" + std::to_string(s.id);
+        k.Id = s.id;
+        k.Wire = s.wire;
+        k.Length = s.wire == KeyWire::Text ? 32 : 1;
+        k.Conv = s.wire == KeyWire::Text ? text : number;
+        p.items.push_back(k);
+        p.all.emplace_back(s.id, s.shown);
+    }
+    return p;
+}
+
+using Shown = std::vector<std::pair<uint16_t, std::string>>;
+// The plan read through one port (0 the printer connection, 1 the key command module), with what
+// each key showed.
+KeyReadReport ReadPlanThrough(Context& ctx, TDevNewPrt& dev, int which, const SlowPlan& p, Shown& shown) {
+    DevNewPrtKeyPort viaConnection(ctx, dev, 1);
+    CmdKeyPort viaModule(ctx, 1, 1);
+    IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+    shown.clear();
+    return RunKeyRead(port, p.Plan(), [&](const KeyItem& k, const KeyField& f) { shown.emplace_back(k.Id, f.Text); });
+}
+
+// A working printer that lacks one key (118, asked fourth) and answers every other key late: each
+// key waits its whole bound (its pause, then the first-byte deadline), so every other key shows
+// its own value, through both ports, at 150 ms and near the bound; nothing ends the read. The
+// first-byte deadline is longer than the fast profile's here, so that "near the bound" keeps a
+// margin a loaded machine does not eat.
+TEST_P(KeyEngineSimTest, APrinterLackingAKeyAndAnsweringLateGivesEveryOtherKeyItsOwnValue) {
+    ctx.Timing.ReadFirstByteMs = 600;
+    SlowPlan p = SeedSlowPlan(*sim);
+    printer_sim::SimState st = sim->State();
+    st.keys[1].erase(118);  // not held: asked, it answers nothing
+    sim->SetState(st);
+    Shown expected;
+    for (const auto& shown : p.all)
+        if (shown.first != 118) expected.push_back(shown);
+    const int nearBound = ctx.Timing.KeyReadWaitMs + ctx.Timing.ReadFirstByteMs - 200;
+    for (int which = 0; which < 2; ++which) {
+        for (int delay : {150, nearBound}) {
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection" : "key command module") + ", answers after " +
+                         std::to_string(delay) + " ms");
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            sim->SetFault("getkey", Fault::Delay(delay));
+            Shown shown;
+            const KeyReadReport r = ReadPlanThrough(ctx, *dev, which, p, shown);
+            EXPECT_EQ(shown, expected);
+            EXPECT_FALSE(r.Ended);
+            EXPECT_FALSE(r.Stopped);
+            // Every key asked once: one silent key is no sign of a stopped printer.
+            EXPECT_EQ(KeyReadsOf(Commands()), (std::vector<int>{202, 203, 206, 118, 230, 234, 204, 215, 116, 207}));
+            sim->ClearFaults();
+        }
+    }
+}
+
+// A printer that lacks several keys in a row is asked once more for a key it answered; it
+// answers, so the read goes on and every key it has shows its own value.
+TEST_P(KeyEngineSimTest, APrinterLackingKeysInARowIsAskedAgainAndReadOn) {
+    SlowPlan p = SeedSlowPlan(*sim);
+    printer_sim::SimState st = sim->State();
+    for (int id : {118, 230, 234}) st.keys[1].erase(id);
+    sim->SetState(st);
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which == 0 ? "printer connection" : "key command module");
+        sim->WaitUntilQuiet(30, 3000);
+        sim->ClearLog();
+        sim->SetFault("getkey", Fault::Delay(150));
+        Shown shown;
+        const KeyReadReport r = ReadPlanThrough(ctx, *dev, which, p, shown);
+        EXPECT_EQ(shown, (Shown{{202, "3"}, {203, "7"}, {206, "1"}, {204, "576"}, {215, "6"}, {116, "ZP-1"}, {207, "16"}}));
+        EXPECT_FALSE(r.Stopped);
+        // After 118 and 230 the last key answered (206) is asked again.
+        EXPECT_EQ(KeyReadsOf(Commands()), (std::vector<int>{202, 203, 206, 118, 230, 206, 234, 204, 215, 116, 207}));
+        sim->ClearFaults();
+    }
+}
+
+// A printer that stops answering: after two keys with no byte at all, the last key it answered is
+// asked again, and its silence ends the read as a failed one; one that answers nothing from the
+// start is told after three keys. The requests counted are the ones the printer received.
+TEST_P(KeyEngineSimTest, APrinterThatStopsIsToldAfterAFewKeysNotOnePerKey) {
+    SlowPlan p = SeedSlowPlan(*sim);
+    struct Case {
+        const char* what;
+        std::vector<int> answered;  // the keys answered (once each) before it stops
+        std::vector<int> asked;
+    };
+    const Case cases[] = {
+        {"stops after two keys", {202, 203}, {202, 203, 206, 118, 203}},
+        {"answers nothing", {}, {202, 203, 206}},
+    };
+    for (int which = 0; which < 2; ++which) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection: " : "key command module: ") + c.what);
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            sim->SetFault("getkey", Fault::NoReply());
+            for (int id : c.answered) {
+                Fault once = Fault::Delay(0);
+                once.times = 1;
+                sim->SetFault("getkey:" + std::to_string(id), once);
+            }
+            Shown shown;
+            const KeyReadReport r = ReadPlanThrough(ctx, *dev, which, p, shown);
+            EXPECT_TRUE(r.Opened);
+            EXPECT_TRUE(r.Stopped);
+            EXPECT_TRUE(r.Ended);
+            std::vector<int> shownKeys;
+            for (const auto& k : shown) shownKeys.push_back(k.first);
+            EXPECT_EQ(shownKeys, c.answered);
+            EXPECT_EQ(KeyReadsOf(Commands()), c.asked);
+            sim->ClearFaults();
         }
     }
 }

@@ -4,9 +4,11 @@
 //   naming the first key written, nothing is saved or reset after it, and the printer keeps every
 //   key it had;
 // - a printer that answers no read: the read ends with the window's read error after the key its
-//   rules end the read at, within its bound (the first key it does not answer waits its whole
-//   bound, the later ones a short one), and a Set that follows (the printer answering again)
-//   writes no key, since nothing the window shows came from the printer;
+//   rules end the read at, or after three keys (each waiting its whole bound: a printer that
+//   answered none of them has stopped), within its bound, and a Set that follows (the printer
+//   answering again) writes no key, since nothing the window shows came from the printer;
+// - a printer that answers every key late, within the key's bound: the window reads and writes
+//   as with the same printer answering at once;
 // - a printer that answers nothing at all while the window writes (no acknowledgement, no answer
 //   to any command): the write ends in the window's failure message naming a key it sent, and
 //   nothing is saved or reset after the keys;
@@ -18,11 +20,15 @@
 // restart where its rules let it; the keys are seeded in the factory area and area 1.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/key_engine.h"
 #include "comm/printer_cmd.h"
 #include "core/zorvvar.h"
 #include "support/failing_writes_library.h"
@@ -84,6 +91,9 @@ struct KeyWindowRow {
     // Its own check speaks before the keys are checked (a Wi-Fi state to select): that message,
     // not the one of a Set with nothing to write.
     bool ownCheckFirst = false;
+    // A key of its read the printer may lack with the read going on by the window's rules (0:
+    // none; in most windows a key with no answer ends the read).
+    int lacking = 0;
 };
 
 void TypePin(QWidget* w) {
@@ -208,6 +218,8 @@ std::vector<KeyWindowRow> Rows() {
         if (name == "TfrmParaSet_K583_2" || name == "TfrmParaSet_R846PRO" || name.rfind("TfrmWifiSetting_", 0) == 0)
             r.againButton = "btnRead";
         r.ownCheckFirst = name.rfind("TfrmWifiSetting_", 0) == 0;
+        if (name == "TfrmParaSet_R846PRO") r.lacking = 118;
+        if (name == "TfrmWifiSetting_Mobile_2") r.lacking = 151;
         if (name.find("K583") != std::string::npos || name.find("JF615") != std::string::npos ||
             name.find("K715") != std::string::npos) {
             if (name != "TfrmParaSet_K583_2") {
@@ -351,12 +363,16 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
     if (!row.silentAsked.empty()) {
         EXPECT_EQ(asked, row.silentAsked);
     }
-    // The first key the printer does not answer at all waits its whole bound; the keys after it
-    // only a short one, so that the bounds do not add up (each request that is no key may wait
-    // its own: a named value on a network port up to three reads).
+    // Every key asked waits its whole bound, once (each request that is no key may wait its own: a
+    // named value on a network port up to three reads); a printer that answers none of them is
+    // asked three keys at most, so that the bounds do not add up over the plan (a key a window
+    // asks once more itself, at once, is one key).
     size_t otherRequests = 0;
     for (const LogEntry& e : readLog) otherRequests += e.kind == CmdKind::GetVal || e.kind == CmdKind::MachineCode;
-    EXPECT_LE(count.EmptyReads() - emptyBefore, 1 + 3 * otherRequests) << asked.size() << " keys asked";
+    EXPECT_LE(count.EmptyReads() - emptyBefore, asked.size() + 3 * otherRequests) << asked.size() << " keys asked";
+    std::vector<int> keys = asked;
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    EXPECT_LE(keys.size(), static_cast<size_t>(PrinterSilenceRule::kSilentUnanswered)) << asked.size() << " keys asked";
     // Each request waits its deadline once: far inside this.
     const TimingProfile& t = h().ctx.Timing;
     EXPECT_LT(ms, static_cast<qint64>(asked.size() + 2) * 4 * (t.ReadFirstByteMs + t.KeyReadWaitMs + t.KeyAckWaitMs));
@@ -376,6 +392,63 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
         ASSERT_EQ(h().BoxTexts().size(), 1u);
         if (row.ownCheckFirst) EXPECT_EQ(h().BoxTexts()[0].rfind(LangText(h().ctx, "Lang_PSelect"), 0), 0u) << h().BoxTexts()[0];
         else EXPECT_EQ(h().BoxTexts()[0], LangText(h().ctx, "_ParaSet_NothingToWrite"));
+    }
+}
+
+// A slow printer is a working printer: one that answers every key late, at 150 ms and near the
+// key's bound (its pause, then the first-byte deadline), reads and writes as the same printer
+// answering at once: the same values shown, the same messages, the same keys and bytes written;
+// so does one that also lacks a key of the window's read, where the window's rules read on.
+// The first-byte deadline is longer than the fast profile's here, so that "near the bound" keeps
+// a margin a loaded machine does not eat.
+TEST_P(KeyWindowFaults, APrinterThatAnswersLateReadsAndWritesAsOneThatAnswersAtOnce) {
+    struct Run {
+        std::vector<std::string> shown, readBoxes, writes, writeBoxes;
+        std::vector<Bytes> values;  // of the setkeys, in order
+    };
+    constexpr int kFirstByteMs = 600, kMarginMs = 200;
+    auto run = [this](int delayMs, int lacking) {
+        Prepare();
+        h().ctx.Timing.ReadFirstByteMs = kFirstByteMs;
+        if (lacking) {
+            printer_sim::SimState st = h().sim->State();
+            for (auto& area : st.keys) area.second.erase(lacking);
+            h().sim->SetState(st);
+        }
+        if (delayMs > 0) h().sim->SetFault("getkey", Fault::Delay(delayMs));
+        Run r;
+        OpenAndRead();
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            const std::string name = c->objectName().toStdString();
+            if (auto* e = qobject_cast<QLineEdit*>(c)) r.shown.push_back(name + "=" + e->text().toStdString());
+            if (auto* l = qobject_cast<QLabel*>(c)) r.shown.push_back(name + "=" + l->text().toStdString());
+            if (auto* b = qobject_cast<QComboBox*>(c))
+                r.shown.push_back(name + "=" + std::to_string(b->currentIndex()) + ":" + b->currentText().toStdString());
+            if (auto* b = qobject_cast<QCheckBox*>(c)) r.shown.push_back(name + "=" + (b->isChecked() ? "1" : "0"));
+        }
+        r.readBoxes = h().BoxTexts();
+        ClickWrite();
+        const std::vector<LogEntry> log = h().Commands();
+        r.writeBoxes = h().BoxTexts();
+        r.writes = KeyWritesOf(log);
+        for (const LogEntry& e : EntriesOf(log, CmdKind::SetKey)) r.values.push_back(e.value);
+        return r;
+    };
+    for (int lacking : {0, row.lacking}) {
+        SCOPED_TRACE(lacking ? "lacking key " + std::to_string(lacking) : std::string("every key held"));
+        const Run atOnce = run(0, lacking);
+        ASSERT_EQ(atOnce.readBoxes, std::vector<std::string>{});
+        ASSERT_FALSE(atOnce.values.empty());
+        for (int delay : {150, h().ctx.Timing.KeyReadWaitMs + kFirstByteMs - kMarginMs}) {
+            SCOPED_TRACE("answers after " + std::to_string(delay) + " ms");
+            const Run late = run(delay, lacking);
+            EXPECT_EQ(late.shown, atOnce.shown);
+            EXPECT_EQ(late.readBoxes, atOnce.readBoxes);
+            EXPECT_EQ(late.writes, atOnce.writes);
+            EXPECT_EQ(late.values, atOnce.values);
+            EXPECT_EQ(late.writeBoxes, atOnce.writeBoxes);
+        }
+        if (row.lacking == 0) break;
     }
 }
 

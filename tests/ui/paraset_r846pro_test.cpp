@@ -399,6 +399,66 @@ TEST(ParaSetR846Pro, APrinterThatAnswersNoKeyIsAFailedReadForEveryModel) {
     }
 }
 
+// A working printer that lacks the multi-connection key (118) and answers every key late, at
+// 150 ms and near the key's bound (its pause, then the first-byte deadline): the window reads and
+// writes as with the same printer answering at once. The read shows every other key with its own
+// value and no error; the Set, in factory mode where 118 is written, sends back what was read and
+// leaves 118 alone (the printer keeps it unset), and says the settings were saved. The first-byte
+// deadline is longer than the fast profile's here, so that "near the bound" keeps a margin a loaded
+// machine does not eat.
+TEST(ParaSetR846Pro, APrinterLackingAKeyAndAnsweringLateReadsAndWritesAsOneAnsweringAtOnce) {
+    const char* controls[] = {"cmbBTState",       "txtBTName",        "edtSvcmask",          "cbbSimplePairing",
+                              "txtBTPWD",         "cbbMulticonn",     "cbbApplet",           "cmbBuzzerVolume",
+                              "cmbCodepage",      "cmbPaperType",     "cmbDensity",          "cmbFeed_after_cover_in",
+                              "cmbFeed_after_power_on", "txtFeedAfterLocation", "txtPrintWidth", "txtFirstPageFeed",
+                              "cbbPrintSpeed",    "cbbStandByTime",   "cbbPowerDownTime",    "cmbProtocolType"};
+    struct Run {
+        std::vector<std::string> shown, readBoxes, writes, writeBoxes;
+        std::vector<Bytes> values;  // of the setkeys, in order
+        std::string saved;          // the window's "saved" text
+    };
+    constexpr int kFirstByteMs = 600, kMarginMs = 200;
+    auto run = [&](int delayMs) {
+        SCOPED_TRACE("answers after " + std::to_string(delayMs) + " ms");
+        R846ProWindow h;
+        h.StartFamily();
+        h.ctx.Timing.ReadFirstByteMs = kFirstByteMs;
+        h.ctx.FactoryMode = true;
+        h.ctx.AreaFlag = 0;
+        h.ctx.ZorvVar->AreaFlag = 0;
+        for (int id : {138, 104, 119, 106, 105, 115, 403, 404, 230, 301, 206, 203, 215, 234, 208, 204, 207, 202, 400, 401})
+            h.sim->SetKey(0, id, *h.sim->Key(1, id));
+        if (delayMs > 0) h.sim->SetFault("getkey", printer_sim::Fault::Delay(delayMs));
+        Run r;
+        h.Open();
+        for (const char* c : controls) r.shown.push_back(h.Str(c));
+        r.readBoxes = h.BoxTexts();
+        h.ClickWrite();
+        r.writeBoxes = h.BoxTexts();
+        r.saved = h.ctx.Lang_ParaSet_OK;
+        r.writes = h.Writes();
+        for (const auto& e : h.Commands())
+            if (e.kind == CmdKind::SetKey) r.values.push_back(e.value);
+        EXPECT_FALSE(h.sim->Key(0, 118)) << "a key the printer lacks is not written";
+        return r;
+    };
+    const Run atOnce = run(0);
+    EXPECT_EQ(atOnce.readBoxes, std::vector<std::string>{});
+    EXPECT_EQ(atOnce.writeBoxes, std::vector<std::string>{atOnce.saved});
+    EXPECT_EQ(atOnce.writes, (std::vector<std::string>{"do unlock_para", "138@0", "104@0", "119@0", "106@0", "105@0",
+                                                       "115@0", "206@0", "230@0", "301@0", "203@0", "215@0", "234@0",
+                                                       "208@0", "204@0", "207@0", "202@0", "400@0", "401@0", "312@0",
+                                                       "403@0", "404@0", "do save_param_zone", "do reset_printer"}));
+    for (int delay : {150, TimingProfile::Fast().KeyReadWaitMs + kFirstByteMs - kMarginMs}) {
+        const Run late = run(delay);
+        EXPECT_EQ(late.shown, atOnce.shown) << delay;
+        EXPECT_EQ(late.readBoxes, atOnce.readBoxes) << delay;
+        EXPECT_EQ(late.writes, atOnce.writes) << delay;
+        EXPECT_EQ(late.values, atOnce.values) << delay;
+        EXPECT_EQ(late.writeBoxes, atOnce.writeBoxes) << delay;
+    }
+}
+
 TEST(ParaSetR846Pro, TheBluetoothResetSendsItsActionsAndTheFactoryKnowsTheWindow) {
     R846ProWindow h;
     h.StartFamily();

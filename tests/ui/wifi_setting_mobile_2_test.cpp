@@ -122,12 +122,12 @@ struct StaCase {
     bool dns;
 };
 
-// A printer that stops answering (frozen): the first key waits its whole bound, the thirteen after
-// it only a short one each, and the read ends with key 128's read error. One key it does not
-// answer (a key it does not know) makes the keys after it short, and the first one it answers
-// again gives the whole bound back; a key answered wrongly (a byte too many) is no silence. Every
-// key of the read is asked in each case, as the window's rules go on.
-TEST(WifiKeysWindow, KeysAfterOneWithNoAnswerAtAllWaitOnlyAShortBound) {
+// A printer that stops answering (frozen): every key waits its whole bound, and after three keys
+// that bring no byte at all (with none answered before them) the read ends with the window's read
+// error; the keys after them are not asked. One key it does not answer (a key it does not know)
+// costs its own bound only, and every key of the read is asked, as the window's rules go on; a key
+// answered wrongly (a byte too many) is no silence.
+TEST(WifiKeysWindow, AFrozenPrinterIsToldAfterThreeSilentKeysAndOneKeyItLacksCostsOnlyItsOwnBound) {
     struct Case {
         const char* what;
         const char* fault;  // "" frozen
@@ -138,7 +138,8 @@ TEST(WifiKeysWindow, KeysAfterOneWithNoAnswerAtAllWaitOnlyAShortBound) {
     printer_sim::Fault longer;
     longer.appendBytes = {0x00};
     const Case cases[] = {
-        {"frozen", "", {}, 4, true},  // key 120, and the connection status (a named value: three reads)
+        // keys 120, 124 and 159, and the connection status after 124 (a named value: three reads)
+        {"frozen", "", {}, 6, true},
         {"124 unanswered", "getkey:124", printer_sim::Fault::NoReply(), 1, false},
         {"120 answered with a byte too many", "getkey:120", longer, 0, false},
     };
@@ -154,9 +155,13 @@ TEST(WifiKeysWindow, KeysAfterOneWithNoAnswerAtAllWaitOnlyAShortBound) {
         EXPECT_EQ(count.EmptyReads(), c.emptyReads);
         h.sim->Thaw();
         const std::vector<int> asked = KeyReadsOf(h.Commands());
-        EXPECT_GT(asked.size(), 10u);
-        ASSERT_FALSE(asked.empty());
-        EXPECT_EQ(asked.back(), 136);
+        if (c.readError) {
+            EXPECT_EQ(asked, (std::vector<int>{120, 124, 159}));
+        } else {
+            EXPECT_GT(asked.size(), 10u);
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked.back(), 136);
+        }
         EXPECT_EQ(h.BoxTexts(), c.readError ? std::vector<std::string>{h.ctx.Lang_Err_ReadData} : std::vector<std::string>{});
     }
 }

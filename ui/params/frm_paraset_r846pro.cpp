@@ -489,8 +489,9 @@ void TfrmParaSet_R846PRO::RunRead() {
         };
         const KeyReadReport report = ReadKeys(port, items, after);
         suppressBtState_ = suppressPairing_ = false;
-        // A printer that answered no key at all has not been read, whatever the model.
-        if (report.Opened && !failed && !anyAnswer) {
+        // A printer that answered no key at all, or stopped answering, has not been read,
+        // whatever the model.
+        if (report.Opened && !failed && (!anyAnswer || report.Stopped)) {
             ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
             failed = true;
         }

@@ -150,24 +150,13 @@ KeyReadResult CmdKeyWholeTextPort::Read(const KeyItem& item) {
     return r;
 }
 
-void CmdKeyWholeTextPort::ShortWaits(bool on) {
-    port_.ShortWaits(on);
-    shortWaitMs_ = on ? ctx_.Timing.KeyAfterSilenceWaitMs : -1;
-}
-
 std::string CmdKeyWholeTextPort::ReadAgain(const KeyItem& item, uint8_t area) { return ReadWhole(item, area).Text; }
 
 KeyTextFull CmdKeyWholeTextPort::ReadWhole(const KeyItem& item, uint8_t area) {
     KeyTextFull full;
-    if (shortWaitMs_ < 0) {
-        ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, true, ctx_.Timing.KeyReadWaitMs, item.Length, full);
-        return full;
-    }
-    // After a key the printer did not answer at all: only an answer that has begun within the
-    // short wait is read.
-    ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, false, 0, item.Length, full);
-    if (WaitDispatcherReply(ctx_, std::min(ctx_.Timing.KeyReadWaitMs, shortWaitMs_)))
-        ReadKeyTextFull(ctx_, area, item.Id, item.Length, false, true, ctx_.Timing.KeyReadWaitMs, item.Length, full);
+    // A late answer of an earlier request is no answer of this one.
+    DropPending(ctx_);
+    ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, true, ctx_.Timing.KeyReadWaitMs, item.Length, full);
     return full;
 }
 
@@ -265,6 +254,7 @@ KeyReadReport TKeyCmdParaFrame::ReadSequence(
             return !stopped_;
         },
         drainFirst);
+    if (report.Stopped) stopped_ = true;  // the printer stopped answering
     if (stopped_) ForgetUnshown(items);
     return report;
 }

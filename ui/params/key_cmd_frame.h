@@ -82,7 +82,6 @@ public:
     void Drain() override { port_.Drain(); }
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override { return port_.DrainKept(owedBytes); }
     KeyReadResult Read(const KeyItem& item) override;
-    void ShortWaits(bool on) override;
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override { return port_.Write(item, value, ack); }
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override {
         return port_.WriteAcked(item, value);
@@ -101,7 +100,6 @@ private:
     Context& ctx_;
     uint8_t readArea_;
     CmdKeyPort port_;
-    int shortWaitMs_ = -1;  // ShortWaits
 };
 
 class TKeyCmdParaFrame : public TKeyParaFrame {

@@ -48,7 +48,6 @@ public:
     void Drain() override { port_.Drain(); }
     std::vector<uint8_t> DrainKept(size_t owedBytes = 0) override { return port_.DrainKept(owedBytes); }
     KeyReadResult Read(const KeyItem& item) override { return port_.Read(item); }
-    void ShortWaits(bool on) override { port_.ShortWaits(on); }
     bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override {
         return port_.Write(item, value, ack);
     }

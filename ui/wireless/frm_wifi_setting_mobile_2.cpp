@@ -460,7 +460,8 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                                                          {"edtWifiAP_Pwd", 123}, {"txtWifiMac", 113},
                                                          {"editPort", 136}});
         bool failed = false;
-        ReadKeys(port, items, [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
+        KeyReadReport report;
+        report = ReadKeys(port, items, [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
             const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
             switch (k.Id) {
                 case 120:
@@ -571,6 +572,12 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
             }
             return true;
         });
+        // A printer that stopped answering ends the read before the keys whose failure the
+        // window reports.
+        if (report.Stopped && !failed) {
+            ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
+            failed = true;
+        }
         if (failed) ForgetUnshown(items);
     });
 }
