@@ -1046,7 +1046,6 @@ constexpr const char* kShortWaitsAfterSilence =
 constexpr const char* kReadEndsAtMissingKey =
     "the key read ends at the first key the printer does not answer, its quick tell of a frozen printer (item 1)";
 constexpr const char* kBlockTriesEnd = "a block read's try that brings nothing ends the tries (item 2)";
-constexpr const char* kValueReadEndsAtMissing = "the named-value read ends at the first value with no answer (item 3)";
 constexpr const char* kReadBackTooSoon =
     "the read-back after a block write comes before the printer has stored the block (item 4)";
 const std::map<std::string, std::string> kSlowMendedElsewhere = {
@@ -1083,8 +1082,6 @@ const std::map<std::string, std::string> kSlowMendedElsewhere = {
     {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671_20 lacks one", kReadEndsAtMissingKey},
     {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671_24 lacks one", kReadEndsAtMissingKey},
     {"TfrmSet_Bt_1_25 lacks one", kReadEndsAtMissingKey},
-    {"T_frmWifiSetting_Mobile_21 lacks one", kValueReadEndsAtMissing},
-    {"TfrmWifiSetting_Mobile_QV_G784_22 lacks one", kValueReadEndsAtMissing},
 };
 
 struct SlowCase {
