@@ -270,7 +270,20 @@ TEST(ParaSetWriteLeftUndone, AChangedByteReadBackAsItWasMeansTheWriteDidNotTake)
         for (const auto& [offset, bytes] : c.sent) std::copy(bytes.begin(), bytes.end(), block.begin() + offset);
         Bytes sent;
         for (const auto& [connection, bytes] : h.sim->Transcripts()) sent.insert(sent.end(), bytes.begin(), bytes.end());
-        EXPECT_EQ(sent, Cat(Cat(c.window.writeRequest, Summed(block)), c.window.readRequest));
+        // A write left undone is read back again until the printer's store time has passed since
+        // the first read-back; a taken one once.
+        std::vector<LogEntry> readBacks;
+        for (const LogEntry& e : h.sim->Log())
+            if (e.kind == CmdKind::BlockRead) readBacks.push_back(e);
+        ASSERT_FALSE(readBacks.empty());
+        if (c.saved) {
+            EXPECT_EQ(readBacks.size(), 1u);
+        } else {
+            EXPECT_GE(readBacks.size(), 2u);
+        }
+        Bytes expected = Cat(c.window.writeRequest, Summed(block));
+        for (size_t i = 0; i < readBacks.size(); ++i) expected = Cat(expected, c.window.readRequest);
+        EXPECT_EQ(sent, expected);
         if (c.store == Store::Nothing) {
             EXPECT_EQ(h.sim->ParamBlock(), Summed(c.window.seed));
         }
