@@ -221,29 +221,6 @@ TEST(ParaSetBlockSlowPrinter, Znx4StaysOpenAndASecondWriteStoredLateIsSavedToo) 
 // (neither the old nor the sent value), so that the block it stores sums as the old one did. The
 // model of the form variant is read without the sum test: its printer keeps a stale sum.
 
-// A printer that stores each written block (request, then `length` bytes) as `form` makes it.
-void StoreAs(printer_sim::PrinterSim& sim, const Bytes& request, size_t length, std::function<void(Bytes&)> form) {
-    printer_sim::Recogniser r;
-    r.name = "block write kept in the printer's own form";
-    r.match = [request, length](const uint8_t* data, size_t size, size_t& taken) {
-        const size_t n = std::min(size, request.size());
-        if (!std::equal(request.begin(), request.begin() + static_cast<long>(n), data))
-            return printer_sim::Recogniser::Result::NoMatch;
-        if (size < request.size() + length) return printer_sim::Recogniser::Result::NeedMore;
-        taken = request.size() + length;
-        return printer_sim::Recogniser::Result::Match;
-    };
-    const size_t skip = request.size();
-    r.handle = [&sim, skip, form](const Bytes& command, LogEntry& entry) {
-        Bytes block(command.begin() + static_cast<long>(skip), command.end());
-        entry.value = block;
-        form(block);
-        sim.SetParamBlock(block, false);
-        return Bytes{};
-    };
-    sim.AddRecogniser(r);
-}
-
 TEST(ParaSetBlockSumBytes, APrinterThatReadsBackItsOldSumBytesHasTakenTheWrite) {
     struct Case {
         const char* name;
@@ -278,7 +255,7 @@ TEST(ParaSetBlockSumBytes, APrinterThatReadsBackItsOldSumBytesHasTakenTheWrite) 
         const Bytes held = o.Frame().Block();
         const size_t length = held.size();
         const bool variant = c.variant;
-        StoreAs(*o.sim, c.window.writeRequest, length, [held, variant](Bytes& b) {
+        StoreBlockInOwnForm(*o.sim, c.window.writeRequest, length, [held, variant](Bytes& b) {
             const size_t sum = b.size() - 2;
             if (!variant) {
                 // The last changed setting in the printer's own form, so that the block sums as the
@@ -296,7 +273,7 @@ TEST(ParaSetBlockSumBytes, APrinterThatReadsBackItsOldSumBytesHasTakenTheWrite) 
             }
             b[sum] = held[sum];
             b[sum + 1] = held[sum + 1];
-        });
+        }, false);
         o.ChangePinAndSet();
         const std::vector<LogEntry> writes = o.OfKind(CmdKind::Other);
         ASSERT_EQ(writes.size(), 1u);

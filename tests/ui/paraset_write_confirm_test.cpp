@@ -99,25 +99,7 @@ const char* NameOf(Printer p) {
 // A printer that stores a written block (request and 256 bytes with the right sum) in its own
 // form: form changes the block before it is stored.
 void StoreInOwnForm(printer_sim::PrinterSim& sim, const Bytes& request, std::function<void(Bytes&)> form) {
-    printer_sim::Recogniser r;
-    r.name = "normalising block write";
-    r.match = [request](const uint8_t* data, size_t size, size_t& length) {
-        const size_t n = std::min(size, request.size());
-        if (!std::equal(request.begin(), request.begin() + static_cast<long>(n), data))
-            return printer_sim::Recogniser::Result::NoMatch;
-        if (size < request.size() + 256) return printer_sim::Recogniser::Result::NeedMore;
-        length = request.size() + 256;
-        return printer_sim::Recogniser::Result::Match;
-    };
-    const size_t skip = request.size();
-    r.handle = [&sim, skip, form](const Bytes& command, LogEntry& entry) {
-        Bytes block(command.begin() + static_cast<long>(skip), command.end());
-        entry.value = block;
-        form(block);
-        sim.SetParamBlock(block, true);
-        return Bytes{};
-    };
-    sim.AddRecogniser(r);
+    StoreBlockInOwnForm(sim, request, 256, std::move(form));
 }
 
 // A printer that keeps byte 200 of a written block as 0.
