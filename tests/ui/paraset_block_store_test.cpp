@@ -27,18 +27,8 @@ using Bytes = std::vector<uint8_t>;
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
 
-const Bytes kDc2b = {0x12, 0x62}, kDc2c = {0x12, 0x63};
-const Bytes kZzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A}, kZzzcw = {'Z', 'Z', 'Z', 'C', 'W', ' '};
-
-struct StoreWindow {
-    const char* className;
-    const char* model;
-    const char* profile;
-    int family;
-    Bytes seed;
-    Bytes readRequest, writeRequest;
-    std::function<void(ParaSetHarness&)> prepare = {};  // the printer's answers the window needs first
-};
+using StoreWindow = BlockWindowCase;
+const Bytes kDc2b = kBlockReadDc2b, kDc2c = kBlockWriteDc2c, kZzzcr = kBlockReadZzzcr, kZzzcw = kBlockWriteZzzcw;
 
 // Every block window, each with a printer of its family.
 std::vector<StoreWindow> Windows() {

@@ -34,18 +34,9 @@ using Bytes = std::vector<uint8_t>;
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
 
-struct ConfirmWindow {
-    const char* className;
-    const char* model;
-    const char* profile;
-    int family;
-    Bytes seed;
-    Bytes readRequest;   // the block read as the protocol gives it for the family
-    Bytes writeRequest;  // the block write's request
-};
+using ConfirmWindow = BlockWindowCase;
 
-const Bytes Dc2b = {0x12, 0x62}, Dc2c = {0x12, 0x63};
-const Bytes Zzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A}, Zzzcw = {'Z', 'Z', 'Z', 'C', 'W', ' '};
+const Bytes Dc2b = kBlockReadDc2b, Dc2c = kBlockWriteDc2c, Zzzcr = kBlockReadZzzcr, Zzzcw = kBlockWriteZzzcw;
 
 // One window of each read and write service.
 std::vector<ConfirmWindow> Windows() {

@@ -88,6 +88,23 @@ struct ParaSetHarness {
     }
 };
 
+// A block window as a test opens it on its printer: the class, the model selected, the
+// simulator's profile and the command family, the block the printer holds, and the block read and
+// write requests as the protocol gives them for the family.
+struct BlockWindowCase {
+    const char* className;
+    const char* model;
+    const char* profile;
+    int family;
+    std::vector<uint8_t> seed;
+    std::vector<uint8_t> readRequest;
+    std::vector<uint8_t> writeRequest;
+    std::function<void(ParaSetHarness&)> prepare = {};  // the printer's answers the window needs first
+};
+inline const std::vector<uint8_t> kBlockReadDc2b = {0x12, 0x62}, kBlockWriteDc2c = {0x12, 0x63};
+inline const std::vector<uint8_t> kBlockReadZzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A},
+                                  kBlockWriteZzzcw = {'Z', 'Z', 'Z', 'C', 'W', ' '};
+
 // A printer that stores each written block (the write request, then `length` bytes) as `form`
 // makes it, its sum fixed (fixSum) or as the form leaves it; the entry's value is the block as it
 // came. Recognised before the simulator's own block write.
