@@ -182,7 +182,7 @@ bool ModuleInputPending(Context& ctx, PrtLibFamily module) {
 }
 
 int ModuleReadDataRetry(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int pauseMs,
-                        int tries, bool endOnSilence) {
+                        int tries) {
     count = 0;
     int result = 0;
     if (!buffer || size <= 0) return result;
@@ -197,7 +197,6 @@ int ModuleReadDataRetry(Context& ctx, PrtLibFamily module, uint8_t* buffer, int 
         if (got > 0) std::memcpy(buffer + total, scratch.data(), static_cast<size_t>(got));
         total += got;
         if (total >= size) break;
-        if (endOnSilence && got == 0 && result == prtcode::ReadTimeout) break;
         if (attempt + 1 < tries) ModuleWaitReply(ctx, module, pauseMs);
     }
     count = total;

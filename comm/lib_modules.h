@@ -70,11 +70,10 @@ bool ModuleInputPending(Context& ctx, PrtLibFamily module);
 
 // Read with retries: up to `tries` reads, each asking only for the bytes still missing and
 // appending them, waiting up to pauseMs for more between the reads, until size bytes are held;
-// never more than size. count: the bytes held; the result is the last read's. With
-// endOnSilence, a read whose deadline passes without a byte ends the tries: the printer is not
-// answering, and every further try would wait its whole deadline for nothing.
+// never more than size. count: the bytes held; the result is the last read's. A read that brings
+// nothing does not end the tries: a printer whose answer begins late is read by a later one.
 int ModuleReadDataRetry(Context& ctx, PrtLibFamily module, uint8_t* buffer, int size, int& count, int pauseMs,
-                        int tries, bool endOnSilence = false);
+                        int tries);
 
 // ---- ESC/POS module ----
 // Each module's creator replaces the module's printer object: the connection's port object is

@@ -74,7 +74,7 @@ void TopUp(Context& ctx, const ModuleRules& rules, ParamBlock256& buf, int& coun
     int missing = 256 - count;
     std::vector<uint8_t> more(static_cast<size_t>(missing), 0);
     int got = 0;
-    ModuleReadDataRetry(ctx, rules.module, more.data(), missing, got, ctx.Timing.ParamBlockRetryPauseMs, tries, true);
+    ModuleReadDataRetry(ctx, rules.module, more.data(), missing, got, ctx.Timing.ParamBlockRetryPauseMs, tries);
     got = std::clamp(got, 0, missing);
     std::memcpy(buf.data() + count, more.data(), static_cast<size_t>(got));
     count += got;
@@ -103,14 +103,14 @@ void ReadBlock256(Context& ctx, PrtLibFamily module, ParamBlock256& block, bool 
 
     ParamBlock256 buf{};
     int count = 0;
-    // A try that brings nothing ends the tries, and a printer that sent nothing at all is not
-    // topped up: each further try would wait its whole deadline for nothing.
-    ModuleReadDataRetry(ctx, module, buf.data(), 256, count, ctx.Timing.ParamBlockRetryPauseMs, rules.firstTries, true);
+    // Every try and top-up is made, also after a try that brought nothing: a printer whose answer
+    // begins late is a working printer, read by a later try.
+    ModuleReadDataRetry(ctx, module, buf.data(), 256, count, ctx.Timing.ParamBlockRetryPauseMs, rules.firstTries);
     count = std::clamp(count, 0, 256);
-    if (count > 0 && count < 256)
+    if (count < 256)
         ModuleWaitReply(ctx, module,
                         module == PrtLibFamily::Esc ? ctx.Timing.ParamBlockTopUpWaitEscMs : ctx.Timing.ParamBlockTopUpWaitMs);
-    if (count > 0 && NeedsTopUp(buf, count)) {
+    if (NeedsTopUp(buf, count)) {
         TopUp(ctx, rules, buf, count, rules.topUpTries);
         if (rules.secondTopUp && NeedsTopUp(buf, count)) TopUp(ctx, rules, buf, count, 2);
     }
@@ -131,10 +131,7 @@ bool WriteBlock(Context& ctx, PrtLibFamily module, const uint8_t* block, int len
         ShowErrorBox(ctx, std::to_string(open) + ":" + ctx.Lang_Err_OpenPort);  // the code first
         return false;
     }
-    std::vector<uint8_t> copy(block, block + length);
-    uint16_t sum = CalcSum16(copy, length - 2);
-    copy[static_cast<size_t>(length - 2)] = static_cast<uint8_t>(sum & 0xFF);
-    copy[static_cast<size_t>(length - 1)] = static_cast<uint8_t>(sum >> 8);
+    const std::vector<uint8_t> copy = ParamBlockAsSent(std::vector<uint8_t>(block, block + length));
 
     std::vector<uint8_t> request = ParamBlockWriteRequest(ctx, module == PrtLibFamily::Tspl);
     int w = WriteBytes(ctx, module, request.data(), static_cast<int>(request.size()));
@@ -203,11 +200,23 @@ void EscReadParamBlock(Context& ctx, std::vector<uint8_t>& block, int& receivedL
     const int length = ctx.ParaBlockLength == 512 ? 512 : 256;
     std::vector<uint8_t> buf(512, 0);
     int held = 0;
-    for (int i = 0; i < 2 && held < length; ++i) {
+    // Two reads of up to 256 bytes each. A read that brings nothing before the answer has begun
+    // is not one of them: the answer of a slow printer begins after its deadline, and one more
+    // try (as the block read with retries makes) reads it; a printer that sends nothing is still
+    // asked twice in all.
+    int unanswered = 0;
+    for (int reads = 0; reads < 2 && held < length;) {
         int ask = std::min(256, length - held);  // never more than the block still needs
         int got = 0;
         EscReadData(ctx, buf.data() + held, ask, got);
-        held += std::clamp(got, 0, ask);
+        got = std::clamp(got, 0, ask);
+        if (got == 0 && held == 0) {
+            if (++unanswered >= 2) break;
+            ModuleWaitReply(ctx, PrtLibFamily::Esc, ctx.Timing.ParamBlockRetryPauseMs);
+            continue;
+        }
+        held += got;
+        ++reads;
     }
     // A model of the 512-byte list may answer with 256 bytes; any other count is a broken block.
     const int r = held;
@@ -238,6 +247,15 @@ bool CpclWriteParamBlock(Context& ctx, const ParamBlock256& block) {
 
 bool TsplWriteParamBlock(Context& ctx, const ParamBlock256& block) {
     return WriteBlock(ctx, PrtLibFamily::Tspl, block.data(), 256);
+}
+
+std::vector<uint8_t> ParamBlockAsSent(std::vector<uint8_t> block) {
+    const size_t n = block.size();
+    if (n < 3) return block;
+    const uint16_t sum = CalcSum16(block, static_cast<int>(n - 2));
+    block[n - 2] = static_cast<uint8_t>(sum & 0xFF);
+    block[n - 1] = static_cast<uint8_t>(sum >> 8);
+    return block;
 }
 
 bool BlockWriteLeftAsHeld(const std::vector<uint8_t>& held, const std::vector<uint8_t>& sent,

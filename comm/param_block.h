@@ -31,7 +31,8 @@ void EscReadParamBlock256Ex(Context& ctx, ParamBlock256& block, const std::strin
 // A block of ParaBlockLength bytes; a 512-byte model that answers only 256 bytes gives a 256-byte
 // block (checksum in bytes 254 and 255) and receivedLength 256. Any count other than 256 or 512
 // bytes is Lang_Err_ReadData. The block grows to the received length when it is shorter;
-// receivedLength is 0 after a failure.
+// receivedLength is 0 after a failure. The block comes in two reads of up to 256 bytes; a read
+// that brings nothing before the answer has begun is tried once more instead of counting as one.
 void EscReadParamBlock(Context& ctx, std::vector<uint8_t>& block, int& receivedLength, std::string& message);
 void CpclReadParamBlock(Context& ctx, ParamBlock256& block, std::string& message);
 void TsplReadParamBlock(Context& ctx, ParamBlock256& block, std::string& message);
@@ -43,11 +44,16 @@ bool EscWriteParamBlock(Context& ctx, const std::vector<uint8_t>& block, int len
 bool CpclWriteParamBlock(Context& ctx, const ParamBlock256& block);
 bool TsplWriteParamBlock(Context& ctx, const ParamBlock256& block);
 
+// The bytes a write sends for the block: a copy with CalcSum16 of bytes 0 to L - 3 in its last two
+// bytes, low byte first (a block of fewer than 3 bytes comes back as it is).
+std::vector<uint8_t> ParamBlockAsSent(std::vector<uint8_t> block);
+
 // Whether the block read back after a write shows that the printer did not take it: a byte the
-// write changed (it differs between the block held before and the block sent) reads back as it
-// was held. A changed byte that reads back as neither value is the printer's own form of it and
-// counts as taken; a write that changed nothing shows nothing here. The sum bytes (the last two
-// of each block) are not compared, nor bytes past the end of the shorter block.
+// write changed (it differs between the block held before and the block sent, ParamBlockAsSent)
+// reads back as it was held. A changed byte that reads back as neither value is the printer's own
+// form of it and counts as taken; a write that changed nothing shows nothing here. The sum bytes
+// (the last two of each block: the sum of the block the printer stores is the printer's matter)
+// are not compared, nor bytes past the end of the shorter block.
 bool BlockWriteLeftAsHeld(const std::vector<uint8_t>& held, const std::vector<uint8_t>& sent,
                           const std::vector<uint8_t>& readBack);
 

@@ -19,6 +19,8 @@ TimingProfile TimingProfile::Fast() {
     t.ParamBlockTopUpWaitMs = 5;
     t.ParamBlockWriteGapMs = 2;
     t.GetValRetryWaitMs = 5;
+    t.StoreWaitMs = 600;
+    t.StoreReadBackPauseMs = 20;
     t.ConfigPageRetryPauseMs = 5;
     t.NetSearchTimerMs = 50;
     t.NetSearchRepeatWaitMs = 100;

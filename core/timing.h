@@ -42,6 +42,11 @@ struct TimingProfile {
     int ParamBlockTopUpWaitMs = 50;       // ... (CPCL and TSPL modules)
     int ParamBlockWriteGapMs = 20;        // block write: pause between the request and the block
     int GetValRetryWaitMs = 50;           // PrtGetValRetry: wait for the reply
+    // Read-back after a write (comm/store_read_back): a printer may store what it took a moment
+    // later. A read-back that still shows the old value is asked again after a real pause, until
+    // the printer has had its store time.
+    int StoreWaitMs = 2000;           // the printer's store time (a flash write), from the first read-back
+    int StoreReadBackPauseMs = 100;   // pause between two read-backs
     int ConfigPageRetryPauseMs = 100;     // configuration page: pause after a failed command-set read
 
     // Network search (ui/main/form21_search).

@@ -197,6 +197,76 @@ TEST_F(ParamBlockSim, FaultyRepliesGiveTheirMessages) {
     }
 }
 
+// A printer whose block answer begins only after the first try's deadline is a working printer:
+// the next try reads it, in every module and read routine, with the one request.
+TEST_F(ParamBlockSim, ABlockAnswerThatBeginsAfterTheFirstTrysDeadlineIsRead) {
+    const Bytes dc2b = {0x12, 0x62}, zzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A};
+    struct Case {
+        const char* name;
+        const char* profile;
+        int cmdFamily;
+        size_t length;
+        std::function<std::string(Context&, Bytes&)> read;  // the message; the block read into the bytes
+        Bytes request;
+    };
+    auto read256 = [](void (*fn)(Context&, ParamBlock256&, std::string&)) {
+        return [fn](Context& c, Bytes& out) {
+            ParamBlock256 b{};
+            std::string msg;
+            fn(c, b, msg);
+            out.assign(b.begin(), b.end());
+            return msg;
+        };
+    };
+    auto readVariable = [](Context& c, Bytes& out) {
+        out.assign(static_cast<size_t>(c.ParaBlockLength), 0);
+        int length = 0;
+        std::string msg;
+        EscReadParamBlock(c, out, length, msg);
+        out.resize(static_cast<size_t>(length));
+        return msg;
+    };
+    const Case cases[] = {
+        {"ESC 256", "esc", 0, 256, read256(EscReadParamBlock256), dc2b},
+        {"ESC 256, sum test off", "esc", 0, 256,
+         [](Context& c, Bytes& out) {
+             ParamBlock256 b{};
+             std::string msg;
+             EscReadParamBlock256Ex(c, b, "", false, msg);
+             out.assign(b.begin(), b.end());
+             return msg;
+         },
+         dc2b},
+        {"ESC of the block length, 512", "esc512", 0, 512, readVariable, dc2b},
+        {"CPCL", "cpcl", 3, 256, read256(CpclReadParamBlock), dc2b},
+        {"TSPL", "tspl", 1, 256, read256(TsplReadParamBlock), zzzcr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.profile, c.cmdFamily);
+        ctx.ParaBlockLength = static_cast<int>(c.length);
+        ctx.Timing.ReadFirstByteMs = 400;
+        ctx.Timing.ParamBlockRetryPauseMs = 10;
+        const Bytes stored = Block(c.length, 11);
+        sim->SetParamBlock(stored, false);
+        // The first try ends some 420 ms after the request (the reply wait and its deadline); the
+        // answer begins 200 ms after that, well inside the second try.
+        sim->SetFault("block_read", Fault::Delay(ctx.Timing.ParamBlockReplyWaitMs + ctx.Timing.ReadFirstByteMs + 200));
+        Bytes got;
+        EXPECT_EQ(c.read(ctx, got), "OK");
+        EXPECT_EQ(got, stored);
+        sim->WaitUntilQuiet(20, 3000);
+        int requests = 0;
+        for (const auto& e : sim->Log())
+            if (e.kind == CmdKind::BlockRead) {
+                ++requests;
+                EXPECT_EQ(e.raw, c.request);
+            }
+        EXPECT_EQ(requests, 1);
+        sim->Stop();
+    }
+}
+
 TEST_F(ParamBlockSim, ClosedPrinterGivesOpenFailures) {
     Start("esc", 0);
     uint16_t port = sim->TcpPort();
@@ -249,17 +319,22 @@ TEST_F(ParamBlockFake, HalfAnswerThenTopUpGivesTheBlockInOrder) {
     EXPECT_EQ(esc->Names().back(), "PortClose");
 }
 
-// A printer that sends nothing at all: one read waits its deadline, and neither the first read's
-// further tries nor the top-ups wait theirs for nothing, in every module.
-TEST_F(ParamBlockFake, APrinterThatSendsNothingIsReadOnce) {
+// A printer that sends nothing at all is asked every try the protocol gives: the first read's
+// tries (two for ESC and TSPL, five for CPCL), then the top-up's (two, CPCL five), then CPCL's
+// second top-up of two; a try that brings nothing does not end them.
+TEST_F(ParamBlockFake, APrinterThatSendsNothingIsAskedEveryTryOfTheReadAndItsTopUps) {
     const struct {
         const char* name;
         FakePrinterLibrary* lib;
         std::function<void(ParamBlock256&, std::string&)> read;
+        std::vector<int> asked;  // the size each ReadData asks for, in order
     } cases[] = {
-        {"ESC", esc.get(), [this](ParamBlock256& b, std::string& m) { EscReadParamBlock256(ctx, b, m); }},
-        {"CPCL", cpcl.get(), [this](ParamBlock256& b, std::string& m) { CpclReadParamBlock(ctx, b, m); }},
-        {"TSPL", tspl.get(), [this](ParamBlock256& b, std::string& m) { TsplReadParamBlock(ctx, b, m); }},
+        {"ESC", esc.get(), [this](ParamBlock256& b, std::string& m) { EscReadParamBlock256(ctx, b, m); },
+         {256, 256, 256, 256}},
+        {"CPCL", cpcl.get(), [this](ParamBlock256& b, std::string& m) { CpclReadParamBlock(ctx, b, m); },
+         {256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}},
+        {"TSPL", tspl.get(), [this](ParamBlock256& b, std::string& m) { TsplReadParamBlock(ctx, b, m); },
+         {256, 256, 256, 256}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,22 +342,25 @@ TEST_F(ParamBlockFake, APrinterThatSendsNothingIsReadOnce) {
         std::string msg;
         c.read(block, msg);
         EXPECT_EQ(msg, "E_READ");
-        EXPECT_EQ(c.lib->Count("ReadData"), 1);
+        std::vector<int> asked;
+        for (const auto& call : c.lib->CallsOf("ReadData")) asked.push_back(call.size);
+        EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(c.lib->Names().back(), "PortClose");
     }
 }
 
-// A reply that stops half way: the read that brings nothing more ends the tries, and the top-ups
-// each ask once.
-TEST_F(ParamBlockFake, AReplyThatStopsHalfWayIsAskedForTheRestOncePerTopUp) {
+// A reply that stops half way: the first read makes all its five tries (the rest may come late),
+// then the top-up its five and the second top-up its two, each asking for the missing half.
+TEST_F(ParamBlockFake, AReplyThatStopsHalfWayIsAskedForTheRestInEveryTry) {
     Bytes stored = Block(256, 6);
     cpcl->QueueRead(Bytes(stored.begin(), stored.begin() + 128));
     ParamBlock256 block{};
     std::string msg;
     CpclReadParamBlock(ctx, block, msg);
     EXPECT_EQ(msg, "E_READ");
-    // The first read's two tries, then one try of each of the two top-ups.
-    EXPECT_EQ(cpcl->Count("ReadData"), 4);
+    std::vector<int> asked;
+    for (const auto& call : cpcl->CallsOf("ReadData")) asked.push_back(call.size);
+    EXPECT_EQ(asked, (std::vector<int>{256, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128}));
 }
 
 TEST_F(ParamBlockFake, ShortAnswerEndingInNonZeroBytesIsNotToppedUp) {

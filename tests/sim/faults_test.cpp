@@ -1,5 +1,7 @@
 // Injected faults, connections and discovery of the simulator.
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "sim/sim_fixture.h"
 
@@ -166,6 +168,75 @@ TEST_F(SimTest, NotStoredFaultTakesAWriteAndKeepsWhatThePrinterHeld) {
     EXPECT_EQ(Exchange(TextCommand("getval \"arabic_mode\""), 1), Bytes{2});
     EXPECT_EQ(Exchange(TextCommand("getval \"wifi_name\""), 8), Cat(B("old net"), Bytes{0}));
     EXPECT_EQ(Entry(CmdKind::SetVal, 1).note, "not stored: fault");
+}
+
+// A printer that stores late: the block write or the setval is taken and answered as usual, but
+// what it stores takes its place only the fault's delay after it came; until then the reads (and
+// the state) give what the printer held. A block that would not be stored is not stored later
+// either, and a later write replaces a store still waiting.
+TEST_F(SimTest, StoreLateFaultChangesTheStoreOnlyAfterItsDelay) {
+    constexpr int kLateMs = 1000;
+    for (const char* profile : {"esc", "tspl"}) {
+        SCOPED_TRACE(profile);
+        StartSim(profile);
+        const bool tspl = std::string(profile) == "tspl";
+        const Bytes read = tspl ? B("ZZZCR\n") : kBlockRead, write = tspl ? B("ZZZCW ") : Hex("12 63");
+        Connect();
+        const Bytes held = Exchange(read, 256);
+        ASSERT_TRUE(BlockValid(held));
+        Bytes changed = held;
+        changed[28] = static_cast<uint8_t>(changed[28] + 1);
+        printer_sim::FixBlockChecksum(changed);
+        sim->SetFault("block_write", Fault::StoreLate(kLateMs));
+        EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty()) << "a block write has no answer";
+        const LogEntry e = Entry(CmdKind::BlockWrite);
+        EXPECT_EQ(e.value, changed);
+        EXPECT_EQ(e.note, "stored late: 1000 ms");
+        EXPECT_EQ(Exchange(read, 256), held) << "read before the store";
+        EXPECT_EQ(sim->ParamBlock(), held);
+        // Once the delay has passed, the block read on a new connection is the one written.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLateMs + 100));
+        Connect();
+        EXPECT_EQ(Exchange(read, 256), changed);
+        EXPECT_EQ(sim->ParamBlock(), changed);
+
+        // A block with a bad sum is not stored, neither at once nor later.
+        Bytes bad = changed;
+        bad[29] = static_cast<uint8_t>(bad[29] + 1);
+        Exchange(Cat(write, bad), 1, 100);
+        EXPECT_EQ(Entry(CmdKind::BlockWrite, 1).note, "not stored: bad checksum");
+        // A later write replaces the store still waiting: the printer ends with the later block.
+        Bytes late = changed, later = changed;
+        late[30] = static_cast<uint8_t>(late[30] + 1);
+        later[31] = static_cast<uint8_t>(later[31] + 1);
+        printer_sim::FixBlockChecksum(late);
+        printer_sim::FixBlockChecksum(later);
+        Exchange(Cat(write, late), 1, 100);
+        sim->ClearFault("block_write");
+        Exchange(Cat(write, later), 1, 100);
+        EXPECT_EQ(Exchange(read, 256), later);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLateMs + 100));
+        EXPECT_EQ(Exchange(read, 256), later);
+        EXPECT_EQ(sim->ParamBlock(), later);
+        client.Close();
+        sim->Stop();
+    }
+    // The Arabic mode and a named value, stored late in the same way.
+    StartSim("esc");
+    sim->SetArabicMode(2);
+    sim->SetValue("wifi_name", "old net");
+    sim->SetFault("setval", Fault::StoreLate(kLateMs));
+    Connect();
+    client.Send(TextCommand("setval \"arabic_mode\" \"0\""));
+    client.Send(TextCommand("setval \"wifi_name\" \"new net\""));
+    ASSERT_TRUE(WaitCommands(2));
+    EXPECT_EQ(Exchange(TextCommand("getval \"arabic_mode\""), 1), Bytes{2});
+    EXPECT_EQ(Exchange(TextCommand("getval \"wifi_name\""), 8), Cat(B("old net"), Bytes{0}));
+    EXPECT_EQ(Entry(CmdKind::SetVal, 1).note, "stored late: 1000 ms");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLateMs + 100));
+    EXPECT_EQ(Exchange(TextCommand("getval \"arabic_mode\""), 1), Bytes{0});
+    EXPECT_EQ(Exchange(TextCommand("getval \"wifi_name\""), 8), Cat(B("new net"), Bytes{0}));
+    EXPECT_EQ(sim->ArabicMode(), 0);
 }
 
 TEST_F(SimTest, DropConnectionFaultClosesInsteadOfAnswering) {

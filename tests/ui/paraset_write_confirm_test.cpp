@@ -34,18 +34,9 @@ using Bytes = std::vector<uint8_t>;
 using printer_sim::CmdKind;
 using printer_sim::LogEntry;
 
-struct ConfirmWindow {
-    const char* className;
-    const char* model;
-    const char* profile;
-    int family;
-    Bytes seed;
-    Bytes readRequest;   // the block read as the protocol gives it for the family
-    Bytes writeRequest;  // the block write's request
-};
+using ConfirmWindow = BlockWindowCase;
 
-const Bytes Dc2b = {0x12, 0x62}, Dc2c = {0x12, 0x63};
-const Bytes Zzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A}, Zzzcw = {'Z', 'Z', 'Z', 'C', 'W', ' '};
+const Bytes Dc2b = kBlockReadDc2b, Dc2c = kBlockWriteDc2c, Zzzcr = kBlockReadZzzcr, Zzzcw = kBlockWriteZzzcw;
 
 // One window of each read and write service.
 std::vector<ConfirmWindow> Windows() {
@@ -99,25 +90,7 @@ const char* NameOf(Printer p) {
 // A printer that stores a written block (request and 256 bytes with the right sum) in its own
 // form: form changes the block before it is stored.
 void StoreInOwnForm(printer_sim::PrinterSim& sim, const Bytes& request, std::function<void(Bytes&)> form) {
-    printer_sim::Recogniser r;
-    r.name = "normalising block write";
-    r.match = [request](const uint8_t* data, size_t size, size_t& length) {
-        const size_t n = std::min(size, request.size());
-        if (!std::equal(request.begin(), request.begin() + static_cast<long>(n), data))
-            return printer_sim::Recogniser::Result::NoMatch;
-        if (size < request.size() + 256) return printer_sim::Recogniser::Result::NeedMore;
-        length = request.size() + 256;
-        return printer_sim::Recogniser::Result::Match;
-    };
-    const size_t skip = request.size();
-    r.handle = [&sim, skip, form](const Bytes& command, LogEntry& entry) {
-        Bytes block(command.begin() + static_cast<long>(skip), command.end());
-        entry.value = block;
-        form(block);
-        sim.SetParamBlock(block, true);
-        return Bytes{};
-    };
-    sim.AddRecogniser(r);
+    StoreBlockInOwnForm(sim, request, 256, std::move(form));
 }
 
 // A printer that keeps byte 200 of a written block as 0.
@@ -270,7 +243,20 @@ TEST(ParaSetWriteLeftUndone, AChangedByteReadBackAsItWasMeansTheWriteDidNotTake)
         for (const auto& [offset, bytes] : c.sent) std::copy(bytes.begin(), bytes.end(), block.begin() + offset);
         Bytes sent;
         for (const auto& [connection, bytes] : h.sim->Transcripts()) sent.insert(sent.end(), bytes.begin(), bytes.end());
-        EXPECT_EQ(sent, Cat(Cat(c.window.writeRequest, Summed(block)), c.window.readRequest));
+        // A write left undone is read back again until the printer's store time has passed since
+        // the first read-back; a taken one once.
+        std::vector<LogEntry> readBacks;
+        for (const LogEntry& e : h.sim->Log())
+            if (e.kind == CmdKind::BlockRead) readBacks.push_back(e);
+        ASSERT_FALSE(readBacks.empty());
+        if (c.saved) {
+            EXPECT_EQ(readBacks.size(), 1u);
+        } else {
+            EXPECT_GE(readBacks.size(), 2u);
+        }
+        Bytes expected = Cat(c.window.writeRequest, Summed(block));
+        for (size_t i = 0; i < readBacks.size(); ++i) expected = Cat(expected, c.window.readRequest);
+        EXPECT_EQ(sent, expected);
         if (c.store == Store::Nothing) {
             EXPECT_EQ(h.sim->ParamBlock(), Summed(c.window.seed));
         }

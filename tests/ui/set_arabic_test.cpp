@@ -185,9 +185,15 @@ TEST_F(SetArabicTest, AModeReadBackAsItWasWhereTheUserChoseAnotherIsNotSaved) {
             w.btnSet->click();
         });
         const std::vector<LogEntry> commands = h.Commands();
-        ASSERT_EQ(commands.size(), 2u);
+        // The write, then its read-back; a mode read back as it was is read back again until the
+        // printer's store time has passed since the first read-back.
+        ASSERT_GE(commands.size(), c.saved ? 2u : 3u);
+        if (c.saved) {
+            EXPECT_EQ(commands.size(), 2u);
+        }
         EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"" + std::to_string(c.chosen) + "\""));
-        EXPECT_EQ(commands[1].raw, ProtocolTextCommand("getval \"arabic_mode\""));
+        for (size_t i = 1; i < commands.size(); ++i)
+            EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\""));
         EXPECT_EQ(h.sim->ArabicMode(), c.held);
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{c.saved ? SuccessText() : ctx.Lang_ParaSet_Fail});
     }
@@ -212,6 +218,33 @@ TEST_F(SetArabicTest, AModeReadBackAsItWasWhereTheUserChoseAnotherIsNotSaved) {
     const auto writes = OfKind(CmdKind::SetVal);
     ASSERT_EQ(writes.size(), 3u);
     EXPECT_EQ(writes[2].raw, ProtocolTextCommand("setval \"arabic_mode\" \"1\""));
+}
+
+// A printer that takes the mode and stores it a moment later: the read-back that still shows the
+// held mode is asked again, and the one after the store shows the write saved.
+TEST_F(SetArabicTest, AModeStoredLateIsSaved) {
+    h.Start("QV-G651");
+    for (int lateMs : {150, 300}) {
+        SCOPED_TRACE(lateMs);
+        h.sim->ClearFaults();
+        h.sim->SetArabicMode(2);
+        Open([&](T_frmSetArabic& w) {
+            h.ClearLogAndBoxesWhenQuiet();
+            h.sim->SetFault("setval:arabic_mode", printer_sim::Fault::StoreLate(lateMs));
+            w.rdoTrans[0]->click();
+            w.btnSet->click();
+        });
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{SuccessText()});
+        EXPECT_EQ(h.sim->ArabicMode(), 0);
+        const std::vector<LogEntry> commands = h.Commands();
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"0\""));
+        for (size_t i = 1; i < commands.size(); ++i)
+            EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\""));
+        // The last read-back came after the store and answered the new mode.
+        EXPECT_GE(commands.back().timeMs - commands[0].timeMs, lateMs);
+        EXPECT_EQ(commands.back().reply, std::vector<uint8_t>{0});
+    }
 }
 
 TEST_F(SetArabicTest, SetWritesTheChosenIndexAsTextAndShowsTheRestartText) {

@@ -50,6 +50,15 @@
 // KindName() of the command ("do", "getval", "getkey", "block_read", "discovery", ...) and
 // <name> the action or value name without quotes ("do:reset_printer", "getval:printer_status")
 // or the first word of a CPCL/TSPL line ("tspl_line:SELFTEST").
+//
+// Late stores (Fault::storeDelayMs, e.g. SetFault("block_write", Fault::StoreLate(150))): the
+// write is checked, logged and answered as at once (a block with a bad marker or sum is still not
+// stored), but the block, the value ("setval:<name>") or the mode ("setval:arabic_mode") it stores
+// takes its place only the delay after the write came, as in a printer that writes its flash
+// after it has taken the command. Until then every read (block_read, getval) and State(),
+// ParamBlock(), Value(), ArabicMode() give what was held; a later write of the same block or
+// value, or the test's own SetParamBlock, SetValue, SetArabicMode, SetState, ApplyProfile or
+// LoadState, replaces a store still waiting. The entry's note says "stored late: <ms> ms".
 #pragma once
 
 #include <chrono>
@@ -157,6 +166,10 @@ struct Fault {
                                      // is answered with only its first this many bytes (1: the id's
                                      // low byte, 2: the echo without its status), whatever the
                                      // AckPolicy; the entry's note says "not stored: answer cut"
+    int storeDelayMs = 0;            // a printer that stores late: a block write or a setval is
+                                     // taken and answered as usual, but what it stores changes the
+                                     // store only this long after it came; reads before then answer
+                                     // what was held (see "Late stores" above)
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -197,6 +210,11 @@ struct Fault {
     static Fault CutAnswer(size_t bytes) {
         Fault f;
         f.cutAnswerTo = bytes;
+        return f;
+    }
+    static Fault StoreLate(int ms) {
+        Fault f;
+        f.storeDelayMs = ms;
         return f;
     }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {

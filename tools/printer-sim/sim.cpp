@@ -272,15 +272,78 @@ struct PrinterSim::Impl {
         return groups;
     }
 
+    // Stores held back by the fault storeDelayMs, under mu: each part ("block", "arabic_mode",
+    // "value:<name>") takes its new content once its time has come.
+    struct LateStore {
+        Clock::time_point due;
+        std::string part;
+        std::function<void(SimState&)> apply;
+    };
+    std::vector<LateStore> lateStores;
+
+    // Puts the late stores whose time has come into the state (mu held).
+    void SettleLocked() {
+        const auto now = Clock::now();
+        for (auto it = lateStores.begin(); it != lateStores.end();) {
+            if (it->due > now) {
+                ++it;
+                continue;
+            }
+            it->apply(state);
+            it = lateStores.erase(it);
+        }
+    }
+    // Forgets the late stores of the part (every part when empty), mu held.
+    void DropLateLocked(const std::string& part) {
+        std::erase_if(lateStores, [&part](const LateStore& l) { return part.empty() || l.part == part; });
+    }
+
+    static void AddNote(LogEntry& e, const std::string& note) { e.note = e.note.empty() ? note : e.note + "; " + note; }
+
     // Builds the reply to a parsed command and applies its effect on the state, or, with store
-    // false (the fault notStored), leaves the state as it was.
-    Bytes Answer(Session& s, LogEntry& e, bool store) {
+    // false (the fault notStored), leaves the state as it was; with storeDelayMs, a block or value
+    // the command stores takes its place only that long after now.
+    Bytes Answer(Session& s, LogEntry& e, bool store, int storeDelayMs) {
         std::lock_guard<std::mutex> l(mu);
-        if (store) return AnswerLocked(s, e);
+        SettleLocked();
+        if (!store) {
+            const SimState kept = state;
+            Bytes reply = AnswerLocked(s, e);
+            state = kept;
+            AddNote(e, "not stored: fault");
+            return reply;
+        }
         const SimState kept = state;
         Bytes reply = AnswerLocked(s, e);
-        state = kept;
-        e.note = e.note.empty() ? "not stored: fault" : e.note + "; not stored: fault";
+        // What the write changed: a later write of a part replaces its store still waiting.
+        std::vector<std::pair<std::string, std::function<void(SimState&)>>> changed;
+        if (e.kind == CmdKind::BlockWrite && state.paramBlock != kept.paramBlock) {
+            Bytes block = state.paramBlock;
+            state.paramBlock = kept.paramBlock;
+            changed.emplace_back("block", [block](SimState& st) { st.paramBlock = block; });
+        } else if (e.kind == CmdKind::SetVal && state.arabicMode != kept.arabicMode) {
+            const uint8_t mode = state.arabicMode;
+            state.arabicMode = kept.arabicMode;
+            changed.emplace_back("arabic_mode", [mode](SimState& st) { st.arabicMode = mode; });
+        } else if (e.kind == CmdKind::SetVal && state.values != kept.values) {
+            auto now = state.values.find(e.name);
+            auto before = kept.values.find(e.name);
+            if (now != state.values.end() && (before == kept.values.end() || before->second != now->second)) {
+                const std::string name = e.name, value = now->second;
+                if (before == kept.values.end()) state.values.erase(now);
+                else now->second = before->second;
+                changed.emplace_back("value:" + name, [name, value](SimState& st) { st.values[name] = value; });
+            }
+        }
+        for (auto& [part, apply] : changed) {
+            DropLateLocked(part);
+            if (storeDelayMs <= 0) {
+                apply(state);
+                continue;
+            }
+            lateStores.push_back({Clock::now() + std::chrono::milliseconds(storeDelayMs), part, std::move(apply)});
+            AddNote(e, "stored late: " + std::to_string(storeDelayMs) + " ms");
+        }
         return reply;
     }
 
@@ -517,7 +580,7 @@ struct PrinterSim::Impl {
             reply = {static_cast<uint8_t>(e.keyId & 0xFF), static_cast<uint8_t>(e.keyId >> 8), 0};
             reply.resize(std::min(fault->cutAnswerTo, reply.size()));
         } else {
-            reply = Answer(s, e, !(fault && fault->notStored));
+            reply = Answer(s, e, !(fault && fault->notStored), fault ? fault->storeDelayMs : 0);
         }
         if (fault) detail::ShapePacketAnswer(e, reply, *fault);
         bool keep = Shape(reply, fault, e);
@@ -567,6 +630,7 @@ struct PrinterSim::Impl {
         std::vector<Recogniser> recs;
         auto refresh = [&] {
             std::lock_guard<std::mutex> l(mu);
+            SettleLocked();
             s.ctx.family = state.family;
             s.ctx.commandSet = state.commandSet;
             s.ctx.blockLength = BlockLength();
@@ -1077,16 +1141,19 @@ uint16_t PrinterSim::UdpPort() const {
 
 SimState PrinterSim::State() const {
     std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->SettleLocked();
     return impl_->state;
 }
 void PrinterSim::SetState(const SimState& state) {
     std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->DropLateLocked("");
     impl_->state = state;
 }
 bool PrinterSim::ApplyProfile(const std::string& profile) {
     auto s = ProfileState(profile);
     if (!s) return false;
     std::lock_guard<std::mutex> l(impl_->mu);
+    impl_->DropLateLocked("");
     impl_->state = *s;
     return true;
 }
@@ -1100,13 +1167,16 @@ bool PrinterSim::SaveState(const std::string& path) const {
 bool PrinterSim::LoadState(const std::string& path) {
     std::lock_guard<std::mutex> l(impl_->mu);
     std::string err;
+    impl_->DropLateLocked("");
     if (detail::LoadStateFile(path, impl_->state, err)) return true;
     impl_->lastError = err;
     return false;
 }
 
+// Every call sees the late stores whose time has come.
 #define SIM_LOCK                                  \
     std::lock_guard<std::mutex> lock_(impl_->mu); \
+    impl_->SettleLocked();                        \
     SimState& st_ = impl_->state
 
 void PrinterSim::SetKey(int area, int keyId, const Bytes& value) {
@@ -1128,6 +1198,7 @@ std::optional<Bytes> PrinterSim::Key(int area, int keyId) const {
 }
 void PrinterSim::SetValue(const std::string& name, const std::string& text) {
     SIM_LOCK;
+    impl_->DropLateLocked("value:" + name);
     st_.values[name] = text;
 }
 std::optional<std::string> PrinterSim::Value(const std::string& name) const {
@@ -1138,6 +1209,7 @@ std::optional<std::string> PrinterSim::Value(const std::string& name) const {
 }
 void PrinterSim::SetParamBlock(const Bytes& block, bool fixChecksum) {
     SIM_LOCK;
+    impl_->DropLateLocked("block");
     st_.paramBlock = block;
     if (fixChecksum) FixBlockChecksum(st_.paramBlock);
 }
@@ -1175,6 +1247,7 @@ uint8_t PrinterSim::CommandSet() const {
 }
 void PrinterSim::SetArabicMode(uint8_t m) {
     SIM_LOCK;
+    impl_->DropLateLocked("arabic_mode");
     st_.arabicMode = m;
 }
 uint8_t PrinterSim::ArabicMode() const {

@@ -13,6 +13,7 @@
 
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
+#include "comm/store_read_back.h"
 #include "core/config_reader.h"
 #include "core/context.h"
 #include "core/language.h"
@@ -154,14 +155,22 @@ void T_frmSetArabic::WriteMode(int index) {
     }
     // The mode is read back: only a printer that answers it has taken the write, and only when
     // the answer is not the mode it held before (where the user chose another). It is not
-    // compared with what was sent, as the printer may store the mode in its own form.
+    // compared with what was sent, as the printer may store the mode in its own form. A mode the
+    // user changed that reads back as the printer held it was not taken, once the printer has had
+    // its store time: until then it is read back again.
     uint8_t readBack[2] = {0, 0};
     int count = 0;
-    if (written == 0 && !IsRefusal(answer)) count = GetValBytes(ctx_, name, readBack, 2);
+    auto leftAsHeldNow = [&] { return count >= 1 && held_ && index != held_->index && readBack[0] == held_->byte; };
+    if (written == 0 && !IsRefusal(answer))
+        ReadBackWithinStoreTime(ctx_, [&] {
+            readBack[0] = readBack[1] = 0;
+            count = GetValBytes(ctx_, name, readBack, 2);
+            if (count < 1 || (count >= 2 && readBack[0] == 'N' && readBack[1] == 'G')) return ReadBackResult::NoAnswer;
+            return leftAsHeldNow() ? ReadBackResult::LeftAsHeld : ReadBackResult::Taken;
+        });
     PrtCloseAndDestroy(ctx_);
     const bool refused = IsRefusal(answer) || (count >= 2 && readBack[0] == 'N' && readBack[1] == 'G');
-    // A mode the user changed that reads back as the printer held it was not taken.
-    const bool leftAsHeld = count >= 1 && held_ && index != held_->index && readBack[0] == held_->byte;
+    const bool leftAsHeld = leftAsHeldNow();
     if (written == 0 && !refused && count >= 1 && !leftAsHeld) held_ = HeldMode{readBack[0], index};
     if (written != 0)
         ShowErrorBox(ctx_, ctx_.Lang_Err_WriteData, code);

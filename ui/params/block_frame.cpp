@@ -13,6 +13,7 @@
 
 #include "comm/param_block.h"
 #include "comm/safe_command_name.h"
+#include "comm/store_read_back.h"
 #include "core/codec.h"
 #include "core/config_reader.h"
 #include "core/context.h"
@@ -360,11 +361,17 @@ bool TBlockParaFrame::WriteBlock(const std::vector<uint8_t>& held) {
     // The block write has no answer of its own: the write counts only when the printer answers
     // the block read that follows it with a whole block, and that block does not still hold a
     // changed byte as it was before. No byte is compared for equality with what was sent: a
-    // printer may store a value in its own form.
-    std::vector<uint8_t> stored;
-    std::string message;
-    calls.Read(ctx_, stored, message);
-    return message == "OK" && !stored.empty() && !BlockWriteLeftAsHeld(held, block_, stored);
+    // printer may store a value in its own form. A printer may also store the block a moment
+    // after it came: a read-back that shows it as held is asked again within its store time.
+    const std::vector<uint8_t> sent = ParamBlockAsSent(block_);
+    const ReadBackResult result = ReadBackWithinStoreTime(ctx_, [&] {
+        std::vector<uint8_t> stored;
+        std::string message;
+        calls.Read(ctx_, stored, message);
+        if (message != "OK" || stored.empty()) return ReadBackResult::NoAnswer;
+        return BlockWriteLeftAsHeld(held, sent, stored) ? ReadBackResult::LeftAsHeld : ReadBackResult::Taken;
+    });
+    return result == ReadBackResult::Taken;
 }
 
 bool TBlockParaFrame::CheckPin(QLineEdit* pin) {

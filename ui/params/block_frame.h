@@ -133,7 +133,8 @@ private:
     void ReadBlock();
     // Writes the block, then reads it back: true only when the printer answered the read with a
     // whole block that does not show the write left undone (BlockWriteLeftAsHeld against held,
-    // the block as the window had it before encoding).
+    // the block as the window had it before encoding), within the printer's store time
+    // (ReadBackWithinStoreTime).
     bool WriteBlock(const std::vector<uint8_t>& held);
     void HideLanguageGroup();
     // The states of the controls. For the write (forWrite), an edit that still shows the text the

@@ -4,6 +4,8 @@
 // and the selected printer pointing at it (ESC/POS module's printer object created).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +87,49 @@ struct ParaSetHarness {
         if (ctx.ZorvVar) ctx.ZorvVar->RebuildValueTables(ctx);
     }
 };
+
+// A block window as a test opens it on its printer: the class, the model selected, the
+// simulator's profile and the command family, the block the printer holds, and the block read and
+// write requests as the protocol gives them for the family.
+struct BlockWindowCase {
+    const char* className;
+    const char* model;
+    const char* profile;
+    int family;
+    std::vector<uint8_t> seed;
+    std::vector<uint8_t> readRequest;
+    std::vector<uint8_t> writeRequest;
+    std::function<void(ParaSetHarness&)> prepare = {};  // the printer's answers the window needs first
+};
+inline const std::vector<uint8_t> kBlockReadDc2b = {0x12, 0x62}, kBlockWriteDc2c = {0x12, 0x63};
+inline const std::vector<uint8_t> kBlockReadZzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A},
+                                  kBlockWriteZzzcw = {'Z', 'Z', 'Z', 'C', 'W', ' '};
+
+// A printer that stores each written block (the write request, then `length` bytes) as `form`
+// makes it, its sum fixed (fixSum) or as the form leaves it; the entry's value is the block as it
+// came. Recognised before the simulator's own block write.
+inline void StoreBlockInOwnForm(printer_sim::PrinterSim& sim, const std::vector<uint8_t>& request, size_t length,
+                                std::function<void(std::vector<uint8_t>&)> form, bool fixSum = true) {
+    printer_sim::Recogniser r;
+    r.name = "block write kept in the printer's own form";
+    r.match = [request, length](const uint8_t* data, size_t size, size_t& taken) {
+        const size_t n = std::min(size, request.size());
+        if (!std::equal(request.begin(), request.begin() + static_cast<long>(n), data))
+            return printer_sim::Recogniser::Result::NoMatch;
+        if (size < request.size() + length) return printer_sim::Recogniser::Result::NeedMore;
+        taken = request.size() + length;
+        return printer_sim::Recogniser::Result::Match;
+    };
+    const size_t skip = request.size();
+    r.handle = [&sim, skip, form, fixSum](const std::vector<uint8_t>& command, printer_sim::LogEntry& entry) {
+        std::vector<uint8_t> block(command.begin() + static_cast<long>(skip), command.end());
+        entry.value = block;
+        form(block);
+        sim.SetParamBlock(block, fixSum);
+        return std::vector<uint8_t>{};
+    };
+    sim.AddRecogniser(r);
+}
 
 // The seeded block with code page 0, checksum fixed.
 inline std::vector<uint8_t> SeedG784Block(size_t n) {
