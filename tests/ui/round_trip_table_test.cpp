@@ -1040,35 +1040,11 @@ constexpr int kLateStoreMs = 200;
 
 // The cells that fail while their causes are mended apart from this sweep, each with its cause
 // (issue 68, items 1 to 4). A listed cell that passes fails, so that the list is emptied as the
-// mending lands. Cells: "<row's case name> <printer>" ("TfrmParaSet_R846PRO_16 lacks one").
 constexpr const char* kShortWaitsAfterSilence =
     "key reads after a silent key wait short, and late answers are taken as later keys' values (item 1)";
 constexpr const char* kReadEndsAtMissingKey =
     "the key read ends at the first key the printer does not answer, its quick tell of a frozen printer (item 1)";
-constexpr const char* kBlockTriesEnd = "a block read's try that brings nothing ends the tries (item 2)";
-constexpr const char* kReadBackTooSoon =
-    "the read-back after a block write comes before the printer has stored the block (item 4)";
 const std::map<std::string, std::string> kSlowMendedElsewhere = {
-    {"T_frmParaSet_K715_2 late", kBlockTriesEnd},
-    {"T_frmParaSet_R846_3 late", kBlockTriesEnd},
-    {"T_frmParaSet_ZNX5LV_4 late", kBlockTriesEnd},
-    {"T_frmParaSet_ZNX5BT4_5 late", kBlockTriesEnd},
-    {"T_frmParaSet_DRG7_6 late", kBlockTriesEnd},
-    {"T_frmParaSet_ZNX56_7 late", kBlockTriesEnd},
-    {"T_frmParaSet_XWB9_8 late", kBlockTriesEnd},
-    {"T_frmParaSet_ZNX4_9 late", kBlockTriesEnd},
-    {"T_frmParaSet_ZNX5BT4_5 lacks one", kBlockTriesEnd},
-    {"T_frmParaSet_G784_0 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_G651_1 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_K715_2 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_R846_3 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_ZNX5LV_4 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_ZNX5BT4_5 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_DRG7_6 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_ZNX56_7 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_XWB9_8 stores late", kReadBackTooSoon},
-    {"T_frmParaSet_ZNX4_9 stores late", kReadBackTooSoon},
-    {"TfrmParaSet_R846PRO_16 lacks one", kShortWaitsAfterSilence},
     {"TfrmWifiSetting_Mobile_2_18 lacks one", kShortWaitsAfterSilence},
     {"TfrmWifiSetting_Mobile_2_23 lacks one", kShortWaitsAfterSilence},
     {"T_frmParaSet_K583_10 lacks one", kReadEndsAtMissingKey},
@@ -1102,39 +1078,6 @@ std::vector<SlowCase> SlowCases() {
     }
     return out;
 }
-
-// A printer that stores each block it takes kLateStoreMs after it came: the simulator takes the
-// write and leaves its store as it was, and this watcher stores the block then. (Once the
-// simulator has a fault of its own for a late store, that fault takes the watcher's place.)
-class LateBlockStore {
-public:
-    explicit LateBlockStore(printer_sim::PrinterSim& sim) : sim_(sim) {
-        sim_.SetFault("block_write", printer_sim::Fault::NotStored());
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~LateBlockStore() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    void Run() {
-        uint64_t seen = 0;
-        while (!stop_) {
-            const auto e = sim_.WaitForEntry(
-                [seen](const printer_sim::LogEntry& e) { return e.kind == printer_sim::CmdKind::BlockWrite && e.seq > seen; },
-                20);
-            if (!e) continue;
-            seen = e->seq;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kLateStoreMs));
-            // Stored only where the printer would have stored it at once (its marker and sum right).
-            if (e->note == "not stored: fault") sim_.SetParamBlock(e->value, false);
-        }
-    }
-    printer_sim::PrinterSim& sim_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 // What a window showed and did on one printer.
 struct SlowObserved {
@@ -1200,7 +1143,6 @@ template <class Harness>
 SlowObserved ObserveSlow(const RoundTripRow& row, std::optional<SlowPrinter> slow, const std::string& lacking) {
     SlowObserved out;
     Harness h;
-    std::unique_ptr<LateBlockStore> lateStore;
     printer_sim::SimState before;
     std::unique_ptr<QWidget> w = OpenAndAwaitRead<Harness>(h, row, before, [&](Harness& hh) {
         // The window's pauses take their time, as the printer's answers do.
@@ -1208,7 +1150,7 @@ SlowObserved ObserveSlow(const RoundTripRow& row, std::optional<SlowPrinter> slo
         hh.ctx.Sleeper = std::make_shared<SystemSleeper>();
         if (slow) MakeSlow(hh, *slow, lacking);
         else if (!lacking.empty()) hh.sim->SetFault(lacking, printer_sim::Fault::NoReply());
-        if (slow == SlowPrinter::StoresLate) lateStore = std::make_unique<LateBlockStore>(*hh.sim);
+        if (slow == SlowPrinter::StoresLate) hh.sim->SetFault("block_write", printer_sim::Fault::StoreLate(kLateStoreMs));
     });
     if (!w) return out;
     h.sim->WaitUntilQuiet(10, 30000);
@@ -1233,7 +1175,8 @@ SlowObserved ObserveSlow(const RoundTripRow& row, std::optional<SlowPrinter> slo
     if (!set) return out;
     set->click();
     h.sim->WaitUntilQuiet(10, 30000);
-    lateStore.reset();  // a block on its way is stored
+    // A block on its way is stored by then.
+    if (slow == SlowPrinter::StoresLate) std::this_thread::sleep_for(std::chrono::milliseconds(kLateStoreMs));
     h.sim->WaitUntilQuiet(10, 30000);
     out.shownWritten = ShownControls(w.get());
     out.writeBoxes = h.BoxTexts();
