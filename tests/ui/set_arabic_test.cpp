@@ -237,10 +237,14 @@ TEST_F(SetArabicTest, AModeStoredLateIsSaved) {
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{SuccessText()});
         EXPECT_EQ(h.sim->ArabicMode(), 0);
         const std::vector<LogEntry> commands = h.Commands();
-        ASSERT_GE(commands.size(), 3u);
+        // The write, then its read-backs: those before the store answered the mode held (a loaded
+        // machine may make the first one come after the store already).
+        ASSERT_GE(commands.size(), 2u);
         EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"0\""));
-        for (size_t i = 1; i < commands.size(); ++i)
+        for (size_t i = 1; i < commands.size(); ++i) {
             EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\""));
+            if (i + 1 < commands.size()) EXPECT_EQ(commands[i].reply, std::vector<uint8_t>{2}) << i;
+        }
         // The last read-back came after the store and answered the new mode.
         EXPECT_GE(commands.back().timeMs - commands[0].timeMs, lateMs);
         EXPECT_EQ(commands.back().reply, std::vector<uint8_t>{0});
