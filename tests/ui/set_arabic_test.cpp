@@ -243,7 +243,9 @@ TEST_F(SetArabicTest, AModeStoredLateIsSaved) {
         EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"0\""));
         for (size_t i = 1; i < commands.size(); ++i) {
             EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\""));
-            if (i + 1 < commands.size()) EXPECT_EQ(commands[i].reply, std::vector<uint8_t>{2}) << i;
+            if (i + 1 < commands.size()) {
+                EXPECT_EQ(commands[i].reply, std::vector<uint8_t>{2}) << i;
+            }
         }
         // The last read-back came after the store and answered the new mode.
         EXPECT_GE(commands.back().timeMs - commands[0].timeMs, lateMs);
