@@ -256,20 +256,6 @@ namespace {
 bool SilentRead(const KeyReadResult& r) { return r.Silent && r.Status != KeyReadStatus::Got; }
 }  // namespace
 
-bool PrinterSilenceRule::Stopped(bool heard, size_t index, const std::function<bool(size_t)>& askAgain) {
-    if (heard) {
-        answered_ = index;
-        silentInRow_ = 0;
-        return false;
-    }
-    ++silentInRow_;
-    if (!answered_) return silentInRow_ >= kSilentUnanswered;
-    if (silentInRow_ < kSilentAskAgain) return false;
-    if (!askAgain(*answered_)) return true;
-    silentInRow_ = 0;
-    return false;
-}
-
 KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& items,
                          const std::function<void(const KeyItem&, const KeyField&)>& show,
                          const std::function<bool(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after,

@@ -23,13 +23,8 @@
 //   what comes after is drained before the next request (the ports' reads), never taken as a
 //   later key's value. A printer that lacks a key is a working printer: the read goes on with
 //   the next key. A printer that has stopped is told by a rule a working one cannot trip
-//   (PrinterSilenceRule):
-//   - once the printer answered a key in this read (a byte came), two keys in a row that bring
-//     no byte at all are followed by the last key it answered, asked once more; no byte for it
-//     either means it has stopped, an answer means it lacks those keys and the read goes on;
-//   - before it answered any key there is nothing to ask again: three keys in a row that bring
-//     no byte at all, at the start of the read, mean it has stopped (a printer that lacks the
-//     first three keys a read asks it is taken for one that does not answer).
+//   (PrinterSilenceRule, comm/printer_silence.h: after two silent keys in a row, the last key it
+//   answered asked once more; three silent keys before any answer).
 //   So a stopped printer costs three key bounds, whatever the plan's length. A key answered with
 //   a refusal, a short or a wrong answer is no silence. A printer that stopped ends the read
 //   there as a failed read (KeyReadReport::Stopped, also Ended): the window says its read
@@ -65,6 +60,7 @@
 #include <vector>
 
 #include "comm/key_answers.h"
+#include "comm/printer_silence.h"
 #include "comm/key_frame.h"
 
 enum class KeyWire { U8, S16, U16, U32, Text, Bytes };
@@ -293,21 +289,6 @@ struct KeyReadReport {
     int EndedAt = -1;     // key id of that item
     bool Stopped = false; // the printer stopped answering (see the contract): a failed read
     std::vector<std::string> StatusLines;  // one per item that was asked
-};
-// The rule that tells a printer that stopped answering from one that lacks what it was asked
-// (RunKeyRead's, see the contract; any series of requests whose answers carry no name can use it).
-// Stopped runs after each request of the series, with whether any byte came within the request's
-// whole bound and the request's index: true once the printer has stopped. askAgain(index) asks
-// the request of that index (the last one answered) once more and tells whether a byte came.
-class PrinterSilenceRule {
-public:
-    static constexpr int kSilentAskAgain = 2;    // silent requests in a row, then the last answered again
-    static constexpr int kSilentUnanswered = 3;  // silent requests in a row with none answered yet: stopped
-    bool Stopped(bool heard, size_t index, const std::function<bool(size_t)>& askAgain);
-
-private:
-    std::optional<size_t> answered_;
-    int silentInRow_ = 0;
 };
 // show: puts the decoded state into the item's control. after (may be empty): runs after each
 // item with its outcome (window handlers that must run in between); returning false ends the

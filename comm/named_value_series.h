@@ -7,17 +7,12 @@
 //
 // A module may lack some of the values: a value with no answer at all is missing, and the series
 // goes on with the next one, each with its whole wait. A module that has stopped answering is told
-// by a rule a working module cannot trip:
-//  - after two values in a row with no answer, the last value this module answered in this series
-//    is asked once more; no answer there too means it has stopped;
-//  - before any value was answered there is nothing to ask again: three values in a row with no
-//    answer from the start mean it has stopped (a working module lacks at most a few of the
-//    series' values, never all of its first three).
+// by the rule a working module cannot trip, as the key reads tell a printer that stopped
+// (PrinterSilenceRule, comm/printer_silence.h: after two values in a row with no answer, the last
+// value it answered asked once more; three values with no answer before any answer).
 // A stopped module costs three value waits; the series ends there, and the values not read are
 // missing. A series shorter than that which brought no answer at all counts as stopped too, and a
 // stop of the exchange (ExchangeStopped) ends the series at once in the same way.
-//
-// This rule is the named-value reads' own; the key reads tell a stopped printer by theirs.
 #include <optional>
 #include <span>
 #include <string>
