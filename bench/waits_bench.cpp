@@ -33,9 +33,9 @@
 //     to the first box, the failure message, against the bound of what the gate and the window
 //     that opens ask the printer first: for the frozen printer the gate's reads (the command set,
 //     the machine code) and the window's read as its plan has it (a block read with its family's
-//     tries, a key window's or a named-value window's reads up to the rule that tells a frozen
-//     printer, one reply's read for the others); for the unreachable one the gate's connect (where
-//     the gate opens the port) and the window's own.
+//     tries and top-ups, a key window's or a named-value window's reads up to the rule that tells
+//     a frozen printer, one reply's read for the others); for the unreachable one the gate's
+//     connect (where the gate opens the port) and the window's own.
 //   - transfer windows: the window's own path, from the click on Cancel or on the window's close
 //     (posted to the window as the window system posts them) to the idle or closed window, the
 //     printer stopped reading after 60 KB of a 300 KB download with the system's own socket
@@ -913,10 +913,13 @@ constexpr double kBoundGetValMs = 100 + 2000 + kIdleGapMs;
 // before: three reads of the plan, each with its own whole wait.
 constexpr int kFrozenPlanReads = 3;
 // A block read: 200 ms after the request, the tries of the family's read-with-retries (each
-// within the first-byte deadline and an idle gap) 100 ms apart, then 150 ms (ESC; 50 ms CPCL and
-// TSPL) before the top-up, which a printer that sent nothing does not get.
+// within the first-byte deadline and an idle gap, and 100 ms after it), then 150 ms (ESC; 50 ms
+// CPCL and TSPL) before the top-up, which a printer that sent nothing gets too (its buffer's last
+// two bytes are zero): as many tries again, and for CPCL one more top-up of two tries.
+constexpr double BoundReadTriesMs(int tries) { return tries * (kFirstByteMs + kIdleGapMs + 100); }
 constexpr double BoundBlockReadMs(int tries, bool esc) {
-    return 200 + tries * (kFirstByteMs + kIdleGapMs) + (tries - 1) * 100 + (esc ? 150 : 50);
+    return 200 + BoundReadTriesMs(tries) + (esc ? 150 : 50) + BoundReadTriesMs(tries) +
+           (tries == 5 ? BoundReadTriesMs(2) : 0);
 }
 constexpr int kBlockTriesEscTspl = 2, kBlockTriesCpcl = 5;
 // The gate: the command-set key with its 50 ms wait, the machine code with its 50 ms, each read
@@ -934,6 +937,7 @@ struct OpenReadPlan {
     int getVals = 0;
     int blockTries = 0;
     bool esc = false;  // the block read is the ESC/POS module's
+    int replies = 0;   // reads of one reply before the block read
 };
 const std::vector<OpenReadPlan>& OpenReadPlans() {
     static const std::vector<OpenReadPlan> plans = [] {
@@ -944,7 +948,8 @@ const std::vector<OpenReadPlan>& OpenReadPlans() {
                               "T_frmParaSet_ZNX56", "T_frmParaSet_XWB9", "T_frmParaSet_ZNX4"})
             p.push_back({w, 0, 0, kBlockTriesEscTspl, true});
         p.push_back({"T_frmParaSet_ZNX5BT4", 0, 1, kBlockTriesEscTspl, true});
-        p.push_back({"T_frmParaSet_K715", 0, 0, kBlockTriesEscTspl, false});
+        // ... the K715 window reads what the printer still has pending first, one reply's read.
+        p.push_back({"T_frmParaSet_K715", 0, 0, kBlockTriesEscTspl, false, 1});
         p.push_back({"T_frmParaSet_R846", 0, 0, kBlockTriesCpcl, false});
         // The key windows: up to the frozen-printer rule.
         for (const char* w : {"T_frmParaSet_K583", "T_frmParaSet_JF615", "T_frmParaSet_K715S",
@@ -968,7 +973,7 @@ double FrozenBoxBoundMs(const std::string& window, const ButtonWait& w) {
     double gate = (w.gateReadsCmdSet ? kBoundGateCmdSetMs : 0) + (w.gateReadsMachineCode ? kBoundGateMachineCodeMs : 0);
     for (const OpenReadPlan& p : OpenReadPlans())
         if (window == p.window)
-            return gate + p.keyReads * kBoundKeyReadMs + p.getVals * kBoundGetValMs +
+            return gate + p.keyReads * kBoundKeyReadMs + p.getVals * kBoundGetValMs + p.replies * kBoundOneReplyMs +
                    (p.blockTries ? BoundBlockReadMs(p.blockTries, p.esc) : 0);
     return gate + kBoundOneReplyMs;
 }
