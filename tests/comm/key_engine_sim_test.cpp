@@ -8,6 +8,7 @@
 
 #include "comm/dev_new_prt.h"
 #include "comm/key_engine.h"
+#include "comm/key_frame.h"
 #include "comm/key_ports.h"
 #include "comm/lib_modules.h"
 #include "core/constvar.h"
@@ -232,6 +233,40 @@ TEST_P(KeyEngineSimTest, LateAnswersOfKeysWrittenInARowAreEachAwaitedAndAMissing
                 EXPECT_EQ(r.FailedKey, missing);
                 EXPECT_EQ(texts, std::vector<Bytes>{}) << "saved or reset without the key's answer";
             }
+            sim->ClearFaults();
+        }
+    }
+}
+
+// An acknowledgement read on its own (after a plain write, or awaited by a key whose missing answer
+// is let pass) that begins after the collecting read's tries of pauses, but within a read's
+// first-byte deadline, is the printer's answer: the key is taken and the write saved, through both
+// ports.
+TEST_P(KeyEngineSimTest, AnAcknowledgementThatBeginsLateWithinTheFirstByteDeadlineIsTaken) {
+    ctx.Timing.ReadFirstByteMs = 1500;  // far from the answer's time on a loaded machine
+    const int late = CollectTries * ctx.Timing.CollectRetryPauseMs + 250;
+    ASSERT_LT(late + 500, ctx.Timing.ReadFirstByteMs);
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    for (KeyAckMode mode : {KeyAckMode::AfterRefusal, KeyAckMode::Ignored}) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE((which == 0 ? std::string("printer connection") : std::string("key command module")) +
+                         (mode == KeyAckMode::Ignored ? ", ignored" : ", after"));
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            sim->SetFault("setkey", Fault::Delay(late));
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+            KeyItem item = key;
+            item.Ack = mode;
+            KeyWriteRules rules;
+            rules.PauseMs = 0;
+            const KeyWriteResult r = RunKeyWrite(port, {{&item, KeyWireValue{5 + which, {}, {}}}}, rules);
+            EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
+            std::vector<Bytes> texts;
+            for (const LogEntry& e : Commands())
+                if (e.kind != CmdKind::SetKey) texts.push_back(e.raw);
+            EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
             sim->ClearFaults();
         }
     }
