@@ -129,8 +129,8 @@ public:
     bool SetKeyU32Ack(uint8_t area, uint16_t keyId, int64_t value);
     bool SetKeyTextAck(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n);
     bool SetKeyBytesAck(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes);
-    // A KeyAck for keyId by the collecting read (five tries Timing.CollectRetryPauseMs apart,
-    // within Timing.CollectBudgetMs); status := its status byte when the id matches, otherwise
+    // A KeyAck for keyId by the collecting read (CollectKeyAck of comm/key_frame.h: its first try
+    // waits a first-byte deadline, the others Timing.CollectRetryPauseMs); status := its status byte when the id matches, otherwise
     // untouched. True when it accepts.
     bool ReadKeyAck(uint16_t keyId, uint8_t ignored, int& status);
     static bool IsAckStatusOk(int status);

@@ -395,22 +395,25 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     // once; only a whole answer of a key of this session tells that the printer answered.
     KeyAnswerReader answers;
     bool readBetween = false;  // the port read something of its own since the last look
-    size_t owed = 0;  // keys written without awaiting them whose answers have not been drained
-    // A session that looks after each key: the keys whose answers have not come yet, owed at the
-    // next look too.
+    // The keys written without awaiting them whose answers have not come yet: a session that looks
+    // after each key owes them at the next look too; any other owes them until the end of the look.
     std::vector<uint16_t> unanswered;
     auto look = [&] {
         if (std::exchange(readBetween, false)) answers.EndRun();
-        if (!rules.AnswerEachKey) {
-            answers.Feed(port.DrainKept(kKeyAnswerBytes * std::exchange(owed, 0)));
+        if (!rules.AnswerEachKey && unanswered.empty()) {
+            answers.Feed(port.DrainKept(0));
             if (answers.AnyAnswered()) heard = true;
             return;
         }
-        // Bytes that do not hold the answers owed (an earlier exchange's answer in front of them)
-        // do not end the look: it goes on while more comes (at most once per key sent, and once
-        // more).
+        // The look goes on while answers are owed and the printer keeps sending: a drain hands back
+        // fewer bytes than the answers owed only once nothing more came within a deadline of the
+        // last bytes (a printer that serves one command at a time answers one after another).
+        // Bytes that do not hold the answers owed (an earlier exchange's answer in front of them, an
+        // answer of a key it was not expected to answer) do not end it either (at most once per key
+        // sent, and once more).
         for (size_t n = 0; n <= sent.size() && !unanswered.empty(); ++n) {
-            const std::vector<uint8_t> more = port.DrainKept(kKeyAnswerBytes * unanswered.size());
+            const size_t asked = kKeyAnswerBytes * unanswered.size();
+            const std::vector<uint8_t> more = port.DrainKept(asked);
             answers.Feed(more);
             for (auto id = unanswered.begin(); id != unanswered.end();) {
                 if (!answers.Answered(*id)) {
@@ -420,11 +423,14 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
                 heard = true;
                 id = unanswered.erase(id);
             }
-            if (more.empty()) break;
+            if (more.size() < asked) break;
             const KeyAnswersRead read = answers.Read();
             if (read.Refused >= 0 || read.Unclear >= 0) break;
         }
-        owed = unanswered.size();
+        if (!rules.AnswerEachKey) {
+            if (answers.AnyAnswered()) heard = true;
+            unanswered.clear();
+        }
     };
     auto examine = [&] {
         unawaited = false;
@@ -491,10 +497,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (item.Answered && (ok || awaited || refusedNow)) owing.emplace_back(&item, confirmed);
         if (ok && !awaited && !after) {
             unawaited = true;
-            if (item.Answered) {
-                ++owed;
-                if (rules.AnswerEachKey) unanswered.push_back(item.Id);
-            }
+            if (item.Answered) unanswered.push_back(item.Id);
         }
         result.StatusLines.push_back(StatusLine(
             item, KeyValueTraceText(item, step.Value) + (refusedNow ? " refused" : ok ? " written" : " not accepted")));
@@ -520,7 +523,7 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     }
     // The drain before the save reads the last answers (a session without a save reads them once
     // the keys are out).
-    if (!refused && !stopped && (unawaited || (rules.AnswerEachKey && owed > 0)) &&
+    if (!refused && !stopped && (unawaited || (rules.AnswerEachKey && !unanswered.empty())) &&
         (!failed || rules.FinishOnFailure)) {
         drained = true;
         examine();

@@ -267,10 +267,12 @@ public:
         return Write(item, value, false) ? ReadAckAnswer(item.Id) : KeyAckAnswer::Missing;
     }
     // What the printer sent unasked (the answers of keys written without awaiting them): waits up
-    // to the acknowledgement deadline for it to begin, drains it and hands back the bytes (a port
+    // to the acknowledgement's pause for it to begin, drains it and hands back the bytes (a port
     // that cannot keep them drains and hands back nothing). While fewer than owedBytes have come
-    // (the answers the printer still owes: a slow line, a busy printer), it goes on draining up to
-    // the read's first-byte deadline in all, so that a late refusal is not missed.
+    // (the answers the printer still owes: a slow line, a printer that serves one command at a
+    // time and answers each late), it goes on draining while bytes keep coming within the read's
+    // first-byte deadline of the last ones, so that no late answer or refusal is missed; a printer
+    // that sends nothing more costs one deadline.
     virtual std::vector<uint8_t> DrainKept(size_t owedBytes = 0) {
         (void)owedBytes;
         Drain();

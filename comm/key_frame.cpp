@@ -137,6 +137,10 @@ bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& statu
     return IsKeyAckStatusOk(status);
 }
 
+int CollectTryWaitMs(const TimingProfile& timing, int tries) {
+    return tries == 0 ? std::max(timing.ReadFirstByteMs, timing.CollectRetryPauseMs) : timing.CollectRetryPauseMs;
+}
+
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (expected <= 0) return false;
@@ -144,7 +148,7 @@ bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timi
     const uint32_t start = io.now();
     for (int tries = 0; tries < CollectTries && static_cast<int>(bytes.size()) < expected; ++tries) {
         if (TickDiff(start, io.now()) >= static_cast<uint32_t>(std::max(timing.CollectBudgetMs, 0))) break;
-        if (!io.wait(timing.CollectRetryPauseMs)) continue;
+        if (!io.wait(CollectTryWaitMs(timing, tries))) continue;
         const int missing = expected - static_cast<int>(bytes.size());
         int got = 0;
         try {
@@ -206,7 +210,7 @@ KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingPr
     const uint32_t start = io.now();
     for (int tries = 0; tries < CollectTries && !judged() && bytes.size() < KeyAckScanMax; ++tries) {
         if (TickDiff(start, io.now()) >= static_cast<uint32_t>(std::max(timing.CollectBudgetMs, 0))) break;
-        if (io.wait(timing.CollectRetryPauseMs)) readSome(missing());
+        if (io.wait(CollectTryWaitMs(timing, tries))) readSome(missing());
     }
     // What follows at once belongs to the judgement: a refusal behind an answer is still one.
     while (!bytes.empty() && io.wait(0)) {

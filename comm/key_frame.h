@@ -103,11 +103,14 @@ struct ReplyReader {
     std::function<uint32_t()> now;     // millisecond ticks
 };
 inline constexpr int CollectTries = 5;
+// How long try number `tries` (from 0) of a collecting read waits for input.
+int CollectTryWaitMs(const TimingProfile& timing, int tries);
 
-// The collecting read of acknowledgements and status bytes: up to CollectTries tries, each
-// waiting up to Timing.CollectRetryPauseMs for input and reading only the bytes still missing,
-// all within Timing.CollectBudgetMs. A silent printer costs the tries' waits, never a read's long
-// first-byte deadline. Read codes are ignored and an exception inside a read counts as no byte.
+// The collecting read of acknowledgements and status bytes: up to CollectTries tries, reading only
+// the bytes still missing, all within Timing.CollectBudgetMs. The first try waits for input as a
+// read waits for its first byte (Timing.ReadFirstByteMs: a slow printer's answer that begins late
+// is a working printer's), each later one Timing.CollectRetryPauseMs (CollectTryWaitMs). A silent
+// printer costs one first-byte deadline and the later tries' waits. Read codes are ignored and an exception inside a read counts as no byte.
 // True only when exactly `expected` bytes came; bytes that follow at once are drained and make it
 // false, so a longer answer never reaches the next exchange.
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes);

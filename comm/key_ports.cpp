@@ -46,20 +46,24 @@ bool DevNewPrtKeyPort::Open() { return dev_.OpenPort(); }
 void DevNewPrtKeyPort::Close() { dev_.ClosePort(); }
 void DevNewPrtKeyPort::Drain() { dev_.DrainInput(); }
 namespace {
-// drainOnce(ms) waits up to ms for input to begin and drains it; it runs again while fewer than
-// owed bytes have come, until the first-byte deadline has passed since the first one began (by the
-// clock: each drain ends after its quiet time, however long it was let wait), and not after a stop
-// of the exchange.
+// drainOnce(ms) waits up to ms (the acknowledgement's pause) for input to begin and drains it; it
+// runs again while fewer than owed bytes have come, until the first-byte deadline has passed since
+// the last drain that brought bytes ended (since the first drain while none have; by the clock:
+// each drain ends after its quiet time, however long it was let wait), and not after a stop of the
+// exchange. So each answer still owed has its own whole wait: a printer that serves one command at
+// a time, each answer late, is heard to its last answer, and one that has stopped or sends nothing
+// costs one wait (the pause, then the deadline).
 std::vector<uint8_t> DrainOwed(const Context& ctx, size_t owed, const std::function<std::vector<uint8_t>(int)>& drainOnce) {
     using Clock = std::chrono::steady_clock;
     const int step = std::max(ctx.Timing.KeyAckWaitMs, 1);
-    const auto start = Clock::now();
     std::vector<uint8_t> kept = drainOnce(step);
+    auto heard = Clock::now();
     while (kept.size() < owed && !ExchangeStopped(ctx)) {
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - heard).count();
         if (waited >= ctx.Timing.ReadFirstByteMs) break;
         const std::vector<uint8_t> more =
             drainOnce(static_cast<int>(std::min<long long>(step, ctx.Timing.ReadFirstByteMs - waited)));
+        if (!more.empty()) heard = Clock::now();
         kept.insert(kept.end(), more.begin(), more.end());
     }
     return kept;

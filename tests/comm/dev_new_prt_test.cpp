@@ -314,7 +314,9 @@ TEST_F(DevNewPrtTest, StatusByteCollectingRead) {
     EXPECT_EQ(lib->Count("ReadData"), 0);  // a silent printer costs the waits, not reads
     auto waits = lib->CallsOf("WaitInput");
     ASSERT_EQ(waits.size(), 5u);
-    for (const auto& w : waits) EXPECT_EQ(w.size, 50);  // 250 ms of waits at the most
+    // The first wait is a read's first-byte deadline (an answer that begins late is taken), the
+    // others the pauses between the tries.
+    for (size_t i = 0; i < waits.size(); ++i) EXPECT_EQ(waits[i].size, i == 0 ? ctx.Timing.ReadFirstByteMs : 50);
 
     lib->calls.clear();
     lib->QueueRead({}, prtcode::ReadTimeout);

@@ -4,8 +4,11 @@
 // and the key that the write stored.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "comm/dev_new_prt.h"
 #include "comm/key_engine.h"
+#include "comm/key_frame.h"
 #include "comm/key_ports.h"
 #include "comm/lib_modules.h"
 #include "core/constvar.h"
@@ -141,9 +144,9 @@ TEST_P(KeyEngineSimTest, ARefusalBehindAStrayByteIsARefusal) {
 }
 
 // A busy printer answers the keys written without awaiting them one by one, each answer further
-// apart than a drain's quiet time: the drain before the save goes on for the read's first-byte
-// deadline in all, however long each of its waits is, and the last key's refusal is among what it
-// read, through both ports.
+// apart than a drain's quiet time: the drain before the save goes on while answers are owed,
+// however long each of its waits is, and the last key's refusal is among what it read, through
+// both ports.
 TEST_P(KeyEngineSimTest, AnswersThatComeApartAreAllReadBeforeTheSave) {
     ctx.Timing.KeyAckWaitMs = 500;  // one wait of the drain: longer than the answers' gaps
     sim->SetAckPolicy(printer_sim::AckPolicy::Always);
@@ -173,6 +176,99 @@ TEST_P(KeyEngineSimTest, AnswersThatComeApartAreAllReadBeforeTheSave) {
         for (const LogEntry& e : Commands()) EXPECT_NE(e.raw, kSave) << "saved after a refusal";
         sim->RefuseNoWrites();
         sim->ClearFaults();
+    }
+}
+
+// A slow printer is a working printer: one that serves a command at a time and answers each key
+// written without awaiting it late (past the acknowledgement's pause, within the first look of a
+// collecting read) sends the answers of a series one after another, the last of them long after
+// the first-byte deadline of the look that waits for them. Each answer is awaited on its own: the
+// write is saved. The same printer leaving one key unanswered ends the write unsaved, naming that
+// key. Through both ports.
+TEST_P(KeyEngineSimTest, LateAnswersOfKeysWrittenInARowAreEachAwaitedAndAMissingOneIsNamed) {
+    const int late = ctx.Timing.KeyAckWaitMs + ctx.Timing.CollectRetryPauseMs;
+    std::vector<KeyItem> items;
+    std::set<int> answering;
+    for (uint16_t id : {201, 202, 203, 204, 205, 206}) {
+        KeyItem k = key;
+        k.Id = id;
+        items.push_back(k);
+        answering.insert(id);
+    }
+    // The series' answers end well past one first-byte deadline after the last key went out.
+    ASSERT_GT(static_cast<int>(items.size()) * late, 2 * ctx.Timing.ReadFirstByteMs);
+    for (const int missing : {0, 204}) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE((which == 0 ? std::string("printer connection") : std::string("key command module")) +
+                         (missing ? ", 204 unanswered" : ", every key answered"));
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            std::set<int> keys = answering;
+            keys.erase(missing);
+            sim->SetAckPolicy(printer_sim::AckPolicy::PerKey, keys);
+            sim->SetFault("setkey", Fault::Delay(late));
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+            std::vector<KeyWriteStep> steps;
+            for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{9 + which, {}, {}}});
+            KeyWriteRules rules;
+            rules.PauseMs = 0;
+            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            size_t setkeys = 0;
+            std::vector<Bytes> texts;
+            for (const LogEntry& e : Commands()) {
+                EXPECT_NE(e.kind, CmdKind::Refused) << e.note;
+                if (e.kind == CmdKind::SetKey) ++setkeys;
+                else texts.push_back(e.raw);
+            }
+            EXPECT_EQ(setkeys, items.size());
+            if (missing == 0) {
+                EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
+                EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
+            } else {
+                EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+                EXPECT_TRUE(r.Unconfirmed);
+                EXPECT_FALSE(r.Refused);
+                EXPECT_EQ(r.FailedKey, missing);
+                EXPECT_EQ(texts, std::vector<Bytes>{}) << "saved or reset without the key's answer";
+            }
+            sim->ClearFaults();
+        }
+    }
+}
+
+// An acknowledgement read on its own (after a plain write, or awaited by a key whose missing answer
+// is let pass) that begins after the collecting read's tries of pauses, but within a read's
+// first-byte deadline, is the printer's answer: the key is taken and the write saved, through both
+// ports.
+TEST_P(KeyEngineSimTest, AnAcknowledgementThatBeginsLateWithinTheFirstByteDeadlineIsTaken) {
+    ctx.Timing.ReadFirstByteMs = 1500;  // far from the answer's time on a loaded machine
+    const int late = CollectTries * ctx.Timing.CollectRetryPauseMs + 250;
+    ASSERT_LT(late + 500, ctx.Timing.ReadFirstByteMs);
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    for (KeyAckMode mode : {KeyAckMode::AfterRefusal, KeyAckMode::Ignored}) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE((which == 0 ? std::string("printer connection") : std::string("key command module")) +
+                         (mode == KeyAckMode::Ignored ? ", ignored" : ", after"));
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            sim->SetFault("setkey", Fault::Delay(late));
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+            KeyItem item = key;
+            item.Ack = mode;
+            KeyWriteRules rules;
+            rules.PauseMs = 0;
+            const KeyWriteResult r = RunKeyWrite(port, {{&item, KeyWireValue{5 + which, {}, {}}}}, rules);
+            EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
+            std::vector<Bytes> texts;
+            for (const LogEntry& e : Commands())
+                if (e.kind != CmdKind::SetKey) texts.push_back(e.raw);
+            EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
+            sim->ClearFaults();
+        }
     }
 }
 

@@ -174,7 +174,10 @@ TEST(KeyFrame, CollectingReadTakesExactlyTheAnswerWithinItsTries) {
             EXPECT_EQ(kept, c.kept);
         }
         const int tries = c.ok || c.drained ? waits - 1 : waits;  // then one look for a surplus
-        for (int i = 0; i < tries; ++i) EXPECT_EQ(waitTimes[static_cast<size_t>(i)], 50);
+        // The first try waits as a read waits for its first byte: an answer that begins late is
+        // still taken; the others wait the pause between tries.
+        for (int i = 0; i < tries; ++i)
+            EXPECT_EQ(waitTimes[static_cast<size_t>(i)], i == 0 ? timing.ReadFirstByteMs : 50);
         if (tries < waits) {
             EXPECT_EQ(waitTimes.back(), 0);
         }
