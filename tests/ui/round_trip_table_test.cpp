@@ -1042,22 +1042,9 @@ constexpr int kLateStoreMs = 200;
 // (issue 68, items 1 to 4). A listed cell that passes fails, so that the list is emptied as the
 constexpr const char* kShortWaitsAfterSilence =
     "key reads after a silent key wait short, and late answers are taken as later keys' values (item 1)";
-constexpr const char* kReadEndsAtMissingKey =
-    "the key read ends at the first key the printer does not answer, its quick tell of a frozen printer (item 1)";
 const std::map<std::string, std::string> kSlowMendedElsewhere = {
     {"TfrmWifiSetting_Mobile_2_18 lacks one", kShortWaitsAfterSilence},
     {"TfrmWifiSetting_Mobile_2_23 lacks one", kShortWaitsAfterSilence},
-    {"T_frmParaSet_K583_10 lacks one", kReadEndsAtMissingKey},
-    {"T_frmParaSet_JF615_11 lacks one", kReadEndsAtMissingKey},
-    {"T_frmParaSet_K715S_12 lacks one", kReadEndsAtMissingKey},
-    {"TfrmParaSet_M_IK__Special_QV_K715S_13 lacks one", kReadEndsAtMissingKey},
-    {"TfrmParaSet_M_IK__Special_QV_K715Q_14 lacks one", kReadEndsAtMissingKey},
-    {"TfrmParaSet_K583_2_15 lacks one", kReadEndsAtMissingKey},
-    {"TfrmSet_Bt_1_17 lacks one", kReadEndsAtMissingKey},
-    {"TfrmWifiSetting_Mobile_3_19 lacks one", kReadEndsAtMissingKey},
-    {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671_20 lacks one", kReadEndsAtMissingKey},
-    {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671_24 lacks one", kReadEndsAtMissingKey},
-    {"TfrmSet_Bt_1_25 lacks one", kReadEndsAtMissingKey},
 };
 
 struct SlowCase {
