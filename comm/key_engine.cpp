@@ -251,10 +251,9 @@ std::string KeyValueTraceText(const KeyItem& item, const KeyWireValue& value) {
     }
 }
 
-namespace {
-// No byte at all came for the key within its whole bound.
 bool SilentRead(const KeyReadResult& r) { return r.Silent && r.Status != KeyReadStatus::Got; }
-}  // namespace
+
+bool KeyReadFailed(const KeyReadResult& r) { return r.Status != KeyReadStatus::Got && !SilentRead(r); }
 
 KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& items,
                          const std::function<void(const KeyItem&, const KeyField&)>& show,
@@ -310,7 +309,7 @@ KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& item
             report.StatusLines.push_back(
                 StatusLine(*item, r.Status == KeyReadStatus::Failed ? "read failed" : "no answer"));
         }
-        bool stop = (item->StopReadOnMissing && (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing)) ||
+        bool stop = (item->StopReadOnFailed && KeyReadFailed(r)) ||
                     (item->StopReadOnUnshown && outcome == KeyItemOutcome::Unshown);
         if (after && !after(*item, outcome, r)) stop = true;
         // The window's rules first: a read they end asks nothing more.

@@ -188,7 +188,7 @@ struct KeyItem {
     KeyAckMode Ack = KeyAckMode::Counted;
     bool SecondAck = true;  // the rules' second acknowledgement applies to this key
     bool Secret = false;    // PIN or password: masked in status lines and traces
-    bool StopReadOnMissing = false;   // a failed or empty read ends the read
+    bool StopReadOnFailed = false;    // a read that failed (KeyReadFailed) ends the read
     bool StopReadOnUnshown = false;   // a value the converter cannot show ends the read
     bool Written = true;              // false: read only
     bool Read = true;                 // false: written only
@@ -282,6 +282,13 @@ public:
     virtual bool Do(const std::string& action) = 0;
     virtual void Pause(int ms) = 0;
 };
+
+// No byte at all came for the key within its whole bound: a printer that lacks the key (or one
+// that stopped, which PrinterSilenceRule tells).
+bool SilentRead(const KeyReadResult& r);
+// A read that brought no value although it was not silent: the request did not go out, the
+// connection dropped, or the answer was short or wrong. A key the printer lacks is no failure.
+bool KeyReadFailed(const KeyReadResult& r);
 
 // ---- read plan ----
 enum class KeyItemOutcome { Shown, Unshown, Nothing, Failed, Skipped };

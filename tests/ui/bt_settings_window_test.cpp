@@ -104,7 +104,9 @@ TEST(BtSettingsWindow, TheShowReadsTheSeededKeys) {
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 
-TEST(BtSettingsWindow, APairingByteOfNeitherCodeShowsCaptionBAndASilentNameKeyStopsTheRead) {
+// A name key that never answers is one the printer lacks: the read goes on with every later key,
+// says nothing and leaves the name empty.
+TEST(BtSettingsWindow, APairingByteOfNeitherCodeShowsCaptionBAndASilentNameKeyIsReadPast) {
     BtWindow h;
     h.StartModel();
     h.sim->SetKey(1, 106, {0x7F});
@@ -115,12 +117,13 @@ TEST(BtSettingsWindow, APairingByteOfNeitherCodeShowsCaptionBAndASilentNameKeySt
     s.StartModel();
     s.sim->SetFault("getkey:116", printer_sim::Fault::NoReply());
     s.Open();
-    EXPECT_EQ(s.BoxTexts(), std::vector<std::string>{s.ctx.Lang_Err_ReadData});
+    EXPECT_EQ(s.BoxTexts(), std::vector<std::string>{});
     EXPECT_EQ(s.Str("cmbBtState"), s.ctx.ZorvVar->BtStateRec.Caption0);  // read before the name
+    EXPECT_EQ(s.Str("edtBtName"), "");
     std::vector<int> asked;
     for (const auto& e : s.Commands())
         if (e.kind == CmdKind::GetKey) asked.push_back(e.keyId);
-    EXPECT_EQ(asked, (std::vector<int>{138, 116}));
+    EXPECT_EQ(asked, (std::vector<int>{138, 116, 105, 106, 115, 118}));
 }
 
 TEST(BtSettingsWindow, TheWriteSendsTheKeysInOrderThenSavesAndRestarts) {

@@ -77,8 +77,8 @@ struct KeyWindowRow {
     std::function<void(Context&, Sim&)> seed;
     std::string writeButton = "btnSet";
     std::string readButton = {};  // empty: the window reads when shown
-    // The keys a printer that answers no read is asked, in order (empty: every key of the read,
-    // the window's rules going on after the error).
+    // The keys a printer that answers no read is asked, in order: the first three of the read,
+    // after which the printer is taken for stopped (empty: not checked).
     std::vector<int> silentAsked = {};
     // The do actions of its write, in order.
     std::vector<std::string> actions = {};
@@ -91,9 +91,10 @@ struct KeyWindowRow {
     // Its own check speaks before the keys are checked (a Wi-Fi state to select): that message,
     // not the one of a Set with nothing to write.
     bool ownCheckFirst = false;
-    // A key of its read the printer may lack with the read going on by the window's rules (0:
-    // none; in most windows a key with no answer ends the read).
+    // A key in the middle of its read that the printer may lack, the read going on with the
+    // later keys (0: none), and the control of that key (empty: not checked).
     int lacking = 0;
+    std::string lackingControl = {};
 };
 
 void TypePin(QWidget* w) {
@@ -119,7 +120,7 @@ std::vector<KeyWindowRow> Rows() {
                                       {401, U32(60)}, {208, {8, 0}}, {207, {16, 0}}, {215, {0}}});
                         sim.SetCommandSet(1);
                     },
-                    "btnSet", {}, {105, 106}, {}});
+                    "btnSet", {}, {105, 106, 206}, {}});
     rows.push_back({"T_frmParaSet_JF615", "QV-JF615", "esc",
                     [](Context&, Sim& sim) {
                         SetKeys(sim, {{104, Padded("JF-PRN", 32)}, {105, Ascii("0000")}, {106, {1}}, {401, U32(30)},
@@ -141,14 +142,14 @@ std::vector<KeyWindowRow> Rows() {
                                       {203, {1}}, {215, {1}}, {304, {0}}, {301, {0}}});
                         sim.SetCommandSet(0);
                     },
-                    "btnSet", {}, {105, 312}, {Unlock, Save, Reset}});
+                    "btnSet", {}, {105, 312, 106}, {Unlock, Save, Reset}});
     rows.push_back({"TfrmParaSet_M_IK__Special_QV_K715Q", "QV-K715Q", "esc",
                     [](Context&, Sim& sim) {
                         SetKeys(sim, {{105, Ascii("8642")}, {106, {1}}, {206, {2}}, {203, {1}}, {400, U32(30)},
                                       {401, U32(120)}, {208, {24, 0}}, {207, {16, 0}}, {405, {3}}, {215, {1}},
                                       {301, {0}}});
                     },
-                    "btnSet", {}, {105, 105, 106}, {Unlock, Save, Reset}});
+                    "btnSet", {}, {105, 105, 106, 206}, {Unlock, Save, Reset}});
     rows.push_back({"TfrmParaSet_K583_2", "QV-K583", "cpcl",
                     [](Context& ctx, Sim& sim) {
                         ctx.ModelCap_0142020002 = 1;
@@ -165,7 +166,7 @@ std::vector<KeyWindowRow> Rows() {
                                       {304, {2}}});
                         sim.SetCommandSet(1);
                     },
-                    "btnWrite", {}, {206}, {Unlock, Save, Reset}});
+                    "btnWrite", {}, {206, 203, 215}, {Unlock, Save, Reset}});
     rows.push_back({"TfrmParaSet_R846PRO", "QV-R846PRO", "cpcl",
                     [](Context&, Sim& sim) {
                         sim.SetAckPolicy(printer_sim::AckPolicy::Always);
@@ -183,7 +184,7 @@ std::vector<KeyWindowRow> Rows() {
                         SetKeys(sim, {{138, {1}}, {116, Padded("PRN-BT", 32)}, {105, Ascii("4321")},
                                       {106, {static_cast<uint8_t>(std::stoi(codeA))}}, {115, {0}}, {118, {1}}});
                     },
-                    "btnSet", {}, {138}, {Unlock, Save, Reset}});
+                    "btnSet", {}, {138, 116, 105}, {Unlock, Save, Reset}});
     rows.push_back({"TfrmWifiSetting_Mobile_2", "QV-R846PRO", "cpcl", WifiKeys, "btnWrite", {}, {},
                     {Unlock, Save, Reset}});
     rows.push_back({"TfrmWifiSetting_Mobile_3", "QV-R846PRO", "cpcl",
@@ -191,7 +192,7 @@ std::vector<KeyWindowRow> Rows() {
                         WifiKeys(ctx, sim);
                         sim.SetAckPolicy(printer_sim::AckPolicy::Always);
                     },
-                    "btnWrite", {}, {120}, {Save, Reset}});
+                    "btnWrite", {}, {120, 124, 130}, {Save, Reset}});
     rows.push_back({"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "QV-R671", "cpcl",
                     [](Context& ctx, Sim& sim) {
                         WifiKeys(ctx, sim);
@@ -199,7 +200,7 @@ std::vector<KeyWindowRow> Rows() {
                         sim.SetValue("wifi_version", "V3.0");
                         ctx.ModelCap_0103160002 = ctx.ModelCap_0103250002 = 1;
                     },
-                    "btnWrite", {}, {113}, {Unlock, Save, Reset}});
+                    "btnWrite", {}, {113, 120, 124}, {Unlock, Save, Reset}});
     KeyWindowRow rfid{"TfrmRfidSet_M_SK__Special_QV_R671", "QV-R671", "esc",
                       [](Context& ctx, Sim& sim) {
                           LoadLanguageStrings(ctx);
@@ -220,6 +221,18 @@ std::vector<KeyWindowRow> Rows() {
         r.ownCheckFirst = name.rfind("TfrmWifiSetting_", 0) == 0;
         if (name == "TfrmParaSet_R846PRO") r.lacking = 118;
         if (name == "TfrmWifiSetting_Mobile_2") r.lacking = 151;
+        const std::map<std::string, std::pair<int, std::string>> lacking = {
+            {"T_frmParaSet_K583", {401, "ComboBox3"}},
+            {"T_frmParaSet_JF615", {401, "txtPowerDown"}},
+            {"T_frmParaSet_K715S", {203, "cmbPrintDensity"}},
+            {"TfrmParaSet_M_IK__Special_QV_K715S", {208, "txtFeedAfterLocation"}},
+            {"TfrmParaSet_M_IK__Special_QV_K715Q", {401, "ComboBox3"}},
+            {"TfrmParaSet_K583_2", {208, "txtFeedAfterLocation"}},
+            {"TfrmSet_Bt_1", {106, "cmbBtSimplePairing"}},
+            {"TfrmWifiSetting_Mobile_3", {125, "edtWifiSTA_Pwd"}},
+            {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", {133, "edtWifiSTA_DefGateway"}},
+        };
+        if (auto l = lacking.find(name); l != lacking.end()) std::tie(r.lacking, r.lackingControl) = l->second;
         if (name.find("K583") != std::string::npos || name.find("JF615") != std::string::npos ||
             name.find("K715") != std::string::npos) {
             if (name != "TfrmParaSet_K583_2") {
@@ -276,6 +289,25 @@ protected:
         if (!row.readButton.empty())
             if (QPushButton* read = Button(row.readButton)) read->click();
         h().sim->WaitUntilQuiet(10, 3000);
+    }
+    // What each control of the window shows, by object name.
+    std::map<std::string, std::string> Shown() {
+        std::map<std::string, std::string> shown;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            const std::string name = c->objectName().toStdString();
+            if (auto* e = qobject_cast<QLineEdit*>(c)) shown[name] += e->text().toStdString();
+            if (auto* l = qobject_cast<QLabel*>(c)) shown[name] += l->text().toStdString();
+            if (auto* b = qobject_cast<QComboBox*>(c))
+                shown[name] += std::to_string(b->currentIndex()) + ":" + b->currentText().toStdString();
+            if (auto* b = qobject_cast<QCheckBox*>(c)) shown[name] += b->isChecked() ? "1" : "0";
+        }
+        return shown;
+    }
+    // The printer without this key (in every area).
+    void Lack(int key) {
+        printer_sim::SimState st = h().sim->State();
+        for (auto& area : st.keys) area.second.erase(key);
+        h().sim->SetState(st);
     }
     // A fresh log and no boxes, then the write button.
     void ClickWrite() {
@@ -403,29 +435,19 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
 // a margin a loaded machine does not eat.
 TEST_P(KeyWindowFaults, APrinterThatAnswersLateReadsAndWritesAsOneThatAnswersAtOnce) {
     struct Run {
-        std::vector<std::string> shown, readBoxes, writes, writeBoxes;
+        std::map<std::string, std::string> shown;
+        std::vector<std::string> readBoxes, writes, writeBoxes;
         std::vector<Bytes> values;  // of the setkeys, in order
     };
     constexpr int kFirstByteMs = 600, kMarginMs = 200;
     auto run = [this](int delayMs, int lacking) {
         Prepare();
         h().ctx.Timing.ReadFirstByteMs = kFirstByteMs;
-        if (lacking) {
-            printer_sim::SimState st = h().sim->State();
-            for (auto& area : st.keys) area.second.erase(lacking);
-            h().sim->SetState(st);
-        }
+        if (lacking) Lack(lacking);
         if (delayMs > 0) h().sim->SetFault("getkey", Fault::Delay(delayMs));
         Run r;
         OpenAndRead();
-        for (QWidget* c : w->findChildren<QWidget*>()) {
-            const std::string name = c->objectName().toStdString();
-            if (auto* e = qobject_cast<QLineEdit*>(c)) r.shown.push_back(name + "=" + e->text().toStdString());
-            if (auto* l = qobject_cast<QLabel*>(c)) r.shown.push_back(name + "=" + l->text().toStdString());
-            if (auto* b = qobject_cast<QComboBox*>(c))
-                r.shown.push_back(name + "=" + std::to_string(b->currentIndex()) + ":" + b->currentText().toStdString());
-            if (auto* b = qobject_cast<QCheckBox*>(c)) r.shown.push_back(name + "=" + (b->isChecked() ? "1" : "0"));
-        }
+        r.shown = Shown();
         r.readBoxes = h().BoxTexts();
         ClickWrite();
         const std::vector<LogEntry> log = h().Commands();
@@ -450,6 +472,45 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersLateReadsAndWritesAsOneThatAnswersAtO
         }
         if (row.lacking == 0) break;
     }
+}
+
+// A working printer that lacks a key in the middle of the window's read is still asked every
+// later key, and shows each one's value as the printer holding every key does: no message, the
+// lacking key's control empty, and a Set with nothing changed writes what was read and nothing
+// for the lacking key.
+TEST_P(KeyWindowFaults, APrinterLackingAKeyInTheMiddleIsAskedAndShowsEveryLaterKey) {
+    if (row.lackingControl.empty()) GTEST_SKIP() << "no key of its read to leave out";
+    struct Run {
+        std::vector<int> asked;
+        std::map<std::string, std::string> shown;
+        std::vector<std::string> readBoxes, writes;
+    };
+    auto run = [this](int lacking) {
+        Prepare();
+        if (lacking) Lack(lacking);
+        Run r;
+        OpenAndRead();
+        r.asked = KeyReadsOf(h().Commands());
+        r.shown = Shown();
+        r.readBoxes = h().BoxTexts();
+        ClickWrite();
+        r.writes = KeyWritesOf(h().Commands());
+        return r;
+    };
+    const Run whole = run(0);
+    Run lacks = run(row.lacking);
+    EXPECT_EQ(lacks.asked, whole.asked);  // every key after the lacking one is asked, once each
+    EXPECT_EQ(lacks.readBoxes, std::vector<std::string>{});
+    const std::string lackingShows = lacks.shown[row.lackingControl];
+    EXPECT_TRUE(lackingShows.empty() || lackingShows == "-1:") << row.lackingControl << " shows " << lackingShows;
+    lacks.shown.erase(row.lackingControl);
+    std::map<std::string, std::string> others = whole.shown;
+    others.erase(row.lackingControl);
+    EXPECT_EQ(lacks.shown, others);
+    std::vector<std::string> written = whole.writes;
+    const std::string lackingKey = std::to_string(row.lacking) + "@";
+    std::erase_if(written, [&](const std::string& k) { return k.rfind(lackingKey, 0) == 0; });
+    EXPECT_EQ(lacks.writes, written);
 }
 
 TEST_P(KeyWindowFaults, AnUnlockSaveOrRestartThatDoesNotGoOutEndsInTheFailureMessage) {

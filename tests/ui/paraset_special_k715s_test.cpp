@@ -204,17 +204,27 @@ TEST(ParaSetSpecialK715S, AFailedKeyEndsTheReadAndIsReportedAsFailed) {
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 
-// A name that does not come (no answer, or a dropped connection) is a failed read: the read
-// stops and says so, and a write afterwards never sends a name it did not read.
-TEST(ParaSetSpecialK715S, AFailedNameReadEndsTheReadAndTheNameIsNotWritten) {
+// A name that does not come is not written afterwards unless the user gives one. A dropped
+// connection is a failed read: the read stops and says so. No answer is a name the printer
+// lacks: the read goes on with the later keys and says nothing.
+TEST(ParaSetSpecialK715S, ANameThatDoesNotComeIsNotWrittenAndOnlyADroppedReadEndsTheRead) {
     for (Fault f : {Fault::NoReply(), Fault::Drop()}) {
+        const bool dropped = f.dropConnection;
         K715SWindow h;
         h.Seed("QV-K715S");
         h.sim->SetFault("getkey:104", f);
         Window& w = h.Open();
-        EXPECT_EQ(h.Asked(), (std::vector<int>{105, 312, 106, 104}));
-        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
-        EXPECT_TRUE(w.Stopped());
+        if (dropped) {
+            EXPECT_EQ(h.Asked(), (std::vector<int>{105, 312, 106, 104}));
+            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+        } else {
+            const std::vector<int> asked = h.Asked();
+            ASSERT_GT(asked.size(), 4u);
+            EXPECT_EQ(std::vector<int>(asked.begin(), asked.begin() + 4), (std::vector<int>{105, 312, 106, 104}));
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), 301), 1);  // the last key of the plan
+            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
+        }
+        EXPECT_EQ(w.Stopped(), dropped);
         EXPECT_EQ(h.Str("txtBTName"), "");
         h.sim->ClearFaults();
         for (const char* c : {"cmbPaperType", "cmbStandBy", "ComboBox3", "ComboBox2", "cmbDensity", "ComboBox1",

@@ -1038,24 +1038,6 @@ const char* SlowPrinterName(SlowPrinter printer) {
 
 constexpr int kLateStoreMs = 200;
 
-// The cells that fail while their causes are mended apart from this sweep, each with its cause
-// (issue 68, items 1 to 4). A listed cell that passes fails, so that the list is emptied as the
-constexpr const char* kReadEndsAtMissingKey =
-    "the key read ends at the first key the printer does not answer, its quick tell of a frozen printer (item 1)";
-const std::map<std::string, std::string> kSlowMendedElsewhere = {
-    {"T_frmParaSet_K583_10 lacks one", kReadEndsAtMissingKey},
-    {"T_frmParaSet_JF615_11 lacks one", kReadEndsAtMissingKey},
-    {"T_frmParaSet_K715S_12 lacks one", kReadEndsAtMissingKey},
-    {"TfrmParaSet_M_IK__Special_QV_K715S_13 lacks one", kReadEndsAtMissingKey},
-    {"TfrmParaSet_M_IK__Special_QV_K715Q_14 lacks one", kReadEndsAtMissingKey},
-    {"TfrmParaSet_K583_2_15 lacks one", kReadEndsAtMissingKey},
-    {"TfrmSet_Bt_1_17 lacks one", kReadEndsAtMissingKey},
-    {"TfrmWifiSetting_Mobile_3_19 lacks one", kReadEndsAtMissingKey},
-    {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671_20 lacks one", kReadEndsAtMissingKey},
-    {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671_24 lacks one", kReadEndsAtMissingKey},
-    {"TfrmSet_Bt_1_25 lacks one", kReadEndsAtMissingKey},
-};
-
 struct SlowCase {
     size_t row;
     SlowPrinter printer;
@@ -1237,12 +1219,6 @@ void RunSlowCell(const RoundTripRow& row, const SlowCase& c) {
             for (const std::string& read : fast.reads)
                 if (read != lacking && !run->asked.count(read)) diff += std::string("  not asked ") + when + ": " + read + "\n";
     const std::string what = cell + (lacking.empty() ? "" : " (lacks " + lacking + ")");
-    const auto listed = kSlowMendedElsewhere.find(cell);
-    if (listed != kSlowMendedElsewhere.end()) {
-        if (diff.empty()) ADD_FAILURE() << "\"" << cell << "\" no longer fails: remove it from kSlowMendedElsewhere";
-        else std::cout << "mended elsewhere (" << listed->second << "): " << what << "\n" << diff;
-        return;
-    }
     if (!diff.empty()) ADD_FAILURE() << what << "\n" << diff;
 }
 

@@ -147,7 +147,9 @@ TEST(PlainWifiWindow, ThePasswordNeedsEightCharactersWithoutTheBlanksAroundIt) {
     }
 }
 
-TEST(PlainWifiWindow, TheReadEndsAtTheFirstFailedKey) {
+// A key the printer does not answer is one it lacks: the read goes on with every later key, says
+// nothing, and leaves that key's list empty.
+TEST(PlainWifiWindow, TheReadGoesOnPastAKeyThePrinterDoesNotAnswer) {
     PlainWifiWindow h;
     h.sim->SetKey(1, 120, {1});
     h.sim->SetKey(1, 124, PaddedKeyText("lab"));
@@ -156,9 +158,10 @@ TEST(PlainWifiWindow, TheReadEndsAtTheFirstFailedKey) {
     std::vector<int> asked;
     for (const auto& e : h.Commands())
         if (e.kind == CmdKind::GetKey) asked.push_back(e.keyId);
-    EXPECT_EQ(asked, (std::vector<int>{120, 124, 130}));
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    EXPECT_EQ(asked, (std::vector<int>{120, 124, 130, 129, 125, 122, 121, 128, 123}));
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
+    EXPECT_EQ(h.w->cmbWifiSTA_DHCP->currentIndex(), -1);
     EXPECT_EQ(h.w->txtWifiSTA_WifiName->text().toStdString(), "lab");
     EXPECT_EQ(h.w->cmbWifiMode->currentText().toStdString(), LangText(h.ctx, "Lang_WifiModeCaptionSTA"));
 }

@@ -224,7 +224,7 @@ TEST(ScanWifiWindow, OfTwoNamesThatShowAlikeThePickedOneGoesOutWithItsBytesAndMo
     }
 }
 
-TEST(ScanWifiWindow, TheReadShowsKey121AsPasswordNeededAndAccessPointModeAndEndsAtAFailedKey) {
+TEST(ScanWifiWindow, TheReadShowsKey121AsPasswordNeededAndAccessPointModeAndGoesOnPastAKeyItLacks) {
     ScanWifiWindow h;
     h.sim->SetKey(1, 113, {0x02, 0xAB, 0x00, 0x10, 0x20, 0x3F, 0, 0});
     h.sim->SetKey(1, 120, {1});  // AP in the swapped coding
@@ -245,8 +245,9 @@ TEST(ScanWifiWindow, TheReadShowsKey121AsPasswordNeededAndAccessPointModeAndEnds
     std::vector<int> asked;
     for (const auto& e : h.Commands())
         if (e.kind == CmdKind::GetKey) asked.push_back(e.keyId);
-    EXPECT_EQ(asked, (std::vector<int>{113, 120, 124, 130, 129}));
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_Err_ReadData});
+    EXPECT_EQ(asked, (std::vector<int>{113, 120, 124, 130, 129, 133, 121, 125, 122, 121, 128, 121, 123}));
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(h.w->edtWifiAP_Ip->text().toStdString(), "192.168.4.1");
     EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
 }
 

@@ -140,10 +140,12 @@ KeyReadReport TKeyParaFrame::ReadKeys(
     for (const KeyItem* k : items)
         if (k->Read && k->Wire == KeyWire::Text) unreadTexts_[k->Control] = FieldOf(*k).Text;
     std::vector<const KeyItem*> shownNow;
+    lackedLast_.clear();
     std::set<std::pair<std::string, uint16_t>> answered;  // a value came, or left out by their condition
     auto track = [this, &after, &shownNow, &answered](const KeyItem& k, KeyItemOutcome outcome,
                                                       const KeyReadResult& r) {
         if (outcome != KeyItemOutcome::Nothing && outcome != KeyItemOutcome::Failed) answered.insert({k.Control, k.Id});
+        else if (SilentRead(r)) lackedLast_.push_back(&k);
         if (k.Wire == KeyWire::Text && (outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Skipped))
             unreadTexts_.erase(k.Control);
         if (outcome == KeyItemOutcome::Shown) {
@@ -291,6 +293,12 @@ void TKeyParaFrame::ForgetUnshown(const std::vector<const KeyItem*>& items) {
         if (auto unread = unreadTexts_.find(k->Control); unread != unreadTexts_.end())
             unread->second = forgotten_[k->Control].Text;
     }
+}
+
+void TKeyParaFrame::ForgetLacked() { ForgetUnshown(lackedLast_); }
+
+void TKeyParaFrame::FilledAfterLacked(const std::string& control) {
+    std::erase_if(lackedLast_, [&](const KeyItem* k) { return k->Control == control; });
 }
 
 void TKeyParaFrame::AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip) {

@@ -127,6 +127,13 @@ protected:
     bool LeftEmptyByRead(const QComboBox* list) const;
     // After a read of items that ended with the window's error: see the header.
     void ForgetUnshown(const std::vector<const KeyItem*>& items);
+    // After a read that went on past keys the printer lacks (no byte came for them): their
+    // controls are emptied as ForgetUnshown empties them, so that nothing an earlier read or the
+    // window left there looks read, or is written as the printer's.
+    void ForgetLacked();
+    // A control that a window's own request filled after its key brought no byte (a PIN asked
+    // once more): ForgetLacked leaves it as it is.
+    void FilledAfterLacked(const std::string& control);
 
     // Form helpers: a row of a grid (label, control, tip; any may be null) at the next row.
     static void AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip = nullptr);
@@ -174,6 +181,7 @@ private:
     // the window then put there is not the printer's value
     std::map<std::pair<std::string, uint16_t>, KeyField> unanswered_;
     std::vector<std::string> shownLast_;         // the controls the last read showed a key in
+    std::vector<const KeyItem*> lackedLast_;     // the keys of the last read that brought no byte
     std::map<std::string, KeyField> forgotten_;  // control -> its state when ForgetUnshown emptied it
     bool shown_ = false;
     bool opened_ = false;  // FormShow has run

@@ -288,11 +288,10 @@ void TfrmParaSet_K583_2::RunRead() {
         const TConstVar codes;
         const KeyReadReport report =
             ReadKeys(port, items, [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
-                // A printer that does not answer fails the key as a failed read does.
-                if (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing) {
+                // A key the printer lacks (no byte came) is read past; a failed read ends the read.
+                if (outcome != KeyItemOutcome::Skipped && KeyReadFailed(r)) {
                     failed = true;
-                    if (k.Id == 312 || k.Id == 301 || k.Id == 304) ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
-                    else ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
+                    ReadFailedBox(k.Id);
                     return false;
                 }
                 const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
@@ -304,6 +303,11 @@ void TfrmParaSet_K583_2::RunRead() {
                 if (k.Id == 301 && got) snapshot_.CodePageText = std::to_string(r.Value.Number);
                 return true;
             });
+        // A printer that stopped answering fails the read as a failed key does.
+        if (report.Stopped && !failed) {
+            failed = true;
+            ReadFailedBox(report.EndedAt);
+        }
         // The machine code needs the port the read opened: ask it once more on its own.
         if (machineRow_ && !report.Ended && dev->OpenPort()) {
             bool ok = false;
@@ -321,6 +325,12 @@ void TfrmParaSet_K583_2::RunRead() {
     ShowSnapshot();
     // The snapshot shows what an earlier exchange left: after a failed read nothing of it stays.
     if (failed) ForgetUnshown(items);
+    else ForgetLacked();
+}
+
+void TfrmParaSet_K583_2::ReadFailedBox(uint16_t keyId) {
+    if (keyId == 312 || keyId == 301 || keyId == 304) ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
+    else ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
 }
 
 void TfrmParaSet_K583_2::ShowSnapshot() {

@@ -58,6 +58,9 @@ private:
     std::vector<KeyItem> KeyTable();
     void RunRead();
     void ShowSnapshot();
+    // "_Err_ReadData" of a failed read at this key: in the memo for the command-set and code-page
+    // keys (312, 301, 304), in an error box for the others.
+    void ReadFailedBox(uint16_t keyId);
     std::string Text(const char* key) const;
     // The row's control and its neighbours shown or hidden.
     void ShowRow(bool shown, std::initializer_list<QWidget*> widgets);

@@ -244,18 +244,19 @@ KeyReadReport TKeyCmdParaFrame::ReadSequence(
     const std::function<void(const KeyItem&, KeyItemOutcome, const KeyReadResult&)>& after, bool drainFirst) {
     requests_ = 0;
     stopped_ = false;
-    // A printer that does not answer fails the key as a failed read does.
+    // A key the printer lacks (no byte came) is no failure: the read goes on, and a printer that
+    // stopped is told by the engine's silence rule.
     KeyReadReport report = ReadKeys(
         port, items,
         [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
-            const bool missing = outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing;
-            if (missing && !noStop_.count(k.Control)) stopped_ = true;
+            if (KeyReadFailed(r) && outcome != KeyItemOutcome::Skipped && !noStop_.count(k.Control)) stopped_ = true;
             if (after) after(k, outcome, r);
             return !stopped_;
         },
         drainFirst);
     if (report.Stopped) stopped_ = true;  // the printer stopped answering
     if (stopped_) ForgetUnshown(items);
+    else ForgetLacked();
     return report;
 }
 
@@ -326,7 +327,10 @@ void TKeyCmdParaFrame::ReadPinAgainWhenEmpty(CmdKeyWholeTextPort& port, const Ke
                " (2)");
     ++requests_;
     const std::string again = port.ReadAgain(pin, area);
-    if (!again.empty()) edit->setText(QString::fromStdString(again));
+    if (!again.empty()) {
+        edit->setText(QString::fromStdString(again));
+        FilledAfterLacked(pin.Control);
+    }
 }
 
 uint32_t TKeyCmdParaFrame::Ticks() const { return ctx_.Clock ? ctx_.Clock->TickCount() : 0; }

@@ -6,9 +6,11 @@
 //   clears the status line after a finished read, tmCloseForm (100 ms) closes the window; all
 //   three are one-shot and created disabled.
 // - ReadSequence reads the items (bound with BindCmdKeys) on the port: before each item it shows "Reading <caption>..."
-//   in the status line (when the item has a caption) and counts the request; a read routine
-//   that fails (-1) or brings nothing sets the stop flag and every later item is skipped (items
-//   in NoStop excepted); a stopped read leaves nothing looking read (ForgetUnshown).
+//   in the status line (when the item has a caption) and counts the request; a read that fails
+//   (KeyReadFailed) sets the stop flag and every later item is skipped (items in NoStop
+//   excepted), and so does a printer that stopped answering (KeyReadReport::Stopped); a key the
+//   printer lacks (no byte) is read past and its control left empty (ForgetLacked); a stopped
+//   read leaves nothing looking read (ForgetUnshown).
 // - RunRead wraps the window's ReadParameters with the busy cursor: a read that did not finish
 //   shows its error text in an error box.
 // - Model tests of these windows: the framed test ("," + name + "," in the list) and the suffix

@@ -231,12 +231,15 @@ void TfrmSet_Bt_1::ReadAndShowBtSettings() {
         }
         const auto items = Select({138, 116, 105, 106, 115, 118});
         bool failed = false;
-        ReadKeys(port, items,
+        // A key the printer lacks (no byte came) is read past and shows nothing; a failed read
+        // ends the read, and so does a printer that stopped answering.
+        const KeyReadReport report = ReadKeys(
+            port, items,
                  [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
                      const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
+                     const bool lacked = SilentRead(r);
                      if (k.Id == 138) {
-                         // A printer that does not answer fails the state as a failed read does.
-                         if (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing) {
+                         if (KeyReadFailed(r)) {
                              ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
                              if (!ctx_.DeveloperMode) {
                                  failed = true;
@@ -244,10 +247,11 @@ void TfrmSet_Bt_1::ReadAndShowBtSettings() {
                              }
                          }
                          // For the developer the read goes on: the state is off.
-                         if (!got) SelectComboTextIfFound(cmbBtState, ctx_.ZorvVar->BtStateRec.Caption1);
+                         if (!got && !lacked) SelectComboTextIfFound(cmbBtState, ctx_.ZorvVar->BtStateRec.Caption1);
                          if (btSlots) btSlots->BtState = got && r.Value.Number != 0 ? 1 : 0;
                          return true;
                      }
+                     if (lacked) return true;
                      if (!got) {
                          ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
                          failed = true;
@@ -265,7 +269,12 @@ void TfrmSet_Bt_1::ReadAndShowBtSettings() {
                      }
                      return true;
                  });
+        if (report.Stopped && !failed) {
+            ctx_.GlobalVar->ShowMemoBox(ctx_.Lang_Err_ReadData);
+            failed = true;
+        }
         if (failed) ForgetUnshown(items);
+        else ForgetLacked();
     } catch (const std::exception& e) {
         dev->ClosePort();
         ShowExchangeException(ctx_, e);

@@ -91,12 +91,13 @@ void TfrmWifiSetting_Mobile_3::LoadUiTexts() {
 
 std::vector<KeyItem> TfrmWifiSetting_Mobile_3::KeyTable() {
     std::vector<KeyItem> t;
-    // Every write is acknowledged; the read ends at the first key that fails.
+    // Every write is acknowledged; the read ends at the first key whose read fails (a key the
+    // printer lacks is read past).
     auto add = [&](const char* control, uint16_t id, KeyWire wire, KeyConverter conv) -> KeyItem& {
         KeyItem& k = AddKeyItem(t, control, id, wire, std::move(conv), KeyAckMode::Counted);
         k.Length = wire == KeyWire::Text ? WifiTextKeyLength : wire == KeyWire::Bytes ? 4 : 1;
         k.SecondAck = false;
-        k.StopReadOnMissing = true;
+        k.StopReadOnFailed = true;
         return k;
     };
     auto sta = [this] { return StateOn() && StaMode(); };

@@ -282,7 +282,7 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::KeyTable()
         KeyItem& k = AddKeyItem(t, control, id, wire, std::move(conv), ack);
         k.Length = wire == KeyWire::Text ? WifiTextKeyLength : wire == KeyWire::Bytes ? 4 : 1;
         k.SecondAck = false;
-        k.StopReadOnMissing = true;
+        k.StopReadOnFailed = true;
         return k;
     };
     auto sta = [this] { return StateOn() && StaMode(); };
