@@ -1126,6 +1126,10 @@ SlowObserved ObserveSlow(const RoundTripRow& row, std::optional<SlowPrinter> slo
         // The window's pauses take their time, as the printer's answers do.
         hh.ctx.Clock = std::make_shared<SystemClock>();
         hh.ctx.Sleeper = std::make_shared<SystemSleeper>();
+        // The reads' bounds as the printer's own (the fast profile's leave a late answer 100 to
+        // 150 ms, which a loaded machine can take): a late answer comes halfway through them.
+        hh.ctx.Timing.ReadFirstByteMs = std::max(hh.ctx.Timing.ReadFirstByteMs, 1000);
+        hh.ctx.Timing.GetValPollMs = std::max(hh.ctx.Timing.GetValPollMs, 1000);
         if (slow) MakeSlow(hh, *slow, lacking);
         else if (!lacking.empty()) hh.sim->SetFault(lacking, printer_sim::Fault::NoReply());
         if (slow == SlowPrinter::StoresLate) hh.sim->SetFault("block_write", printer_sim::Fault::StoreLate(kLateStoreMs));
