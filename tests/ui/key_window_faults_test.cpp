@@ -229,7 +229,8 @@ std::vector<KeyWindowRow> Rows() {
             {"TfrmParaSet_M_IK__Special_QV_K715Q", {401, "ComboBox3"}},
             {"TfrmParaSet_K583_2", {208, "txtFeedAfterLocation"}},
             {"TfrmSet_Bt_1", {106, "cmbBtSimplePairing"}},
-            {"TfrmWifiSetting_Mobile_3", {125, "edtWifiSTA_Pwd"}},
+            // (a key its own check on Set does not require: without the station password it writes nothing)
+            {"TfrmWifiSetting_Mobile_3", {128, "edtWifiAP_Ip"}},
             {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", {133, "edtWifiSTA_DefGateway"}},
         };
         if (auto l = lacking.find(name); l != lacking.end()) std::tie(r.lacking, r.lackingControl) = l->second;

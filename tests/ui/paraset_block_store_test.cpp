@@ -171,8 +171,10 @@ TEST(ParaSetBlockSlowPrinter, AWriteStoredLateIsSavedAndOneNeverStoredIsNotOnceT
             } else {
                 EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
                 EXPECT_EQ(h.sim->ParamBlock(), sent);
-                // The last read-back is the first one that came after the store.
-                EXPECT_GE(reads.back().timeMs - writes[0].timeMs, lateMs);
+                // The last read-back is the first one that came after the store: it answered the
+                // block as sent, each one before it the block held.
+                EXPECT_EQ(reads.back().reply, sent);
+                for (size_t i = 0; i + 1 < reads.size(); ++i) EXPECT_EQ(reads[i].reply, c.seed) << i;
                 // ZNX4 stays open after a good write, with the block it sent.
                 EXPECT_EQ(h.w->isVisible(), std::string(c.className) == "T_frmParaSet_ZNX4");
             }
