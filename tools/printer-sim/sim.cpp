@@ -313,25 +313,36 @@ struct PrinterSim::Impl {
             AddNote(e, "not stored: fault");
             return reply;
         }
-        const SimState kept = state;
+        // Only what a late store can hold back is kept before the command (a copy of the whole
+        // state, stored objects and all, would cost every command what the largest store costs).
+        std::optional<Bytes> blockBefore;
+        std::optional<uint8_t> modeBefore;
+        std::optional<std::optional<std::string>> valueBefore;
+        if (e.kind == CmdKind::BlockWrite) {
+            blockBefore = state.paramBlock;
+        } else if (e.kind == CmdKind::SetVal) {
+            modeBefore = state.arabicMode;
+            auto v = state.values.find(e.name);
+            valueBefore = v == state.values.end() ? std::nullopt : std::optional<std::string>(v->second);
+        }
         Bytes reply = AnswerLocked(s, e);
         // What the write changed: a later write of a part replaces its store still waiting.
         std::vector<std::pair<std::string, std::function<void(SimState&)>>> changed;
-        if (e.kind == CmdKind::BlockWrite && state.paramBlock != kept.paramBlock) {
+        if (blockBefore && state.paramBlock != *blockBefore) {
             Bytes block = state.paramBlock;
-            state.paramBlock = kept.paramBlock;
+            state.paramBlock = std::move(*blockBefore);
             changed.emplace_back("block", [block](SimState& st) { st.paramBlock = block; });
-        } else if (e.kind == CmdKind::SetVal && state.arabicMode != kept.arabicMode) {
+        } else if (modeBefore && state.arabicMode != *modeBefore) {
             const uint8_t mode = state.arabicMode;
-            state.arabicMode = kept.arabicMode;
+            state.arabicMode = *modeBefore;
             changed.emplace_back("arabic_mode", [mode](SimState& st) { st.arabicMode = mode; });
-        } else if (e.kind == CmdKind::SetVal && state.values != kept.values) {
+        } else if (valueBefore) {
             auto now = state.values.find(e.name);
-            auto before = kept.values.find(e.name);
-            if (now != state.values.end() && (before == kept.values.end() || before->second != now->second)) {
+            const std::optional<std::string>& before = *valueBefore;
+            if (now != state.values.end() && (!before || *before != now->second)) {
                 const std::string name = e.name, value = now->second;
-                if (before == kept.values.end()) state.values.erase(now);
-                else now->second = before->second;
+                if (!before) state.values.erase(now);
+                else now->second = *before;
                 changed.emplace_back("value:" + name, [name, value](SimState& st) { st.values[name] = value; });
             }
         }
