@@ -239,6 +239,44 @@ TEST_F(SimTest, StoreLateFaultChangesTheStoreOnlyAfterItsDelay) {
     EXPECT_EQ(sim->ArabicMode(), 0);
 }
 
+// A printer busy while it stores: from the write until its late store is made, every block read
+// and getval is answered as the busy fault shapes it; then whole again, with what it stored. A
+// store the test replaces ends the busy spell with it.
+TEST_F(SimTest, StoreLateBusyShapesTheReadsUntilTheStoreIsMade) {
+    constexpr int kLateMs = 1000;
+    const Bytes write = Hex("12 63");
+    const Bytes getArabic = TextCommand("getval \"arabic_mode\"");
+    StartSim("esc");
+    sim->SetArabicMode(2);
+    Connect();
+    const Bytes held = Exchange(kBlockRead, 256);
+    ASSERT_TRUE(BlockValid(held));
+    Bytes changed = held;
+    changed[28] = static_cast<uint8_t>(changed[28] + 1);
+    printer_sim::FixBlockChecksum(changed);
+    sim->SetFault("block_write", Fault::StoreLateBusy(kLateMs, Fault::Short(100)));
+    EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty());
+    EXPECT_EQ(Entry(CmdKind::BlockWrite).note, "stored late: 1000 ms");
+    // Busy: the block held, 100 bytes short; a getval of any value gets the same fault.
+    EXPECT_EQ(Exchange(kBlockRead, 256, 300), Bytes(held.begin(), held.begin() + 156));
+    EXPECT_EQ(Entry(CmdKind::BlockRead, 1).note, "busy storing");
+    EXPECT_TRUE(Exchange(getArabic, 1, 150).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLateMs + 100));
+    EXPECT_EQ(Exchange(kBlockRead, 256), changed);
+    EXPECT_EQ(Entry(CmdKind::BlockRead, 2).note, "");
+    EXPECT_EQ(Exchange(getArabic, 1), Bytes{2});
+
+    // The Arabic mode, busy with the default fault (nothing answered); the test's own mode ends it.
+    sim->SetFault("setval:arabic_mode", Fault::StoreLateBusy(kLateMs));
+    client.Send(TextCommand("setval \"arabic_mode\" \"0\""));
+    ASSERT_TRUE(WaitCommands(7));
+    EXPECT_TRUE(Exchange(getArabic, 1, 150).empty());
+    EXPECT_TRUE(Exchange(kBlockRead, 256, 150).empty());
+    sim->SetArabicMode(3);
+    EXPECT_EQ(Exchange(getArabic, 1), Bytes{3});
+    EXPECT_EQ(Exchange(kBlockRead, 256), changed);
+}
+
 TEST_F(SimTest, DropConnectionFaultClosesInsteadOfAnswering) {
     StartSim("esc");
     Connect();

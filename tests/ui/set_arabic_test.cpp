@@ -134,15 +134,18 @@ TEST_F(SetArabicTest, SetSaysSavedOnlyWhenThePrinterAnswersTheReadBack) {
         const std::vector<LogEntry> commands = h.Commands();
         // A refusal that comes late is seen in the read back's answer: the read back may go out.
         const bool refused = c.key && std::string(c.key) == "Lang_WriteRefused";
+        // An unanswered read back is asked again until the printer has had its store time.
         ASSERT_FALSE(commands.empty());
         if (!refused) {
-            ASSERT_EQ(commands.size(), 2u);
+            ASSERT_GE(commands.size(), 2u);
+        }
+        if (!c.key) {
+            EXPECT_EQ(commands.size(), 2u);
         }
         EXPECT_EQ(commands[0].kind, CmdKind::SetVal);
         EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"3\""));
-        if (commands.size() == 2) {
-            EXPECT_EQ(commands[1].raw, ProtocolTextCommand("getval \"arabic_mode\""));
-        }
+        for (size_t i = 1; i < commands.size(); ++i)
+            EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\"")) << i;
         const std::string want = c.key ? LangText(ctx, c.key) : SuccessText();
         EXPECT_FALSE(want.empty());
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{want});
@@ -251,6 +254,28 @@ TEST_F(SetArabicTest, AModeStoredLateIsSaved) {
         EXPECT_GE(commands.back().timeMs - commands[0].timeMs, lateMs);
         EXPECT_EQ(commands.back().reply, std::vector<uint8_t>{0});
     }
+}
+
+// A printer busy while it stores the mode answers its reads with nothing until the store is made:
+// the read-backs that bring nothing are asked again within the store time, and the one after the
+// store shows the write saved.
+TEST_F(SetArabicTest, AModeStoredLateByAPrinterBusyWhileStoringIsSaved) {
+    h.Start("QV-G651");
+    h.sim->SetArabicMode(2);
+    Open([&](T_frmSetArabic& w) {
+        h.ClearLogAndBoxesWhenQuiet();
+        h.sim->SetFault("setval:arabic_mode", printer_sim::Fault::StoreLateBusy(300));
+        w.rdoTrans[0]->click();
+        w.btnSet->click();
+    });
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{SuccessText()});
+    EXPECT_EQ(h.sim->ArabicMode(), 0);
+    const std::vector<LogEntry> commands = h.Commands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"0\""));
+    for (size_t i = 1; i < commands.size(); ++i)
+        EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\"")) << i;
+    EXPECT_EQ(commands.back().reply, std::vector<uint8_t>{0});
 }
 
 TEST_F(SetArabicTest, SetWritesTheChosenIndexAsTextAndShowsTheRestartText) {
