@@ -132,6 +132,35 @@ TEST(ParaSetBlockSlowPrinter, ABlockAnswerThatBeginsAfterTheFirstTrysDeadlineIsR
     }
 }
 
+// ---- a block answer in pieces ----
+// A printer on a slow link sends its block in pieces (four, 100 ms apart): the window reads the
+// block whole, and the read-back after its write, in pieces too, shows the write saved.
+TEST(ParaSetBlockSlowPrinter, ABlockInPiecesIsReadAndReadBackWhole) {
+    for (const StoreWindow& c : Windows()) {
+        SCOPED_TRACE(NameOf(c));
+        StoreOpened h;
+        const size_t quarter = c.seed.size() / 4;
+        h.Start(c.model, c.seed, c.profile, c.family);
+        if (c.prepare) c.prepare(h);
+        h.ctx.Timing.ReadFirstByteMs = 1000;  // each piece comes long before a try's deadline
+        h.sim->SetFault("block_read", printer_sim::Fault::Split({quarter, quarter, quarter}, 100));
+        h.w.reset(h.factory->Create(h.ctx, c.className));
+        ASSERT_NE(h.w, nullptr);
+        h.w->show();
+        EXPECT_TRUE(h.BoxTexts().empty()) << ::testing::PrintToString(h.BoxTexts());
+        ASSERT_TRUE(h.Frame().HasBlock());
+        EXPECT_EQ(h.Frame().Block(), c.seed);
+        h.sim->WaitUntilQuiet(10, 3000);
+        h.sim->ClearLog();
+        h.ChangePinAndSet();
+        const std::vector<LogEntry> writes = h.OfKind(CmdKind::BlockWrite);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(h.sim->ParamBlock(), writes[0].value);
+        EXPECT_EQ(h.OfKind(CmdKind::BlockRead).size(), 1u);
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    }
+}
+
 // ---- a printer that stores the block late, or never ----
 
 TEST(ParaSetBlockSlowPrinter, AWriteStoredLateIsSavedAndOneNeverStoredIsNotOnceTheStoreTimeIsUp) {
