@@ -240,26 +240,31 @@ int BlockRequests(printer_sim::PrinterSim& sim, const Bytes& request) {
     return requests;
 }
 
-// A printer whose block answer begins only after the first try's deadline is a working printer:
-// the next try reads it, in every module and read routine, with the one request.
-TEST_F(ParamBlockSim, ABlockAnswerThatBeginsAfterTheFirstTrysDeadlineIsRead) {
+// Every block read routine with the printer of its module: the block's length and the request.
+struct BlockReadRoutine {
+    const char* name;
+    const char* profile;
+    int cmdFamily;
+    size_t length;
+    BlockReadCall read;
+    Bytes request;
+};
+std::vector<BlockReadRoutine> ReadRoutines() {
     const Bytes dc2b = {0x12, 0x62}, zzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A};
-    struct Case {
-        const char* name;
-        const char* profile;
-        int cmdFamily;
-        size_t length;
-        BlockReadCall read;
-        Bytes request;
-    };
-    const Case cases[] = {
+    return {
         {"ESC 256", "esc", 0, 256, Read256With(EscReadParamBlock256), dc2b},
         {"ESC 256, sum test off", "esc", 0, 256, ReadEsc256Unchecked, dc2b},
         {"ESC of the block length, 512", "esc512", 0, 512, ReadVariable, dc2b},
+        {"ESC of the block length, 256", "esc", 0, 256, ReadVariable, dc2b},
         {"CPCL", "cpcl", 3, 256, Read256With(CpclReadParamBlock), dc2b},
         {"TSPL", "tspl", 1, 256, Read256With(TsplReadParamBlock), zzzcr},
     };
-    for (const Case& c : cases) {
+}
+
+// A printer whose block answer begins only after the first try's deadline is a working printer:
+// the next try reads it, in every module and read routine, with the one request.
+TEST_F(ParamBlockSim, ABlockAnswerThatBeginsAfterTheFirstTrysDeadlineIsRead) {
+    for (const BlockReadRoutine& c : ReadRoutines()) {
         SCOPED_TRACE(c.name);
         Start(c.profile, c.cmdFamily);
         ctx.ParaBlockLength = static_cast<int>(c.length);
@@ -282,40 +287,24 @@ TEST_F(ParamBlockSim, ABlockAnswerThatBeginsAfterTheFirstTrysDeadlineIsRead) {
 // read routine, with the one request: the pieces come 100 ms apart, each well within a try's
 // first-byte deadline, and the tries and top-ups of the read take them one by one.
 TEST_F(ParamBlockSim, ABlockInPiecesIsReadWhole) {
-    const Bytes dc2b = {0x12, 0x62}, zzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A};
-    struct Case {
-        const char* name;
-        const char* profile;
-        int cmdFamily;
-        size_t length;
-        BlockReadCall read;
-        Bytes request;
-        std::vector<size_t> pieces;  // the sizes of all pieces but the last
-    };
-    const Case cases[] = {
-        {"512, 100 + 412", "esc512", 0, 512, ReadVariable, dc2b, {100}},
-        {"512, 200 + 312", "esc512", 0, 512, ReadVariable, dc2b, {200}},
-        {"512, 256 + 100 + 156", "esc512", 0, 512, ReadVariable, dc2b, {256, 100}},
-        {"512, 4 x 128", "esc512", 0, 512, ReadVariable, dc2b, {128, 128, 128}},
-        {"256 of the block length, 4 x 64", "esc", 0, 256, ReadVariable, dc2b, {64, 64, 64}},
-        {"ESC 256, 4 x 64", "esc", 0, 256, Read256With(EscReadParamBlock256), dc2b, {64, 64, 64}},
-        {"ESC 256, sum test off, 100 + 156", "esc", 0, 256, ReadEsc256Unchecked, dc2b, {100}},
-        {"CPCL, 4 x 64", "cpcl", 3, 256, Read256With(CpclReadParamBlock), dc2b, {64, 64, 64}},
-        {"TSPL, 4 x 64", "tspl", 1, 256, Read256With(TsplReadParamBlock), zzzcr, {64, 64, 64}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Start(c.profile, c.cmdFamily);
-        ctx.ParaBlockLength = static_cast<int>(c.length);
-        ctx.Timing.ReadFirstByteMs = 1000;  // every piece comes long before: no deadline is waited out
-        const Bytes stored = Block(c.length, 13);
-        sim->SetParamBlock(stored, false);
-        sim->SetFault("block_read", Fault::Split(c.pieces, 100));
-        Bytes got;
-        EXPECT_EQ(c.read(ctx, got), "OK");
-        EXPECT_EQ(got, stored);
-        EXPECT_EQ(BlockRequests(*sim, c.request), 1);
-        sim->Stop();
+    // The sizes of all pieces but the last, by the block's length.
+    const std::vector<std::vector<size_t>> pieces512 = {{100}, {200}, {256, 100}, {128, 128, 128}};
+    const std::vector<std::vector<size_t>> pieces256 = {{100}, {64, 64, 64}};
+    for (const BlockReadRoutine& c : ReadRoutines()) {
+        for (const std::vector<size_t>& pieces : c.length == 512 ? pieces512 : pieces256) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces " + ::testing::PrintToString(pieces) + " and the rest");
+            Start(c.profile, c.cmdFamily);
+            ctx.ParaBlockLength = static_cast<int>(c.length);
+            ctx.Timing.ReadFirstByteMs = 1000;  // every piece comes long before: no deadline is waited out
+            const Bytes stored = Block(c.length, 13);
+            sim->SetParamBlock(stored, false);
+            sim->SetFault("block_read", Fault::Split(pieces, 100));
+            Bytes got;
+            EXPECT_EQ(c.read(ctx, got), "OK");
+            EXPECT_EQ(got, stored);
+            EXPECT_EQ(BlockRequests(*sim, c.request), 1);
+            sim->Stop();
+        }
     }
 }
 

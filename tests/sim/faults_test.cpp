@@ -20,6 +20,13 @@ bool BlockValid(const Bytes& b) {
     return b[254] == (s & 0xFF) && b[255] == (s >> 8);
 }
 
+// The block with one byte one higher, its sum fixed.
+Bytes WithByteChanged(Bytes block, size_t at) {
+    block[at] = static_cast<uint8_t>(block[at] + 1);
+    printer_sim::FixBlockChecksum(block);
+    return block;
+}
+
 TEST_F(SimTest, ReplyFaultsChangeWhatTheClientReceives) {
     StartSim("esc");
     Connect();
@@ -142,9 +149,7 @@ TEST_F(SimTest, NotStoredFaultTakesAWriteAndKeepsWhatThePrinterHeld) {
         Connect();
         const Bytes held = Exchange(read, 256);
         ASSERT_TRUE(BlockValid(held));
-        Bytes changed = held;
-        changed[28] = static_cast<uint8_t>(changed[28] + 1);
-        printer_sim::FixBlockChecksum(changed);
+        const Bytes changed = WithByteChanged(held, 28);
         sim->SetFault("block_write", Fault::NotStored());
         EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty()) << "a block write has no answer";
         const LogEntry e = Entry(CmdKind::BlockWrite);
@@ -184,9 +189,7 @@ TEST_F(SimTest, StoreLateFaultChangesTheStoreOnlyAfterItsDelay) {
         Connect();
         const Bytes held = Exchange(read, 256);
         ASSERT_TRUE(BlockValid(held));
-        Bytes changed = held;
-        changed[28] = static_cast<uint8_t>(changed[28] + 1);
-        printer_sim::FixBlockChecksum(changed);
+        const Bytes changed = WithByteChanged(held, 28);
         sim->SetFault("block_write", Fault::StoreLate(kLateMs));
         EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty()) << "a block write has no answer";
         const LogEntry e = Entry(CmdKind::BlockWrite);
@@ -251,9 +254,7 @@ TEST_F(SimTest, StoreLateBusyShapesTheReadsUntilTheStoreIsMade) {
     Connect();
     const Bytes held = Exchange(kBlockRead, 256);
     ASSERT_TRUE(BlockValid(held));
-    Bytes changed = held;
-    changed[28] = static_cast<uint8_t>(changed[28] + 1);
-    printer_sim::FixBlockChecksum(changed);
+    const Bytes changed = WithByteChanged(held, 28);
     sim->SetFault("block_write", Fault::StoreLateBusy(kLateMs, Fault::Short(100)));
     EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty());
     EXPECT_EQ(Entry(CmdKind::BlockWrite).note, "stored late: 1000 ms");

@@ -53,6 +53,14 @@ std::vector<StoreWindow> Windows() {
 
 std::string NameOf(const StoreWindow& w) { return std::string(w.className) + " (" + w.model + ")"; }
 
+// The first window of the class.
+StoreWindow WindowOf(const std::string& className) {
+    for (const StoreWindow& c : Windows())
+        if (c.className == className) return c;
+    ADD_FAILURE() << className;
+    return Windows().front();
+}
+
 // The 16-bit sum of bytes 0 .. L-3, as the protocol defines the block's sum.
 unsigned SumOf(const Bytes& b) {
     unsigned sum = 0;
@@ -265,9 +273,8 @@ TEST(ParaSetBlockSlowPrinter, AWriteStoredLateByAPrinterBusyWhileStoringIsSaved)
 // Escape during the read-backs of a printer busy while it stores ends them at once: the window
 // closes, no read-back goes out after it, and nothing says the settings were saved.
 TEST(ParaSetBlockSlowPrinter, EscapeEndsTheReadBacksOfAPrinterBusyWhileStoring) {
-    const std::vector<StoreWindow> windows = Windows();
     StoreOpened h;
-    h.Open(windows.front());
+    h.Open(WindowOf("T_frmParaSet_G784"));
     if (::testing::Test::HasFatalFailure()) return;
     // A store time and a store far beyond what the way out takes: it is the stop that ends them.
     h.ctx.Timing.StoreWaitMs = 20000;
@@ -305,18 +312,14 @@ TEST(ParaSetBlockSlowPrinter, EscapeEndsTheReadBacksOfAPrinterBusyWhileStoring) 
 // saved and the window shows the name as stored; a second write that puts the name back, which the
 // printer ignores, is told it was not saved.
 TEST(ParaSetBlockSlowPrinter, Znx4HoldsTheBlockReadBackAfterAWrite) {
-    const std::vector<StoreWindow> windows = Windows();
-    const StoreWindow* znx4 = nullptr;
-    for (const StoreWindow& c : windows)
-        if (std::string(c.className) == "T_frmParaSet_ZNX4") znx4 = &c;
-    ASSERT_NE(znx4, nullptr);
+    const StoreWindow znx4 = WindowOf("T_frmParaSet_ZNX4");
     StoreOpened h;
-    h.Open(*znx4);
+    h.Open(znx4);
     if (::testing::Test::HasFatalFailure()) return;
     constexpr size_t kName = 44, kNameWidth = 16;  // the name's bytes
     int written = 0;
     printer_sim::PrinterSim& sim = *h.sim;
-    StoreBlockInOwnForm(sim, znx4->writeRequest, znx4->seed.size(), [&written, &sim](Bytes& b) {
+    StoreBlockInOwnForm(sim, znx4.writeRequest, znx4.seed.size(), [&written, &sim](Bytes& b) {
         if (written++ > 0) {
             b = sim.ParamBlock();  // the second write is ignored
             return;
@@ -351,13 +354,8 @@ TEST(ParaSetBlockSlowPrinter, Znx4HoldsTheBlockReadBackAfterAWrite) {
 // ZNX4 stays open: a second Set to the printer that stores late is judged against the block of
 // the first (the settings as they are now).
 TEST(ParaSetBlockSlowPrinter, Znx4StaysOpenAndASecondWriteStoredLateIsSavedToo) {
-    const std::vector<StoreWindow> windows = Windows();
-    const StoreWindow* znx4 = nullptr;
-    for (const StoreWindow& c : windows)
-        if (std::string(c.className) == "T_frmParaSet_ZNX4") znx4 = &c;
-    ASSERT_NE(znx4, nullptr);
     StoreOpened h;
-    h.Open(*znx4);
+    h.Open(WindowOf("T_frmParaSet_ZNX4"));
     if (::testing::Test::HasFatalFailure()) return;
     h.sim->SetFault("block_write", printer_sim::Fault::StoreLate(200));
     h.ChangePinAndSet();

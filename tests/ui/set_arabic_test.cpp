@@ -224,58 +224,48 @@ TEST_F(SetArabicTest, AModeReadBackAsItWasWhereTheUserChoseAnotherIsNotSaved) {
 }
 
 // A printer that takes the mode and stores it a moment later: the read-back that still shows the
-// held mode is asked again, and the one after the store shows the write saved.
+// held mode, or that brings nothing from a printer busy while it stores, is asked again, and the
+// one after the store shows the write saved.
 TEST_F(SetArabicTest, AModeStoredLateIsSaved) {
     h.Start("QV-G651");
-    for (int lateMs : {150, 300}) {
-        SCOPED_TRACE(lateMs);
+    struct Case {
+        const char* name;
+        printer_sim::Fault fault;
+        int lateMs;
+        std::vector<uint8_t> heldAnswer;  // what a read-back before the store answers
+    };
+    const Case cases[] = {
+        {"150 ms late", printer_sim::Fault::StoreLate(150), 150, {2}},
+        {"300 ms late", printer_sim::Fault::StoreLate(300), 300, {2}},
+        {"300 ms late, busy while it stores", printer_sim::Fault::StoreLateBusy(300), 300, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         h.sim->ClearFaults();
         h.sim->SetArabicMode(2);
         Open([&](T_frmSetArabic& w) {
             h.ClearLogAndBoxesWhenQuiet();
-            h.sim->SetFault("setval:arabic_mode", printer_sim::Fault::StoreLate(lateMs));
+            h.sim->SetFault("setval:arabic_mode", c.fault);
             w.rdoTrans[0]->click();
             w.btnSet->click();
         });
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{SuccessText()});
         EXPECT_EQ(h.sim->ArabicMode(), 0);
         const std::vector<LogEntry> commands = h.Commands();
-        // The write, then its read-backs: those before the store answered the mode held (a loaded
-        // machine may make the first one come after the store already).
+        // The write, then its read-backs: those before the store answered the mode held, or
+        // nothing (a loaded machine may make the first one come after the store already).
         ASSERT_GE(commands.size(), 2u);
         EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"0\""));
         for (size_t i = 1; i < commands.size(); ++i) {
             EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\""));
             if (i + 1 < commands.size()) {
-                EXPECT_EQ(commands[i].reply, std::vector<uint8_t>{2}) << i;
+                EXPECT_EQ(commands[i].reply, c.heldAnswer) << i;
             }
         }
         // The last read-back came after the store and answered the new mode.
-        EXPECT_GE(commands.back().timeMs - commands[0].timeMs, lateMs);
+        EXPECT_GE(commands.back().timeMs - commands[0].timeMs, c.lateMs);
         EXPECT_EQ(commands.back().reply, std::vector<uint8_t>{0});
     }
-}
-
-// A printer busy while it stores the mode answers its reads with nothing until the store is made:
-// the read-backs that bring nothing are asked again within the store time, and the one after the
-// store shows the write saved.
-TEST_F(SetArabicTest, AModeStoredLateByAPrinterBusyWhileStoringIsSaved) {
-    h.Start("QV-G651");
-    h.sim->SetArabicMode(2);
-    Open([&](T_frmSetArabic& w) {
-        h.ClearLogAndBoxesWhenQuiet();
-        h.sim->SetFault("setval:arabic_mode", printer_sim::Fault::StoreLateBusy(300));
-        w.rdoTrans[0]->click();
-        w.btnSet->click();
-    });
-    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{SuccessText()});
-    EXPECT_EQ(h.sim->ArabicMode(), 0);
-    const std::vector<LogEntry> commands = h.Commands();
-    ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"0\""));
-    for (size_t i = 1; i < commands.size(); ++i)
-        EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\"")) << i;
-    EXPECT_EQ(commands.back().reply, std::vector<uint8_t>{0});
 }
 
 TEST_F(SetArabicTest, SetWritesTheChosenIndexAsTextAndShowsTheRestartText) {

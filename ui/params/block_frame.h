@@ -68,6 +68,8 @@ public:
     bool HasBlock() const { return !block_.empty(); }
     const std::vector<uint8_t>& Block() const { return block_; }
     const CodecEnv& Env() const { return env_; }
+    // The service the window reads and writes its block with.
+    BlockService Service() const { return def_.Service; }
 
     // Published methods, wired to the form's events.
     void FormShow();
