@@ -32,10 +32,11 @@
 //     frozen at once and one whose connect never completes; bound 200 ms. And the time from then
 //     to the first box, the failure message, against the bound of what the gate and the window
 //     that opens ask the printer first: for the frozen printer the gate's reads (the command set,
-//     the machine code) and the window's read as its plan has it (a block read with its family's
-//     tries and top-ups, a key window's or a named-value window's reads up to the rule that tells
-//     a frozen printer, one reply's read for the others); for the unreachable one the gate's
-//     connect (where the gate opens the port) and the window's own.
+//     the machine code) and the window's read as its plan has it (a block window's block read by
+//     the read service the window itself has, with that read's tries and top-ups; a key window's
+//     or a named-value window's reads up to the rule that tells a frozen printer; one reply's read
+//     for the others); for the unreachable one the gate's connect (where the gate opens the port)
+//     and the window's own.
 //   - transfer windows: the window's own path, from the click on Cancel or on the window's close
 //     (posted to the window as the window system posts them) to the idle or closed window, the
 //     printer stopped reading after 60 KB of a 300 KB download with the system's own socket
@@ -47,7 +48,8 @@
 //
 //   build/bench/waits_bench [--quick]   (--quick leaves out the two 85 s CRC-chunk figures;
 //                                        --windows runs the windows at their open and the
-//                                        tool buttons alone)
+//                                        tool buttons alone; both runs end with "every bound
+//                                        met" or what was missed)
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -93,6 +95,7 @@
 #include "comm/printer_selection.h"
 #include "comm/tool_launch_rules.h"
 #include "ui/main/frm_main_mobile.h"
+#include "ui/params/block_frame.h"
 #include "ui/transfer/frm_dlf.h"
 
 namespace {
@@ -728,11 +731,12 @@ bool FontListWindowStop() {
     return Figure(std::string("  font list window, Stop") + (idle ? "" : " (never idle)"), ms, kStopBoundMs);
 }
 
-// The worst close of each window of the factory at its open (way_out_probe.h).
-bool WindowOpenCloses() {
+// The worst close of each window of the factory at its open (way_out_probe.h); the number of
+// windows that missed their bound.
+int WindowOpenCloses() {
     using namespace way_out_probe;
     std::printf("windows at their open: the worst close or Escape\n");
-    bool ok = true;
+    int missed = 0;
     const TimingProfile system;
     for (const OpenRow& row : OpenRows()) {
         if (row.window == "T_frmMain_Mobile") continue;  // the program itself
@@ -749,10 +753,11 @@ bool WindowOpenCloses() {
             std::printf("  %-46s no exchange at the open\n", row.window.c_str());
             continue;
         }
-        ok = Figure("  " + row.window + (failure.empty() ? "" : " (" + failure + ")"), static_cast<double>(worst),
-                    kStopBoundMs) && failure.empty() && ok;
+        if (!(Figure("  " + row.window + (failure.empty() ? "" : " (" + failure + ")"), static_cast<double>(worst),
+                     kStopBoundMs) && failure.empty()))
+            ++missed;
     }
-    return ok;
+    return missed;
 }
 
 // The tool button of the main window that opens the window ("" for none).
@@ -813,6 +818,7 @@ struct ButtonWait {
     // What the basic-information gate asks the printer before the window opens, by the rules for
     // the selected model: whether it opens the port, reads the command set, reads the machine code.
     bool gateOpens = false, gateReadsCmdSet = false, gateReadsMachineCode = false;
+    std::optional<BlockService> blockRead;  // a block window: the service it reads its block with
 };
 
 // The main window on the row's printer, the printer frozen at once or behind a port whose
@@ -872,6 +878,7 @@ ButtonWait ClickAndWait(const way_out_probe::OpenRow& row, const std::string& bu
     h.factory->onShow = [&](QWidget* w) {
         tool = w;
         out.opened = w->metaObject()->className();
+        if (auto* frame = qobject_cast<TBlockParaFrame*>(w)) out.blockRead = frame->Service();
         look();
         // Its first exchange, up to its first box (or until it has been quiet a while).
         Clock::time_point quietFrom = Clock::now();
@@ -912,16 +919,30 @@ constexpr double kBoundGetValMs = 100 + 2000 + kIdleGapMs;
 // A frozen printer is told by two silent reads in a row and one more ask of a key it answered
 // before: three reads of the plan, each with its own whole wait.
 constexpr int kFrozenPlanReads = 3;
-// A block read: 200 ms after the request, the tries of the family's read-with-retries (each
-// within the first-byte deadline and an idle gap, and 100 ms after it), then 150 ms (ESC; 50 ms
-// CPCL and TSPL) before the top-up, which a printer that sent nothing gets too (its buffer's last
-// two bytes are zero): as many tries again, and for CPCL one more top-up of two tries.
+// A 256-byte block read: 200 ms after the request, the tries of the family's read-with-retries
+// (each within the first-byte deadline and an idle gap, and 100 ms after it), then 150 ms (ESC;
+// 50 ms CPCL and TSPL) before the top-up, which a printer that sent nothing gets too (its
+// buffer's last two bytes are zero): as many tries again, and for CPCL one more top-up of two tries.
 constexpr double BoundReadTriesMs(int tries) { return tries * (kFirstByteMs + kIdleGapMs + 100); }
 constexpr double BoundBlockReadMs(int tries, bool esc) {
     return 200 + BoundReadTriesMs(tries) + (esc ? 150 : 50) + BoundReadTriesMs(tries) +
            (tries == 5 ? BoundReadTriesMs(2) : 0);
 }
 constexpr int kBlockTriesEscTspl = 2, kBlockTriesCpcl = 5;
+// The read of the block length (256 or 512 bytes): 200 ms after the request, two tries without a
+// pause between them; a printer that sent nothing gets no top-up.
+constexpr double kBoundVariableBlockReadMs = 200 + 2 * (kFirstByteMs + kIdleGapMs);
+// The bound of the block read a window makes with its service.
+double BoundBlockReadOfMs(BlockService service) {
+    switch (service) {
+        case BlockService::EscVariable: return kBoundVariableBlockReadMs;
+        case BlockService::Esc256:
+        case BlockService::Esc256Ex: return BoundBlockReadMs(kBlockTriesEscTspl, true);
+        case BlockService::Tspl: return BoundBlockReadMs(kBlockTriesEscTspl, false);
+        case BlockService::Cpcl: return BoundBlockReadMs(kBlockTriesCpcl, false);
+    }
+    return BoundBlockReadMs(kBlockTriesCpcl, false);
+}
 // The gate: the command-set key with its 50 ms wait, the machine code with its 50 ms, each read
 // within the first-byte deadline and an idle gap.
 constexpr double kBoundGateCmdSetMs = 50 + kFirstByteMs + kIdleGapMs;
@@ -930,27 +951,21 @@ constexpr double kBoundGateMachineCodeMs = 50 + kFirstByteMs + kIdleGapMs;
 constexpr double kBoundConnectMs = 3000 + 100;
 
 // What a window asks a printer that has stopped before it gives its first box: key reads, named
-// values and block reads (with the family's tries). A window not listed reads one reply.
+// values and replies; a block window then its block read, with the service the window reads it
+// with (ButtonWait::blockRead). A window not listed and not a block window reads one reply.
 struct OpenReadPlan {
     const char* window;
     int keyReads = 0;
     int getVals = 0;
-    int blockTries = 0;
-    bool esc = false;  // the block read is the ESC/POS module's
-    int replies = 0;   // reads of one reply before the block read
+    int replies = 0;  // reads of one reply (before the block read)
 };
 const std::vector<OpenReadPlan>& OpenReadPlans() {
     static const std::vector<OpenReadPlan> plans = [] {
         std::vector<OpenReadPlan> p;
-        // The block windows: the ESC/POS module's (two tries), the TSPL module's (two), the CPCL
-        // module's (five); the ZNX5BT4 window also reads the font language as a named value.
-        for (const char* w : {"T_frmParaSet_G784", "T_frmParaSet_G651", "T_frmParaSet_ZNX5LV", "T_frmParaSet_DRG7",
-                              "T_frmParaSet_ZNX56", "T_frmParaSet_XWB9", "T_frmParaSet_ZNX4"})
-            p.push_back({w, 0, 0, kBlockTriesEscTspl, true});
-        p.push_back({"T_frmParaSet_ZNX5BT4", 0, 1, kBlockTriesEscTspl, true});
-        // ... the K715 window reads what the printer still has pending first, one reply's read.
-        p.push_back({"T_frmParaSet_K715", 0, 0, kBlockTriesEscTspl, false, 1});
-        p.push_back({"T_frmParaSet_R846", 0, 0, kBlockTriesCpcl, false});
+        // Before their block read, the ZNX5BT4 window reads the font language as a named value ...
+        p.push_back({"T_frmParaSet_ZNX5BT4", 0, 1});
+        // ... and the K715 window what the printer still has pending, one reply's read.
+        p.push_back({"T_frmParaSet_K715", 0, 0, 1});
         // The key windows: up to the frozen-printer rule.
         for (const char* w : {"T_frmParaSet_K583", "T_frmParaSet_JF615", "T_frmParaSet_K715S",
                               "TfrmParaSet_M_IK__Special_QV_K715S", "TfrmParaSet_M_IK__Special_QV_K715Q",
@@ -970,12 +985,12 @@ const std::vector<OpenReadPlan>& OpenReadPlans() {
 // The bound of the window's first box on a printer frozen at once: the gate's reads, then the
 // window's plan.
 double FrozenBoxBoundMs(const std::string& window, const ButtonWait& w) {
-    double gate = (w.gateReadsCmdSet ? kBoundGateCmdSetMs : 0) + (w.gateReadsMachineCode ? kBoundGateMachineCodeMs : 0);
+    double bound = (w.gateReadsCmdSet ? kBoundGateCmdSetMs : 0) + (w.gateReadsMachineCode ? kBoundGateMachineCodeMs : 0);
+    if (w.blockRead) bound += BoundBlockReadOfMs(*w.blockRead);
     for (const OpenReadPlan& p : OpenReadPlans())
         if (window == p.window)
-            return gate + p.keyReads * kBoundKeyReadMs + p.getVals * kBoundGetValMs + p.replies * kBoundOneReplyMs +
-                   (p.blockTries ? BoundBlockReadMs(p.blockTries, p.esc) : 0);
-    return gate + kBoundOneReplyMs;
+            return bound + p.keyReads * kBoundKeyReadMs + p.getVals * kBoundGetValMs + p.replies * kBoundOneReplyMs;
+    return bound + (w.blockRead ? 0 : kBoundOneReplyMs);
 }
 
 // ... behind a port whose connect never completes: the gate's connect, then the window's.
@@ -983,12 +998,12 @@ double UnreachableBoxBoundMs(const ButtonWait& w) { return (w.gateOpens ? kBound
 
 // For every window of the factory that a tool button opens: the worst time from the click to the
 // wait shown, against a frozen and an unreachable printer, and from then to the failure message
-// (the bounds above, of the window that opened).
-bool ToolButtonWaits() {
+// (the bounds above, of the window that opened). The number of windows that missed a bound.
+int ToolButtonWaits() {
     using namespace way_out_probe;
     std::printf("tool buttons: click to the wait shown (hint in the main title or the window on the screen)\n");
     std::printf("  %-46s %-21s %9s %9s\n", "window", "button", "frozen", "unreach.");
-    bool ok = true;
+    int missed = 0;
     for (const OpenRow& row : OpenRows()) {
         if (row.window == "T_frmMain_Mobile") continue;
         const std::string button = ToolButtonOf(row.window);
@@ -1023,16 +1038,17 @@ bool ToolButtonWaits() {
         std::printf("      first box: frozen %s; unreachable %s%s\n", box(frozen, frozenBound).c_str(),
                     box(gone, goneBound).c_str(), note.c_str());
         std::fflush(stdout);
-        ok = met && ok;
+        if (!met) ++missed;
     }
     std::printf("  bounds: the wait shown %.0f ms; a frozen printer's first box: the gate's reads (%.0f ms each) and "
                 "the window's plan (a key %.0f ms, a named value %.0f ms, %d of them before a frozen printer is told; "
-                "a block %.0f ms ESC/POS, %.0f ms TSPL, %.0f ms CPCL; one reply %.0f ms); an unreachable one's: "
-                "%.0f ms for each connect\n",
+                "a block %.0f ms of the block length, %.0f ms ESC/POS, %.0f ms TSPL, %.0f ms CPCL, as the window "
+                "reads it; one reply %.0f ms); an unreachable one's: %.0f ms for each connect\n",
                 kStopBoundMs, kBoundGateCmdSetMs, kBoundKeyReadMs, kBoundGetValMs, kFrozenPlanReads,
-                BoundBlockReadMs(kBlockTriesEscTspl, true), BoundBlockReadMs(kBlockTriesEscTspl, false),
-                BoundBlockReadMs(kBlockTriesCpcl, false), kBoundOneReplyMs, kBoundConnectMs);
-    return ok;
+                BoundBlockReadOfMs(BlockService::EscVariable), BoundBlockReadOfMs(BlockService::Esc256),
+                BoundBlockReadOfMs(BlockService::Tspl), BoundBlockReadOfMs(BlockService::Cpcl), kBoundOneReplyMs,
+                kBoundConnectMs);
+    return missed;
 }
 
 }  // namespace
@@ -1043,8 +1059,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     if (windowsOnly) {
-        const bool opens = WindowOpenCloses();
-        return ToolButtonWaits() && opens ? 0 : 1;
+        const int missed = WindowOpenCloses() + ToolButtonWaits();
+        if (missed == 0) std::printf("every bound met\n");
+        else std::printf("%d bounds MISSED\n", missed);
+        return missed == 0 ? 0 : 1;
     }
     Bench b;
     if (!b.Start()) return 1;
@@ -1153,8 +1171,8 @@ int main(int argc, char** argv) {
     FrozenPrinterFigures(b, quick, ok);
     ok = GraphicsWindowStops() && ok;
     ok = FontListWindowStop() && ok;
-    ok = WindowOpenCloses() && ok;
-    ok = ToolButtonWaits() && ok;
+    ok = WindowOpenCloses() == 0 && ok;
+    ok = ToolButtonWaits() == 0 && ok;
 
     PrtPortClose(b.ctx);
     b.sim.Stop();

@@ -1,7 +1,6 @@
 #include "comm/param_block.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "comm/lib_modules.h"
 #include "core/context.h"
@@ -10,22 +9,37 @@
 
 namespace {
 
-// Per-module differences of the block routines.
-struct ModuleRules {
+// How a block read reads its bytes: the module, the block's length, the tries of the first read
+// and their pauses, the wait before the top-up and its tries.
+struct BlockReadRules {
     PrtLibFamily module;
-    int firstTries;      // tries of the first read
-    int topUpTries;      // tries of the top-up
-    bool secondTopUp;    // CPCL: one more top-up of 2 tries
-    bool accept5;        // an open answer of 5 counts as open
+    int length;            // 256, or 512 for the read of ParaBlockLength
+    int firstTries;        // tries of the first read
+    int firstPauseMs;      // pause between them
+    int topUpTries;        // tries of the top-up
+    bool secondTopUp;      // CPCL: one more top-up of 2 tries
+    bool topUpUnanswered;  // a printer that sent nothing is topped up too (the 256-byte reads)
+    bool accept5;          // an open answer of 5 counts as open
 };
 
-ModuleRules RulesOf(PrtLibFamily module) {
+BlockReadRules RulesOf(const Context& ctx, PrtLibFamily module) {
+    const int pause = ctx.Timing.ParamBlockRetryPauseMs;
     switch (module) {
-        case PrtLibFamily::Esc: return {module, 2, 2, false, false};
-        case PrtLibFamily::Cpcl: return {module, 5, 5, true, false};
+        case PrtLibFamily::Esc: return {module, 256, 2, pause, 2, false, true, false};
+        case PrtLibFamily::Cpcl: return {module, 256, 5, pause, 5, true, true, false};
         case PrtLibFamily::Tspl: break;
     }
-    return {PrtLibFamily::Tspl, 2, 2, false, true};
+    return {PrtLibFamily::Tspl, 256, 2, pause, 2, false, true, true};
+}
+
+// The read of ParaBlockLength bytes: two reads without a pause between them; an answer that has
+// begun and is not whole yet is topped up as the 256-byte read's is.
+BlockReadRules VariableRulesOf(const Context& ctx) {
+    BlockReadRules rules = RulesOf(ctx, PrtLibFamily::Esc);
+    rules.length = ctx.ParaBlockLength == 512 ? 512 : 256;
+    rules.firstPauseMs = 0;
+    rules.topUpUnanswered = false;
+    return rules;
 }
 
 int OpenPort(Context& ctx, PrtLibFamily module) {
@@ -60,7 +74,7 @@ void StoreResult(Context& ctx, PrtLibFamily module, int code) {
     else ctx.LastResult = code;
 }
 
-bool OpenAccepted(const ModuleRules& rules, int code) {
+bool OpenAccepted(const BlockReadRules& rules, int code) {
     return code == prtcode::Ok || (rules.accept5 && code == prtcode::AlreadyOpen);
 }
 
@@ -69,21 +83,33 @@ bool ChecksumMatches(const uint8_t* block, int length) {
     return block[length - 2] == (sum & 0xFF) && block[length - 1] == (sum >> 8);
 }
 
-// Reads `missing` more bytes with the module's read-with-retries and puts them behind `count`.
-void TopUp(Context& ctx, const ModuleRules& rules, ParamBlock256& buf, int& count, int tries) {
-    int missing = 256 - count;
-    std::vector<uint8_t> more(static_cast<size_t>(missing), 0);
+// Reads the bytes still missing with the module's read-with-retries and puts them behind `count`.
+void TopUp(Context& ctx, const BlockReadRules& rules, std::vector<uint8_t>& buf, int& count, int tries) {
+    int missing = rules.length - count;
     int got = 0;
-    ModuleReadDataRetry(ctx, rules.module, more.data(), missing, got, ctx.Timing.ParamBlockRetryPauseMs, tries);
-    got = std::clamp(got, 0, missing);
-    std::memcpy(buf.data() + count, more.data(), static_cast<size_t>(got));
-    count += got;
+    ModuleReadDataRetry(ctx, rules.module, buf.data() + count, missing, got, ctx.Timing.ParamBlockRetryPauseMs, tries);
+    count += std::clamp(got, 0, missing);
 }
 
-bool NeedsTopUp(const ParamBlock256& buf, int count) { return buf[254] == 0 && buf[255] == 0 && count < 256; }
+// Whether the block needs a top-up: its last two bytes have not come (they are both 0 and the
+// block is short), and the bytes held are no whole 256-byte answer of a 512-byte model.
+bool NeedsTopUp(const BlockReadRules& rules, const std::vector<uint8_t>& buf, int count) {
+    const int n = rules.length;
+    if (count >= n || buf[n - 2] != 0 || buf[n - 1] != 0) return false;
+    if (count == 0) return rules.topUpUnanswered;
+    return !(count == 256 && buf[0] == ParamBlockMarker && ChecksumMatches(buf.data(), 256));
+}
 
-void ReadBlock256(Context& ctx, PrtLibFamily module, ParamBlock256& block, bool checkSum, std::string& message) {
-    const ModuleRules rules = RulesOf(module);
+// The exchange of every block read: opens the port, sends the request, reads the block to its
+// length (the first read's tries, then the top-ups while bytes are missing; every try is made,
+// also after one that brought nothing: a printer whose answer begins late, or comes in pieces, is
+// a working printer, read by a later try) and closes the port. buf: rules.length bytes, zero
+// where nothing came; count: the bytes that came. message: "OK", or the failed open or write.
+void ReadBlockBytes(Context& ctx, const BlockReadRules& rules, std::vector<uint8_t>& buf, int& count,
+                    std::string& message) {
+    const PrtLibFamily module = rules.module;
+    buf.assign(static_cast<size_t>(rules.length), 0);
+    count = 0;
     message = "OK";
     int open = OpenPort(ctx, module);
     StoreResult(ctx, module, open);
@@ -100,31 +126,32 @@ void ReadBlock256(Context& ctx, PrtLibFamily module, ParamBlock256& block, bool 
         return;
     }
     ModuleWaitReply(ctx, module, ctx.Timing.ParamBlockReplyWaitMs);
-
-    ParamBlock256 buf{};
-    int count = 0;
-    // Every try and top-up is made, also after a try that brought nothing: a printer whose answer
-    // begins late is a working printer, read by a later try.
-    ModuleReadDataRetry(ctx, module, buf.data(), 256, count, ctx.Timing.ParamBlockRetryPauseMs, rules.firstTries);
-    count = std::clamp(count, 0, 256);
-    if (count < 256)
+    ModuleReadDataRetry(ctx, module, buf.data(), rules.length, count, rules.firstPauseMs, rules.firstTries);
+    count = std::clamp(count, 0, rules.length);
+    if (count < rules.length && (rules.topUpUnanswered || NeedsTopUp(rules, buf, count)))
         ModuleWaitReply(ctx, module,
                         module == PrtLibFamily::Esc ? ctx.Timing.ParamBlockTopUpWaitEscMs : ctx.Timing.ParamBlockTopUpWaitMs);
-    if (NeedsTopUp(buf, count)) {
+    if (NeedsTopUp(rules, buf, count)) {
         TopUp(ctx, rules, buf, count, rules.topUpTries);
-        if (rules.secondTopUp && NeedsTopUp(buf, count)) TopUp(ctx, rules, buf, count, 2);
+        if (rules.secondTopUp && NeedsTopUp(rules, buf, count)) TopUp(ctx, rules, buf, count, 2);
     }
+    ClosePort(ctx, module);
+}
 
+void ReadBlock256(Context& ctx, PrtLibFamily module, ParamBlock256& block, bool checkSum, std::string& message) {
+    std::vector<uint8_t> buf;
+    int count = 0;
+    ReadBlockBytes(ctx, RulesOf(ctx, module), buf, count, message);
+    if (message != "OK") return;
     // Missing bytes would read as zeros, which the 16-bit sum cannot see: a block is whole or it is
     // a failed read.
     if (count != 256 || buf[0] != ParamBlockMarker) message = ctx.Lang_Err_ReadData;
     else if (checkSum && !ChecksumMatches(buf.data(), 256)) message = ctx.Lang_Err_CheckSum;
-    else block = buf;
-    ClosePort(ctx, module);
+    else std::copy(buf.begin(), buf.end(), block.begin());
 }
 
 bool WriteBlock(Context& ctx, PrtLibFamily module, const uint8_t* block, int length) {
-    const ModuleRules rules = RulesOf(module);
+    const BlockReadRules rules = RulesOf(ctx, module);
     int open = OpenPort(ctx, module);
     StoreResult(ctx, module, open);
     if (!OpenAccepted(rules, open)) {
@@ -180,46 +207,11 @@ void TsplReadParamBlock(Context& ctx, ParamBlock256& block, std::string& message
 
 void EscReadParamBlock(Context& ctx, std::vector<uint8_t>& block, int& receivedLength, std::string& message) {
     receivedLength = 0;
-    message = "OK";
-    int open = EscPortOpen(ctx, ctx.CurPortString);
-    ctx.LastResult = open;
-    if (open != prtcode::Ok) {
-        message = ctx.Lang_Err_OpenPort;
-        return;
-    }
-    std::vector<uint8_t> request = ParamBlockReadRequest(ctx, false);
-    int w = EscWriteData(ctx, request);
-    ctx.LastResult = w;
-    if (w != prtcode::Ok) {
-        message = ctx.Lang_Err_WriteData;
-        EscPortClose(ctx);
-        return;
-    }
-    ModuleWaitReply(ctx, PrtLibFamily::Esc, ctx.Timing.ParamBlockReplyWaitMs);
-
-    const int length = ctx.ParaBlockLength == 512 ? 512 : 256;
-    std::vector<uint8_t> buf(512, 0);
-    int held = 0;
-    // Two reads of up to 256 bytes each. A read that brings nothing before the answer has begun
-    // is not one of them: the answer of a slow printer begins after its deadline, and one more
-    // try (as the block read with retries makes) reads it; a printer that sends nothing is still
-    // asked twice in all.
-    int unanswered = 0;
-    for (int reads = 0; reads < 2 && held < length;) {
-        int ask = std::min(256, length - held);  // never more than the block still needs
-        int got = 0;
-        EscReadData(ctx, buf.data() + held, ask, got);
-        got = std::clamp(got, 0, ask);
-        if (got == 0 && held == 0) {
-            if (++unanswered >= 2) break;
-            ModuleWaitReply(ctx, PrtLibFamily::Esc, ctx.Timing.ParamBlockRetryPauseMs);
-            continue;
-        }
-        held += got;
-        ++reads;
-    }
+    std::vector<uint8_t> buf;
+    int r = 0;
+    ReadBlockBytes(ctx, VariableRulesOf(ctx), buf, r, message);
+    if (message != "OK") return;
     // A model of the 512-byte list may answer with 256 bytes; any other count is a broken block.
-    const int r = held;
     if ((r != 256 && r != 512) || buf[0] != ParamBlockMarker) {
         message = ctx.Lang_Err_ReadData;
     } else if (!ChecksumMatches(buf.data(), r)) {
@@ -229,7 +221,6 @@ void EscReadParamBlock(Context& ctx, std::vector<uint8_t>& block, int& receivedL
         std::copy(buf.begin(), buf.begin() + r, block.begin());
         receivedLength = r;
     }
-    EscPortClose(ctx);
 }
 
 bool EscWriteParamBlock256(Context& ctx, const ParamBlock256& block) {

@@ -31,8 +31,10 @@ void EscReadParamBlock256Ex(Context& ctx, ParamBlock256& block, const std::strin
 // A block of ParaBlockLength bytes; a 512-byte model that answers only 256 bytes gives a 256-byte
 // block (checksum in bytes 254 and 255) and receivedLength 256. Any count other than 256 or 512
 // bytes is Lang_Err_ReadData. The block grows to the received length when it is shorter;
-// receivedLength is 0 after a failure. The block comes in two reads of up to 256 bytes; a read
-// that brings nothing before the answer has begun is tried once more instead of counting as one.
+// receivedLength is 0 after a failure. The block is read to its length as the 256-byte reads read
+// theirs: two tries without a pause between them, then, for an answer that has begun and is not
+// whole yet (no whole 256-byte block either), the ESC top-up of the missing bytes; a printer that
+// sends nothing is asked the two tries only.
 void EscReadParamBlock(Context& ctx, std::vector<uint8_t>& block, int& receivedLength, std::string& message);
 void CpclReadParamBlock(Context& ctx, ParamBlock256& block, std::string& message);
 void TsplReadParamBlock(Context& ctx, ParamBlock256& block, std::string& message);

@@ -13,7 +13,9 @@ ReadBackResult ReadBackWithinStoreTime(Context& ctx, const std::function<ReadBac
     for (;;) {
         const bool last = Clock::now() >= storedBy;
         const ReadBackResult result = readBack();
-        if (result != ReadBackResult::LeftAsHeld || last || ExchangeStopped(ctx)) return result;
+        // A printer busy storing may answer nothing whole: within the store time that is asked
+        // again as an old value is.
+        if (result == ReadBackResult::Taken || last || ExchangeStopped(ctx)) return result;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(storedBy - Clock::now()).count();
         WaitTicksProcessing(ctx, static_cast<int>(std::clamp<long long>(left, 0, ctx.Timing.StoreReadBackPauseMs)));
         if (ExchangeStopped(ctx)) return result;

@@ -12,10 +12,11 @@ enum class ReadBackResult {
     NoAnswer,    // no whole answer: nothing is shown either way
 };
 
-// Reads back at once and, while the read-back answers LeftAsHeld, again after
-// Timing.StoreReadBackPauseMs (a real pause, window messages handled), until one answers Taken or
-// NoAnswer; the last read-back begins once Timing.StoreWaitMs have passed since the first began,
-// so LeftAsHeld is the answer only of a printer that has had its store time. A stop
+// Reads back at once and, while the read-back answers LeftAsHeld or NoAnswer (a printer busy
+// while it stores may answer nothing whole), again after Timing.StoreReadBackPauseMs (a real
+// pause, window messages handled), until one answers Taken; the last read-back begins once
+// Timing.StoreWaitMs have passed since the first began, and its answer decides, so LeftAsHeld and
+// NoAnswer are the answers only of a printer that has had its store time. A stop
 // (ExchangeStopped) ends the pauses: the answer is then the last read-back's, never Taken
 // unless a read-back showed it.
 ReadBackResult ReadBackWithinStoreTime(Context& ctx, const std::function<ReadBackResult()>& readBack);

@@ -197,51 +197,74 @@ TEST_F(ParamBlockSim, FaultyRepliesGiveTheirMessages) {
     }
 }
 
+// A read routine as the tests below call it: the message; the block read into the bytes.
+using BlockReadCall = std::function<std::string(Context&, Bytes&)>;
+
+BlockReadCall Read256With(void (*fn)(Context&, ParamBlock256&, std::string&)) {
+    return [fn](Context& c, Bytes& out) {
+        ParamBlock256 b{};
+        std::string msg;
+        fn(c, b, msg);
+        out.assign(b.begin(), b.end());
+        return msg;
+    };
+}
+
+std::string ReadEsc256Unchecked(Context& c, Bytes& out) {
+    ParamBlock256 b{};
+    std::string msg;
+    EscReadParamBlock256Ex(c, b, "", false, msg);
+    out.assign(b.begin(), b.end());
+    return msg;
+}
+
+// EscReadParamBlock of ParaBlockLength bytes: the block as long as the received length.
+std::string ReadVariable(Context& c, Bytes& out) {
+    out.assign(static_cast<size_t>(c.ParaBlockLength), 0);
+    int length = 0;
+    std::string msg;
+    EscReadParamBlock(c, out, length, msg);
+    out.resize(static_cast<size_t>(length));
+    return msg;
+}
+
+// The block read requests each family's printer got, once the simulator is quiet.
+int BlockRequests(printer_sim::PrinterSim& sim, const Bytes& request) {
+    sim.WaitUntilQuiet(20, 3000);
+    int requests = 0;
+    for (const auto& e : sim.Log())
+        if (e.kind == CmdKind::BlockRead) {
+            ++requests;
+            EXPECT_EQ(e.raw, request);
+        }
+    return requests;
+}
+
+// Every block read routine with the printer of its module: the block's length and the request.
+struct BlockReadRoutine {
+    const char* name;
+    const char* profile;
+    int cmdFamily;
+    size_t length;
+    BlockReadCall read;
+    Bytes request;
+};
+std::vector<BlockReadRoutine> ReadRoutines() {
+    const Bytes dc2b = {0x12, 0x62}, zzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A};
+    return {
+        {"ESC 256", "esc", 0, 256, Read256With(EscReadParamBlock256), dc2b},
+        {"ESC 256, sum test off", "esc", 0, 256, ReadEsc256Unchecked, dc2b},
+        {"ESC of the block length, 512", "esc512", 0, 512, ReadVariable, dc2b},
+        {"ESC of the block length, 256", "esc", 0, 256, ReadVariable, dc2b},
+        {"CPCL", "cpcl", 3, 256, Read256With(CpclReadParamBlock), dc2b},
+        {"TSPL", "tspl", 1, 256, Read256With(TsplReadParamBlock), zzzcr},
+    };
+}
+
 // A printer whose block answer begins only after the first try's deadline is a working printer:
 // the next try reads it, in every module and read routine, with the one request.
 TEST_F(ParamBlockSim, ABlockAnswerThatBeginsAfterTheFirstTrysDeadlineIsRead) {
-    const Bytes dc2b = {0x12, 0x62}, zzzcr = {'Z', 'Z', 'Z', 'C', 'R', 0x0A};
-    struct Case {
-        const char* name;
-        const char* profile;
-        int cmdFamily;
-        size_t length;
-        std::function<std::string(Context&, Bytes&)> read;  // the message; the block read into the bytes
-        Bytes request;
-    };
-    auto read256 = [](void (*fn)(Context&, ParamBlock256&, std::string&)) {
-        return [fn](Context& c, Bytes& out) {
-            ParamBlock256 b{};
-            std::string msg;
-            fn(c, b, msg);
-            out.assign(b.begin(), b.end());
-            return msg;
-        };
-    };
-    auto readVariable = [](Context& c, Bytes& out) {
-        out.assign(static_cast<size_t>(c.ParaBlockLength), 0);
-        int length = 0;
-        std::string msg;
-        EscReadParamBlock(c, out, length, msg);
-        out.resize(static_cast<size_t>(length));
-        return msg;
-    };
-    const Case cases[] = {
-        {"ESC 256", "esc", 0, 256, read256(EscReadParamBlock256), dc2b},
-        {"ESC 256, sum test off", "esc", 0, 256,
-         [](Context& c, Bytes& out) {
-             ParamBlock256 b{};
-             std::string msg;
-             EscReadParamBlock256Ex(c, b, "", false, msg);
-             out.assign(b.begin(), b.end());
-             return msg;
-         },
-         dc2b},
-        {"ESC of the block length, 512", "esc512", 0, 512, readVariable, dc2b},
-        {"CPCL", "cpcl", 3, 256, read256(CpclReadParamBlock), dc2b},
-        {"TSPL", "tspl", 1, 256, read256(TsplReadParamBlock), zzzcr},
-    };
-    for (const Case& c : cases) {
+    for (const BlockReadRoutine& c : ReadRoutines()) {
         SCOPED_TRACE(c.name);
         Start(c.profile, c.cmdFamily);
         ctx.ParaBlockLength = static_cast<int>(c.length);
@@ -255,15 +278,33 @@ TEST_F(ParamBlockSim, ABlockAnswerThatBeginsAfterTheFirstTrysDeadlineIsRead) {
         Bytes got;
         EXPECT_EQ(c.read(ctx, got), "OK");
         EXPECT_EQ(got, stored);
-        sim->WaitUntilQuiet(20, 3000);
-        int requests = 0;
-        for (const auto& e : sim->Log())
-            if (e.kind == CmdKind::BlockRead) {
-                ++requests;
-                EXPECT_EQ(e.raw, c.request);
-            }
-        EXPECT_EQ(requests, 1);
+        EXPECT_EQ(BlockRequests(*sim, c.request), 1);
         sim->Stop();
+    }
+}
+
+// A block that comes in pieces (a slow link sends what it has) is read whole, in every module and
+// read routine, with the one request: the pieces come 100 ms apart, each well within a try's
+// first-byte deadline, and the tries and top-ups of the read take them one by one.
+TEST_F(ParamBlockSim, ABlockInPiecesIsReadWhole) {
+    // The sizes of all pieces but the last, by the block's length.
+    const std::vector<std::vector<size_t>> pieces512 = {{100}, {200}, {256, 100}, {128, 128, 128}};
+    const std::vector<std::vector<size_t>> pieces256 = {{100}, {64, 64, 64}};
+    for (const BlockReadRoutine& c : ReadRoutines()) {
+        for (const std::vector<size_t>& pieces : c.length == 512 ? pieces512 : pieces256) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces " + ::testing::PrintToString(pieces) + " and the rest");
+            Start(c.profile, c.cmdFamily);
+            ctx.ParaBlockLength = static_cast<int>(c.length);
+            ctx.Timing.ReadFirstByteMs = 1000;  // every piece comes long before: no deadline is waited out
+            const Bytes stored = Block(c.length, 13);
+            sim->SetParamBlock(stored, false);
+            sim->SetFault("block_read", Fault::Split(pieces, 100));
+            Bytes got;
+            EXPECT_EQ(c.read(ctx, got), "OK");
+            EXPECT_EQ(got, stored);
+            EXPECT_EQ(BlockRequests(*sim, c.request), 1);
+            sim->Stop();
+        }
     }
 }
 
@@ -321,7 +362,8 @@ TEST_F(ParamBlockFake, HalfAnswerThenTopUpGivesTheBlockInOrder) {
 
 // A printer that sends nothing at all is asked every try the protocol gives: the first read's
 // tries (two for ESC and TSPL, five for CPCL), then the top-up's (two, CPCL five), then CPCL's
-// second top-up of two; a try that brings nothing does not end them.
+// second top-up of two; a try that brings nothing does not end them. The read of the block length
+// makes its two tries.
 TEST_F(ParamBlockFake, APrinterThatSendsNothingIsAskedEveryTryOfTheReadAndItsTopUps) {
     const struct {
         const char* name;
@@ -335,9 +377,19 @@ TEST_F(ParamBlockFake, APrinterThatSendsNothingIsAskedEveryTryOfTheReadAndItsTop
          {256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}},
         {"TSPL", tspl.get(), [this](ParamBlock256& b, std::string& m) { TsplReadParamBlock(ctx, b, m); },
          {256, 256, 256, 256}},
+        // The read of the block length has two tries and tops up only an answer that has begun.
+        {"ESC of the block length, 512", esc.get(),
+         [this](ParamBlock256&, std::string& m) {
+             ctx.ParaBlockLength = 512;
+             std::vector<uint8_t> b(512);
+             int n = 0;
+             EscReadParamBlock(ctx, b, n, m);
+         },
+         {512, 512}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        c.lib->calls.clear();
         ParamBlock256 block{};
         std::string msg;
         c.read(block, msg);
@@ -361,6 +413,38 @@ TEST_F(ParamBlockFake, AReplyThatStopsHalfWayIsAskedForTheRestInEveryTry) {
     std::vector<int> asked;
     for (const auto& call : cpcl->CallsOf("ReadData")) asked.push_back(call.size);
     EXPECT_EQ(asked, (std::vector<int>{256, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128}));
+}
+
+// The read of the block length (512): an answer that has begun and is not whole after its two
+// tries is topped up with the missing bytes; a 512-byte model's whole 256-byte block is not.
+TEST_F(ParamBlockFake, TheReadOfTheBlockLengthTopsUpOnlyAnAnswerThatIsNotWhole) {
+    const Bytes block512 = Block(512, 8), block256 = Block(256, 8);
+    struct Case {
+        const char* name;
+        std::vector<Bytes> reads;  // what each ReadData brings (empty: nothing)
+        std::string want;
+        Bytes block;
+        std::vector<int> asked;
+    };
+    const Bytes firstHalf(block512.begin(), block512.begin() + 256), secondHalf(block512.begin() + 256, block512.end());
+    const Case cases[] = {
+        {"halves, the second after the tries", {firstHalf, {}, secondHalf}, "OK", block512, {512, 256, 256}},
+        {"a whole 256-byte block", {block256}, "OK", block256, {512, 256}},
+        // 256 bytes are a 256-byte answer to the sum test.
+        {"half, then nothing", {firstHalf}, "E_SUM", {}, {512, 256, 256, 256}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        esc->calls.clear();
+        for (const Bytes& r : c.reads) esc->QueueRead(r, r.empty() ? prtcode::ReadTimeout : 0);
+        ctx.ParaBlockLength = 512;
+        Bytes got;
+        EXPECT_EQ(ReadVariable(ctx, got), c.want);
+        EXPECT_EQ(got, c.block);
+        std::vector<int> asked;
+        for (const auto& call : esc->CallsOf("ReadData")) asked.push_back(call.size);
+        EXPECT_EQ(asked, c.asked);
+    }
 }
 
 TEST_F(ParamBlockFake, ShortAnswerEndingInNonZeroBytesIsNotToppedUp) {

@@ -20,6 +20,13 @@ bool BlockValid(const Bytes& b) {
     return b[254] == (s & 0xFF) && b[255] == (s >> 8);
 }
 
+// The block with one byte one higher, its sum fixed.
+Bytes WithByteChanged(Bytes block, size_t at) {
+    block[at] = static_cast<uint8_t>(block[at] + 1);
+    printer_sim::FixBlockChecksum(block);
+    return block;
+}
+
 TEST_F(SimTest, ReplyFaultsChangeWhatTheClientReceives) {
     StartSim("esc");
     Connect();
@@ -142,9 +149,7 @@ TEST_F(SimTest, NotStoredFaultTakesAWriteAndKeepsWhatThePrinterHeld) {
         Connect();
         const Bytes held = Exchange(read, 256);
         ASSERT_TRUE(BlockValid(held));
-        Bytes changed = held;
-        changed[28] = static_cast<uint8_t>(changed[28] + 1);
-        printer_sim::FixBlockChecksum(changed);
+        const Bytes changed = WithByteChanged(held, 28);
         sim->SetFault("block_write", Fault::NotStored());
         EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty()) << "a block write has no answer";
         const LogEntry e = Entry(CmdKind::BlockWrite);
@@ -184,9 +189,7 @@ TEST_F(SimTest, StoreLateFaultChangesTheStoreOnlyAfterItsDelay) {
         Connect();
         const Bytes held = Exchange(read, 256);
         ASSERT_TRUE(BlockValid(held));
-        Bytes changed = held;
-        changed[28] = static_cast<uint8_t>(changed[28] + 1);
-        printer_sim::FixBlockChecksum(changed);
+        const Bytes changed = WithByteChanged(held, 28);
         sim->SetFault("block_write", Fault::StoreLate(kLateMs));
         EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty()) << "a block write has no answer";
         const LogEntry e = Entry(CmdKind::BlockWrite);
@@ -237,6 +240,42 @@ TEST_F(SimTest, StoreLateFaultChangesTheStoreOnlyAfterItsDelay) {
     EXPECT_EQ(Exchange(TextCommand("getval \"arabic_mode\""), 1), Bytes{0});
     EXPECT_EQ(Exchange(TextCommand("getval \"wifi_name\""), 8), Cat(B("new net"), Bytes{0}));
     EXPECT_EQ(sim->ArabicMode(), 0);
+}
+
+// A printer busy while it stores: from the write until its late store is made, every block read
+// and getval is answered as the busy fault shapes it; then whole again, with what it stored. A
+// store the test replaces ends the busy spell with it.
+TEST_F(SimTest, StoreLateBusyShapesTheReadsUntilTheStoreIsMade) {
+    constexpr int kLateMs = 1000;
+    const Bytes write = Hex("12 63");
+    const Bytes getArabic = TextCommand("getval \"arabic_mode\"");
+    StartSim("esc");
+    sim->SetArabicMode(2);
+    Connect();
+    const Bytes held = Exchange(kBlockRead, 256);
+    ASSERT_TRUE(BlockValid(held));
+    const Bytes changed = WithByteChanged(held, 28);
+    sim->SetFault("block_write", Fault::StoreLateBusy(kLateMs, Fault::Short(100)));
+    EXPECT_TRUE(Exchange(Cat(write, changed), 1, 100).empty());
+    EXPECT_EQ(Entry(CmdKind::BlockWrite).note, "stored late: 1000 ms");
+    // Busy: the block held, 100 bytes short; a getval of any value gets the same fault.
+    EXPECT_EQ(Exchange(kBlockRead, 256, 300), Bytes(held.begin(), held.begin() + 156));
+    EXPECT_EQ(Entry(CmdKind::BlockRead, 1).note, "busy storing");
+    EXPECT_TRUE(Exchange(getArabic, 1, 150).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLateMs + 100));
+    EXPECT_EQ(Exchange(kBlockRead, 256), changed);
+    EXPECT_EQ(Entry(CmdKind::BlockRead, 2).note, "");
+    EXPECT_EQ(Exchange(getArabic, 1), Bytes{2});
+
+    // The Arabic mode, busy with the default fault (nothing answered); the test's own mode ends it.
+    sim->SetFault("setval:arabic_mode", Fault::StoreLateBusy(kLateMs));
+    client.Send(TextCommand("setval \"arabic_mode\" \"0\""));
+    ASSERT_TRUE(WaitCommands(7));
+    EXPECT_TRUE(Exchange(getArabic, 1, 150).empty());
+    EXPECT_TRUE(Exchange(kBlockRead, 256, 150).empty());
+    sim->SetArabicMode(3);
+    EXPECT_EQ(Exchange(getArabic, 1), Bytes{3});
+    EXPECT_EQ(Exchange(kBlockRead, 256), changed);
 }
 
 TEST_F(SimTest, DropConnectionFaultClosesInsteadOfAnswering) {

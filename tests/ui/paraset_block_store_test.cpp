@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "support/qt/paraset_harness.h"
+#include "support/qt/posted_input.h"
 #include "support/window_block_seeds.h"
+#include "ui/common/message_step.h"
 #include "ui/params/block_frame.h"
 
 namespace ZORV_UNITY_ID {
@@ -49,6 +52,14 @@ std::vector<StoreWindow> Windows() {
 }
 
 std::string NameOf(const StoreWindow& w) { return std::string(w.className) + " (" + w.model + ")"; }
+
+// The first window of the class.
+StoreWindow WindowOf(const std::string& className) {
+    for (const StoreWindow& c : Windows())
+        if (c.className == className) return c;
+    ADD_FAILURE() << className;
+    return Windows().front();
+}
 
 // The 16-bit sum of bytes 0 .. L-3, as the protocol defines the block's sum.
 unsigned SumOf(const Bytes& b) {
@@ -129,6 +140,35 @@ TEST(ParaSetBlockSlowPrinter, ABlockAnswerThatBeginsAfterTheFirstTrysDeadlineIsR
     }
 }
 
+// ---- a block answer in pieces ----
+// A printer on a slow link sends its block in pieces (four, 100 ms apart): the window reads the
+// block whole, and the read-back after its write, in pieces too, shows the write saved.
+TEST(ParaSetBlockSlowPrinter, ABlockInPiecesIsReadAndReadBackWhole) {
+    for (const StoreWindow& c : Windows()) {
+        SCOPED_TRACE(NameOf(c));
+        StoreOpened h;
+        const size_t quarter = c.seed.size() / 4;
+        h.Start(c.model, c.seed, c.profile, c.family);
+        if (c.prepare) c.prepare(h);
+        h.ctx.Timing.ReadFirstByteMs = 1000;  // each piece comes long before a try's deadline
+        h.sim->SetFault("block_read", printer_sim::Fault::Split({quarter, quarter, quarter}, 100));
+        h.w.reset(h.factory->Create(h.ctx, c.className));
+        ASSERT_NE(h.w, nullptr);
+        h.w->show();
+        EXPECT_TRUE(h.BoxTexts().empty()) << ::testing::PrintToString(h.BoxTexts());
+        ASSERT_TRUE(h.Frame().HasBlock());
+        EXPECT_EQ(h.Frame().Block(), c.seed);
+        h.sim->WaitUntilQuiet(10, 3000);
+        h.sim->ClearLog();
+        h.ChangePinAndSet();
+        const std::vector<LogEntry> writes = h.OfKind(CmdKind::BlockWrite);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(h.sim->ParamBlock(), writes[0].value);
+        EXPECT_EQ(h.OfKind(CmdKind::BlockRead).size(), 1u);
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    }
+}
+
 // ---- a printer that stores the block late, or never ----
 
 TEST(ParaSetBlockSlowPrinter, AWriteStoredLateIsSavedAndOneNeverStoredIsNotOnceTheStoreTimeIsUp) {
@@ -175,23 +215,147 @@ TEST(ParaSetBlockSlowPrinter, AWriteStoredLateIsSavedAndOneNeverStoredIsNotOnceT
                 // block as sent, each one before it the block held.
                 EXPECT_EQ(reads.back().reply, sent);
                 for (size_t i = 0; i + 1 < reads.size(); ++i) EXPECT_EQ(reads[i].reply, c.seed) << i;
-                // ZNX4 stays open after a good write, with the block it sent.
+                // ZNX4 stays open after a good write, with the block read back.
                 EXPECT_EQ(h.w->isVisible(), std::string(c.className) == "T_frmParaSet_ZNX4");
             }
         }
     }
 }
 
+// ---- a printer busy while it stores ----
+// A printer that stores the block 300 ms late and, until then, answers its reads with nothing
+// whole (nothing at all, a block 100 bytes short, a bad marker, a bad sum): the read-backs that
+// bring no whole block are asked again within the store time, and the one after the store shows
+// the write saved.
+
+struct BusyRead {
+    const char* name;
+    printer_sim::Fault fault;
+};
+std::vector<BusyRead> BusyReads() {
+    printer_sim::Fault marker, sum;
+    marker.corruptMarker = true;
+    sum.corruptChecksum = true;
+    return {{"nothing", printer_sim::Fault::NoReply()},
+            {"100 bytes short", printer_sim::Fault::Short(100)},
+            {"a bad marker", marker},
+            {"a bad sum", sum}};
+}
+
+TEST(ParaSetBlockSlowPrinter, AWriteStoredLateByAPrinterBusyWhileStoringIsSaved) {
+    for (const StoreWindow& c : Windows()) {
+        const std::string name = c.className;
+        if (name != "T_frmParaSet_G784" && name != "T_frmParaSet_ZNX56" && name != "T_frmParaSet_K715" &&
+            name != "T_frmParaSet_R846")
+            continue;
+        for (const BusyRead& busy : BusyReads()) {
+            SCOPED_TRACE(NameOf(c) + ", reads answered with " + busy.name + " while it stores");
+            StoreOpened h;
+            h.Open(c);
+            if (::testing::Test::HasFatalFailure()) return;
+            h.sim->SetFault("block_write", printer_sim::Fault::StoreLateBusy(300, busy.fault));
+            h.ChangePinAndSet();
+            const std::vector<LogEntry> writes = h.OfKind(CmdKind::BlockWrite);
+            ASSERT_EQ(writes.size(), 1u);
+            const Bytes sent = writes[0].value;
+            EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+            EXPECT_EQ(h.sim->ParamBlock(), sent);
+            // Read-backs only, each the family's request; the last one answered the block as sent.
+            const std::vector<LogEntry> reads = h.OfKind(CmdKind::BlockRead);
+            ASSERT_FALSE(reads.empty());
+            for (const LogEntry& e : reads) EXPECT_EQ(e.raw, c.readRequest);
+            EXPECT_EQ(reads.back().reply, sent);
+            EXPECT_FALSE(h.w->isVisible());
+        }
+    }
+}
+
+// Escape during the read-backs of a printer busy while it stores ends them at once: the window
+// closes, no read-back goes out after it, and nothing says the settings were saved.
+TEST(ParaSetBlockSlowPrinter, EscapeEndsTheReadBacksOfAPrinterBusyWhileStoring) {
+    StoreOpened h;
+    h.Open(WindowOf("T_frmParaSet_G784"));
+    if (::testing::Test::HasFatalFailure()) return;
+    // A store time and a store far beyond what the way out takes: it is the stop that ends them.
+    h.ctx.Timing.StoreWaitMs = 20000;
+    h.sim->SetFault("block_write", printer_sim::Fault::StoreLateBusy(15000));
+    UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+    const std::function<void()> step = h.ctx.ProcessMessages;
+    bool posted = false;
+    std::chrono::steady_clock::time_point postedAt;
+    h.ctx.ProcessMessages = [&] {
+        // Once a read-back has gone out and been met with nothing.
+        if (!posted && QThread::currentThread() == h.w->thread() && h.OfKind(CmdKind::BlockRead).size() >= 2) {
+            posted = true;
+            postedAt = std::chrono::steady_clock::now();
+            PostEscape(h.w.get());
+        }
+        step();
+    };
+    h.w->findChild<QLineEdit*>("txtBTPWD")->setText("9999");
+    QTest::mouseClick(h.w->findChild<QPushButton*>("btnSet"), Qt::LeftButton);
+    while (h.w->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto closedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - postedAt).count();
+    h.ctx.ProcessMessages = step;
+    ASSERT_TRUE(posted);
+    EXPECT_LT(closedMs, 2000);  // far below the read-backs' 20 s
+    const size_t readBacks = h.OfKind(CmdKind::BlockRead).size();
+    h.sim->WaitUntilQuiet(200, 3000);
+    EXPECT_EQ(h.OfKind(CmdKind::BlockRead).size(), readBacks);
+    for (const std::string& box : h.BoxTexts()) EXPECT_EQ(box.find(h.ctx.Lang_ParaSet_OK), std::string::npos) << box;
+}
+
+// ---- ZNX4: the block held after a write ----
+// ZNX4 stays open after a good write with the block the printer read back, not the one it sent: a
+// printer that keeps a name in its own form ("abcdefghi" as "ABCDEFGHI") is told the write was
+// saved and the window shows the name as stored; a second write that puts the name back, which the
+// printer ignores, is told it was not saved.
+TEST(ParaSetBlockSlowPrinter, Znx4HoldsTheBlockReadBackAfterAWrite) {
+    const StoreWindow znx4 = WindowOf("T_frmParaSet_ZNX4");
+    StoreOpened h;
+    h.Open(znx4);
+    if (::testing::Test::HasFatalFailure()) return;
+    constexpr size_t kName = 44, kNameWidth = 16;  // the name's bytes
+    int written = 0;
+    printer_sim::PrinterSim& sim = *h.sim;
+    StoreBlockInOwnForm(sim, znx4.writeRequest, znx4.seed.size(), [&written, &sim](Bytes& b) {
+        if (written++ > 0) {
+            b = sim.ParamBlock();  // the second write is ignored
+            return;
+        }
+        for (size_t i = kName; i < kName + kNameWidth; ++i)
+            if (b[i] >= 'a' && b[i] <= 'z') b[i] = static_cast<uint8_t>(b[i] - 'a' + 'A');
+    });
+    auto* name = h.w->findChild<QLineEdit*>("txtBTName");
+    ASSERT_EQ(name->text(), "ZNX4-NAME");
+    name->setText("abcdefghi");
+    QTest::mouseClick(h.w->findChild<QPushButton*>("btnSet"), Qt::LeftButton);
+    h.sim->WaitUntilQuiet(10, 3000);
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_OK});
+    ASSERT_TRUE(h.w->isVisible());
+    const Bytes stored = h.sim->ParamBlock();
+    EXPECT_EQ(Bytes(stored.begin() + kName, stored.begin() + kName + 9), Bytes({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'}));
+    EXPECT_EQ(h.Frame().Block(), stored);
+    EXPECT_EQ(name->text(), "ABCDEFGHI");
+
+    name->setText("ZNX4-NAME");
+    QTest::mouseClick(h.w->findChild<QPushButton*>("btnSet"), Qt::LeftButton);
+    h.sim->WaitUntilQuiet(10, 3000);
+    // The name went out, the printer kept its own, and the window says so once its store time is up.
+    const std::vector<LogEntry> writes = h.OfKind(CmdKind::Other);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(Bytes(writes[1].value.begin() + kName, writes[1].value.begin() + kName + 9),
+              Bytes({'Z', 'N', 'X', '4', '-', 'N', 'A', 'M', 'E'}));
+    EXPECT_EQ(h.sim->ParamBlock(), stored);
+    EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{h.ctx.Lang_ParaSet_OK, h.ctx.Lang_Err_ParaSet}));
+}
+
 // ZNX4 stays open: a second Set to the printer that stores late is judged against the block of
 // the first (the settings as they are now).
 TEST(ParaSetBlockSlowPrinter, Znx4StaysOpenAndASecondWriteStoredLateIsSavedToo) {
-    const std::vector<StoreWindow> windows = Windows();
-    const StoreWindow* znx4 = nullptr;
-    for (const StoreWindow& c : windows)
-        if (std::string(c.className) == "T_frmParaSet_ZNX4") znx4 = &c;
-    ASSERT_NE(znx4, nullptr);
     StoreOpened h;
-    h.Open(*znx4);
+    h.Open(WindowOf("T_frmParaSet_ZNX4"));
     if (::testing::Test::HasFatalFailure()) return;
     h.sim->SetFault("block_write", printer_sim::Fault::StoreLate(200));
     h.ChangePinAndSet();

@@ -164,7 +164,16 @@ TEST_P(ParaSetWriteConfirm, SavedOnlyWhenThePrinterAnswersTheBlockReadAfterTheWr
                 ASSERT_GE(sent.size(), written.size());
                 EXPECT_EQ(Bytes(sent.begin(), sent.begin() + static_cast<long>(written.size())), written);
             } else {
-                EXPECT_EQ(sent, Cat(written, c.readRequest));
+                // One read-back of a printer that answers it; one that answers none is asked again
+                // until its store time is up.
+                ASSERT_GE(sent.size(), written.size() + c.readRequest.size());
+                const size_t readBacks = (sent.size() - written.size()) / c.readRequest.size();
+                Bytes expected = written;
+                for (size_t i = 0; i < readBacks; ++i) expected = Cat(expected, c.readRequest);
+                EXPECT_EQ(sent, expected);
+                if (answered) {
+                    EXPECT_EQ(readBacks, 1u);
+                }
             }
             if (p == Printer::Normalising) {
                 Bytes kept = c.seed;

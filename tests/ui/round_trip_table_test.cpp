@@ -1011,9 +1011,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, RoundTrip, ::testing::Range<size_t>(0, Rows().
 
 // ---- a slow printer is a working printer ----
 // Every round-trip row's window, read and then written (its change made), on a printer that
-// answers every read late, on one that lacks one key or named value the window reads, and on one
-// that stores a block a while after it came: what the window shows, the bytes it writes and the
-// messages it gives are those of the same printer answering at once.
+// answers every read late, on one that lacks one key or named value the window reads, on one
+// that stores a block a while after it came, and on one that sends its blocks in pieces: what the
+// window shows, the bytes it writes and the messages it gives are those of the same printer
+// answering at once.
 
 // Late: every read's answer comes past the pause before the read, halfway through the read's
 // own wait after it (a key: its pause, then the first-byte deadline; a named value: its pause,
@@ -1024,19 +1025,22 @@ INSTANTIATE_TEST_SUITE_P(Windows, RoundTrip, ::testing::Range<size_t>(0, Rows().
 // named value of the window's read (the one in the middle of what the window reads, so that
 // reads follow it); it is set against the same printer lacking it and answering at once, and
 // both are asked for every other key and value the window reads. StoresLate: every answer at
-// once, a block stored kLateStoreMs after it came.
-enum class SlowPrinter { Late, LacksOne, StoresLate };
+// once, a block stored kLateStoreMs after it came. InPieces: every block answer (the read and the
+// read-backs) in four pieces kPieceGapMs apart, as a slow link sends it.
+enum class SlowPrinter { Late, LacksOne, StoresLate, InPieces };
 
 const char* SlowPrinterName(SlowPrinter printer) {
     switch (printer) {
         case SlowPrinter::Late: return "late";
         case SlowPrinter::LacksOne: return "lacks one";
         case SlowPrinter::StoresLate: return "stores late";
+        case SlowPrinter::InPieces: return "in pieces";
     }
     return "";
 }
 
 constexpr int kLateStoreMs = 200;
+constexpr int kPieceGapMs = 100;
 
 struct SlowCase {
     size_t row;
@@ -1044,7 +1048,8 @@ struct SlowCase {
 };
 
 // The rows that read and write, each with the late printer and the one lacking a read, and the
-// rows that read a block back after writing it with the late-storing printer.
+// rows that read a block back after writing it with the late-storing printer and with the one
+// sending its blocks in pieces.
 std::vector<SlowCase> SlowCases() {
     std::vector<SlowCase> out;
     const std::vector<RoundTripRow> rows = Rows();
@@ -1053,6 +1058,7 @@ std::vector<SlowCase> SlowCases() {
         out.push_back({i, SlowPrinter::Late});
         out.push_back({i, SlowPrinter::LacksOne});
         if (rows[i].store == Store::Block) out.push_back({i, SlowPrinter::StoresLate});
+        if (rows[i].store == Store::Block) out.push_back({i, SlowPrinter::InPieces});
     }
     return out;
 }
@@ -1111,6 +1117,10 @@ void MakeSlow(Harness& h, SlowPrinter printer, const std::string& lacking) {
         h.sim->SetFault("machine_code", printer_sim::Fault::Delay(t.MachineCodeWaitMs + t.ReadFirstByteMs / 2));
         h.sim->SetFault("block_read", printer_sim::Fault::Delay(t.ParamBlockReplyWaitMs + t.ReadFirstByteMs +
                                                                 t.ParamBlockRetryPauseMs + t.ReadFirstByteMs / 2));
+    }
+    if (printer == SlowPrinter::InPieces) {
+        // A 256-byte block in quarters.
+        h.sim->SetFault("block_read", printer_sim::Fault::Split({64, 64, 64}, kPieceGapMs));
     }
     if (!lacking.empty()) h.sim->SetFault(lacking, printer_sim::Fault::NoReply());
 }

@@ -134,15 +134,18 @@ TEST_F(SetArabicTest, SetSaysSavedOnlyWhenThePrinterAnswersTheReadBack) {
         const std::vector<LogEntry> commands = h.Commands();
         // A refusal that comes late is seen in the read back's answer: the read back may go out.
         const bool refused = c.key && std::string(c.key) == "Lang_WriteRefused";
+        // An unanswered read back is asked again until the printer has had its store time.
         ASSERT_FALSE(commands.empty());
         if (!refused) {
-            ASSERT_EQ(commands.size(), 2u);
+            ASSERT_GE(commands.size(), 2u);
+        }
+        if (!c.key) {
+            EXPECT_EQ(commands.size(), 2u);
         }
         EXPECT_EQ(commands[0].kind, CmdKind::SetVal);
         EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"3\""));
-        if (commands.size() == 2) {
-            EXPECT_EQ(commands[1].raw, ProtocolTextCommand("getval \"arabic_mode\""));
-        }
+        for (size_t i = 1; i < commands.size(); ++i)
+            EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\"")) << i;
         const std::string want = c.key ? LangText(ctx, c.key) : SuccessText();
         EXPECT_FALSE(want.empty());
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{want});
@@ -221,34 +224,46 @@ TEST_F(SetArabicTest, AModeReadBackAsItWasWhereTheUserChoseAnotherIsNotSaved) {
 }
 
 // A printer that takes the mode and stores it a moment later: the read-back that still shows the
-// held mode is asked again, and the one after the store shows the write saved.
+// held mode, or that brings nothing from a printer busy while it stores, is asked again, and the
+// one after the store shows the write saved.
 TEST_F(SetArabicTest, AModeStoredLateIsSaved) {
     h.Start("QV-G651");
-    for (int lateMs : {150, 300}) {
-        SCOPED_TRACE(lateMs);
+    struct Case {
+        const char* name;
+        printer_sim::Fault fault;
+        int lateMs;
+        std::vector<uint8_t> heldAnswer;  // what a read-back before the store answers
+    };
+    const Case cases[] = {
+        {"150 ms late", printer_sim::Fault::StoreLate(150), 150, {2}},
+        {"300 ms late", printer_sim::Fault::StoreLate(300), 300, {2}},
+        {"300 ms late, busy while it stores", printer_sim::Fault::StoreLateBusy(300), 300, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         h.sim->ClearFaults();
         h.sim->SetArabicMode(2);
         Open([&](T_frmSetArabic& w) {
             h.ClearLogAndBoxesWhenQuiet();
-            h.sim->SetFault("setval:arabic_mode", printer_sim::Fault::StoreLate(lateMs));
+            h.sim->SetFault("setval:arabic_mode", c.fault);
             w.rdoTrans[0]->click();
             w.btnSet->click();
         });
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{SuccessText()});
         EXPECT_EQ(h.sim->ArabicMode(), 0);
         const std::vector<LogEntry> commands = h.Commands();
-        // The write, then its read-backs: those before the store answered the mode held (a loaded
-        // machine may make the first one come after the store already).
+        // The write, then its read-backs: those before the store answered the mode held, or
+        // nothing (a loaded machine may make the first one come after the store already).
         ASSERT_GE(commands.size(), 2u);
         EXPECT_EQ(commands[0].raw, ProtocolTextCommand("setval \"arabic_mode\" \"0\""));
         for (size_t i = 1; i < commands.size(); ++i) {
             EXPECT_EQ(commands[i].raw, ProtocolTextCommand("getval \"arabic_mode\""));
             if (i + 1 < commands.size()) {
-                EXPECT_EQ(commands[i].reply, std::vector<uint8_t>{2}) << i;
+                EXPECT_EQ(commands[i].reply, c.heldAnswer) << i;
             }
         }
         // The last read-back came after the store and answered the new mode.
-        EXPECT_GE(commands.back().timeMs - commands[0].timeMs, lateMs);
+        EXPECT_GE(commands.back().timeMs - commands[0].timeMs, c.lateMs);
         EXPECT_EQ(commands.back().reply, std::vector<uint8_t>{0});
     }
 }

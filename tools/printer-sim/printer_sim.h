@@ -170,6 +170,9 @@ struct Fault {
                                      // taken and answered as usual, but what it stores changes the
                                      // store only this long after it came; reads before then answer
                                      // what was held (see "Late stores" above)
+    std::shared_ptr<const Fault> busyReads;  // with storeDelayMs: a printer busy while it stores;
+                                     // until the late store is made, every block_read and getval
+                                     // is answered as this fault shapes it (see StoreLateBusy)
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -215,6 +218,14 @@ struct Fault {
     static Fault StoreLate(int ms) {
         Fault f;
         f.storeDelayMs = ms;
+        return f;
+    }
+    // A printer that stores late (StoreLate) and is busy while it stores: until the store is made
+    // it answers every block_read and getval as `reads` shapes it (nothing; or a cut block, a bad
+    // marker or sum), in place of that read's own fault. The entry's note says "busy storing".
+    static Fault StoreLateBusy(int ms, const Fault& reads = NoReply()) {
+        Fault f = StoreLate(ms);
+        f.busyReads = std::make_shared<const Fault>(reads);
         return f;
     }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {

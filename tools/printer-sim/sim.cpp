@@ -252,6 +252,29 @@ struct PrinterSim::Impl {
         return std::nullopt;
     }
 
+    // A printer busy while it stores (Fault::busyReads), under mu: from the write that left a late
+    // store waiting until that store is made, each read gets busyReads in place of its own fault.
+    std::shared_ptr<const Fault> busyReads;
+    Clock::time_point busyUntil;
+
+    // The fault of a read that comes while the printer is busy storing; nothing otherwise.
+    std::optional<Fault> BusyFault(LogEntry& e) {
+        if (e.kind != CmdKind::BlockRead && e.kind != CmdKind::GetVal) return std::nullopt;
+        std::lock_guard<std::mutex> l(mu);
+        SettleLocked();
+        if (!busyReads || lateStores.empty() || Clock::now() >= busyUntil) return std::nullopt;
+        AddNote(e, "busy storing");
+        return *busyReads;
+    }
+    // After a write answered with `fault`: busy while the store it left waiting is not made.
+    void BusyWhileStoring(const std::optional<Fault>& fault) {
+        if (!fault || !fault->busyReads || fault->storeDelayMs <= 0) return;
+        std::lock_guard<std::mutex> l(mu);
+        if (lateStores.empty()) return;
+        busyReads = fault->busyReads;
+        busyUntil = Clock::now() + std::chrono::milliseconds(fault->storeDelayMs);
+    }
+
     size_t BlockLength() const { return state.paramBlock.empty() ? 256 : state.paramBlock.size(); }
 
     // --- answers ---------------------------------------------------------------------------------
@@ -569,6 +592,7 @@ struct PrinterSim::Impl {
     // its reply always finds the command in the log.
     void Handle(Session& s, LogEntry e) {
         std::optional<Fault> fault = TakeFault(e);
+        if (std::optional<Fault> busy = BusyFault(e)) fault = busy;
         Bytes reply;
         if (e.kind == CmdKind::Other) {
             Recogniser rec;
@@ -592,6 +616,7 @@ struct PrinterSim::Impl {
             reply.resize(std::min(fault->cutAnswerTo, reply.size()));
         } else {
             reply = Answer(s, e, !(fault && fault->notStored), fault ? fault->storeDelayMs : 0);
+            BusyWhileStoring(fault);
         }
         if (fault) detail::ShapePacketAnswer(e, reply, *fault);
         bool keep = Shape(reply, fault, e);

@@ -355,7 +355,7 @@ void TBlockParaFrame::ReplacePrintSetting() {
     EncodeBlock(Layout(), ControlStates(true), env_, block_);
 }
 
-bool TBlockParaFrame::WriteBlock(const std::vector<uint8_t>& held) {
+bool TBlockParaFrame::WriteBlock(const std::vector<uint8_t>& held, std::vector<uint8_t>& stored) {
     const BlockServiceCalls calls = CallsOf(def_.Service);
     if (!calls.Write(ctx_, block_)) return false;
     // The block write has no answer of its own: the write counts only when the printer answers
@@ -365,7 +365,7 @@ bool TBlockParaFrame::WriteBlock(const std::vector<uint8_t>& held) {
     // after it came: a read-back that shows it as held is asked again within its store time.
     const std::vector<uint8_t> sent = ParamBlockAsSent(block_);
     const ReadBackResult result = ReadBackWithinStoreTime(ctx_, [&] {
-        std::vector<uint8_t> stored;
+        stored.clear();
         std::string message;
         calls.Read(ctx_, stored, message);
         if (message != "OK" || stored.empty()) return ReadBackResult::NoAnswer;
@@ -407,11 +407,19 @@ void TBlockParaFrame::btnSetClick() {
     ReplacePrintSetting();
     const ExchangeWayOut wayOut(ctx_, this);  // up to the write's box
     SetBusy(true);
-    bool ok = WriteBlock(held);
+    std::vector<uint8_t> stored;
+    bool ok = WriteBlock(held, stored);
     SetBusy(false);
     if (ok) ShowInfoBox(ctx_, ctx_.Lang_ParaSet_OK);
     else ShowErrorBox(ctx_, ctx_.Lang_Err_ParaSet);
-    if (!(ok && def_.StayOpenAfterWrite)) close();
+    if (!(ok && def_.StayOpenAfterWrite)) {
+        close();
+        return;
+    }
+    // The window goes on with what the printer holds (it may keep a value in its own form): the
+    // next write is judged against it, and an untouched field sends its bytes.
+    block_ = stored;
+    SplitSetting();
 }
 
 void TBlockParaFrame::btnCloseClick() { close(); }

@@ -49,7 +49,7 @@ struct BlockWindowSpec {
     OnlyChineseMode OnlyChinese = OnlyChineseMode::None;
     bool StayOpenOnFailedReadInDeveloperMode = false;
     std::string NumberKeyExtra;  // further keys CheckImportNumber lets through ("-", "ABCDEFabcdef")
-    bool StayOpenAfterWrite = false;  // a successful write leaves the window open with its block
+    bool StayOpenAfterWrite = false;  // a successful write leaves the window open with the block read back
     // Set runs the value check of every bounded edit the user changed before encoding, also of
     // the one that still has the focus (a Set from the keyboard skips its focus-out check)
     // (false: the edits go out as they stand, checked only when they lose the focus). An edit
@@ -68,6 +68,8 @@ public:
     bool HasBlock() const { return !block_.empty(); }
     const std::vector<uint8_t>& Block() const { return block_; }
     const CodecEnv& Env() const { return env_; }
+    // The service the window reads and writes its block with.
+    BlockService Service() const { return def_.Service; }
 
     // Published methods, wired to the form's events.
     void FormShow();
@@ -134,8 +136,8 @@ private:
     // Writes the block, then reads it back: true only when the printer answered the read with a
     // whole block that does not show the write left undone (BlockWriteLeftAsHeld against held,
     // the block as the window had it before encoding), within the printer's store time
-    // (ReadBackWithinStoreTime).
-    bool WriteBlock(const std::vector<uint8_t>& held);
+    // (ReadBackWithinStoreTime). stored: the block the last read-back answered (empty: none).
+    bool WriteBlock(const std::vector<uint8_t>& held, std::vector<uint8_t>& stored);
     void HideLanguageGroup();
     // The states of the controls. For the write (forWrite), an edit that still shows the text the
     // last decoding gave it has no state, so its bytes go back as read (except a gated text field
