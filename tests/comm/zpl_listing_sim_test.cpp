@@ -9,17 +9,11 @@
 #include "comm/printer_cmd.h"
 #include "comm/zpl_graphics.h"
 #include "support/sim_printer_harness.h"
+#include "support/zpl_graphics_store.h"
 
 namespace ZORV_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
-
-// "G01.GRF" ... as the simulator stores them ("E:" in front).
-std::vector<std::string> GraphicNames(int n) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= n; ++i) names.push_back((i < 10 ? "G0" : "G") + std::to_string(i) + ".GRF");
-    return names;
-}
 
 std::vector<std::string> NamesOf(const std::optional<std::vector<ZplListedGraphic>>& listed) {
     std::vector<std::string> names;
@@ -36,14 +30,7 @@ struct ZplListingSim : ::testing::Test {
         ASSERT_EQ(PrtPortOpen(h.ctx, h.ctx.CurPortString), 0);
     }
     void TearDown() override { PrtPortClose(h.ctx); }
-    // The printer holds the first n graphics, nothing else.
-    void Hold(int n) {
-        printer_sim::SimState st = h.sim->State();
-        st.objects.erase(printer_sim::kZplGraphicKind);
-        h.sim->SetState(st);
-        for (const std::string& name : GraphicNames(n))
-            h.sim->SetObject(printer_sim::kZplGraphicKind, "E:" + name, Bytes(1234, 0x11));
-    }
+    void Hold(int n) { HoldNumberedGraphics(*h.sim, n, 1234); }
 };
 
 TEST_F(ZplListingSim, AListingInPiecesOrLongerThanOneReadIsReadWhole) {
@@ -67,7 +54,7 @@ TEST_F(ZplListingSim, AListingInPiecesOrLongerThanOneReadIsReadWhole) {
         else h.sim->SetFault("zpl_format:HW", printer_sim::Fault::Split(c.pieces, c.gapMs));
         const auto listed = ReadZplGraphics(h.ctx, 5000, false);
         ASSERT_TRUE(listed.has_value());
-        EXPECT_EQ(NamesOf(listed), GraphicNames(c.graphics));
+        EXPECT_EQ(NamesOf(listed), NumberedGraphicNames(c.graphics));
         for (const ZplListedGraphic& g : *listed) EXPECT_EQ(g.bytes, std::optional<uint64_t>(1234));
         // The request as the printer reads it, with its CR LF.
         const std::vector<printer_sim::LogEntry> formats = h.Logged(printer_sim::CmdKind::ZplFormat);
@@ -89,7 +76,7 @@ TEST_F(ZplListingSim, AListingThatDoesNotEndWithinItsBoundIsNoListing) {
     EXPECT_FALSE(ReadZplGraphics(h.ctx, 300, false).has_value());
     // The rest comes once the bound is up; the next request drops it.
     ASSERT_TRUE(WaitDispatcherReply(h.ctx, 20000));
-    EXPECT_EQ(NamesOf(ReadZplGraphics(h.ctx, 5000, false)), GraphicNames(2));
+    EXPECT_EQ(NamesOf(ReadZplGraphics(h.ctx, 5000, false)), NumberedGraphicNames(2));
 
     // Nothing at all: no listing.
     h.sim->SetFault("zpl_format:HW", printer_sim::Fault::NoReply());
