@@ -275,33 +275,12 @@ TEST_F(DlFileTest, AZplPictureListedBeforeAtItsOwnSizeConfirmsNothing) {
 // again (which the printer ignores): each printer gives the rows, the requests and the messages of
 // the same printer answering in one piece.
 TEST_F(DlFileTest, AZplListingIsReadWholeHoweverThePrinterSendsIt) {
-    struct Case {
-        const char* what;
-        int held;     // graphics the printer holds before
-        bool pieces;  // every listing in two pieces 150 ms apart
-        bool upper;   // the printer keeps names upper-cased
-        const char* picture;
-    };
-    const Case cases[] = {
-        {"one piece", 3, false, false, "pic"},
-        {"two pieces 150 ms apart", 3, true, false, "pic"},
-        {"40 graphics, longer than one read", 40, false, false, "pic"},
-        {"40 graphics in two pieces", 40, true, false, "pic"},
-        {"names in the printer's own case", 3, false, true, "pic"},
-        {"a name that begins with GRF, in two pieces", 3, true, false, "GRFA"},
-    };
-    for (const Case& c : cases) {
+    for (const ZplListingPrinter& c : ZplListingPrinters()) {
         SCOPED_TRACE(c.what);
         Open("ppl-zpl");
         // A bound a loaded machine keeps: the pieces come well within it.
         h.ctx.Timing.FileListReplyWaitMs = 5000;
-        HoldNumberedGraphics(*h.sim, c.held, 30);
-        if (c.upper) {
-            printer_sim::SimState st = h.sim->State();
-            st.zplUpperCaseNames = true;
-            h.sim->SetState(st);
-        }
-        if (c.pieces) h.sim->SetFault("zpl_format:HW", printer_sim::Fault::Split({40}, 150));
+        MakeZplListingPrinter(*h.sim, c);
         h.sim->WaitUntilQuiet(30, 5000);
         h.sim->ClearLog();
         w->btnGetAllImage->click();
@@ -310,9 +289,7 @@ TEST_F(DlFileTest, AZplListingIsReadWholeHoweverThePrinterSendsIt) {
         EXPECT_TRUE(h.BoxTexts().empty());
 
         const std::string sent = std::string(c.picture) + ".GRF";
-        std::string stored = sent;
-        if (c.upper)
-            for (char& ch : stored) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string stored = ZplListedName(c, sent);
         ChooseFile(std::string(c.picture) + ".png");
         Download();
         EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});

@@ -350,36 +350,13 @@ TEST_F(ZplWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
 // which the printer ignores), each printer gives the rows, the requests and the messages of the
 // same printer answering in one piece.
 TEST(ZplWindowListing, ReadWholeHoweverThePrinterSendsIt) {
-    struct Case {
-        const char* what;
-        int held;     // graphics the printer holds before
-        bool pieces;  // every listing in two pieces 150 ms apart
-        bool upper;   // the printer keeps names upper-cased
-        const char* picture;
-    };
-    const Case cases[] = {
-        {"one piece", 3, false, false, "pic"},
-        {"two pieces 150 ms apart", 3, true, false, "pic"},
-        {"40 graphics, longer than one read", 40, false, false, "pic"},
-        {"40 graphics in two pieces", 40, true, false, "pic"},
-        {"names in the printer's own case", 3, false, true, "pic"},
-        {"names in the printer's own case, in two pieces", 3, true, true, "pic"},
-        {"a name that begins with GRF", 3, false, false, "GRFA"},
-        {"a name that begins with GRF, in two pieces", 3, true, false, "GRFA"},
-    };
-    for (const Case& c : cases) {
+    for (const ZplListingPrinter& c : ZplListingPrinters()) {
         SCOPED_TRACE(c.what);
         ZplWorld z;
         z.Open();
         // A bound a loaded machine keeps: the pieces come well within it.
         z.h.ctx.Timing.ZplListReplyWaitMs = 5000;
-        HoldNumberedGraphics(*z.h.sim, c.held, 30);
-        if (c.upper) {
-            printer_sim::SimState st = z.h.sim->State();
-            st.zplUpperCaseNames = true;
-            z.h.sim->SetState(st);
-        }
-        if (c.pieces) z.h.sim->SetFault("zpl_format:HW", printer_sim::Fault::Split({40}, 150));
+        MakeZplListingPrinter(*z.h.sim, c);
         z.h.sim->WaitUntilQuiet(30, 5000);
         z.h.sim->ClearLog();
         z.w->btnGetAllImage->click();
@@ -388,9 +365,7 @@ TEST(ZplWindowListing, ReadWholeHoweverThePrinterSendsIt) {
         EXPECT_TRUE(z.h.BoxTexts().empty());
 
         const std::string sent = std::string(c.picture) + ".GRF";
-        std::string stored = sent;
-        if (c.upper)
-            for (char& ch : stored) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string stored = ZplListedName(c, sent);
         z.Choose(z.Copy("logo.bmp", std::string(c.picture) + ".bmp"));
         z.Download();
         EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{z.h.ctx.Lang_DownloadSuccess});
