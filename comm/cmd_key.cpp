@@ -4,6 +4,7 @@
 
 #include "comm/key_frame.h"
 #include "comm/lib_modules.h"
+#include "comm/whole_answer.h"
 #include "core/codec.h"
 #include "core/context.h"
 #include "core/general.h"
@@ -57,16 +58,6 @@ int ReadKeyNumber(Context& ctx, uint8_t area, uint16_t keyId, int size, uint32_t
         }
         return KeyReadCount(ctx.LastResult, got);
     });
-}
-
-// The collecting reads through the dispatcher.
-ReplyReader DispatcherReplyIo(Context& ctx) {
-    ReplyReader io;
-    io.read = [&ctx](uint8_t* buf, int size, int& got) { return PrtReadData(ctx, buf, size, got); };
-    io.wait = [&ctx](int ms) { return WaitDispatcherReply(ctx, ms); };
-    io.drain = [&ctx] { DrainPrinterInput(ctx); };
-    io.now = [&ctx] { return ctx.Clock->TickCount(); };
-    return io;
 }
 
 bool CollectDispatcherReply(Context& ctx, int expected, std::vector<uint8_t>& bytes) {
