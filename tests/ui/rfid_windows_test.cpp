@@ -315,6 +315,49 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     EXPECT_EQ(h.BoxTexts().back(), LangText(h.ctx, "Lang_RfidSettingsWritten"));
 }
 
+// The parameter read of both windows shows what the printer answers, and a value it lacks leaves
+// its edit empty, with no box; a read that brings no byte for any value it asks (a printer that
+// has stopped) is a failed read: the read-failed box, and every edit empty.
+TEST(RfidWindowsTest, AParameterReadThatGetsNoByteForAnyValueIsAFailedRead) {
+    struct Case {
+        const char* what;
+        const char* lacking;  // a value it does not answer ("" none)
+        bool stopped;         // it answers nothing at all
+        const char* power;
+        const char* rssi;
+    };
+    const Case cases[] = {{"every value answered", "", false, "120", "80"},
+                          {"lacks the power", "getval:rfid_power_level", false, "", "80"},
+                          {"stopped", "", true, "", ""}};
+    auto run = [](RfidWindows& h, auto& w, const Case& c) {
+        h.sim->SetValue("rfid_power_level", "120");
+        h.sim->SetValue("rfid_rssi_level", "80");
+        if (*c.lacking) h.sim->SetFault(c.lacking, printer_sim::Fault::NoReply());
+        if (c.stopped) h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        w.btnReadPara->click();
+        h.sim->Thaw();
+        EXPECT_EQ(w.edtTranPower->text().toStdString(), c.power);
+        EXPECT_EQ(w.edtRssiStrength->text().toStdString(), c.rssi);
+        EXPECT_EQ(h.BoxTexts(), c.stopped ? std::vector<std::string>{h.Text(141)} : std::vector<std::string>{});
+        EXPECT_TRUE(w.btnReadPara->isEnabled());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            RfidWindows h;
+            h.StartModel("QV-K715");
+            TfrmRfidSet w(h.ctx);
+            run(h, w, c);
+        }
+        RfidWindows h;
+        h.StartModel("QV-R671");
+        h.sim->SetKey(h.ctx.AreaFlag, 438, Bytes{24, 0, 0, 0});
+        TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
+        run(h, w, c);
+        EXPECT_EQ(w.edtDetectOffset->text().toStdString(), c.stopped ? "" : "24");
+    }
+}
+
 // A save that does not go out is a failed write: the window says so instead of success, and no
 // restart follows.
 TEST(RfidWindowsTest, AParameterWriteWhoseSaveDoesNotGoOutIsReportedAsFailed) {

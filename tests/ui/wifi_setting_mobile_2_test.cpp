@@ -471,6 +471,33 @@ TEST(WifiKeysWindow, TheEnterpriseTypesOpenTheCertificateWindowAfterTheSecurityT
     }
 }
 
+// The edition's window (an enterprise type chosen, the printer answering only the port key at
+// once) against a printer that has stopped when the Set begins: the keys sent before the port
+// bring no byte, nor does the port key, and the printer is told stopped there, before the security
+// type would open the certificate window: the settings were not saved, naming the first key, no
+// window opens and nothing is sent after the port key.
+TEST(WifiKeysWindow, APrinterStoppedAtTheSetIsToldBeforeTheCertificateWindowOpens) {
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        WifiKeysWindow h;
+        h.StartModel("QUORB");
+        h.Open();
+        h.FillSta(h.ctx.Lang_Disable);
+        h.C<QComboBox>("cmdType")->setCurrentIndex(type);
+        std::vector<std::string> opened;
+        h.factory->onShow = [&](QWidget* win) { opened.push_back(win->objectName().toStdString()); };
+        h.ClearLogAndBoxesWhenQuiet();
+        h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        h.w->btnWrite->click();
+        h.sim->Thaw();
+        EXPECT_EQ(opened, std::vector<std::string>{});
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (120)"});
+        std::vector<std::string> writes = h.Writes();
+        std::erase(writes, "do unlock_para");
+        EXPECT_EQ(writes, (std::vector<std::string>{"120@1", "124@1", "136@1"}));
+    }
+}
+
 // The certificate window opened in the middle of the write sets the enterprise password in the
 // STA password key 125 after the user typed this window's password: the printer keeps the one
 // typed last, and a Set that failed there ends this write unsaved.
