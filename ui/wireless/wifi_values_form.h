@@ -134,8 +134,9 @@ private:
     void ApplyReady();
     // Every value in its order, each with its whole wait (ReadNamedValueSeries). A value the
     // module did not answer at all shows nothing and is marked unread; false when the module
-    // stopped answering (the values it did not get to are unread as well).
-    bool ReadValues();
+    // stopped answering (the values it did not get to are unread as well). silentBefore: the
+    // requests before it that brought no byte (ReadNamedValueSeries).
+    bool ReadValues(int silentBefore);
     // A value the last read did not get, still left empty (an edit) or unchosen (a list): it is
     // neither checked nor sent.
     bool LeftUnread(const QLineEdit* edit) const;
