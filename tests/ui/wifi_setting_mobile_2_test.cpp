@@ -106,8 +106,8 @@ struct WifiKeysWindow : SimWindowHarness {
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
     // An enterprise model's window, the STA settings filled, DHCP off, with the security type's
     // item (1 EAP-TLS, 2 EAP-PEAP).
-    void OpenEnterprise(int type) {
-        StartModel("QV-R846PRO");
+    void OpenEnterprise(int type, const std::string& model = "QV-R846PRO") {
+        StartModel(model);
         Open();
         FillSta(ctx.Lang_Disable);
         C<QComboBox>("cmdType")->setCurrentIndex(type);
@@ -480,10 +480,7 @@ TEST(WifiKeysWindow, APrinterStoppedAtTheSetIsToldBeforeTheCertificateWindowOpen
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         WifiKeysWindow h;
-        h.StartModel("QUORB");
-        h.Open();
-        h.FillSta(h.ctx.Lang_Disable);
-        h.C<QComboBox>("cmdType")->setCurrentIndex(type);
+        h.OpenEnterprise(type, "QUORB");
         std::vector<std::string> opened;
         h.factory->onShow = [&](QWidget* win) { opened.push_back(win->objectName().toStdString()); };
         h.ClearLogAndBoxesWhenQuiet();
