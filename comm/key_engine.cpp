@@ -578,14 +578,14 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             }
         }
     }
-    // The drain before the save reads the last answers (a session without a save reads them once
-    // the keys are out).
     if (quiet && !refused) {
         fail(*steps[silentFrom.value_or(0)].Item, false);
         (silence.AnyAnswered() ? result.Unconfirmed : result.Unanswered) = true;
         result.StatusLines.push_back("the printer stopped answering: nothing saved");
         return result;
     }
+    // The drain before the save reads the last answers (a session without a save reads them once
+    // the keys are out).
     if (!refused && !stopped && (unawaited || (rules.AnswerEachKey && !unanswered.empty())) &&
         (!failed || rules.FinishOnFailure)) {
         drained = true;

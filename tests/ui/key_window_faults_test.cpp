@@ -673,7 +673,7 @@ TEST_P(KeyWindowFaults, APrinterThatStopsDuringTheSetIsToldWithinThreeKeysAndNot
             EXPECT_TRUE(EntriesOf(after, CmdKind::GetKey).empty());
         }
     }
-    if (!ran) GTEST_SKIP() << "its Set writes no key after its third";
+    if (!ran) GTEST_SKIP() << "its Set writes no key after its first";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, KeyWindowFaults, ::testing::Range<size_t>(0, Rows().size()),

@@ -317,7 +317,8 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
 
 // The parameter read of both windows shows what the printer answers, and a value it lacks leaves
 // its edit empty, with no box; a read that brings no byte for any value it asks (a printer that
-// has stopped) is a failed read: the read-failed box, and every edit empty.
+// has stopped) is a failed read: the read-failed box, every edit empty, and nothing asked after
+// the third request.
 TEST(RfidWindowsTest, AParameterReadThatGetsNoByteForAnyValueIsAFailedRead) {
     struct Case {
         const char* what;
@@ -336,6 +337,14 @@ TEST(RfidWindowsTest, AParameterReadThatGetsNoByteForAnyValueIsAFailedRead) {
         if (c.stopped) h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
         w.btnReadPara->click();
         h.sim->Thaw();
+        // Stopped, it is asked no more once three requests brought nothing (the offset key is the
+        // third of the bank window's).
+        std::vector<std::string> values;
+        for (const LogEntry& e : h.Commands())
+            if (e.kind == CmdKind::GetVal) values.push_back(e.name);
+        if (c.stopped) {
+            EXPECT_EQ(values, (std::vector<std::string>{"rfid_power_level", "rfid_rssi_level"}));
+        }
         EXPECT_EQ(w.edtTranPower->text().toStdString(), c.power);
         EXPECT_EQ(w.edtRssiStrength->text().toStdString(), c.rssi);
         EXPECT_EQ(h.BoxTexts(), c.stopped ? std::vector<std::string>{h.Text(141)} : std::vector<std::string>{});

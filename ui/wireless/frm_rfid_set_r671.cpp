@@ -443,7 +443,9 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnReadParaClick() {
             edtDetectOffset->setText(QString::number(offset));
         else
             edtDetectOffset->clear();
-        if (IsCurrentModelIn(ctx_, ctx_.RfidVersionModels) && PrtOpenCurrentPort(ctx_)) {
+        // Three requests that brought not a byte (power, threshold, offset) tell a printer that
+        // stopped (PrinterSilenceRule): nothing more is asked.
+        if (heard && IsCurrentModelIn(ctx_, ctx_.RfidVersionModels) && PrtOpenCurrentPort(ctx_)) {
             const std::optional<std::string> version = ReadRfidValue(ctx_, std::string(PCmdVal_rfid_version));
             edtRfidVersion->setText(Q(version.value_or(std::string())));
             heard = heard || version;
