@@ -15,7 +15,8 @@
 //    or "wifi_dhcp" reply that names no item of its list leaves the list as it was. Every value is
 //    read, each with its whole wait (comm/named_value_series.h): a module that lacks some reads
 //    all the others without a message, the missing ones showing nothing; a module that stopped
-//    answering ends the read with the read error.
+//    answering ends the read with the read error (a read request it sent not a byte to is one of
+//    the requests that tell it). The read's one message comes once nothing more is asked.
 //  - A value the read did not get is not written back: left empty (or unchosen), it is neither
 //    checked nor sent by a write; typed in (or chosen), it goes as usual. The mode is the
 //    exception: the values sent depend on it, so a write asks for it (FormWifiSetting_ModeEmpty).
