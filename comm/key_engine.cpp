@@ -289,6 +289,18 @@ KeyReadReport RunKeyRead(IKeyPort& port, const std::vector<const KeyItem*>& item
             continue;
         }
         r = port.Read(*item);
+        if (r.Status != KeyReadStatus::Got && item->AgainArea >= 0) {
+            report.StatusLines.push_back(StatusLine(*item, "no value: asked again"));
+            if (silence.Stopped(!SilentRead(r), index, askAgain)) {
+                report.Ended = report.Stopped = true;
+                report.EndedAt = item->Id;
+                break;
+            }
+            if (item->BeforeAgain) item->BeforeAgain();
+            KeyItem again = *item;
+            again.Area = item->AgainArea;
+            r = port.Read(again);
+        }
         if (r.Status == KeyReadStatus::Got) {
             std::optional<KeyField> f;
             try {
@@ -397,7 +409,31 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     // The keys written without awaiting them whose answers have not come yet: a session that looks
     // after each key owes them at the next look too; any other owes them until the end of the look.
     std::vector<uint16_t> unanswered;
-    auto look = [&] {
+    // A printer that stopped answering is told as the reads tell it (PrinterSilenceRule): each key
+    // whose answer the session looks for before it goes on is a request of the series, heard when
+    // a byte came from its write to the end of that look (a key awaited: its own answer; keys sent
+    // without awaiting them: the look that follows them). Once it has stopped, nothing more is sent
+    // and nothing saved: the session fails naming the first key of the silent run. A port that
+    // does not count the bytes it hears cannot tell, and the session runs as the rules say.
+    PrinterSilenceRule silence;
+    bool quiet = false;                  // the printer stopped answering
+    std::optional<size_t> silentFrom;    // the step that began the silent run
+    std::vector<size_t> lookFor;         // steps sent without awaiting them, not yet looked for
+    auto askAgain = [&](size_t index) {
+        const KeyItem& again = *steps[index].Item;
+        readBetween = true;
+        const bool heard = !SilentRead(port.Read(again));
+        result.StatusLines.push_back(StatusLine(again, heard ? "asked again: answered" : "asked again: no answer"));
+        if (heard) silentFrom.reset();
+        return heard;
+    };
+    auto hear = [&](bool got, size_t index) {
+        if (got) silentFrom.reset();
+        else if (!silentFrom) silentFrom = index;
+        quiet = silence.Stopped(got, index, askAgain);
+        return quiet;
+    };
+    auto collect = [&] {
         if (std::exchange(readBetween, false)) answers.EndRun();
         if (!rules.AnswerEachKey && unanswered.empty()) {
             answers.Feed(port.DrainKept(0));
@@ -431,9 +467,25 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             unanswered.clear();
         }
     };
-    auto examine = [&] {
+    // The look for the answers owed; tell: the keys it looked for are requests of the series.
+    auto look = [&](bool tell) {
+        const std::optional<uint64_t> before = port.BytesHeard();
+        collect();
+        if (!tell || !before || lookFor.empty()) return;
+        const std::vector<size_t> keys = std::exchange(lookFor, {});
+        if (port.BytesHeard() == before) {
+            for (const size_t i : keys)
+                if (hear(false, i)) return;
+            return;
+        }
+        size_t last = keys.back();  // the last one answered, else the last one looked for
+        for (const size_t i : keys)
+            if (answers.Answered(steps[i].Item->Id)) last = i;
+        hear(true, last);
+    };
+    auto examine = [&](bool tell = true) {
         unawaited = false;
-        look();
+        look(tell);
         const KeyAnswersRead read = answers.Read();
         const bool unclear = read.Unclear >= 0;
         const int key = unclear ? read.Unclear : read.Refused;
@@ -452,7 +504,8 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     bool drained = false;
     bool stopped = false;              // what ran after a step failed
     std::vector<uint16_t> setBetween;  // keys what ran after a step wrote itself
-    for (const KeyWriteStep& step : steps) {
+    for (size_t index = 0; index < steps.size(); ++index) {
+        const KeyWriteStep& step = steps[index];
         const KeyItem& item = *step.Item;
         if (std::find(setBetween.begin(), setBetween.end(), item.Id) != setBetween.end()) {
             result.StatusLines.push_back(StatusLine(item, "kept as set during the write"));
@@ -466,7 +519,8 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             result.StatusLines.push_back(StatusLine(item, "skipped"));
             continue;
         }
-        if (unawaited && (awaited || after) && examine()) break;
+        if (unawaited && (awaited || after) && (examine() || quiet)) break;
+        const std::optional<uint64_t> heardBefore = port.BytesHeard();
         // Ignored keys need the answer itself: a missing one skips no later key, a refusal fails.
         // So do counted keys of a session that finishes on a failure: a missing answer lets it go
         // on, a refusal ends it unsaved.
@@ -496,7 +550,10 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (item.Answered && (ok || awaited || refusedNow)) owing.emplace_back(&item, confirmed);
         if (ok && !awaited && !after) {
             unawaited = true;
-            if (item.Answered) unanswered.push_back(item.Id);
+            if (item.Answered) {
+                unanswered.push_back(item.Id);
+                lookFor.push_back(index);
+            }
         }
         result.StatusLines.push_back(StatusLine(
             item, KeyValueTraceText(item, step.Value) + (refusedNow ? " refused" : ok ? " written" : " not accepted")));
@@ -506,9 +563,10 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             fail(item, refusedNow);
             if (refusedNow || rules.StopOnWriteFailure) break;
         }
-        if (rules.AnswerEachKey && unawaited && examine()) break;
+        if ((awaited || after) && item.Answered && heardBefore && hear(port.BytesHeard() != heardBefore, index)) break;
+        if (rules.AnswerEachKey && unawaited && (examine() || quiet)) break;
         if (rules.AfterStep && (!rules.AfterStepWhen || rules.AfterStepWhen(step, ok))) {
-            if (unawaited && examine()) break;
+            if (unawaited && (examine() || quiet)) break;
             const KeyAfterStep after = rules.AfterStep(step, ok);
             readBetween = true;
             setBetween.insert(setBetween.end(), after.Written.begin(), after.Written.end());
@@ -520,12 +578,18 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             }
         }
     }
+    if (quiet && !refused) {
+        fail(*steps[silentFrom.value_or(0)].Item, false);
+        (silence.AnyAnswered() ? result.Unconfirmed : result.Unanswered) = true;
+        result.StatusLines.push_back("the printer stopped answering: nothing saved");
+        return result;
+    }
     // The drain before the save reads the last answers (a session without a save reads them once
     // the keys are out).
     if (!refused && !stopped && (unawaited || (rules.AnswerEachKey && !unanswered.empty())) &&
         (!failed || rules.FinishOnFailure)) {
         drained = true;
-        examine();
+        examine(false);  // nothing follows that a stop could spare
     }
     if (refused || stopped || (failed && !rules.FinishOnFailure)) return result;
     // A printer that answered none of the keys it answers took none of them: nothing is saved.

@@ -25,7 +25,8 @@
 //   the next key. A printer that has stopped is told by a rule a working one cannot trip
 //   (PrinterSilenceRule, comm/printer_silence.h: after two silent keys in a row, the last key it
 //   answered asked once more; three silent keys before any answer).
-//   So a stopped printer costs three key bounds, whatever the plan's length. A key answered with
+//   So a stopped printer costs three key bounds, whatever the plan's length (a key asked once
+//   more with another area, KeyItem::AgainArea, counts its two requests). A key answered with
 //   a refusal, a short or a wrong answer is no silence. A printer that stopped ends the read
 //   there as a failed read (KeyReadReport::Stopped, also Ended): the window says its read
 //   failed. Otherwise the read goes on by the items' and the window's rules. The port is closed
@@ -45,7 +46,16 @@
 //   (Unconfirmed), whatever its acknowledgement mode. Then it saves, reads
 //   the status byte, pauses and resets only when nothing failed (or, for a key that failed
 //   without a refusal, always, when the rules say so); a save or reset that does not go out fails
-//   the write. It closes on every path. Its result is success, "port did not open", the key that
+//   the write. A printer that stops answering is told as a read tells it (PrinterSilenceRule):
+//   every key the printer answers whose answer the session looks for before it goes on (an
+//   awaited key's own answer, the look after keys sent without awaiting them, before an awaited
+//   key, what runs after a step, or the next key where each is looked for) is a request of the
+//   series, heard when a byte came; the key it answered last is asked again with a read. Once
+//   stopped, nothing more is sent: the session fails, unsaved, naming the first key of the silent
+//   run (Unanswered when no key brought a byte, else Unconfirmed). The look after the last key is
+//   no request of it (nothing is left to spare), so a session that awaits no answer before its end
+//   keeps its own rule. A port that does not count what it hears (IKeyPort::BytesHeard) never
+//   trips it. It closes on every path. Its result is success, "port did not open", the key that
 //   failed (and whether the printer refused it) or the action that did not go out. What runs
 //   after a step (another window on the same port) may write keys itself, whose later steps are
 //   then skipped, or fail, which ends the write there unsaved.
@@ -199,6 +209,11 @@ struct KeyItem {
                         // (the printer connection's port; the key command module has no such key)
     bool Answered = true;  // the printer answers its write with an acknowledgement (false: a key
                            // it never answers), awaited or not
+    // A key whose read brought no value is asked once more with this key area byte (-1: never),
+    // right after BeforeAgain (may be empty) ran; what the second request brings is the key's
+    // read. Both requests are requests of the read for PrinterSilenceRule.
+    int AgainArea = -1;
+    std::function<void()> BeforeAgain;
 };
 
 // Appends a row to a window's key table and hands it back for its further fields.
@@ -281,6 +296,9 @@ public:
     virtual bool ReadStatusByte() = 0;
     virtual bool Do(const std::string& action) = 0;
     virtual void Pause(int ms) = 0;
+    // Every byte the port's reads have brought so far (nullopt: a port that does not count them):
+    // an exchange that leaves it unchanged heard nothing at all from the printer.
+    virtual std::optional<uint64_t> BytesHeard() const { return std::nullopt; }
 };
 
 // No byte at all came for the key within its whole bound: a printer that lacks the key (or one

@@ -179,6 +179,7 @@ bool DevNewPrtKeyPort::ReadStatusByte() {
 
 bool DevNewPrtKeyPort::Do(const std::string& action) { return dev_.SendDo(action) == 0; }
 void DevNewPrtKeyPort::Pause(int ms) { WaitTicksProcessing(ctx_, ms); }
+std::optional<uint64_t> DevNewPrtKeyPort::BytesHeard() const { return dev_.BytesRead(); }
 
 // ---- CmdKeyPort ----
 

@@ -12,6 +12,7 @@
 // open); otherwise "nothing". A read that is not "got" is silent when not a byte came within its
 // bound (the connection's reads brought nothing; the key command module's read counted none).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     bool ReadStatusByte() override;
     bool Do(const std::string& action) override;
     void Pause(int ms) override;
+    std::optional<uint64_t> BytesHeard() const override;
 
 private:
     KeyReadResult ReadValue(const KeyItem& item);

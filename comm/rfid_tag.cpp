@@ -5,9 +5,12 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "comm/key_frame.h"
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
 #include "core/context.h"
@@ -281,10 +284,10 @@ RfidValueWrite WriteRfidValue(Context& ctx, const std::string& name, const std::
     return result;
 }
 
-std::string ReadRfidValue(Context& ctx, const std::string& name) {
-    std::string text;
-    GetValEOF(ctx, name, ctx.Timing.RfidGetValWaitMs, text);
-    return text;
+std::optional<std::string> ReadRfidValue(Context& ctx, const std::string& name) {
+    std::string bytes;
+    if (!GetValEOFBytes(ctx, name, ctx.Timing.RfidGetValWaitMs, bytes)) return std::nullopt;
+    return AnsiTextSkipNul(ctx, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 RfidOutcome RfidCalibrate(Context& ctx) {

@@ -91,8 +91,8 @@ struct RfidValueWrite {
     bool Ok = false;
 };
 RfidValueWrite WriteRfidValue(Context& ctx, const std::string& name, const std::string& text);
-// getval of the value on the open port (empty when nothing came).
-std::string ReadRfidValue(Context& ctx, const std::string& name);
+// getval of the value on the open port; nullopt when not a byte came.
+std::optional<std::string> ReadRfidValue(Context& ctx, const std::string& name);
 // Opens, drains, do "rfid_calibrate", closes: CommandRunning, SendFailed or NotOpened.
 RfidOutcome RfidCalibrate(Context& ctx);
 // The drain of the RFID exchanges: a no-op command and one read to end, the reply dropped; the

@@ -330,6 +330,69 @@ TEST_P(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
     }
 }
 
+// A write through the printer connection tells a printer that stopped answering as a read does:
+// each key whose answer it looks for before it goes on (an awaited key's own answer, the look for
+// the answers of keys sent without awaiting them before the next awaited key) is a request; after
+// two that bring no byte the key answered last is asked again (a getkey), and no byte for it
+// either ends the session there, unsaved, naming the first silent key; with none answered, three
+// silent requests do. A printer that only lacks two keys answers the key asked again, and every
+// later key is written (the two then fail the session, named, as keys without their answer do).
+// The requests counted are those the printer logs once it goes on again.
+TEST_P(KeyEngineSimTest, AWriteToAPrinterThatStopsIsToldAfterThreeSilentRequests) {
+    const KeyAckMode after = KeyAckMode::AfterRefusal, none = KeyAckMode::None;
+    struct Case {
+        const char* what;
+        std::vector<KeyAckMode> modes;  // of the keys 203, 206, 215, 301, 304
+        int freezeAfter;                // commands answered before it stops (-1: never)
+        std::vector<int> lacking;       // setkeys it does not answer
+        std::vector<int> written;
+        std::vector<int> asked;  // getkeys
+        int failedKey;
+        bool unanswered;  // none answered
+    };
+    const std::vector<KeyAckMode> awaited(5, after);
+    const Case cases[] = {
+        {"stops after the first key", awaited, 1, {}, {203, 206, 215}, {203}, 206, false},
+        {"stopped from the start", awaited, 0, {}, {203, 206, 215}, {}, 203, true},
+        {"keys sent unawaited, then one awaited", {after, none, none, after, after}, 1, {}, {203, 206, 215}, {203}, 206, false},
+        {"lacks two keys in a row", awaited, -1, {206, 215}, {203, 206, 215, 301, 304}, {203}, 206, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->WaitUntilQuiet(30, 3000);
+        sim->ClearLog();
+        sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+        std::vector<KeyItem> items(5, key);
+        std::vector<KeyWriteStep> steps;
+        const int ids[] = {203, 206, 215, 301, 304};
+        for (size_t i = 0; i < items.size(); ++i) {
+            sim->SetKey(1, ids[i], {0});
+            items[i].Id = static_cast<uint16_t>(ids[i]);
+            items[i].Ack = c.modes[i];
+        }
+        for (const KeyItem& item : items) steps.push_back({&item, KeyWireValue{1, {}, {}}});
+        for (int id : c.lacking) sim->SetFault("setkey:" + std::to_string(id), Fault::NoReply());
+        if (c.freezeAfter >= 0) sim->Freeze(printer_sim::FreezePoint::AfterCommands(static_cast<size_t>(c.freezeAfter)));
+        DevNewPrtKeyPort port(ctx, *dev, 1);
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+        sim->Thaw();
+        EXPECT_EQ(r.What, KeyWriteResult::Kind::KeyFailed);
+        EXPECT_EQ(r.FailedKey, c.failedKey);
+        EXPECT_EQ(r.Unanswered, c.unanswered);
+        EXPECT_EQ(r.Unconfirmed, !c.unanswered);
+        EXPECT_FALSE(r.Refused);
+        const std::vector<LogEntry> log = Commands();
+        std::vector<int> written;
+        for (const LogEntry& e : EntriesOf(log, CmdKind::SetKey)) written.push_back(e.keyId);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(KeyReadsOf(log), c.asked);
+        for (const LogEntry& e : log) EXPECT_NE(e.raw, kSave) << "saved";
+        sim->ClearFaults();
+    }
+}
+
 }  // namespace ZORV_UNITY_ID
 
 namespace ZORV_UNITY_ID {

@@ -15,7 +15,9 @@
 // - after a read the printer did not answer, a Set with no key left to write sends nothing at
 //   all (no unlock, save or restart) and says so;
 // - a port on which the unlock, the save or the restart does not go out: the window's failure
-//   message names it; no key follows a failed unlock and no restart a failed save.
+//   message names it; no key follows a failed unlock and no restart a failed save;
+// - a printer that stops during the Set: the window's failure message, nothing saved, no other
+//   window, and where the window awaits the answers, at most three requests after the stop.
 // The rows run with the capabilities that make every window unlock (factory mode), save and
 // restart where its rules let it; the keys are seeded in the factory area and area 1.
 #include <gtest/gtest.h>
@@ -77,8 +79,9 @@ struct KeyWindowRow {
     std::function<void(Context&, Sim&)> seed;
     std::string writeButton = "btnSet";
     std::string readButton = {};  // empty: the window reads when shown
-    // The keys a printer that answers no read is asked, in order: the first three of the read,
-    // after which the printer is taken for stopped (empty: not checked).
+    // The keys a printer that answers no read is asked, in order: the first three requests of the
+    // read (a key asked once more with another area is two), after which the printer is taken for
+    // stopped (empty: not checked).
     std::vector<int> silentAsked = {};
     // The do actions of its write, in order.
     std::vector<std::string> actions = {};
@@ -95,6 +98,11 @@ struct KeyWindowRow {
     // later keys (0: none), and the control of that key (empty: not checked).
     int lacking = 0;
     std::string lackingControl = {};
+    // Its Set awaits the printer's answers before it goes on (with rfidSelA as RfidModelSelA), so
+    // that a printer that stops during it is told within three keys' bounds; the others send every
+    // key before they look for the answers.
+    bool awaits = false;
+    int rfidSelA = 0;
 };
 
 void TypePin(QWidget* w) {
@@ -134,7 +142,7 @@ std::vector<KeyWindowRow> Rows() {
                                       {405, {1}}, {215, {1}}});
                         ctx.ModelCap_0128000050 = ctx.ModelCap_0122000050 = ctx.ModelCap_0121000002 = 0;
                     },
-                    "btnSet", {}, {104, 105, 105, 106}, {Unlock, Save}});
+                    "btnSet", {}, {104, 105, 105}, {Unlock, Save}});
     rows.push_back({"TfrmParaSet_M_IK__Special_QV_K715S", "QV-K715S", "esc",
                     [](Context&, Sim& sim) {
                         SetKeys(sim, {{105, Ascii("1234")}, {106, {1}}, {104, Padded("K715S", 32)}, {206, {2}},
@@ -149,7 +157,7 @@ std::vector<KeyWindowRow> Rows() {
                                       {401, U32(120)}, {208, {24, 0}}, {207, {16, 0}}, {405, {3}}, {215, {1}},
                                       {301, {0}}});
                     },
-                    "btnSet", {}, {105, 105, 106, 206}, {Unlock, Save, Reset}});
+                    "btnSet", {}, {105, 105, 106}, {Unlock, Save, Reset}});
     rows.push_back({"TfrmParaSet_K583_2", "QV-K583", "cpcl",
                     [](Context& ctx, Sim& sim) {
                         ctx.ModelCap_0142020002 = 1;
@@ -234,6 +242,9 @@ std::vector<KeyWindowRow> Rows() {
             {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", {133, "edtWifiSTA_DefGateway"}},
         };
         if (auto l = lacking.find(name); l != lacking.end()) std::tie(r.lacking, r.lackingControl) = l->second;
+        r.awaits = name == "TfrmParaSet_K583_2" || name == "TfrmParaSet_R846PRO" || name == "TfrmSet_Bt_1" ||
+                   name.rfind("TfrmWifiSetting_", 0) == 0 || r.rfid;
+        if (r.awaits && name != "TfrmParaSet_R846PRO" && name != "TfrmWifiSetting_Mobile_3") r.rfidSelA = 2;
         if (name.find("K583") != std::string::npos || name.find("JF615") != std::string::npos ||
             name.find("K715") != std::string::npos) {
             if (name != "TfrmParaSet_K583_2") {
@@ -368,7 +379,6 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNothingWhileWrittenEndsInTheFailureMe
 // A window that reads again does so after a read that filled it: the silent read must not leave
 // the values of the first one looking read.
 TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWritten) {
-    if (row.rfid) GTEST_SKIP() << "its read names no failure: RfidDetectOffset.NotHandedOverIsNotShownAndNotWritten";
     Prepare();
     auto silence = [this] {
         for (const char* kind : {"getkey", "getval", "machine_code"}) h().sim->SetFault(kind, Fault::NoReply());
@@ -390,7 +400,7 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
         h().sim->WaitUntilQuiet(10, 3000);
     }
     const qint64 ms = clock.elapsed();
-    EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{h().ctx.Lang_Err_ReadData});
+    EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{row.rfid ? RfidText(h().ctx, 141) : h().ctx.Lang_Err_ReadData});
     const std::vector<LogEntry> readLog = h().Commands();
     const std::vector<int> asked = KeyReadsOf(readLog);
     if (!row.silentAsked.empty()) {
@@ -423,8 +433,11 @@ TEST_P(KeyWindowFaults, APrinterThatAnswersNoReadIsAFailedReadAndNothingOfItIsWr
     if (row.typedKeys.empty()) {
         EXPECT_EQ(ActionsAfter(log, 0), std::vector<std::string>{});
         ASSERT_EQ(h().BoxTexts().size(), 1u);
-        if (row.ownCheckFirst) EXPECT_EQ(h().BoxTexts()[0].rfind(LangText(h().ctx, "Lang_PSelect"), 0), 0u) << h().BoxTexts()[0];
-        else EXPECT_EQ(h().BoxTexts()[0], LangText(h().ctx, "_ParaSet_NothingToWrite"));
+        if (row.ownCheckFirst) {
+            EXPECT_EQ(h().BoxTexts()[0].rfind(LangText(h().ctx, "Lang_PSelect"), 0), 0u) << h().BoxTexts()[0];
+        } else if (!row.rfid) {
+            EXPECT_EQ(h().BoxTexts()[0], LangText(h().ctx, "_ParaSet_NothingToWrite"));
+        }
     }
 }
 
@@ -583,10 +596,90 @@ TEST_P(KeyWindowFaults, APrinterThatCutsOneKeysAnswerEndsInTheFailureMessageNami
     }
 }
 
+// The Wi-Fi keys the printer never answers (the security type and the DNS server): what a window
+// writes of them after a printer stopped is no request the printer is awaited on.
+bool NeverAnswered(int key) { return key == 158 || key == 159; }
+// The keys written, in order.
+std::vector<int> KeysOf(const std::vector<LogEntry>& log) {
+    std::vector<int> keys;
+    for (const LogEntry& e : EntriesOf(log, CmdKind::SetKey)) keys.push_back(e.keyId);
+    return keys;
+}
+
+// A printer that stops during the Set, after its first and then after its third acknowledgement
+// (it takes no more commands): the window says the settings were not saved, naming a key it sent
+// after the stop, and nothing is saved or restarted; no other window opens. Where the window awaits
+// the answers, the stop is told by the rule of a read: at most three requests go out after the
+// last one answered (the keys it writes, the key it answered last asked again), and nothing after
+// them; a window that sends every key before it looks for the answers sends the keys it sends to
+// a printer that answers (and looks for their answers once). The requests are those the printer
+// logs once it goes on again.
+TEST_P(KeyWindowFaults, APrinterThatStopsDuringTheSetIsToldWithinThreeKeysAndNothingFollows) {
+    auto open = [this] {
+        Prepare();
+        h().ctx.RfidModelSelA = row.rfidSelA;
+        OpenAndRead();
+        ASSERT_EQ(h().BoxTexts(), std::vector<std::string>{});
+    };
+    open();
+    ClickWrite();
+    const std::vector<LogEntry> whole = h().Commands();
+    const std::vector<std::string> saved = h().BoxTexts();
+    bool ran = false;
+    for (const size_t acks : {size_t{1}, size_t{3}}) {
+        // The commands the printer answers before it stops: those up to its acks-th setkey.
+        size_t answered = 0, setkeys = 0;
+        while (answered < whole.size() && setkeys < acks) setkeys += whole[answered++].kind == CmdKind::SetKey;
+        if (setkeys < acks || answered == whole.size() || EntriesOf({whole.begin() + static_cast<long>(answered), whole.end()},
+                                                                  CmdKind::SetKey).empty())
+            continue;
+        ran = true;
+        SCOPED_TRACE("stops after its acknowledgement " + std::to_string(acks));
+        open();
+        std::vector<std::string> opened;
+        h().factory->onShow = [&opened](QWidget* shown) { opened.push_back(shown->objectName().toStdString()); };
+        h().ClearLogAndBoxesWhenQuiet();
+        h().sim->Freeze(printer_sim::FreezePoint::AfterCommands(answered));
+        QElapsedTimer clock;
+        clock.start();
+        if (QPushButton* set = Button(row.writeButton)) set->click();
+        const qint64 ms = clock.elapsed();
+        EXPECT_TRUE(h().sim->Frozen());
+        h().sim->Thaw();
+        const std::vector<LogEntry> log = h().Commands();
+        ASSERT_GE(log.size(), answered);
+        const std::vector<LogEntry> after(log.begin() + static_cast<long>(answered), log.end());
+        const std::vector<LogEntry> sets = EntriesOf(after, CmdKind::SetKey);
+        ASSERT_FALSE(sets.empty());
+        ASSERT_EQ(h().BoxTexts().size(), 1u);
+        EXPECT_NE(h().BoxTexts(), saved);
+        bool namesAKeyAfter = false;
+        for (const LogEntry& e : sets) namesAKeyAfter = namesAKeyAfter || h().BoxTexts()[0] == FailText(std::to_string(e.keyId));
+        EXPECT_TRUE(namesAKeyAfter) << h().BoxTexts()[0];
+        for (const std::string& action : ActionsAfter(after, 0)) {
+            EXPECT_NE(action, "save_param_zone");
+            EXPECT_NE(action, "reset_printer");
+        }
+        EXPECT_EQ(opened, std::vector<std::string>{});
+        if (row.awaits) {
+            size_t requests = 0;
+            for (const LogEntry& e : after)
+                requests += (e.kind == CmdKind::SetKey && !NeverAnswered(e.keyId)) || e.kind == CmdKind::GetKey;
+            EXPECT_LE(requests, static_cast<size_t>(PrinterSilenceRule::kSilentUnanswered)) << KeyWritesOf(after).size() << " keys written";
+            const TimingProfile& t = h().ctx.Timing;
+            EXPECT_LT(ms, 4 * 4 * (t.ReadFirstByteMs + t.KeyReadWaitMs + t.KeyAckWaitMs + t.CollectBudgetMs));
+        } else {
+            EXPECT_EQ(KeysOf(log), KeysOf(whole));
+            EXPECT_TRUE(EntriesOf(after, CmdKind::GetKey).empty());
+        }
+    }
+    if (!ran) GTEST_SKIP() << "its Set writes no key after its first";
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, KeyWindowFaults, ::testing::Range<size_t>(0, Rows().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Rows().at(info.param).window); });
 
-// The RFID window's read names no failure: a detect offset the printer does not hand over is
+// A detect offset the printer does not hand over (its other values answered: no failed read) is
 // shown as none (never as the last one read, or 0), and the write then asks for one instead of
 // sending it.
 TEST(RfidDetectOffset, NotHandedOverIsNotShownAndNotWritten) {

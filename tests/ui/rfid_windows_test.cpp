@@ -315,6 +315,58 @@ TEST(RfidWindowsTest, ParameterWriteSendsValuesKeySaveAndReset) {
     EXPECT_EQ(h.BoxTexts().back(), LangText(h.ctx, "Lang_RfidSettingsWritten"));
 }
 
+// The parameter read of both windows shows what the printer answers, and a value it lacks leaves
+// its edit empty, with no box; a read that brings no byte for any value it asks (a printer that
+// has stopped) is a failed read: the read-failed box, every edit empty, and nothing asked after
+// the third request.
+TEST(RfidWindowsTest, AParameterReadThatGetsNoByteForAnyValueIsAFailedRead) {
+    struct Case {
+        const char* what;
+        const char* lacking;  // a value it does not answer ("" none)
+        bool stopped;         // it answers nothing at all
+        const char* power;
+        const char* rssi;
+    };
+    const Case cases[] = {{"every value answered", "", false, "120", "80"},
+                          {"lacks the power", "getval:rfid_power_level", false, "", "80"},
+                          {"stopped", "", true, "", ""}};
+    auto run = [](RfidWindows& h, auto& w, const Case& c) {
+        h.sim->SetValue("rfid_power_level", "120");
+        h.sim->SetValue("rfid_rssi_level", "80");
+        if (*c.lacking) h.sim->SetFault(c.lacking, printer_sim::Fault::NoReply());
+        if (c.stopped) h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        w.btnReadPara->click();
+        h.sim->Thaw();
+        // Stopped, it is asked no more once three requests brought nothing (the offset key is the
+        // third of the bank window's).
+        std::vector<std::string> values;
+        for (const LogEntry& e : h.Commands())
+            if (e.kind == CmdKind::GetVal) values.push_back(e.name);
+        if (c.stopped) {
+            EXPECT_EQ(values, (std::vector<std::string>{"rfid_power_level", "rfid_rssi_level"}));
+        }
+        EXPECT_EQ(w.edtTranPower->text().toStdString(), c.power);
+        EXPECT_EQ(w.edtRssiStrength->text().toStdString(), c.rssi);
+        EXPECT_EQ(h.BoxTexts(), c.stopped ? std::vector<std::string>{h.Text(141)} : std::vector<std::string>{});
+        EXPECT_TRUE(w.btnReadPara->isEnabled());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            RfidWindows h;
+            h.StartModel("QV-K715");
+            TfrmRfidSet w(h.ctx);
+            run(h, w, c);
+        }
+        RfidWindows h;
+        h.StartModel("QV-R671");
+        h.sim->SetKey(h.ctx.AreaFlag, 438, Bytes{24, 0, 0, 0});
+        TfrmRfidSet_M_SK__Special_QV_R671 w(h.ctx);
+        run(h, w, c);
+        EXPECT_EQ(w.edtDetectOffset->text().toStdString(), c.stopped ? "" : "24");
+    }
+}
+
 // A save that does not go out is a failed write: the window says so instead of success, and no
 // restart follows.
 TEST(RfidWindowsTest, AParameterWriteWhoseSaveDoesNotGoOutIsReportedAsFailed) {

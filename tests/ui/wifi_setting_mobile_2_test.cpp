@@ -106,8 +106,8 @@ struct WifiKeysWindow : SimWindowHarness {
     std::vector<std::string> Writes() { return KeyWritesOf(Commands()); }
     // An enterprise model's window, the STA settings filled, DHCP off, with the security type's
     // item (1 EAP-TLS, 2 EAP-PEAP).
-    void OpenEnterprise(int type) {
-        StartModel("QV-R846PRO");
+    void OpenEnterprise(int type, const std::string& model = "QV-R846PRO") {
+        StartModel(model);
         Open();
         FillSta(ctx.Lang_Disable);
         C<QComboBox>("cmdType")->setCurrentIndex(type);
@@ -468,6 +468,30 @@ TEST(WifiKeysWindow, TheEnterpriseTypesOpenTheCertificateWindowAfterTheSecurityT
         // EAP-TLS writes no password pair; EAP-PEAP does.
         EXPECT_EQ(std::count(writes.begin(), writes.end(), "125@1"), type == 2 ? 1 : 0);
         EXPECT_EQ(h.t.boxes->Texts(), std::vector<std::string>{h.OkText()});
+    }
+}
+
+// The edition's window (an enterprise type chosen, the printer answering only the port key at
+// once) against a printer that has stopped when the Set begins: the keys sent before the port
+// bring no byte, nor does the port key, and the printer is told stopped there, before the security
+// type would open the certificate window: the settings were not saved, naming the first key, no
+// window opens and nothing is sent after the port key.
+TEST(WifiKeysWindow, APrinterStoppedAtTheSetIsToldBeforeTheCertificateWindowOpens) {
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        WifiKeysWindow h;
+        h.OpenEnterprise(type, "QUORB");
+        std::vector<std::string> opened;
+        h.factory->onShow = [&](QWidget* win) { opened.push_back(win->objectName().toStdString()); };
+        h.ClearLogAndBoxesWhenQuiet();
+        h.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        h.w->btnWrite->click();
+        h.sim->Thaw();
+        EXPECT_EQ(opened, std::vector<std::string>{});
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_ParaSet_Fail + " (120)"});
+        std::vector<std::string> writes = h.Writes();
+        std::erase(writes, "do unlock_para");
+        EXPECT_EQ(writes, (std::vector<std::string>{"120@1", "124@1", "136@1"}));
     }
 }
 

@@ -248,23 +248,34 @@ TEST_F(WifiValuesWindowTest, TheModulesAnswerToTheReadRequest) {
 }
 
 // A module that answers no value at all (no byte within the read's bound): with nothing answered
-// to ask again, three values in a row with no answer from the start tell a module that has
-// stopped; the read ends there, and the window says that the printer was not read, also where the
-// read request's missing answer is no message.
+// to ask again, three requests in a row with no answer from the start tell a module that has
+// stopped (the read request whose answer never came, with not a byte, is one of them); the read
+// ends there, and the window says once, with nothing asked after it, that the printer was not
+// read, also where the read request's missing answer is no message.
 TEST_F(WifiValuesWindowTest, AModuleThatAnswersNoValueEndsTheReadWithTheReadError) {
     struct Case {
         const char* cls;
         Bytes answer;  // to do "wifi_read_params"; empty: none
+        bool frozen;   // the printer answers nothing at all from the read on
+        std::vector<std::string> asked;
     };
-    const Case cases[] = {{kPlain, B("OK")}, {kPlain, {}}, {kG784, B("OK")}, {kG784, {}}};
+    const std::vector<std::string> three = {"wifi_version", "wifi_mac", "wifi_mode"};
+    const std::vector<std::string> two = {"wifi_version", "wifi_mac"};
+    const Case cases[] = {{kPlain, B("OK"), false, three}, {kPlain, {}, false, two}, {kPlain, {}, true, two},
+                          {kG784, B("OK"), false, three},  {kG784, {}, false, two},  {kG784, {}, true, two}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cls) + " " + Text(c.answer));
+        SCOPED_TRACE(std::string(c.cls) + " " + Text(c.answer) + (c.frozen ? " frozen" : ""));
         SimWindowHarness world;
         std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
         world.sim->SetDoReply("wifi_read_params", c.answer);
         world.sim->SetFault("getval", printer_sim::Fault::NoReply());
+        if (c.frozen) {
+            world.Commands();
+            world.sim->Freeze(printer_sim::FreezePoint::AtOnce());
+        }
         w->ReadButton->click();
-        EXPECT_EQ(AskedOf(world), (std::vector<std::string>{"wifi_version", "wifi_mac", "wifi_mode"}));
+        world.sim->Thaw();
+        EXPECT_EQ(AskedOf(world), c.asked);
         EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{world.ctx.Lang_Err_ReadData});
         EXPECT_TRUE(w->ReadButton->isEnabled());
     }

@@ -223,6 +223,7 @@ void T_frmParaSet_K715S::KeyTable() {
     name.ReadWhen = name.WriteWhen = [this] { return nameRowOn_; };
     KeyItem& pin = AddKeyCmdPin(t, 4);
     pin.WholeText = true;
+    AskPinAgainWhenEmpty(pin, "Lang_All_00210129_22", 1);
     add("chkSimplePairing", 106, KeyWire::U8, KeyCmdPairingConverter(false));
     add("cmbPaperType", 206, KeyWire::U8, OptionListRefConverter(&paperList_, KeyMissing::Skip));
     add("cmbPrintDensity", 203, KeyWire::U8, OptionListRefConverter(&densityList_, KeyMissing::Skip));
@@ -283,11 +284,7 @@ TKeyCmdParaFrame::ReadOutcome T_frmParaSet_K715S::ReadParameters() {
     ShowStatus({});
     const uint8_t area = AreaFlagByte();
     CmdKeyWholeTextPort port(ctx_, area, area);
-    const KeyReadReport report =
-        ReadSequence(port, AllKeys(), [&](const KeyItem& k, KeyItemOutcome, const KeyReadResult&) {
-            if (k.Id == 105) ReadPinAgainWhenEmpty(port, k, txtBTPWD, "Lang_All_00210129_22", 1);
-        });
-    return FinishRead(report, start, true);
+    return FinishRead(ReadSequence(port, AllKeys(), {}), start, true);
 }
 
 void T_frmParaSet_K715S::btnSetClick() {

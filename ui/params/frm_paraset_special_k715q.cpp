@@ -136,6 +136,7 @@ void TfrmParaSet_M_IK__Special_QV_K715Q::KeyTable() {
     };
     KeyItem& pin = AddKeyCmdPin(t, 4);
     pin.WholeText = true;
+    AskPinAgainWhenEmpty(pin, "Lang_All_00210129_22", 1);
     // Simple pairing: at ParamValueMode 1 the printer's 1 means off.
     KeyConverter pairingPlain = KeyCmdPairingConverter(false), pairingInverted = KeyCmdPairingConverter(true);
     KeyConverter pairing;
@@ -198,11 +199,9 @@ TKeyCmdParaFrame::ReadOutcome TfrmParaSet_M_IK__Special_QV_K715Q::ReadParameters
     const KeyReadReport report =
         ReadSequence(port, items, [&](const KeyItem& k, KeyItemOutcome outcome, const KeyReadResult& r) {
             const bool got = outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown;
-            if (k.Id == 105) {
-                // The PIN field takes what came, also nothing; an empty field asks once more.
-                if (outcome != KeyItemOutcome::Shown) txtBTPWD->setText(QString::fromStdString(r.Value.Text));
-                ReadPinAgainWhenEmpty(port, k, txtBTPWD, "Lang_All_00210129_22", 1);
-            }
+            // The PIN field takes what came (of the request once more where the first brought no
+            // text), also nothing.
+            if (k.Id == 105 && outcome != KeyItemOutcome::Shown) txtBTPWD->setText(QString::fromStdString(r.Value.Text));
             if (k.Id == 400 && got) {
                 int i = cmbStandBy->findText(QString::number(r.Value.Number), Qt::MatchExactly);
                 cmbStandBy->setCurrentIndex(i);

@@ -150,7 +150,6 @@ KeyReadResult CmdKeyWholeTextPort::Read(const KeyItem& item) {
     return r;
 }
 
-std::string CmdKeyWholeTextPort::ReadAgain(const KeyItem& item, uint8_t area) { return ReadWhole(item, area).Text; }
 
 KeyTextFull CmdKeyWholeTextPort::ReadWhole(const KeyItem& item, uint8_t area) {
     KeyTextFull full;
@@ -319,18 +318,14 @@ bool TKeyCmdParaFrame::SetUpTsplPort() {
     return true;
 }
 
-void TKeyCmdParaFrame::ReadPinAgainWhenEmpty(CmdKeyWholeTextPort& port, const KeyItem& pin, QLineEdit* edit,
-                                             const char* captionKey, uint8_t area) {
-    if (!edit->text().isEmpty()) return;
-    ShowStatus(ReplaceTextFirst(LangText(ctx_, LangKey("Lang_All_00210207_16", "{0}")), "{0}",
-                                LangText(ctx_, captionKey)) +
-               " (2)");
-    ++requests_;
-    const std::string again = port.ReadAgain(pin, area);
-    if (!again.empty()) {
-        edit->setText(QString::fromStdString(again));
-        FilledAfterLacked(pin.Control);
-    }
+void TKeyCmdParaFrame::AskPinAgainWhenEmpty(KeyItem& pin, const char* captionKey, uint8_t area) {
+    pin.AgainArea = area;
+    pin.BeforeAgain = [this, captionKey] {
+        ShowStatus(ReplaceTextFirst(LangText(ctx_, LangKey("Lang_All_00210207_16", "{0}")), "{0}",
+                                    LangText(ctx_, captionKey)) +
+                   " (2)");
+        ++requests_;
+    };
 }
 
 uint32_t TKeyCmdParaFrame::Ticks() const { return ctx_.Clock ? ctx_.Clock->TickCount() : 0; }

@@ -93,9 +93,6 @@ public:
     bool ReadStatusByte() override { return port_.ReadStatusByte(); }
     bool Do(const std::string& action) override { return port_.Do(action); }
     void Pause(int ms) override { port_.Pause(ms); }
-    // The request once more with this area byte; the characters received (at most the key's
-    // length), empty when nothing came.
-    std::string ReadAgain(const KeyItem& item, uint8_t area);
 
 private:
     KeyTextFull ReadWhole(const KeyItem& item, uint8_t area);
@@ -192,10 +189,9 @@ protected:
     // once, so that the key reads can open the printer themselves (a USB interface or a printer
     // taking one connection serves only one of them).
     bool SetUpTsplPort();
-    // After the read of a PIN item that left the edit empty: the status text of the caption with
-    // " (2)", the request once more with the area byte, and its characters shown when any came.
-    void ReadPinAgainWhenEmpty(CmdKeyWholeTextPort& port, const KeyItem& pin, QLineEdit* edit,
-                               const char* captionKey, uint8_t area);
+    // A PIN item whose read brings no text is asked once more with the area byte (KeyItem::
+    // AgainArea), after the status text of the caption with " (2)".
+    void AskPinAgainWhenEmpty(KeyItem& pin, const char* captionKey, uint8_t area);
     QWidget* closeButton_ = nullptr;  // takes the busy cursor during a read
 
 private:

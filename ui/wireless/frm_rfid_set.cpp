@@ -206,10 +206,14 @@ void TfrmRfidSet::btnReadParaClick() {
     const ExchangeWayOut wayOut(ctx_, this);
     btnReadPara->setEnabled(false);
     if (PrtOpenCurrentPort(ctx_)) {
-        ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
-        if (IsCurrentModelIn(ctx_, ctx_.RfidVersionModels))
-            edtRfidVersion->setText(Q(ReadRfidValue(ctx_, std::string(PCmdVal_rfid_version))));
+        bool heard = ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
+        if (IsCurrentModelIn(ctx_, ctx_.RfidVersionModels)) {
+            const std::optional<std::string> version = ReadRfidValue(ctx_, std::string(PCmdVal_rfid_version));
+            edtRfidVersion->setText(Q(version.value_or(std::string())));
+            heard = heard || version;
+        }
         PrtCloseAndDestroy(ctx_);
+        TellRfidParamsUnread(ctx_, heard);
     }
     btnReadPara->setEnabled(true);
 }

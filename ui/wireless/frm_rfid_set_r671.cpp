@@ -430,21 +430,28 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnReadParaClick() {
     const ExchangeWayOut wayOut(ctx_, this);
     btnReadPara->setEnabled(false);
     if (PrtOpenCurrentPort(ctx_)) {
-        ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
+        bool heard = ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
         PrtCloseAndDestroy(ctx_);
         // The key read opens and closes the port itself. An offset the printer did not hand over
         // is shown as none (and the write then asks for one), never as a number it did not send.
         uint32_t offset = 0;
         int ok = 0;
-        if (CallReadKeyU32(ctx_, KeyProtoU32, ok, static_cast<uint8_t>(ctx_.AreaFlag), IKey_RfidDetectOffset,
-                           offset) == 4)
+        const int got =
+            CallReadKeyU32(ctx_, KeyProtoU32, ok, static_cast<uint8_t>(ctx_.AreaFlag), IKey_RfidDetectOffset, offset);
+        heard = heard || got > 0;
+        if (got == 4)
             edtDetectOffset->setText(QString::number(offset));
         else
             edtDetectOffset->clear();
-        if (IsCurrentModelIn(ctx_, ctx_.RfidVersionModels) && PrtOpenCurrentPort(ctx_)) {
-            edtRfidVersion->setText(Q(ReadRfidValue(ctx_, std::string(PCmdVal_rfid_version))));
+        // Three requests that brought not a byte (power, threshold, offset) tell a printer that
+        // stopped (PrinterSilenceRule): nothing more is asked.
+        if (heard && IsCurrentModelIn(ctx_, ctx_.RfidVersionModels) && PrtOpenCurrentPort(ctx_)) {
+            const std::optional<std::string> version = ReadRfidValue(ctx_, std::string(PCmdVal_rfid_version));
+            edtRfidVersion->setText(Q(version.value_or(std::string())));
+            heard = heard || version;
             PrtCloseAndDestroy(ctx_);
         }
+        TellRfidParamsUnread(ctx_, heard);
     }
     btnReadPara->setEnabled(true);
 }

@@ -184,8 +184,15 @@ RfidTagResult RunRfidWriteRead(Context& ctx, QWidget* window, QWidget* button, c
     return r;
 }
 
-void ReadRfidPowerAndRssi(Context& ctx, QLineEdit* power, QLineEdit* rssi) {
+bool ReadRfidPowerAndRssi(Context& ctx, QLineEdit* power, QLineEdit* rssi) {
     RfidDrain(ctx);
-    power->setText(QString::fromStdString(ReadRfidValue(ctx, std::string(PCmdVal_rfid_power_level))));
-    rssi->setText(QString::fromStdString(ReadRfidValue(ctx, std::string(PCmdVal_rfid_rssi_level))));
+    const std::optional<std::string> p = ReadRfidValue(ctx, std::string(PCmdVal_rfid_power_level));
+    power->setText(QString::fromStdString(p.value_or(std::string())));
+    const std::optional<std::string> r = ReadRfidValue(ctx, std::string(PCmdVal_rfid_rssi_level));
+    rssi->setText(QString::fromStdString(r.value_or(std::string())));
+    return p || r;
+}
+
+void TellRfidParamsUnread(Context& ctx, bool heard) {
+    if (!heard && !ExchangeStopped(ctx)) ShowRfidOutcome(ctx, RfidOutcome::ReadFailed);
 }

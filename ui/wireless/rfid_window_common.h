@@ -58,8 +58,12 @@ RfidTagResult RunRfidWrite(Context& ctx, QWidget* window, QWidget* button, const
                            const std::string& data);
 RfidTagResult RunRfidWriteRead(Context& ctx, QWidget* window, QWidget* button, const RfidTarget& target,
                                int length, const std::string& data, QLineEdit* shown);
-// Power and RSSI threshold read into the edits on the open port (drained first).
-void ReadRfidPowerAndRssi(Context& ctx, QLineEdit* power, QLineEdit* rssi);
+// Power and RSSI threshold read into the edits on the open port (drained first); a value that
+// brought no byte leaves its edit empty. True when a byte came for either.
+bool ReadRfidPowerAndRssi(Context& ctx, QLineEdit* power, QLineEdit* rssi);
+// A parameter read that brought no byte for any value it asked is a failed read: the read-failed
+// box (not after a stop of the exchange).
+void TellRfidParamsUnread(Context& ctx, bool heard);
 
 // Busy while it lives: the hourglass and disabled on the window and the button, both back after.
 class RfidBusy {

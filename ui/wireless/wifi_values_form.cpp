@@ -420,17 +420,21 @@ void TWifiValuesForm::ReadClick() {
         ShowText(TextWithCode(ctx_.Lang_Err_WriteData, ctx_.LastResult));
         return;
     }
-    const WifiAnswer answer = PollWifiAnswer(ctx_, variant_.AnswerAttempts, variant_.AnswerRead);
+    bool heard = false;
+    const WifiAnswer answer = PollWifiAnswer(ctx_, variant_.AnswerAttempts, variant_.AnswerRead, &heard);
     if (answer == WifiAnswer::Ng) {
         ShowText(ctx_.Lang_Err_ReadData);
         return;
     }
+    // A read request whose answer never came still reads the values: a module that sent not a
+    // byte to it counts that request among those that tell it stopped. The window's one message
+    // comes once nothing more is asked.
     const bool told = answer == WifiAnswer::None && !variant_.NoAnswerTolerated;
-    if (told) ShowText(ctx_.Lang_Err_ReadData);
-    if (!ReadValues() && !told) ShowText(ctx_.Lang_Err_ReadData);
+    const bool read = ReadValues(answer == WifiAnswer::None && !heard ? 1 : 0);
+    if (told || !read) ShowText(ctx_.Lang_Err_ReadData);
 }
 
-bool TWifiValuesForm::ReadValues() {
+bool TWifiValuesForm::ReadValues(int silentBefore) {
     enum { Version, Mac, Mode, Name, Password, Dhcp, Ip, Channel };
     const NamedValueAsk asks[] = {
         {PCmdVal_wifi_version, variant_.VersionReadToEnd ? NamedValueRead::GetValEof : NamedValueRead::GetVal},
@@ -442,7 +446,7 @@ bool TWifiValuesForm::ReadValues() {
         {PCmdVal_wifi_ip},
         {PCmdVal_wifi_ap_channel},
     };
-    const NamedValueSeries read = ReadNamedValueSeries(ctx_, asks);
+    const NamedValueSeries read = ReadNamedValueSeries(ctx_, asks, silentBefore);
     const auto& values = read.Values;
     auto text = [&](int i) {
         return values[i] ? DecodeText(std::string_view(*values[i]), ctx_.AnsiCodePage) : std::string();
