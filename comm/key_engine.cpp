@@ -384,19 +384,25 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     // went out whose write the printer answers.
     bool heard = false;
     const KeyItem* firstAnswered = nullptr;
-    // The keys the printer answers whose writes went out, in order, and whether the port read the
-    // key's own whole accepting answer (the keys read among what came unasked are looked up at
-    // the end).
-    std::vector<std::pair<const KeyItem*, bool>> owing;
+    // The keys the printer answers whose writes went out, in order, whether the port read the
+    // key's own whole accepting answer and the sending's number in the reading (the keys read
+    // among what came unasked are looked up at the end: each sending by its own answer).
+    struct Owed {
+        const KeyItem* Item;
+        bool Confirmed;
+        size_t Sending;
+    };
+    std::vector<Owed> owing;
     // What the printer answered to the keys sent without awaiting it: a refusal among it fails
     // the session. Read before an answer that is awaited (which would otherwise take one of
     // those) and before the save. The reading goes on over the session's looks, each byte read
     // once; only a whole answer of a key of this session tells that the printer answered.
     KeyAnswerReader answers;
     bool readBetween = false;  // the port read something of its own since the last look
-    // The keys written without awaiting them whose answers have not come yet: a session that looks
-    // after each key owes them at the next look too; any other owes them until the end of the look.
-    std::vector<uint16_t> unanswered;
+    // The sendings of keys written without awaiting them whose answers have not come yet: a session
+    // that looks after each key owes them at the next look too; any other owes them until the end
+    // of the look.
+    std::vector<size_t> unanswered;
     auto look = [&] {
         if (std::exchange(readBetween, false)) answers.EndRun();
         if (!rules.AnswerEachKey && unanswered.empty()) {
@@ -414,13 +420,13 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             const size_t asked = kKeyAnswerBytes * unanswered.size();
             const std::vector<uint8_t> more = port.DrainKept(asked);
             answers.Feed(more);
-            for (auto id = unanswered.begin(); id != unanswered.end();) {
-                if (!answers.Answered(*id)) {
-                    ++id;
+            for (auto sending = unanswered.begin(); sending != unanswered.end();) {
+                if (!answers.SendingAnswered(*sending)) {
+                    ++sending;
                     continue;
                 }
                 heard = true;
-                id = unanswered.erase(id);
+                sending = unanswered.erase(sending);
             }
             if (more.size() < asked) break;
             const KeyAnswersRead read = answers.Read();
@@ -488,15 +494,18 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (answer != KeyAckAnswer::Missing || (ok && awaited)) heard = true;
         if (awaited && rules.SecondAck && item.SecondAck && port.ReadAck(item.Id)) heard = confirmed = true;
         const bool refusedNow = answer == KeyAckAnswer::Refused;
+        // Only a write that went out is a sending (an awaited one without an answer may have gone
+        // out); a sending whose answer the port read has it.
+        const bool out = ok || awaited || refusedNow;
         if (refusedNow) ok = false;
         sent.push_back(item.Id);
-        answers.AddKey(item.Id);
+        const size_t sending = out ? answers.AddKey(item.Id, answer != KeyAckAnswer::Missing || confirmed) : 0;
         if (!firstAnswered && item.Answered) firstAnswered = &item;
         // A key whose write did not go out owes no answer.
-        if (item.Answered && (ok || awaited || refusedNow)) owing.emplace_back(&item, confirmed);
+        if (item.Answered && out) owing.push_back({&item, confirmed, sending});
         if (ok && !awaited && !after) {
             unawaited = true;
-            if (item.Answered) unanswered.push_back(item.Id);
+            if (item.Answered) unanswered.push_back(sending);
         }
         result.StatusLines.push_back(StatusLine(
             item, KeyValueTraceText(item, step.Value) + (refusedNow ? " refused" : ok ? " written" : " not accepted")));
@@ -537,9 +546,9 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     }
     // A printer that answers the keys answers each: a key without its own whole accepting answer
     // (none, one cut short, another key's) may not have been taken, and nothing is saved.
-    for (const auto& [item, confirmed] : owing) {
+    for (const auto& [item, confirmed, sending] : owing) {
         const bool unawaited = item->Ack == KeyAckMode::None || item->Ack == KeyAckMode::Unacknowledged;
-        if (confirmed || (unawaited && answers.Answered(item->Id))) continue;
+        if (confirmed || (unawaited && answers.SendingAnswered(sending))) continue;
         fail(*item, false);
         result.Unconfirmed = true;
         result.StatusLines.push_back(StatusLine(*item, "no whole answer: nothing saved"));
@@ -579,15 +588,19 @@ int KeyAnswerReader::KeyIndex(uint16_t id) const {
     return -1;
 }
 
-void KeyAnswerReader::AddKey(uint16_t id) {
+size_t KeyAnswerReader::AddKey(uint16_t id, bool answered) {
     int q = KeyIndex(id);
     if (q < 0) {
         q = static_cast<int>(keys_.size());
         keys_.push_back({id, {}});
         byLow_[LowByte(id)].push_back(q);
     }
-    keys_[static_cast<size_t>(q)].Places.push_back(sent_++);
+    const size_t place = sent_++;
+    keys_[static_cast<size_t>(q)].Places.push_back(place);
     sentAt_.push_back(fed_);
+    if (answered && place < kMaxPlaces)
+        for (State& s : states_) s.Taken[place / 64] |= uint64_t{1} << (place % 64);
+    return place;
 }
 
 // The first sending of the key that went out before the byte at start and whose answer a reading
@@ -753,17 +766,18 @@ KeyAnswersRead KeyAnswerReader::Read() const {
     return read;
 }
 
+bool KeyAnswerReader::SendingAnswered(size_t sending) const {
+    if (overwhelmed_ || sending >= std::min(sent_, kMaxPlaces)) return false;
+    bool all = true;
+    EachCounting([&](const State& s) { all = all && (s.Taken[sending / 64] >> (sending % 64) & 1); });
+    return all;
+}
+
 bool KeyAnswerReader::Answered(uint16_t id) const {
     const int q = KeyIndex(id);
-    if (overwhelmed_ || q < 0) return false;
-    bool all = true;
-    EachCounting([&](const State& s) {
-        bool taken = false;
-        for (const size_t p : keys_[static_cast<size_t>(q)].Places)
-            if (p < kMaxPlaces && (s.Taken[p / 64] >> (p % 64) & 1)) taken = true;
-        all = all && taken;
-    });
-    return all;
+    if (q < 0) return false;
+    const std::vector<size_t>& places = keys_[static_cast<size_t>(q)].Places;
+    return std::all_of(places.begin(), places.end(), [this](size_t p) { return SendingAnswered(p); });
 }
 
 bool KeyAnswerReader::AnyAnswered() const {

@@ -11,7 +11,8 @@
 //     only in their high byte, among stray bytes and echoes left over before their key goes out
 //     (keys going out between the bytes): the reading of the engine (fed at once and in pieces)
 //     is the one a brute-force walk through every reading of the bytes gives, each key's answer
-//     taken at most once for each sending that went out before it;
+//     taken at most once for each sending that went out before it, and each sending answered only
+//     by its own answer;
 //   - key reads through both ports (the printer connection and the key command module): each
 //     key's value comes from its own answer only, never from bytes left by another, and a
 //     numeric key answered with more bytes than it has gets no value.
@@ -112,7 +113,7 @@ struct Brute {
     size_t fewest = SIZE_MAX;
     struct Reading {
         int refused;
-        std::vector<uint16_t> answered;
+        std::vector<bool> answered;  // by sending
     };
     std::vector<Reading> counting;
     size_t steps = 0;
@@ -145,10 +146,7 @@ struct Brute {
         if (skipped > fewest) return;
         if (skipped < fewest) counting.clear();
         fewest = skipped;
-        Reading r{refused, {}};
-        for (size_t p = 0; p < ids.size(); ++p)
-            if (used[p]) r.answered.push_back(ids[p]);
-        counting.push_back(r);
+        counting.push_back(Reading{refused, used});
     }
     // i: where the reading is; afterCut: the key whose answer was just cut (-1: none).
     void Walk(size_t i, int afterCut, size_t skipped, int refused, std::vector<bool>& used) {
@@ -246,14 +244,21 @@ void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids
         const KeyAnswersRead once = ReadKeyAnswers(bytes, ids);
         FUZZ_CHECK(once.Refused == read.Refused && once.Unclear == read.Unclear);
     }
-    // Each key: answered when every reading that counts holds its whole answer.
+    // Each sending: answered when every reading that counts holds its own whole answer; each key
+    // when each of its sendings is.
     bool anyInEach = true;
-    for (const Brute::Reading& r : brute.counting) anyInEach = anyInEach && !r.answered.empty();
+    for (const Brute::Reading& r : brute.counting)
+        anyInEach = anyInEach && std::find(r.answered.begin(), r.answered.end(), true) != r.answered.end();
     FUZZ_CHECK(reader.AnyAnswered() == anyInEach);
+    std::vector<bool> sendingInEach(ids.size(), true);
+    for (size_t p = 0; p < ids.size(); ++p) {
+        for (const Brute::Reading& r : brute.counting) sendingInEach[p] = sendingInEach[p] && r.answered[p];
+        FUZZ_CHECK(reader.SendingAnswered(p) == sendingInEach[p]);
+    }
     for (const uint16_t id : ids) {
         bool inEach = true;
-        for (const Brute::Reading& r : brute.counting)
-            inEach = inEach && std::find(r.answered.begin(), r.answered.end(), id) != r.answered.end();
+        for (size_t p = 0; p < ids.size(); ++p)
+            if (ids[p] == id) inEach = inEach && sendingInEach[p];
         FUZZ_CHECK(reader.Answered(id) == inEach);
         if (allFirst) FUZZ_CHECK(KeyAnsweredIn(bytes, ids, id) == inEach);
     }

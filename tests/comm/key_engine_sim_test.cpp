@@ -330,6 +330,91 @@ TEST_P(KeyEngineSimTest, EachKeyReadTakesItsOwnAnswer) {
     }
 }
 
+// A key port whose writes listed (from 0, in order) do not go out: the frame is not sent.
+class LosingPort final : public IKeyPort {
+public:
+    LosingPort(IKeyPort& inner, std::set<size_t> lost) : inner_(inner), lost_(std::move(lost)) {}
+    bool Open() override { return inner_.Open(); }
+    void Close() override { inner_.Close(); }
+    void Drain() override { inner_.Drain(); }
+    std::vector<uint8_t> DrainKept(size_t owedBytes) override { return inner_.DrainKept(owedBytes); }
+    KeyReadResult Read(const KeyItem& item) override { return inner_.Read(item); }
+    bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override {
+        return !lost_.count(writes_++) && inner_.Write(item, value, ack);
+    }
+    bool ReadAck(uint16_t keyId) override { return inner_.ReadAck(keyId); }
+    bool ReadStatusByte() override { return inner_.ReadStatusByte(); }
+    bool Do(const std::string& action) override { return inner_.Do(action); }
+    void Pause(int ms) override { inner_.Pause(ms); }
+
+private:
+    IKeyPort& inner_;
+    std::set<size_t> lost_;
+    size_t writes_ = 0;
+};
+
+// Each sending of a key that went out needs its own answer (3 bytes: the key id low byte first,
+// then the status): a key written twice and answered once is not saved, naming it; where its
+// second write did not go out, the printer's refusal of the first ("2C 01 2C" for 300) is a
+// refusal. Through both ports.
+TEST_P(KeyEngineSimTest, EachSendingOfAKeyHasItsOwnAnswer) {
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    KeyItem first = key, other = key, second = key;
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> ids;  // first, other, second (0: not written)
+        std::set<size_t> lost;
+        bool once;                  // the printer leaves the first write unanswered
+        int failed;
+        bool refused;
+        size_t setkeys;
+    };
+    const Case cases[] = {
+        {"121 twice, the first write unanswered", {121, 122, 121}, {}, true, 121, false, 3},
+        {"121 twice, each answered", {121, 122, 121}, {}, false, -1, false, 3},
+        {"300 refused, its second write not sent", {300, 0, 300}, {1}, false, 300, true, 1},
+    };
+    for (int which = 0; which < 2; ++which) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection: " : "key command module: ") + c.what);
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            if (c.once) {
+                Fault unanswered = Fault::NoReply();
+                unanswered.times = 1;
+                sim->SetFault("setkey:" + std::to_string(c.ids[0]), unanswered);
+            }
+            if (c.refused) sim->RefuseKeyWrite(c.failed, 0x2C);
+            first.Id = c.ids[0];
+            other.Id = c.ids[1];
+            second.Id = c.ids[2];
+            second.Control = "second";
+            std::vector<KeyWriteStep> steps = {{&first, KeyWireValue{8, {}, {}}}};
+            if (other.Id) steps.push_back({&other, KeyWireValue{1, {}, {}}});
+            steps.push_back({&second, KeyWireValue{0, {}, {}}});
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            LosingPort port(which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule, c.lost);
+            KeyWriteRules rules;
+            rules.PauseMs = 0;
+            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            size_t setkeys = 0;
+            std::vector<Bytes> texts;
+            for (const LogEntry& e : Commands()) {
+                if (e.kind == CmdKind::SetKey) ++setkeys;
+                else texts.push_back(e.raw);
+            }
+            EXPECT_EQ(setkeys, c.setkeys);
+            EXPECT_EQ(r.FailedKey, c.failed);
+            EXPECT_EQ(r.Refused, c.refused);
+            EXPECT_EQ(r.Unconfirmed, c.failed >= 0 && !c.refused);
+            EXPECT_EQ(texts, (c.failed < 0 ? std::vector<Bytes>{kSave, kReset} : std::vector<Bytes>{}));
+            sim->RefuseNoWrites();
+            sim->ClearFaults();
+        }
+    }
+}
+
 }  // namespace ZORV_UNITY_ID
 
 namespace ZORV_UNITY_ID {
