@@ -479,11 +479,12 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         // A counted key that the printer refuses ends the session there, as every refusal does.
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;
+        const bool another = awaited && rules.SecondAck && item.SecondAck;
         if (item.Ack == KeyAckMode::Ignored || (item.Ack == KeyAckMode::Counted && rules.FinishOnFailure)) {
             answer = port.WriteAnswer(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else if (item.Ack == KeyAckMode::Counted) {
-            answer = port.WriteAcked(item, step.Value);
+            answer = another ? port.WriteAckedBeforeAnother(item, step.Value) : port.WriteAcked(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else {
             ok = port.Write(item, step.Value, awaited);
@@ -492,7 +493,9 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (awaited || after) readBetween = true;
         bool confirmed = answer == KeyAckAnswer::Accepted || (ok && awaited);
         if (answer != KeyAckAnswer::Missing || (ok && awaited)) heard = true;
-        if (awaited && rules.SecondAck && item.SecondAck && port.ReadAck(item.Id)) heard = confirmed = true;
+        // The second acknowledgement changes nothing once the key's answer came; where that did not
+        // come, an accepting one is the key's answer, late.
+        if (another && port.ReadAnotherAck(item.Id, answer != KeyAckAnswer::Missing)) heard = confirmed = true;
         const bool refusedNow = answer == KeyAckAnswer::Refused;
         // Only a write that went out is a sending (an awaited one without an answer may have gone
         // out); a sending whose answer the port read has it.

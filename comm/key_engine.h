@@ -266,6 +266,21 @@ public:
     virtual KeyAckAnswer WriteAnswer(const KeyItem& item, const KeyWireValue& value) {
         return Write(item, value, false) ? ReadAckAnswer(item.Id) : KeyAckAnswer::Missing;
     }
+    // A key after whose answer the printer may send a second one (the rules' second
+    // acknowledgement). WriteAckedBeforeAnother is WriteAcked, except that what follows the key's
+    // answer is left for the look after it instead of making the answer none (a port whose
+    // acknowledged write reads it as part of the answer: WriteAcked). ReadAnotherAck is that look:
+    // once the key's answer came (answered), the printer may send no other, and the look takes only
+    // the collecting read's retries; where it did not, the look is the key's own answer read late,
+    // with a read's first-byte deadline. True when it took an accepting answer of the key (a port
+    // that cannot look so reads as ReadAck).
+    virtual KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value) {
+        return WriteAcked(item, value);
+    }
+    virtual bool ReadAnotherAck(uint16_t keyId, bool answered) {
+        (void)answered;
+        return ReadAck(keyId);
+    }
     // What the printer sent unasked (the answers of keys written without awaiting them): waits up
     // to the acknowledgement's pause for it to begin, drains it and hands back the bytes (a port
     // that cannot keep them drains and hands back nothing). While fewer than owedBytes have come

@@ -415,6 +415,57 @@ TEST_P(KeyEngineSimTest, EachSendingOfAKeyHasItsOwnAnswer) {
     }
 }
 
+// The rules' second acknowledgement after each awaited key: a printer that sends one answer per
+// key (3 bytes: the key id low byte first, then the status), one that sends a second one right
+// behind it, and one whose second comes apart are the same working printer: every key is taken
+// and the write saved. Through both ports.
+TEST_P(KeyEngineSimTest, ASecondAnswerOrNoneChangesNothing) {
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    std::vector<KeyItem> items;
+    for (uint16_t id : {203, 215, 208, 401}) {
+        KeyItem k = key;
+        k.Id = id;
+        k.Ack = KeyAckMode::Counted;
+        items.push_back(k);
+    }
+    enum class Second { None, Behind, Apart };
+    for (const Second second : {Second::None, Second::Behind, Second::Apart}) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection, " : "key command module, ") +
+                         (second == Second::None ? "one answer" : second == Second::Behind ? "two at once" : "two apart"));
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            for (const KeyItem& k : items) {
+                Fault twice;
+                twice.appendBytes = {static_cast<uint8_t>(k.Id & 0xFF), static_cast<uint8_t>(k.Id >> 8), 0x00};
+                if (second == Second::Apart) twice.splitSizes = {3};
+                twice.splitGapMs = ctx.Timing.CollectRetryPauseMs / 2;
+                if (second != Second::None) sim->SetFault("setkey:" + std::to_string(k.Id), twice);
+            }
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+            std::vector<KeyWriteStep> steps;
+            for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{4 + which, {}, {}}});
+            KeyWriteRules rules;
+            rules.SecondAck = true;
+            rules.PauseMs = 0;
+            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
+            size_t setkeys = 0;
+            std::vector<Bytes> texts;
+            for (const LogEntry& e : Commands()) {
+                if (e.kind == CmdKind::SetKey) ++setkeys;
+                else texts.push_back(e.raw);
+            }
+            EXPECT_EQ(setkeys, items.size());
+            EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
+            for (const KeyItem& k : items) EXPECT_EQ(sim->Key(1, k.Id), KeyNumberBytes(KeyWire::U8, 4 + which)) << k.Id;
+            sim->ClearFaults();
+        }
+    }
+}
+
 }  // namespace ZORV_UNITY_ID
 
 namespace ZORV_UNITY_ID {

@@ -373,6 +373,69 @@ struct AnsweringPort : FakePort {
     }
 };
 
+// The rules' second acknowledgement: once a key's answer came, the look for another takes only the
+// retries (the port is told so); where the answer is missing, the look is for the key's answer, and
+// an accepting one confirms the key: finishing on a failure, the write is saved as with the answer
+// in time, and without it nothing is saved, naming the key.
+TEST(KeyWriteSession, ASecondAcknowledgementConfirmsAKeyWhoseAnswerIsMissing) {
+    struct SecondLookPort : AnsweringPort {
+        std::map<int, bool> another;  // what the look after the key's answer takes (missing: nothing)
+        bool ReadAnotherAck(uint16_t id, bool answered) override {
+            calls.push_back("another " + std::to_string(id) + (answered ? "" : " late"));
+            auto it = another.find(id);
+            return it != another.end() && it->second;
+        }
+    };
+    KeyItem cp = U8(301), density = U8(203, KeyAckMode::Ignored, false);
+    struct Case {
+        const char* what;
+        KeyAckAnswer first;
+        bool second;
+        int failed;  // -1: saved
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"the answer missing, the second accepting", KeyAckAnswer::Missing, true, -1,
+         {"open", "set 301=1", "answer 301", "another 301 late", "set 203=3", "answer 203", "drain",
+          "do \"save_param_zone\"", "close"}},
+        {"the answer missing, no second", KeyAckAnswer::Missing, false, 301,
+         {"open", "set 301=1", "answer 301", "another 301 late", "set 203=3", "answer 203", "close"}},
+        {"the answer in time, no second", KeyAckAnswer::Accepted, false, -1,
+         {"open", "set 301=1", "answer 301", "another 301", "set 203=3", "answer 203", "drain",
+          "do \"save_param_zone\"", "close"}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        SecondLookPort port;
+        port.acks = {{301, tc.first}, {203, KeyAckAnswer::Accepted}};
+        port.another[301] = tc.second;
+        KeyWriteRules rules;
+        rules.SecondAck = rules.FinishOnFailure = true;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&cp, &density}), rules);
+        EXPECT_EQ(port.calls, tc.calls);
+        EXPECT_EQ(r.MustReport(), tc.failed >= 0);
+        EXPECT_EQ(r.Unconfirmed, tc.failed >= 0);
+        if (tc.failed >= 0) {
+            EXPECT_EQ(r.FailedKey, tc.failed);
+        }
+    }
+    // Awaiting the answer without finishing on a failure: what follows it is left for the look.
+    struct LeavingPort : SecondLookPort {
+        KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& v) override {
+            calls.push_back("set " + std::to_string(item.Id) + "=" + KeyValueTraceText(item, v) + " ack, leaving");
+            return KeyAckAnswer::Accepted;
+        }
+    } port;
+    KeyWriteRules rules;
+    rules.SecondAck = true;
+    rules.PauseMs = 0;
+    rules.Save = rules.Reset = false;
+    EXPECT_TRUE(RunKeyWrite(port, Steps({&cp}), rules).ok());
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1 ack, leaving", "another 301", "close"}));
+}
+
 TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
     KeyItem a = U8(206, KeyAckMode::AfterRefusal), b = U8(203, KeyAckMode::AfterRefusal),
             c = U8(215, KeyAckMode::AfterRefusal), d = U8(400, KeyAckMode::None);
