@@ -41,7 +41,8 @@
 //   protocol answers each) took none of them: the session fails, naming the first such key,
 //   and nothing is saved, also when the rules finish on a failure. A printer that answered some
 //   of them answers each: a key whose write went out without its own whole accepting answer
-//   (none, one cut short, bytes that are no answer of it) fails the session the same way, named
+//   (none, one cut short, bytes that are no answer of it; a key written twice needs one for each
+//   sending, and a write that did not go out is no sending) fails the session the same way, named
 //   (Unconfirmed), whatever its acknowledgement mode. Then it saves, reads
 //   the status byte, pauses and resets only when nothing failed (or, for a key that failed
 //   without a refusal, always, when the rules say so); a save or reset that does not go out fails
@@ -351,7 +352,10 @@ struct KeyAfterStep {
 
 struct KeyWriteRules {
     bool Unlock = false;          // do "unlock_para" after opening (capability and factory mode)
-    bool SecondAck = false;       // one more acknowledgement after each write (RfidModelSelA 2)
+    bool SecondAck = false;       // one more acknowledgement after each awaited write (RfidModelSelA 2):
+                                  // it changes nothing once the key's answer came (then the look
+                                  // takes only the retries); where that is missing, an accepting
+                                  // one is the key's answer, late
     bool Save = true;             // drain, do "save_param_zone"
     bool StatusAfterSave = false; // one status byte after saving (RfidModelSelB 2)
     bool SaveThenDrain = false;   // then do "save_param_zone" and drain (a model's own save, also
