@@ -74,6 +74,16 @@ protected:
         sim->WaitUntilQuiet(30, 3000);
         return sim->Commands();
     }
+    // Of that: the number of setkeys and the bytes of every other command, none of them refused.
+    std::pair<size_t, std::vector<Bytes>> SetKeysAndTexts() {
+        std::pair<size_t, std::vector<Bytes>> taken;
+        for (const LogEntry& e : Commands()) {
+            EXPECT_NE(e.kind, CmdKind::Refused) << e.note;
+            if (e.kind == CmdKind::SetKey) ++taken.first;
+            else taken.second.push_back(e.raw);
+        }
+        return taken;
+    }
 
     std::unique_ptr<printer_sim::PrinterSim> sim = MakeTcpOnlySim("esc");
     TestContext t;
@@ -215,13 +225,7 @@ TEST_P(KeyEngineSimTest, LateAnswersOfKeysWrittenInARowAreEachAwaitedAndAMissing
             KeyWriteRules rules;
             rules.PauseMs = 0;
             const KeyWriteResult r = RunKeyWrite(port, steps, rules);
-            size_t setkeys = 0;
-            std::vector<Bytes> texts;
-            for (const LogEntry& e : Commands()) {
-                EXPECT_NE(e.kind, CmdKind::Refused) << e.note;
-                if (e.kind == CmdKind::SetKey) ++setkeys;
-                else texts.push_back(e.raw);
-            }
+            const auto [setkeys, texts] = SetKeysAndTexts();
             EXPECT_EQ(setkeys, items.size());
             if (missing == 0) {
                 EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
@@ -398,12 +402,7 @@ TEST_P(KeyEngineSimTest, EachSendingOfAKeyHasItsOwnAnswer) {
             KeyWriteRules rules;
             rules.PauseMs = 0;
             const KeyWriteResult r = RunKeyWrite(port, steps, rules);
-            size_t setkeys = 0;
-            std::vector<Bytes> texts;
-            for (const LogEntry& e : Commands()) {
-                if (e.kind == CmdKind::SetKey) ++setkeys;
-                else texts.push_back(e.raw);
-            }
+            const auto [setkeys, texts] = SetKeysAndTexts();
             EXPECT_EQ(setkeys, c.setkeys);
             EXPECT_EQ(r.FailedKey, c.failed);
             EXPECT_EQ(r.Refused, c.refused);
@@ -452,12 +451,7 @@ TEST_P(KeyEngineSimTest, ASecondAnswerOrNoneChangesNothing) {
             rules.PauseMs = 0;
             const KeyWriteResult r = RunKeyWrite(port, steps, rules);
             EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
-            size_t setkeys = 0;
-            std::vector<Bytes> texts;
-            for (const LogEntry& e : Commands()) {
-                if (e.kind == CmdKind::SetKey) ++setkeys;
-                else texts.push_back(e.raw);
-            }
+            const auto [setkeys, texts] = SetKeysAndTexts();
             EXPECT_EQ(setkeys, items.size());
             EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
             for (const KeyItem& k : items) EXPECT_EQ(sim->Key(1, k.Id), KeyNumberBytes(KeyWire::U8, 4 + which)) << k.Id;
