@@ -13,10 +13,11 @@
 // before then (the key's echo left over from an earlier exchange, noise) are no answer of it.
 // A key's whole answer counts once for each time the key went out (each sending has its own): a
 // repeated whole answer is skipped bytes. Only a write that went out is a sending; a sending whose
-// answer was read on its own (outside these bytes) has its answer already. A whole answer that may take a sending whose answer the reading has yet to take
-// is never skipped (the reading takes it or reads it cut). A cut answer takes no key's answer. A
-// reading of the bytes is one way of taking them so; the readings that skip the fewest bytes count. A reading's refusal is the key of its
-// first whole answer (in the order of the bytes) whose status refuses.
+// answer was read on its own (outside these bytes) has its answer already. A whole answer that
+// may take a sending whose answer the reading has yet to take is never skipped (the reading takes
+// it or reads it cut). A cut answer takes no key's answer. A reading of the bytes is one way of
+// taking them so; the readings that skip the fewest bytes count. A reading's refusal is the key of
+// its first whole answer (in the order of the bytes) whose status refuses.
 //
 // KeyAnswerReader (comm/key_engine.cpp) keeps the reading state as bytes come: each byte is read once, whatever comes
 // after it, so that a write that looks after each key reads every drain's new bytes only.

@@ -446,10 +446,10 @@ KeyAckAnswer TDevNewPrt::ReadSetKeyAnswer(uint16_t keyId, bool leaveWhatFollows)
     WaitReply(ctx_.Timing.KeyAckWaitMs);
     uint8_t ack[KeyAckSize] = {0, 0, 0};
     uint8_t status = 0;
+    constexpr int size = static_cast<int>(KeyAckSize);
     int got = 0;
-    const bool answered = leaveWhatFollows
-                              ? Read(ack, static_cast<int>(KeyAckSize), got) == prtcode::Ok && got == static_cast<int>(KeyAckSize)
-                              : ReadExactly(ack, static_cast<int>(KeyAckSize));
+    const bool answered =
+        leaveWhatFollows ? Read(ack, size, got) == prtcode::Ok && got == size : ReadExactly(ack, size);
     if (answered && CheckKeyAck(ack, keyId, status)) return KeyAckAnswer::Accepted;
     // An echo of the key with a status that is no acceptance is its refusal.
     if (answered && static_cast<uint16_t>(ack[0] | (ack[1] << 8)) == keyId) return KeyAckAnswer::Refused;

@@ -114,7 +114,8 @@ int CollectTryWaitMs(const TimingProfile& timing, int tries, AckLook look = AckL
 
 // The collecting read of acknowledgements and status bytes: up to CollectTries tries, reading only
 // the bytes still missing, all within Timing.CollectBudgetMs, each try waiting as CollectTryWaitMs
-// says for an answer. A silent printer costs one first-byte deadline and the later tries' waits. Read codes are ignored and an exception inside a read counts as no byte.
+// says for an answer. A silent printer costs one first-byte deadline and the later tries' waits.
+// Read codes are ignored and an exception inside a read counts as no byte.
 // True only when exactly `expected` bytes came; bytes that follow at once are drained and make it
 // false, so a longer answer never reaches the next exchange.
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes);

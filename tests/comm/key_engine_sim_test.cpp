@@ -430,8 +430,9 @@ TEST_P(KeyEngineSimTest, ASecondAnswerOrNoneChangesNothing) {
     enum class Second { None, Behind, Apart };
     for (const Second second : {Second::None, Second::Behind, Second::Apart}) {
         for (int which = 0; which < 2; ++which) {
-            SCOPED_TRACE(std::string(which == 0 ? "printer connection, " : "key command module, ") +
-                         (second == Second::None ? "one answer" : second == Second::Behind ? "two at once" : "two apart"));
+            const char* answers =
+                second == Second::None ? "one answer" : second == Second::Behind ? "two at once" : "two apart";
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection, " : "key command module, ") + answers);
             sim->WaitUntilQuiet(30, 3000);
             sim->ClearLog();
             for (const KeyItem& k : items) {
