@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comm/key_frame.h"
 #include "comm/printer_cmd.h"
 
 struct Context;
@@ -136,10 +137,11 @@ int KeySendDo(Context& ctx, int protocolKind, int& ok, bool openClose, const std
 // Kind 2 only: reads one byte at a time until a read fails or brings nothing; then ok := 1. A
 // failed open leaves ok 0.
 void KeyDrainInput(Context& ctx, int protocolKind, int& ok, bool openClose);
-// Kind 2 only: the collecting read of a KeyAck for keyId; status := its status byte when the id
-// matches; true when it accepts. ok is set to 0 and left so.
+// Kind 2 only: the collecting read of a KeyAck for keyId (looking for the key's answer, or for another
+// after it: comm/key_frame.h); status := its status byte when the id matches; true when it accepts.
+// ok is set to 0 and left so.
 bool ReadKeyAckStatus(Context& ctx, int protocolKind, int& ok, bool openClose, uint16_t keyId, uint8_t ignored,
-                      int& status);
+                      int& status, AckLook look = AckLook::Answer);
 // Kind 2 only: the collecting read of one byte; ok 1, value and result 1 when it came, else 0.
 int ReadStatusByteEx(Context& ctx, int protocolKind, int& ok, bool openClose, int& value);
 bool IsKeyStatusOk(int status);  // 0 and 4

@@ -11,11 +11,13 @@
 // An answer comes after its key went out: it begins at a byte fed after a sending of the key (added
 // before it), and a whole answer takes a sending that went out before its first byte; bytes fed
 // before then (the key's echo left over from an earlier exchange, noise) are no answer of it.
-// A key's whole answer counts once for each time the key went out: a repeated whole answer is
-// skipped bytes. A whole answer that may take a sending whose answer the reading has yet to take
-// is never skipped (the reading takes it or reads it cut). A cut answer takes no key's answer. A
-// reading of the bytes is one way of taking them so; the readings that skip the fewest bytes count. A reading's refusal is the key of its
-// first whole answer (in the order of the bytes) whose status refuses.
+// A key's whole answer counts once for each time the key went out (each sending has its own): a
+// repeated whole answer is skipped bytes. Only a write that went out is a sending; a sending whose
+// answer was read on its own (outside these bytes) has its answer already. A whole answer that
+// may take a sending whose answer the reading has yet to take is never skipped (the reading takes
+// it or reads it cut). A cut answer takes no key's answer. A reading of the bytes is one way of
+// taking them so; the readings that skip the fewest bytes count. A reading's refusal is the key of
+// its first whole answer (in the order of the bytes) whose status refuses.
 //
 // KeyAnswerReader (comm/key_engine.cpp) keeps the reading state as bytes come: each byte is read once, whatever comes
 // after it, so that a write that looks after each key reads every drain's new bytes only.
@@ -34,8 +36,9 @@ struct KeyAnswersRead {
 
 class KeyAnswerReader {
 public:
-    // A key that went out (a key that goes out twice is added twice).
-    void AddKey(uint16_t id);
+    // A sending: a key that went out (a key that goes out twice is added twice); answered when its
+    // answer was read on its own. Hands back the sending's number (for SendingAnswered).
+    size_t AddKey(uint16_t id, bool answered = false);
     // Bytes as they came, after those fed before.
     void Feed(std::span<const uint8_t> bytes);
     // What came before ends here: an answer that had begun is cut (the bytes after it were read by
@@ -43,7 +46,10 @@ public:
     void EndRun();
     // The readings of every byte fed so far.
     KeyAnswersRead Read() const;
-    // Whether every reading that counts holds a whole answer of the key.
+    // Whether every reading that counts holds the sending's own whole answer (or it was answered on
+    // its own).
+    bool SendingAnswered(size_t sending) const;
+    // Whether every sending of the key has its own whole answer so.
     bool Answered(uint16_t id) const;
     // Whether every reading that counts holds a whole answer of one of the keys.
     bool AnyAnswered() const;
@@ -96,5 +102,5 @@ KeyAnswersRead ReadKeyAnswers(const std::vector<uint8_t>& bytes, const std::vect
 // The key a refusal in bytes may be of, as ReadKeyAnswers reads them: the refused key, else the
 // unclear one; -1 when no reading refuses a key.
 int RefusedKeyInAnswers(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids);
-// Whether bytes hold a whole answer of key id, read with the keys of the write (ids).
+// Whether bytes hold a whole answer of each sending of key id, read with the keys of the write (ids).
 bool KeyAnsweredIn(const std::vector<uint8_t>& bytes, const std::vector<uint16_t>& ids, uint16_t id);

@@ -396,19 +396,25 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     // went out whose write the printer answers.
     bool heard = false;
     const KeyItem* firstAnswered = nullptr;
-    // The keys the printer answers whose writes went out, in order, and whether the port read the
-    // key's own whole accepting answer (the keys read among what came unasked are looked up at
-    // the end).
-    std::vector<std::pair<const KeyItem*, bool>> owing;
+    // The keys the printer answers whose writes went out, in order, whether the port read the
+    // key's own whole accepting answer and the sending's number in the reading (the keys read
+    // among what came unasked are looked up at the end: each sending by its own answer).
+    struct Owed {
+        const KeyItem* Item;
+        bool Confirmed;
+        size_t Sending;
+    };
+    std::vector<Owed> owing;
     // What the printer answered to the keys sent without awaiting it: a refusal among it fails
     // the session. Read before an answer that is awaited (which would otherwise take one of
     // those) and before the save. The reading goes on over the session's looks, each byte read
     // once; only a whole answer of a key of this session tells that the printer answered.
     KeyAnswerReader answers;
     bool readBetween = false;  // the port read something of its own since the last look
-    // The keys written without awaiting them whose answers have not come yet: a session that looks
-    // after each key owes them at the next look too; any other owes them until the end of the look.
-    std::vector<uint16_t> unanswered;
+    // The sendings of keys written without awaiting them whose answers have not come yet: a session
+    // that looks after each key owes them at the next look too; any other owes them until the end
+    // of the look.
+    std::vector<size_t> unanswered;
     // A printer that stopped answering is told as the reads tell it (PrinterSilenceRule): each key
     // whose answer the session looks for before it goes on is a request of the series, heard when
     // a byte came from its write to the end of that look (a key awaited: its own answer; keys sent
@@ -450,13 +456,13 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             const size_t asked = kKeyAnswerBytes * unanswered.size();
             const std::vector<uint8_t> more = port.DrainKept(asked);
             answers.Feed(more);
-            for (auto id = unanswered.begin(); id != unanswered.end();) {
-                if (!answers.Answered(*id)) {
-                    ++id;
+            for (auto sending = unanswered.begin(); sending != unanswered.end();) {
+                if (!answers.SendingAnswered(*sending)) {
+                    ++sending;
                     continue;
                 }
                 heard = true;
-                id = unanswered.erase(id);
+                sending = unanswered.erase(sending);
             }
             if (more.size() < asked) break;
             const KeyAnswersRead read = answers.Read();
@@ -527,11 +533,12 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         // A counted key that the printer refuses ends the session there, as every refusal does.
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;
+        const bool another = awaited && rules.SecondAck && item.SecondAck;
         if (item.Ack == KeyAckMode::Ignored || (item.Ack == KeyAckMode::Counted && rules.FinishOnFailure)) {
             answer = port.WriteAnswer(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else if (item.Ack == KeyAckMode::Counted) {
-            answer = port.WriteAcked(item, step.Value);
+            answer = another ? port.WriteAckedBeforeAnother(item, step.Value) : port.WriteAcked(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else {
             ok = port.Write(item, step.Value, awaited);
@@ -540,18 +547,23 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (awaited || after) readBetween = true;
         bool confirmed = answer == KeyAckAnswer::Accepted || (ok && awaited);
         if (answer != KeyAckAnswer::Missing || (ok && awaited)) heard = true;
-        if (awaited && rules.SecondAck && item.SecondAck && port.ReadAck(item.Id)) heard = confirmed = true;
+        // The second acknowledgement changes nothing once the key's answer came; where that did not
+        // come, an accepting one is the key's answer, late.
+        if (another && port.ReadAnotherAck(item.Id, answer != KeyAckAnswer::Missing)) heard = confirmed = true;
         const bool refusedNow = answer == KeyAckAnswer::Refused;
+        // Only a write that went out is a sending (an awaited one without an answer may have gone
+        // out); a sending whose answer the port read has it.
+        const bool out = ok || awaited || refusedNow;
         if (refusedNow) ok = false;
         sent.push_back(item.Id);
-        answers.AddKey(item.Id);
+        const size_t sending = out ? answers.AddKey(item.Id, answer != KeyAckAnswer::Missing || confirmed) : 0;
         if (!firstAnswered && item.Answered) firstAnswered = &item;
         // A key whose write did not go out owes no answer.
-        if (item.Answered && (ok || awaited || refusedNow)) owing.emplace_back(&item, confirmed);
+        if (item.Answered && out) owing.push_back({&item, confirmed, sending});
         if (ok && !awaited && !after) {
             unawaited = true;
             if (item.Answered) {
-                unanswered.push_back(item.Id);
+                unanswered.push_back(sending);
                 lookFor.push_back(index);
             }
         }
@@ -601,9 +613,9 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
     }
     // A printer that answers the keys answers each: a key without its own whole accepting answer
     // (none, one cut short, another key's) may not have been taken, and nothing is saved.
-    for (const auto& [item, confirmed] : owing) {
+    for (const auto& [item, confirmed, sending] : owing) {
         const bool unawaited = item->Ack == KeyAckMode::None || item->Ack == KeyAckMode::Unacknowledged;
-        if (confirmed || (unawaited && answers.Answered(item->Id))) continue;
+        if (confirmed || (unawaited && answers.SendingAnswered(sending))) continue;
         fail(*item, false);
         result.Unconfirmed = true;
         result.StatusLines.push_back(StatusLine(*item, "no whole answer: nothing saved"));
@@ -643,15 +655,19 @@ int KeyAnswerReader::KeyIndex(uint16_t id) const {
     return -1;
 }
 
-void KeyAnswerReader::AddKey(uint16_t id) {
+size_t KeyAnswerReader::AddKey(uint16_t id, bool answered) {
     int q = KeyIndex(id);
     if (q < 0) {
         q = static_cast<int>(keys_.size());
         keys_.push_back({id, {}});
         byLow_[LowByte(id)].push_back(q);
     }
-    keys_[static_cast<size_t>(q)].Places.push_back(sent_++);
+    const size_t place = sent_++;
+    keys_[static_cast<size_t>(q)].Places.push_back(place);
     sentAt_.push_back(fed_);
+    if (answered && place < kMaxPlaces)
+        for (State& s : states_) s.Taken[place / 64] |= uint64_t{1} << (place % 64);
+    return place;
 }
 
 // The first sending of the key that went out before the byte at start and whose answer a reading
@@ -817,17 +833,18 @@ KeyAnswersRead KeyAnswerReader::Read() const {
     return read;
 }
 
+bool KeyAnswerReader::SendingAnswered(size_t sending) const {
+    if (overwhelmed_ || sending >= std::min(sent_, kMaxPlaces)) return false;
+    bool all = true;
+    EachCounting([&](const State& s) { all = all && (s.Taken[sending / 64] >> (sending % 64) & 1); });
+    return all;
+}
+
 bool KeyAnswerReader::Answered(uint16_t id) const {
     const int q = KeyIndex(id);
-    if (overwhelmed_ || q < 0) return false;
-    bool all = true;
-    EachCounting([&](const State& s) {
-        bool taken = false;
-        for (const size_t p : keys_[static_cast<size_t>(q)].Places)
-            if (p < kMaxPlaces && (s.Taken[p / 64] >> (p % 64) & 1)) taken = true;
-        all = all && taken;
-    });
-    return all;
+    if (q < 0) return false;
+    const std::vector<size_t>& places = keys_[static_cast<size_t>(q)].Places;
+    return std::all_of(places.begin(), places.end(), [this](size_t p) { return SendingAnswered(p); });
 }
 
 bool KeyAnswerReader::AnyAnswered() const {

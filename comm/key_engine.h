@@ -42,7 +42,8 @@
 //   protocol answers each) took none of them: the session fails, naming the first such key,
 //   and nothing is saved, also when the rules finish on a failure. A printer that answered some
 //   of them answers each: a key whose write went out without its own whole accepting answer
-//   (none, one cut short, bytes that are no answer of it) fails the session the same way, named
+//   (none, one cut short, bytes that are no answer of it; a key written twice needs one for each
+//   sending, and a write that did not go out is no sending) fails the session the same way, named
 //   (Unconfirmed), whatever its acknowledgement mode. Then it saves, reads
 //   the status byte, pauses and resets only when nothing failed (or, for a key that failed
 //   without a refusal, always, when the rules say so); a save or reset that does not go out fails
@@ -281,6 +282,21 @@ public:
     virtual KeyAckAnswer WriteAnswer(const KeyItem& item, const KeyWireValue& value) {
         return Write(item, value, false) ? ReadAckAnswer(item.Id) : KeyAckAnswer::Missing;
     }
+    // A key after whose answer the printer may send a second one (the rules' second
+    // acknowledgement). WriteAckedBeforeAnother is WriteAcked, except that what follows the key's
+    // answer is left for the look after it instead of making the answer none (a port whose
+    // acknowledged write reads it as part of the answer: WriteAcked). ReadAnotherAck is that look:
+    // once the key's answer came (answered), the printer may send no other, and the look takes only
+    // the collecting read's retries; where it did not, the look is the key's own answer read late,
+    // with a read's first-byte deadline. True when it took an accepting answer of the key (a port
+    // that cannot look so reads as ReadAck).
+    virtual KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value) {
+        return WriteAcked(item, value);
+    }
+    virtual bool ReadAnotherAck(uint16_t keyId, bool answered) {
+        (void)answered;
+        return ReadAck(keyId);
+    }
     // What the printer sent unasked (the answers of keys written without awaiting them): waits up
     // to the acknowledgement's pause for it to begin, drains it and hands back the bytes (a port
     // that cannot keep them drains and hands back nothing). While fewer than owedBytes have come
@@ -354,7 +370,10 @@ struct KeyAfterStep {
 
 struct KeyWriteRules {
     bool Unlock = false;          // do "unlock_para" after opening (capability and factory mode)
-    bool SecondAck = false;       // one more acknowledgement after each write (RfidModelSelA 2)
+    bool SecondAck = false;       // one more acknowledgement after each awaited write (RfidModelSelA 2):
+                                  // it changes nothing once the key's answer came (then the look
+                                  // takes only the retries); where that is missing, an accepting
+                                  // one is the key's answer, late
     bool Save = true;             // drain, do "save_param_zone"
     bool StatusAfterSave = false; // one status byte after saving (RfidModelSelB 2)
     bool SaveThenDrain = false;   // then do "save_param_zone" and drain (a model's own save, also

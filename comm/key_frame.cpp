@@ -137,8 +137,9 @@ bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& statu
     return IsKeyAckStatusOk(status);
 }
 
-int CollectTryWaitMs(const TimingProfile& timing, int tries) {
-    return tries == 0 ? std::max(timing.ReadFirstByteMs, timing.CollectRetryPauseMs) : timing.CollectRetryPauseMs;
+int CollectTryWaitMs(const TimingProfile& timing, int tries, AckLook look) {
+    return tries == 0 && look == AckLook::Answer ? std::max(timing.ReadFirstByteMs, timing.CollectRetryPauseMs)
+                                                 : timing.CollectRetryPauseMs;
 }
 
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes) {
@@ -183,7 +184,8 @@ KeyAckAnswer FindKeyAck(std::span<const uint8_t> bytes, uint16_t keyId, uint8_t&
     return KeyAckAnswer::Accepted;
 }
 
-KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status) {
+KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status,
+                           AckLook look) {
     const auto lo = static_cast<uint8_t>(keyId & 0xFF), hi = static_cast<uint8_t>(keyId >> 8);
     std::vector<uint8_t> bytes;
     uint8_t found = 0;
@@ -210,7 +212,7 @@ KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingPr
     const uint32_t start = io.now();
     for (int tries = 0; tries < CollectTries && !judged() && bytes.size() < KeyAckScanMax; ++tries) {
         if (TickDiff(start, io.now()) >= static_cast<uint32_t>(std::max(timing.CollectBudgetMs, 0))) break;
-        if (io.wait(CollectTryWaitMs(timing, tries))) readSome(missing());
+        if (io.wait(CollectTryWaitMs(timing, tries, look))) readSome(missing());
     }
     // What follows at once belongs to the judgement: a refusal behind an answer is still one.
     while (!bytes.empty() && io.wait(0)) {
@@ -436,15 +438,22 @@ bool TDevNewPrt::SetKeyAcked(uint8_t area, uint16_t keyId, std::span<const uint8
     LastSetKeyAnswer = KeyAckAnswer::Missing;
     if (value.size() > KeyValueMaxSize) return false;
     if (Write(BuildSetKeyFrame(area, keyId, value)) != prtcode::Ok) return false;
+    LastSetKeyAnswer = ReadSetKeyAnswer(keyId, false);
+    return LastSetKeyAnswer == KeyAckAnswer::Accepted;
+}
+
+KeyAckAnswer TDevNewPrt::ReadSetKeyAnswer(uint16_t keyId, bool leaveWhatFollows) {
     WaitReply(ctx_.Timing.KeyAckWaitMs);
     uint8_t ack[KeyAckSize] = {0, 0, 0};
     uint8_t status = 0;
-    const bool answered = ReadExactly(ack, static_cast<int>(KeyAckSize));
-    const bool accepted = answered && CheckKeyAck(ack, keyId, status);
+    constexpr int size = static_cast<int>(KeyAckSize);
+    int got = 0;
+    const bool answered =
+        leaveWhatFollows ? Read(ack, size, got) == prtcode::Ok && got == size : ReadExactly(ack, size);
+    if (answered && CheckKeyAck(ack, keyId, status)) return KeyAckAnswer::Accepted;
     // An echo of the key with a status that is no acceptance is its refusal.
-    if (accepted) LastSetKeyAnswer = KeyAckAnswer::Accepted;
-    else if (answered && static_cast<uint16_t>(ack[0] | (ack[1] << 8)) == keyId) LastSetKeyAnswer = KeyAckAnswer::Refused;
-    return accepted;
+    if (answered && static_cast<uint16_t>(ack[0] | (ack[1] << 8)) == keyId) return KeyAckAnswer::Refused;
+    return KeyAckAnswer::Missing;
 }
 
 bool TDevNewPrt::SetKeyU8Ack(uint8_t area, uint16_t keyId, uint8_t value) {
@@ -479,9 +488,9 @@ bool TDevNewPrt::SetKeyBytesAck(uint8_t area, uint16_t keyId, std::span<const ui
     }
 }
 
-bool TDevNewPrt::ReadKeyAck(uint16_t keyId, uint8_t, int& status) {
+bool TDevNewPrt::ReadKeyAck(uint16_t keyId, uint8_t, int& status, AckLook look) {
     uint8_t found = 0;
-    const KeyAckAnswer answer = CollectKeyAck(keyId, ReplyIo(), ctx_.Timing, found);
+    const KeyAckAnswer answer = CollectKeyAck(keyId, ReplyIo(), ctx_.Timing, found, look);
     if (answer != KeyAckAnswer::Missing) status = found;
     return answer == KeyAckAnswer::Accepted;
 }

@@ -103,14 +103,19 @@ struct ReplyReader {
     std::function<uint32_t()> now;     // millisecond ticks
 };
 inline constexpr int CollectTries = 5;
-// How long try number `tries` (from 0) of a collecting read waits for input.
-int CollectTryWaitMs(const TimingProfile& timing, int tries);
+// What an acknowledgement read looks for: a key's answer, or one more answer after the key's answer
+// came (a second acknowledgement, which the printer may not send).
+enum class AckLook { Answer, Another };
+// How long try number `tries` (from 0) of a collecting read waits for input: looking for an answer,
+// the first try a read's first-byte deadline (Timing.ReadFirstByteMs: a slow printer's answer that
+// begins late is a working printer's) and each later one Timing.CollectRetryPauseMs; looking for
+// another, every try the retry pause.
+int CollectTryWaitMs(const TimingProfile& timing, int tries, AckLook look = AckLook::Answer);
 
 // The collecting read of acknowledgements and status bytes: up to CollectTries tries, reading only
-// the bytes still missing, all within Timing.CollectBudgetMs. The first try waits for input as a
-// read waits for its first byte (Timing.ReadFirstByteMs: a slow printer's answer that begins late
-// is a working printer's), each later one Timing.CollectRetryPauseMs (CollectTryWaitMs). A silent
-// printer costs one first-byte deadline and the later tries' waits. Read codes are ignored and an exception inside a read counts as no byte.
+// the bytes still missing, all within Timing.CollectBudgetMs, each try waiting as CollectTryWaitMs
+// says for an answer. A silent printer costs one first-byte deadline and the later tries' waits.
+// Read codes are ignored and an exception inside a read counts as no byte.
 // True only when exactly `expected` bytes came; bytes that follow at once are drained and make it
 // false, so a longer answer never reaches the next exchange.
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes);
@@ -118,9 +123,11 @@ bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timi
 // The acknowledgement read of a key write: the collecting read's tries, waits and budget, reading
 // on past bytes that start no answer for the key (a stray byte in front) until the key's answer
 // is in; what follows at once is read too (up to KeyAckScanMax bytes in all, the rest drained) and
-// judged with it (FindKeyAck). Read codes are ignored and an exception counts as no byte.
+// judged with it (FindKeyAck). Read codes are ignored and an exception counts as no byte. Looking
+// for another answer, a printer that sends none costs only the tries' retry pauses.
 inline constexpr size_t KeyAckScanMax = 64;
-KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status);
+KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status,
+                           AckLook look = AckLook::Answer);
 
 // The read of a text getkey's answer, whose size the frame's length byte names: it ends as soon
 // as `length` bytes are in instead of waiting for the line to fall idle. Only an answer that is

@@ -172,6 +172,17 @@ KeyAckAnswer DevNewPrtKeyPort::ReadAckAnswer(uint16_t keyId) {
     return status < 0 ? KeyAckAnswer::Missing : KeyAckAnswer::Refused;
 }
 
+KeyAckAnswer DevNewPrtKeyPort::WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value) {
+    if (item.Wire == KeyWire::Text && item.Utf8) return WriteAcked(item, value);
+    if (!Write(item, value, false)) return KeyAckAnswer::Missing;
+    return dev_.ReadSetKeyAnswer(item.Id, true);
+}
+
+bool DevNewPrtKeyPort::ReadAnotherAck(uint16_t keyId, bool answered) {
+    int status = 0;
+    return dev_.ReadKeyAck(keyId, 0, status, answered ? AckLook::Another : AckLook::Answer);
+}
+
 bool DevNewPrtKeyPort::ReadStatusByte() {
     int value = 0;
     return dev_.ReadStatusByte(value);
@@ -268,6 +279,12 @@ KeyAckAnswer CmdKeyPort::WriteAcked(const KeyItem& item, const KeyWireValue& val
 bool CmdKeyPort::ReadAck(uint16_t keyId) {
     int ok = 0, status = 0;
     return ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status);
+}
+
+bool CmdKeyPort::ReadAnotherAck(uint16_t keyId, bool answered) {
+    int ok = 0, status = 0;
+    return ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status,
+                            answered ? AckLook::Another : AckLook::Answer);
 }
 
 KeyAckAnswer CmdKeyPort::ReadAckAnswer(uint16_t keyId) {

@@ -33,6 +33,8 @@ public:
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override;
+    KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value) override;
+    bool ReadAnotherAck(uint16_t keyId, bool answered) override;
     bool ReadStatusByte() override;
     bool Do(const std::string& action) override;
     void Pause(int ms) override;
@@ -58,6 +60,7 @@ public:
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override;
+    bool ReadAnotherAck(uint16_t keyId, bool answered) override;
     bool ReadStatusByte() override;
     bool Do(const std::string& action) override;
     void Pause(int ms) override;

@@ -2,8 +2,9 @@
 // stray byte of an earlier exchange, an answer cut short, an answer longer than its key. The input
 // builds a scene (the keys, each one's answer and what surrounds it) and the checks hold the
 // reading of it to what the scene says:
-//   - acknowledgement read: a refusal is read as a refusal, never as success or as no answer; an
-//     acceptance is success only when nothing follows it;
+//   - acknowledgement read (looking for a key's answer or for another after it): a refusal is read
+//     as a refusal, never as success or as no answer; an acceptance is success only when nothing
+//     follows it;
 //   - answers of keys written without awaiting them, in any order, cut or ended inside an answer:
 //     the refused key found is the first key the scene refuses, and no other, unless the bytes
 //     read as well another way;
@@ -11,7 +12,8 @@
 //     only in their high byte, among stray bytes and echoes left over before their key goes out
 //     (keys going out between the bytes): the reading of the engine (fed at once and in pieces)
 //     is the one a brute-force walk through every reading of the bytes gives, each key's answer
-//     taken at most once for each sending that went out before it;
+//     taken at most once for each sending that went out before it, and each sending answered only
+//     by its own answer (or read on its own before the bytes);
 //   - key reads through both ports (the printer connection and the key command module): each
 //     key's value comes from its own answer only, never from bytes left by another, and a
 //     numeric key answered with more bytes than it has gets no value.
@@ -75,10 +77,13 @@ void AcknowledgementRead(FuzzInput& in) {
     if (cut > 0) arrivals.emplace_back(tail.begin(), tail.begin() + static_cast<long>(cut));
     if (cut < tail.size()) arrivals.emplace_back(tail.begin() + static_cast<long>(cut), tail.end());
 
+    // Looking for the key's answer or for another after it: the tries' waits differ, the
+    // judgement does not.
+    const AckLook look = (in.Byte() & 1) ? AckLook::Another : AckLook::Answer;
     ScriptedLine line;
     line.arrivals = arrivals;
     uint8_t seen = 0x5A;
-    const KeyAckAnswer got = CollectKeyAck(id, line.Reader(), TimingProfile{}, seen);
+    const KeyAckAnswer got = CollectKeyAck(id, line.Reader(), TimingProfile{}, seen, look);
     switch (kind) {
         case Answer::Refuses:
             FUZZ_CHECK(got == KeyAckAnswer::Refused);
@@ -112,7 +117,7 @@ struct Brute {
     size_t fewest = SIZE_MAX;
     struct Reading {
         int refused;
-        std::vector<uint16_t> answered;
+        std::vector<bool> answered;  // by sending
     };
     std::vector<Reading> counting;
     size_t steps = 0;
@@ -145,10 +150,7 @@ struct Brute {
         if (skipped > fewest) return;
         if (skipped < fewest) counting.clear();
         fewest = skipped;
-        Reading r{refused, {}};
-        for (size_t p = 0; p < ids.size(); ++p)
-            if (used[p]) r.answered.push_back(ids[p]);
-        counting.push_back(r);
+        counting.push_back(Reading{refused, used});
     }
     // i: where the reading is; afterCut: the key whose answer was just cut (-1: none).
     void Walk(size_t i, int afterCut, size_t skipped, int refused, std::vector<bool>& used) {
@@ -187,19 +189,20 @@ struct Brute {
             Walk(i + 2, id, skipped, refused, used);
         }
     }
-    void Run() {
-        std::vector<bool> used(ids.size());
-        Walk(0, -1, 0, -1, used);
+    // own: the sendings whose answers were read on their own (taken before the bytes).
+    void Run(std::vector<bool> own) {
+        own.resize(ids.size());
+        Walk(0, -1, 0, -1, own);
     }
 };
 
 // The engine's reading of bytes with ids (sending p after the first at[p] bytes) against the
 // brute-force one.
 void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids, const std::vector<size_t>& at,
-                            size_t piece) {
+                            size_t piece, const std::vector<bool>& own = {}) {
     if (bytes.size() > 40) return;
     Brute brute(bytes, ids, at);
-    brute.Run();
+    brute.Run(own);
     if (brute.tooMany) return;
     // The keys go out between the bytes as at says; the bytes come in pieces cut there and at piece.
     KeyAnswerReader reader;
@@ -215,10 +218,11 @@ void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids
     };
     for (size_t p = 0; p < ids.size(); ++p) {
         feedTo(std::max(fed, std::min(at[p], bytes.size())));
-        reader.AddKey(ids[p]);
+        reader.AddKey(ids[p], p < own.size() && own[p]);
     }
     feedTo(bytes.size());
-    const bool allFirst = std::all_of(at.begin(), at.end(), [](size_t a) { return a == 0; });
+    const bool allFirst = std::all_of(at.begin(), at.end(), [](size_t a) { return a == 0; }) &&
+                          std::find(own.begin(), own.end(), true) == own.end();
     if (reader.Overwhelmed()) {
         FUZZ_CHECK(reader.Read().Unclear == ids.front() && reader.Read().Refused < 0);
         return;
@@ -246,14 +250,21 @@ void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids
         const KeyAnswersRead once = ReadKeyAnswers(bytes, ids);
         FUZZ_CHECK(once.Refused == read.Refused && once.Unclear == read.Unclear);
     }
-    // Each key: answered when every reading that counts holds its whole answer.
+    // Each sending: answered when every reading that counts holds its own whole answer; each key
+    // when each of its sendings is.
     bool anyInEach = true;
-    for (const Brute::Reading& r : brute.counting) anyInEach = anyInEach && !r.answered.empty();
+    for (const Brute::Reading& r : brute.counting)
+        anyInEach = anyInEach && std::find(r.answered.begin(), r.answered.end(), true) != r.answered.end();
     FUZZ_CHECK(reader.AnyAnswered() == anyInEach);
+    std::vector<bool> sendingInEach(ids.size(), true);
+    for (size_t p = 0; p < ids.size(); ++p) {
+        for (const Brute::Reading& r : brute.counting) sendingInEach[p] = sendingInEach[p] && r.answered[p];
+        FUZZ_CHECK(reader.SendingAnswered(p) == sendingInEach[p]);
+    }
     for (const uint16_t id : ids) {
         bool inEach = true;
-        for (const Brute::Reading& r : brute.counting)
-            inEach = inEach && std::find(r.answered.begin(), r.answered.end(), id) != r.answered.end();
+        for (size_t p = 0; p < ids.size(); ++p)
+            if (ids[p] == id) inEach = inEach && sendingInEach[p];
         FUZZ_CHECK(reader.Answered(id) == inEach);
         if (allFirst) FUZZ_CHECK(KeyAnsweredIn(bytes, ids, id) == inEach);
     }
@@ -265,8 +276,10 @@ void CheckAgainstBruteForce(const Bytes& bytes, const std::vector<uint16_t>& ids
 // before a key goes out, its echo left over from an earlier exchange.
 void AnswersAgainstBruteForce(FuzzInput& in, bool keysBetween) {
     std::vector<uint16_t> ids;
+    std::vector<bool> own;  // sendings whose answers were read on their own
     for (int n = 1 + in.Byte() % 6; n > 0; --n) {
         const uint8_t how = in.Byte();
+        own.push_back(how & 0x80);
         if (!ids.empty() && how % 4 == 1) {
             ids.push_back(ids[in.Byte() % ids.size()]);  // sent again
         } else if (!ids.empty() && how % 4 == 2) {
@@ -308,7 +321,7 @@ void AnswersAgainstBruteForce(FuzzInput& in, bool keysBetween) {
         }
     }
     for (; out < ids.size(); ++out) at[out] = bytes.size();
-    CheckAgainstBruteForce(bytes, ids, at, in.Byte());
+    CheckAgainstBruteForce(bytes, ids, at, in.Byte(), own);
 }
 
 // ---- the answers of keys written without awaiting them ----

@@ -74,6 +74,16 @@ protected:
         sim->WaitUntilQuiet(30, 3000);
         return sim->Commands();
     }
+    // Of that: the number of setkeys and the bytes of every other command, none of them refused.
+    std::pair<size_t, std::vector<Bytes>> SetKeysAndTexts() {
+        std::pair<size_t, std::vector<Bytes>> taken;
+        for (const LogEntry& e : Commands()) {
+            EXPECT_NE(e.kind, CmdKind::Refused) << e.note;
+            if (e.kind == CmdKind::SetKey) ++taken.first;
+            else taken.second.push_back(e.raw);
+        }
+        return taken;
+    }
 
     std::unique_ptr<printer_sim::PrinterSim> sim = MakeTcpOnlySim("esc");
     TestContext t;
@@ -215,13 +225,7 @@ TEST_P(KeyEngineSimTest, LateAnswersOfKeysWrittenInARowAreEachAwaitedAndAMissing
             KeyWriteRules rules;
             rules.PauseMs = 0;
             const KeyWriteResult r = RunKeyWrite(port, steps, rules);
-            size_t setkeys = 0;
-            std::vector<Bytes> texts;
-            for (const LogEntry& e : Commands()) {
-                EXPECT_NE(e.kind, CmdKind::Refused) << e.note;
-                if (e.kind == CmdKind::SetKey) ++setkeys;
-                else texts.push_back(e.raw);
-            }
+            const auto [setkeys, texts] = SetKeysAndTexts();
             EXPECT_EQ(setkeys, items.size());
             if (missing == 0) {
                 EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
@@ -390,6 +394,133 @@ TEST_P(KeyEngineSimTest, AWriteToAPrinterThatStopsIsToldAfterThreeSilentRequests
         EXPECT_EQ(KeyReadsOf(log), c.asked);
         for (const LogEntry& e : log) EXPECT_NE(e.raw, kSave) << "saved";
         sim->ClearFaults();
+    }
+}
+
+// A key port whose writes listed (from 0, in order) do not go out: the frame is not sent.
+class LosingPort final : public IKeyPort {
+public:
+    LosingPort(IKeyPort& inner, std::set<size_t> lost) : inner_(inner), lost_(std::move(lost)) {}
+    bool Open() override { return inner_.Open(); }
+    void Close() override { inner_.Close(); }
+    void Drain() override { inner_.Drain(); }
+    std::vector<uint8_t> DrainKept(size_t owedBytes) override { return inner_.DrainKept(owedBytes); }
+    KeyReadResult Read(const KeyItem& item) override { return inner_.Read(item); }
+    bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override {
+        return !lost_.count(writes_++) && inner_.Write(item, value, ack);
+    }
+    bool ReadAck(uint16_t keyId) override { return inner_.ReadAck(keyId); }
+    bool ReadStatusByte() override { return inner_.ReadStatusByte(); }
+    bool Do(const std::string& action) override { return inner_.Do(action); }
+    void Pause(int ms) override { inner_.Pause(ms); }
+
+private:
+    IKeyPort& inner_;
+    std::set<size_t> lost_;
+    size_t writes_ = 0;
+};
+
+// Each sending of a key that went out needs its own answer (3 bytes: the key id low byte first,
+// then the status): a key written twice and answered once is not saved, naming it; where its
+// second write did not go out, the printer's refusal of the first ("2C 01 2C" for 300) is a
+// refusal. Through both ports.
+TEST_P(KeyEngineSimTest, EachSendingOfAKeyHasItsOwnAnswer) {
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    KeyItem first = key, other = key, second = key;
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> ids;  // first, other, second (0: not written)
+        std::set<size_t> lost;
+        bool once;                  // the printer leaves the first write unanswered
+        int failed;
+        bool refused;
+        size_t setkeys;
+    };
+    const Case cases[] = {
+        {"121 twice, the first write unanswered", {121, 122, 121}, {}, true, 121, false, 3},
+        {"121 twice, each answered", {121, 122, 121}, {}, false, -1, false, 3},
+        {"300 refused, its second write not sent", {300, 0, 300}, {1}, false, 300, true, 1},
+    };
+    for (int which = 0; which < 2; ++which) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection: " : "key command module: ") + c.what);
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            if (c.once) {
+                Fault unanswered = Fault::NoReply();
+                unanswered.times = 1;
+                sim->SetFault("setkey:" + std::to_string(c.ids[0]), unanswered);
+            }
+            if (c.refused) sim->RefuseKeyWrite(c.failed, 0x2C);
+            first.Id = c.ids[0];
+            other.Id = c.ids[1];
+            second.Id = c.ids[2];
+            second.Control = "second";
+            std::vector<KeyWriteStep> steps = {{&first, KeyWireValue{8, {}, {}}}};
+            if (other.Id) steps.push_back({&other, KeyWireValue{1, {}, {}}});
+            steps.push_back({&second, KeyWireValue{0, {}, {}}});
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            LosingPort port(which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule, c.lost);
+            KeyWriteRules rules;
+            rules.PauseMs = 0;
+            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            const auto [setkeys, texts] = SetKeysAndTexts();
+            EXPECT_EQ(setkeys, c.setkeys);
+            EXPECT_EQ(r.FailedKey, c.failed);
+            EXPECT_EQ(r.Refused, c.refused);
+            EXPECT_EQ(r.Unconfirmed, c.failed >= 0 && !c.refused);
+            EXPECT_EQ(texts, (c.failed < 0 ? std::vector<Bytes>{kSave, kReset} : std::vector<Bytes>{}));
+            sim->RefuseNoWrites();
+            sim->ClearFaults();
+        }
+    }
+}
+
+// The rules' second acknowledgement after each awaited key: a printer that sends one answer per
+// key (3 bytes: the key id low byte first, then the status), one that sends a second one right
+// behind it, and one whose second comes apart are the same working printer: every key is taken
+// and the write saved. Through both ports.
+TEST_P(KeyEngineSimTest, ASecondAnswerOrNoneChangesNothing) {
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    std::vector<KeyItem> items;
+    for (uint16_t id : {203, 215, 208, 401}) {
+        KeyItem k = key;
+        k.Id = id;
+        k.Ack = KeyAckMode::Counted;
+        items.push_back(k);
+    }
+    enum class Second { None, Behind, Apart };
+    for (const Second second : {Second::None, Second::Behind, Second::Apart}) {
+        for (int which = 0; which < 2; ++which) {
+            const char* answers =
+                second == Second::None ? "one answer" : second == Second::Behind ? "two at once" : "two apart";
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection, " : "key command module, ") + answers);
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            for (const KeyItem& k : items) {
+                Fault twice;
+                twice.appendBytes = {static_cast<uint8_t>(k.Id & 0xFF), static_cast<uint8_t>(k.Id >> 8), 0x00};
+                if (second == Second::Apart) twice.splitSizes = {3};
+                twice.splitGapMs = ctx.Timing.CollectRetryPauseMs / 2;
+                if (second != Second::None) sim->SetFault("setkey:" + std::to_string(k.Id), twice);
+            }
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+            std::vector<KeyWriteStep> steps;
+            for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{4 + which, {}, {}}});
+            KeyWriteRules rules;
+            rules.SecondAck = true;
+            rules.PauseMs = 0;
+            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
+            const auto [setkeys, texts] = SetKeysAndTexts();
+            EXPECT_EQ(setkeys, items.size());
+            EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
+            for (const KeyItem& k : items) EXPECT_EQ(sim->Key(1, k.Id), KeyNumberBytes(KeyWire::U8, 4 + which)) << k.Id;
+            sim->ClearFaults();
+        }
     }
 }
 

@@ -175,6 +175,8 @@ struct FakePort : IKeyPort {
     Bytes pending;                          // what a drain that keeps its bytes reads
     std::deque<Bytes> later;                // what the drains after it read, one each, in order
     std::set<std::string> failingDo;        // actions whose command does not go out
+    std::set<size_t> lost;                  // writes (from 0, in order) whose frame does not go out
+    size_t writes = 0;
     bool Open() override {
         calls.push_back("open");
         return opens;
@@ -196,7 +198,7 @@ struct FakePort : IKeyPort {
     }
     bool Write(const KeyItem& item, const KeyWireValue& v, bool ack) override {
         calls.push_back("set " + std::to_string(item.Id) + "=" + KeyValueTraceText(item, v) + (ack ? " ack" : ""));
-        return !refused.count(item.Id);
+        return !lost.count(writes++) && !refused.count(item.Id);
     }
     bool ReadAck(uint16_t id) override {
         calls.push_back("ack " + std::to_string(id));
@@ -370,6 +372,69 @@ struct AnsweringPort : FakePort {
         return it == acks.end() ? KeyAckAnswer::Missing : it->second;
     }
 };
+
+// The rules' second acknowledgement: once a key's answer came, the look for another takes only the
+// retries (the port is told so); where the answer is missing, the look is for the key's answer, and
+// an accepting one confirms the key: finishing on a failure, the write is saved as with the answer
+// in time, and without it nothing is saved, naming the key.
+TEST(KeyWriteSession, ASecondAcknowledgementConfirmsAKeyWhoseAnswerIsMissing) {
+    struct SecondLookPort : AnsweringPort {
+        std::map<int, bool> another;  // what the look after the key's answer takes (missing: nothing)
+        bool ReadAnotherAck(uint16_t id, bool answered) override {
+            calls.push_back("another " + std::to_string(id) + (answered ? "" : " late"));
+            auto it = another.find(id);
+            return it != another.end() && it->second;
+        }
+    };
+    KeyItem cp = U8(301), density = U8(203, KeyAckMode::Ignored, false);
+    struct Case {
+        const char* what;
+        KeyAckAnswer first;
+        bool second;
+        int failed;  // -1: saved
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"the answer missing, the second accepting", KeyAckAnswer::Missing, true, -1,
+         {"open", "set 301=1", "answer 301", "another 301 late", "set 203=3", "answer 203", "drain",
+          "do \"save_param_zone\"", "close"}},
+        {"the answer missing, no second", KeyAckAnswer::Missing, false, 301,
+         {"open", "set 301=1", "answer 301", "another 301 late", "set 203=3", "answer 203", "close"}},
+        {"the answer in time, no second", KeyAckAnswer::Accepted, false, -1,
+         {"open", "set 301=1", "answer 301", "another 301", "set 203=3", "answer 203", "drain",
+          "do \"save_param_zone\"", "close"}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        SecondLookPort port;
+        port.acks = {{301, tc.first}, {203, KeyAckAnswer::Accepted}};
+        port.another[301] = tc.second;
+        KeyWriteRules rules;
+        rules.SecondAck = rules.FinishOnFailure = true;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&cp, &density}), rules);
+        EXPECT_EQ(port.calls, tc.calls);
+        EXPECT_EQ(r.MustReport(), tc.failed >= 0);
+        EXPECT_EQ(r.Unconfirmed, tc.failed >= 0);
+        if (tc.failed >= 0) {
+            EXPECT_EQ(r.FailedKey, tc.failed);
+        }
+    }
+    // Awaiting the answer without finishing on a failure: what follows it is left for the look.
+    struct LeavingPort : SecondLookPort {
+        KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& v) override {
+            calls.push_back("set " + std::to_string(item.Id) + "=" + KeyValueTraceText(item, v) + " ack, leaving");
+            return KeyAckAnswer::Accepted;
+        }
+    } port;
+    KeyWriteRules rules;
+    rules.SecondAck = true;
+    rules.PauseMs = 0;
+    rules.Save = rules.Reset = false;
+    EXPECT_TRUE(RunKeyWrite(port, Steps({&cp}), rules).ok());
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1 ack, leaving", "another 301", "close"}));
+}
 
 TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {
     KeyItem a = U8(206, KeyAckMode::AfterRefusal), b = U8(203, KeyAckMode::AfterRefusal),
@@ -762,6 +827,9 @@ TEST(KeyWriteSession, AKeyIsAnsweredOnlyByAWholeAnswerReadWithTheWritesKeys) {
         {{0x68, 0x01, 0x00}, {104, 360}, 104, false},
         {{0x68, 0x01, 0x00}, {104, 360}, 360, true},
         {{0x68, 0x05, 0x00}, {104}, 104, false},
+        // A key sent twice: each sending its own answer.
+        {{0x79, 0x00, 0x00, 0x7A, 0x00, 0x00}, {121, 122, 121}, 121, false},
+        {{0x79, 0x00, 0x00, 0x7A, 0x00, 0x00, 0x79, 0x00, 0x00}, {121, 122, 121}, 121, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyAnsweredIn(c.bytes, c.ids, c.id), c.answered)
@@ -783,6 +851,37 @@ TEST(KeyWriteSession, AnswersReadAsTheyComeReadAsAllAtOnce) {
         EXPECT_EQ(reader.Read().Refused, whole.Refused) << cut;
         EXPECT_TRUE(reader.Answered(160) && reader.Answered(300) && reader.Answered(125)) << cut;
         EXPECT_FALSE(reader.Answered(104)) << cut;
+    }
+}
+
+// Each sending has its own answer: an answer taken by the first sending of a key leaves a later one
+// of it without, and a sending whose answer was read on its own (outside the bytes) has it, so the
+// bytes' answer is the other sending's, and a repeat of it is skipped bytes.
+TEST(KeyWriteSession, EachSendingIsAnsweredByItsOwnAnswer) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint16_t, bool>> sent;  // key, answered on its own
+        Bytes bytes;
+        int refused;
+        std::vector<bool> answered;  // by sending
+    };
+    const std::vector<Case> cases = {
+        {"121 twice, one answer", {{121, false}, {122, false}, {121, false}}, {0x79, 0x00, 0x00}, -1,
+         {true, false, false}},
+        {"121 twice, one refusal", {{121, false}, {122, false}, {121, false}}, {0x79, 0x00, 0x05}, 121,
+         {true, false, false}},
+        {"121 answered on its own, then sent again", {{121, true}, {122, false}, {121, false}}, {0x79, 0x00, 0x00},
+         -1, {true, false, true}},
+        {"a repeat of an answer read on its own", {{121, true}}, {0x79, 0x00, 0x05}, -1, {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyAnswerReader reader;
+        for (size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(reader.AddKey(c.sent[i].first, c.sent[i].second), i);
+        reader.Feed(c.bytes);
+        EXPECT_EQ(reader.Read().Refused, c.refused);
+        EXPECT_EQ(reader.Read().Unclear, -1);
+        for (size_t i = 0; i < c.answered.size(); ++i) EXPECT_EQ(reader.SendingAnswered(i), c.answered[i]) << i;
     }
 }
 
@@ -990,6 +1089,67 @@ TEST(KeyWriteSession, ARefusedCountedKeyEndsTheWrite) {
             EXPECT_FALSE(r.Refused);
             EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 202=2 ack", "set 301=1", "answer 301", "close"}));
         }
+    }
+}
+
+// Each sending of a key that went out needs its own whole answer, and only a sending that went out
+// has one: a key written twice is taken only with two answers, an answer of a key whose write did
+// not go out is no answer (neither a refusal nor an acceptance), and a refusal of the sending that
+// went out is a refusal. A sending whose answer the port read on its own has it.
+TEST(KeyWriteSession, EachSendingThatWentOutNeedsItsOwnAnswer) {
+    KeyItem auth = U8(121, KeyAckMode::None), pair = U8(121, KeyAckMode::None), ssid = U8(122, KeyAckMode::None),
+            port1 = U8(300, KeyAckMode::None), port2 = U8(300, KeyAckMode::None), name = U8(104, KeyAckMode::None),
+            dhcp = U8(130, KeyAckMode::None), counted = U8(104, KeyAckMode::Unacknowledged),
+            authRead = U8(121, KeyAckMode::AfterRefusal);
+    pair.Control = "pair";
+    port2.Control = "port2";
+    struct Case {
+        const char* what;
+        std::vector<const KeyItem*> items;
+        std::set<size_t> lost;  // writes whose frame does not go out
+        Bytes pending;          // what the printer sent, read once the keys are out
+        bool finishOnFailure;
+        int failed;  // -1: saved
+        bool refused, unconfirmed;
+    };
+    const std::vector<Case> cases = {
+        {"121 written twice, one answer", {&auth, &ssid, &pair}, {}, {0x79, 0x00, 0x00, 0x7A, 0x00, 0x00}, false, 121,
+         false, true},
+        {"121 written twice, both answered", {&auth, &ssid, &pair}, {}, {0x79, 0x00, 0x00, 0x7A, 0x00, 0x00, 0x79, 0x00,
+                                                                           0x00},
+         false, -1, false, false},
+        {"the second write of 300 lost, the first refused", {&port1, &port2}, {1}, {0x2C, 0x01, 0x2C}, false, 300,
+         true, false},
+        {"the second write of 300 lost, the first accepted", {&port1, &port2}, {1}, {0x2C, 0x01, 0x00}, false, -1,
+         false, false},
+        {"104 lost, 104's echo and a status, then 130 accepted", {&name, &dhcp}, {0}, {0x68, 0x00, 0x05, 0x82, 0x00,
+                                                                                        0x00},
+         false, -1, false, false},
+        {"104 lost and counted, finishing on a failure", {&counted, &dhcp}, {0}, {0x68, 0x00, 0x05, 0x82, 0x00, 0x00},
+         true, 104, false, false},
+        {"121 answered on its own, then written again and answered", {&authRead, &pair}, {}, {0x79, 0x00, 0x00},
+         false, -1, false, false},
+        {"121 answered on its own, then written again without an answer", {&authRead, &pair}, {}, {}, false, 121,
+         false, true},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        AnsweringPort port;
+        port.acks[121] = KeyAckAnswer::Accepted;
+        port.lost = tc.lost;
+        port.pending = tc.pending;
+        KeyWriteRules rules;
+        rules.PauseMs = 0;
+        rules.Reset = false;
+        rules.FinishOnFailure = tc.finishOnFailure;
+        const KeyWriteResult r = RunKeyWrite(port, Steps(tc.items), rules);
+        const bool saved = std::find(port.calls.begin(), port.calls.end(), "do \"save_param_zone\"") != port.calls.end();
+        EXPECT_EQ(r.FailedKey, tc.failed);
+        EXPECT_EQ(r.Refused, tc.refused);
+        EXPECT_EQ(r.Unconfirmed, tc.unconfirmed);
+        EXPECT_FALSE(r.Unclear);
+        // A failure finished on (the counted write that did not go out) is saved all the same.
+        EXPECT_EQ(saved, tc.failed < 0 || (tc.finishOnFailure && !tc.refused && !tc.unconfirmed));
     }
 }
 

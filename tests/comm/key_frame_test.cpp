@@ -184,6 +184,38 @@ TEST(KeyFrame, CollectingReadTakesExactlyTheAnswerWithinItsTries) {
     }
 }
 
+// The acknowledgement read of key 203 (CB 00, then the status): looking for the key's answer the
+// first try waits a first-byte deadline; looking for another after it came, every try waits only
+// the pause between tries, so a printer that sends none costs the tries' pauses.
+TEST(KeyFrame, TheLookForAnotherAnswerWaitsOnlyThePausesBetweenTries) {
+    TimingProfile timing;
+    const int pause = timing.CollectRetryPauseMs;
+    struct Case {
+        const char* name;
+        AckLook look;
+        std::vector<Bytes> arrivals;
+        KeyAckAnswer answer;
+        std::vector<int> waits;
+    };
+    const Case cases[] = {
+        {"another: none comes", AckLook::Another, {}, KeyAckAnswer::Missing, {pause, pause, pause, pause, pause}},
+        {"another: on the third try", AckLook::Another, {{}, {}, {0xCB, 0x00, 0x00}}, KeyAckAnswer::Accepted,
+         {pause, pause, pause, 0}},
+        {"another: a refusal", AckLook::Another, {{0xCB, 0x00, 0x05}}, KeyAckAnswer::Refused, {pause, 0}},
+        {"the answer: none comes", AckLook::Answer, {}, KeyAckAnswer::Missing,
+         {timing.ReadFirstByteMs, pause, pause, pause, pause}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLine line;
+        line.arrivals = c.arrivals;
+        uint8_t status = 0x77;
+        EXPECT_EQ(CollectKeyAck(203, line.Reader(), timing, status, c.look), c.answer);
+        EXPECT_EQ(line.waits, c.waits);
+        EXPECT_EQ(status, c.answer == KeyAckAnswer::Missing ? 0x77 : c.arrivals.back()[2]);
+    }
+}
+
 // The tries end when the time budget is spent, even when each wait ends early.
 TEST(KeyFrame, CollectingReadKeepsToItsBudget) {
     uint32_t clock = 0;
