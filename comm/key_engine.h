@@ -199,6 +199,8 @@ struct KeyItem {
                         // (the printer connection's port; the key command module has no such key)
     bool Answered = true;  // the printer answers its write with an acknowledgement (false: a key
                            // it never answers), awaited or not
+    bool Required = false;  // the window cannot write without its value (the others' write
+                            // conditions ask it): checked also where the printer lacked the key
 };
 
 // Appends a row to a window's key table and hands it back for its further fields.
