@@ -20,6 +20,7 @@
 // restart where its rules let it; the keys are seeded in the factory area and area 1.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -314,6 +316,28 @@ TEST_P(KeyWindowFaults, APrinterThatCutsOneKeysAnswerEndsInTheFailureMessageNami
 
 INSTANTIATE_TEST_SUITE_P(Windows, KeyWindowFaults, ::testing::Range<size_t>(0, Rows().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Rows().at(info.param).window); });
+
+// A key window freed while it is shown, the focus in an edit the user has typed into, runs no
+// field check on the way: the edit's end of editing, when the dialog hides it, reaches no part of
+// the window already destroyed.
+TEST(KeyWindowFreedWhileShown, RunsNoFieldCheckOfTheEditWithTheFocus) {
+    for (const KeyWindowRow& row : Rows()) {
+        const std::string name = row.window;
+        if (name != "T_frmParaSet_JF615" && name != "TfrmParaSet_M_IK__Special_QV_K715S") continue;
+        SCOPED_TRACE(name);
+        KeyWindowRun run(row);
+        run.Prepare();
+        run.OpenAndRead();
+        auto* edit = run.w->findChild<QLineEdit*>(name == "T_frmParaSet_JF615" ? "txtPowerDown" : "txtFeedAfterLocation");
+        ASSERT_NE(edit, nullptr);
+        QApplication::setActiveWindow(run.w.get());
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, "3");
+        run.w.reset();
+        EXPECT_EQ(run.w, nullptr);
+    }
+}
 
 // The RFID window's read names no failure: a detect offset the printer does not hand over is
 // shown as none (never as the last one read, or 0), and the write then asks for one instead of

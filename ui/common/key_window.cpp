@@ -28,6 +28,10 @@ TKeyParaFrame::TKeyParaFrame(Context& ctx, const char* className) : ctx_(ctx) {
     connect(tmA, &QTimer::timeout, this, &TKeyParaFrame::tmATimer);
 }
 
+TKeyParaFrame::~TKeyParaFrame() {
+    for (const QMetaObject::Connection& c : fieldChecks_) disconnect(c);
+}
+
 void TKeyParaFrame::BindKeys(std::vector<KeyItem> items) {
     items_ = std::move(items);
     bound_.clear();
@@ -323,10 +327,9 @@ bool TKeyParaFrame::LacksValue(const QWidget* control) const {
 }
 
 void TKeyParaFrame::CheckWhenLeft(QLineEdit* edit, std::function<void()> check) {
-    const std::string control = edit->objectName().toStdString();
-    connect(edit, &QLineEdit::editingFinished, this, [this, control, check = std::move(check)] {
-        if (!LeftEmptyByLack(control)) check();
-    });
+    fieldChecks_.push_back(connect(edit, &QLineEdit::editingFinished, this, [this, edit, check = std::move(check)] {
+        if (!LacksValue(edit)) check();
+    }));
 }
 
 void TKeyParaFrame::FilledAfterLacked(const std::string& control) {

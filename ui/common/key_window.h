@@ -47,7 +47,7 @@
 //   control, makes it a key to write again.
 // - A key the printer lacked (no byte came for it: ForgetLacked) is out of the Set while its
 //   control shows what ForgetLacked left there: it is not checked (CheckKeys, and the window's
-//   own checks through LeftEmptyByLack), its field's own check does not fill it in, whatever focus
+//   own checks through LacksValue), its field's own check does not fill it in, whatever focus
 //   and Enter do (CheckWhenLeft), and it is not written; the other settings go out as with a
 //   printer that has the key. A row marked Required is still checked: the window cannot write
 //   without its value, so its check asks the user for it. A value the user puts in is written and
@@ -84,6 +84,7 @@ class TKeyParaFrame : public QDialog {
     Q_OBJECT
 public:
     TKeyParaFrame(Context& ctx, const char* className);
+    ~TKeyParaFrame() override;
 
     const std::vector<std::string>& StatusLines() const { return status_; }
     const KeyItem* Item(const std::string& control, uint16_t id) const;
@@ -145,13 +146,12 @@ protected:
     // once more): ForgetLacked leaves it as it is.
     void FilledAfterLacked(const std::string& control);
     // Whether the control still shows what ForgetLacked left there for a key the printer lacked:
-    // such a key is out of the Set (see the header).
-    bool LeftEmptyByLack(const std::string& control) const;
-    // The field's own check, run when the user leaves the edit or presses Enter in it, except while
-    // the edit shows what a lacked key left there (LeftEmptyByLack).
-    void CheckWhenLeft(QLineEdit* edit, std::function<void()> check);
-    // LeftEmptyByLack of a control: a window's own check of it passes (the key is out of the Set).
+    // such a key is out of the Set (see the header), and a window's own check of it passes.
     bool LacksValue(const QWidget* control) const;
+    // The field's own check, run when the user leaves the edit or presses Enter in it, except while
+    // the edit shows what a lacked key left there (LacksValue). It runs no more once the frame is
+    // being destroyed (the dialog hides its edits then).
+    void CheckWhenLeft(QLineEdit* edit, std::function<void()> check);
 
     // Form helpers: a row of a grid (label, control, tip; any may be null) at the next row.
     static void AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip = nullptr);
@@ -177,6 +177,8 @@ protected:
     Context& ctx_;
 
 private:
+    bool LeftEmptyByLack(const std::string& control) const;
+    std::vector<QMetaObject::Connection> fieldChecks_;  // CheckWhenLeft's, ended with the frame
     std::vector<KeyItem> items_;
     std::vector<QWidget*> bound_;
     std::vector<QWidget*> actions_;

@@ -285,7 +285,7 @@ std::string TKeyCmdParaFrame::ConversionError(const char* captionKey) const {
 }
 
 bool TKeyCmdParaFrame::PinIsFourChars(const QLineEdit* pin) {
-    if (LeftEmptyByLack(pin->objectName().toStdString())) return true;  // out of the Set
+    if (LacksValue(pin)) return true;  // out of the Set
     if (Utf8ToCodePoints(TrimText(pin->text().toStdString())).size() == 4) return true;
     ShowErrorBox(ctx_, ctx_.Lang_Err_BTPWD_Len);
     return false;
