@@ -88,7 +88,7 @@ TfrmWifiSetting_Mobile_2::TfrmWifiSetting_Mobile_2(Context& ctx) : TWifiKeyWindo
     connect(cmbWifiStaWifiAuth, &QComboBox::currentIndexChanged, this,
             &TfrmWifiSetting_Mobile_2::UpdateStaPwdVisibility);
     connect(cmbWifiApWifiAuth, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_2::UpdateApPwdVisibility);
-    connect(editPort, &QLineEdit::editingFinished, this, &TfrmWifiSetting_Mobile_2::CheckValue);
+    CheckWhenLeft(editPort, [this] { CheckValue(); });
     WireWifiWindow();
 }
 
