@@ -215,6 +215,8 @@ struct KeyItem {
     // read. Both requests are requests of the read for PrinterSilenceRule.
     int AgainArea = -1;
     std::function<void()> BeforeAgain;
+    bool Required = false;  // the window cannot write without its value (the others' write
+                            // conditions ask it): checked also where the printer lacked the key
 };
 
 // Appends a row to a window's key table and hands it back for its further fields.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <stdexcept>
 
@@ -25,6 +26,10 @@ TKeyParaFrame::TKeyParaFrame(Context& ctx, const char* className) : ctx_(ctx) {
     tmA = new QTimer(this);
     tmA->setObjectName("tmA");
     connect(tmA, &QTimer::timeout, this, &TKeyParaFrame::tmATimer);
+}
+
+TKeyParaFrame::~TKeyParaFrame() {
+    for (const QMetaObject::Connection& c : fieldChecks_) disconnect(c);
 }
 
 void TKeyParaFrame::BindKeys(std::vector<KeyItem> items) {
@@ -166,6 +171,7 @@ KeyReadReport TKeyParaFrame::ReadKeys(
         readBack_[{k->Control, k->Id}].Shown = FieldOf(*k);
         shownLast_.push_back(k->Control);
         forgotten_.erase(k->Control);
+        lacked_.erase(k->Control);
     }
     if (r.Opened)
         for (const KeyItem* k : items) {
@@ -192,6 +198,11 @@ bool SameField(const KeyField& a, const KeyField& b) { return a.Text == b.Text &
 bool TKeyParaFrame::CheckKeys(const std::vector<const KeyItem*>& items, std::vector<KeyWriteStep>& steps) {
     std::vector<const KeyItem*> written;
     for (const KeyItem* k : items) {
+        // Its check asks the user for the value the printer lacked.
+        if (k->Required && LeftEmptyByLack(k->Control)) {
+            written.push_back(k);
+            continue;
+        }
         auto unread = k->Wire == KeyWire::Text ? unreadTexts_.find(k->Control) : unreadTexts_.end();
         if (unread != unreadTexts_.end() && unread->second == FieldOf(*k).Text) continue;
         if (emptyLists_.count({k->Control, k->Id})) {
@@ -288,6 +299,7 @@ void TKeyParaFrame::ForgetUnshown(const std::vector<const KeyItem*>& items) {
     }
     for (const KeyItem* k : gone) {
         forgotten_[k->Control] = FieldOf(*k);
+        lacked_.erase(k->Control);
         // What the control showed when its text was not handed over is gone too: a text typed now
         // is the user's, whatever an earlier read left there.
         if (auto unread = unreadTexts_.find(k->Control); unread != unreadTexts_.end())
@@ -295,7 +307,30 @@ void TKeyParaFrame::ForgetUnshown(const std::vector<const KeyItem*>& items) {
     }
 }
 
-void TKeyParaFrame::ForgetLacked() { ForgetUnshown(lackedLast_); }
+void TKeyParaFrame::ForgetLacked() {
+    ForgetUnshown(lackedLast_);
+    for (const KeyItem* k : lackedLast_)
+        if (std::find(shownLast_.begin(), shownLast_.end(), k->Control) == shownLast_.end()) lacked_.insert(k->Control);
+}
+
+bool TKeyParaFrame::LeftEmptyByLack(const std::string& control) const {
+    if (!lacked_.count(control)) return false;
+    const auto gone = forgotten_.find(control);
+    if (gone == forgotten_.end()) return false;
+    for (const KeyItem& k : items_)
+        if (k.Control == control) return SameField(FieldOf(k), gone->second);
+    return false;
+}
+
+bool TKeyParaFrame::LacksValue(const QWidget* control) const {
+    return control && LeftEmptyByLack(control->objectName().toStdString());
+}
+
+void TKeyParaFrame::CheckWhenLeft(QLineEdit* edit, std::function<void()> check) {
+    fieldChecks_.push_back(connect(edit, &QLineEdit::editingFinished, this, [this, edit, check = std::move(check)] {
+        if (!LacksValue(edit)) check();
+    }));
+}
 
 void TKeyParaFrame::FilledAfterLacked(const std::string& control) {
     std::erase_if(lackedLast_, [&](const KeyItem* k) { return k->Control == control; });
@@ -321,6 +356,9 @@ void TKeyParaFrame::showEvent(QShowEvent* event) {
 }
 
 void TKeyParaFrame::setVisible(bool visible) {
+    // Enter in an edit is the edit's own key (its field's check): it clicks no button.
+    if (visible)
+        for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     QDialog::setVisible(visible);
     OpenWhenShown(this, visible, opened_, [this] { FormShow(); });
 }

@@ -45,8 +45,17 @@
 //   shows what it shows then: nothing is left looking read, and a default or an earlier read's
 //   value is never written as the printer's. A later read that shows the key, or a change of the
 //   control, makes it a key to write again.
+// - A key the printer lacked (no byte came for it: ForgetLacked) is out of the Set while its
+//   control shows what ForgetLacked left there: it is not checked (CheckKeys, and the window's
+//   own checks through LacksValue), its field's own check does not fill it in, whatever focus
+//   and Enter do (CheckWhenLeft), and it is not written; the other settings go out as with a
+//   printer that has the key. A row marked Required is still checked: the window cannot write
+//   without its value, so its check asks the user for it. A value the user puts in is written and
+//   judged as any other key's.
 // - The status lines of the last run (secret values masked) are kept for the window's status
 //   line and the developer's debug log.
+// - Enter in an edit clicks no button (no push button of the window is a default one): it is the
+//   edit's own key, which ends its editing and runs its field's check.
 // - The window is read once when first shown (FormShow, once the window system has shown it);
 //   then tmA brings it to the front.
 #include <QDialog>
@@ -64,6 +73,7 @@
 #include "ui/common/message_step.h"
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 struct Context;
 
@@ -74,6 +84,7 @@ class TKeyParaFrame : public QDialog {
     Q_OBJECT
 public:
     TKeyParaFrame(Context& ctx, const char* className);
+    ~TKeyParaFrame() override;
 
     const std::vector<std::string>& StatusLines() const { return status_; }
     const KeyItem* Item(const std::string& control, uint16_t id) const;
@@ -134,6 +145,13 @@ protected:
     // A control that a window's own request filled after its key brought no byte (a PIN asked
     // once more): ForgetLacked leaves it as it is.
     void FilledAfterLacked(const std::string& control);
+    // Whether the control still shows what ForgetLacked left there for a key the printer lacked:
+    // such a key is out of the Set (see the header), and a window's own check of it passes.
+    bool LacksValue(const QWidget* control) const;
+    // The field's own check, run when the user leaves the edit or presses Enter in it, except while
+    // the edit shows what a lacked key left there (LacksValue). It runs no more once the frame is
+    // being destroyed (the dialog hides its edits then).
+    void CheckWhenLeft(QLineEdit* edit, std::function<void()> check);
 
     // Form helpers: a row of a grid (label, control, tip; any may be null) at the next row.
     static void AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip = nullptr);
@@ -159,6 +177,8 @@ protected:
     Context& ctx_;
 
 private:
+    bool LeftEmptyByLack(const std::string& control) const;
+    std::vector<QMetaObject::Connection> fieldChecks_;  // CheckWhenLeft's, ended with the frame
     std::vector<KeyItem> items_;
     std::vector<QWidget*> bound_;
     std::vector<QWidget*> actions_;
@@ -183,6 +203,7 @@ private:
     std::vector<std::string> shownLast_;         // the controls the last read showed a key in
     std::vector<const KeyItem*> lackedLast_;     // the keys of the last read that brought no byte
     std::map<std::string, KeyField> forgotten_;  // control -> its state when ForgetUnshown emptied it
+    std::set<std::string> lacked_;               // the controls of forgotten_ that ForgetLacked emptied
     bool shown_ = false;
     bool opened_ = false;  // FormShow has run
 };

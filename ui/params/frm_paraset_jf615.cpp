@@ -34,7 +34,7 @@ T_frmParaSet_JF615::T_frmParaSet_JF615(Context& ctx) : TKeyCmdParaFrame(ctx, "T_
     Timer1->setInterval(100);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &T_frmParaSet_JF615::Timer1Timer);
-    connect(txtPowerDown, &QLineEdit::editingFinished, this, &T_frmParaSet_JF615::CheckValue);
+    CheckWhenLeft(txtPowerDown, [this] { CheckValue(); });
 }
 
 void T_frmParaSet_JF615::BuildForm() {

@@ -470,7 +470,8 @@ void TfrmParaSet_R846PRO::RunRead() {
                     if (got) last403_ = r.Value.Number;
                     break;
                 case 404:
-                    if (outcome == KeyItemOutcome::Failed || outcome == KeyItemOutcome::Nothing) {
+                    // A printer lacking the key is read past.
+                    if (outcome != KeyItemOutcome::Skipped && KeyReadFailed(r)) {
                         ShowErrorBox(ctx_, ctx_.Lang_Err_ReadData);
                         failed = true;
                         return false;

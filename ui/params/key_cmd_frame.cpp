@@ -284,6 +284,7 @@ std::string TKeyCmdParaFrame::ConversionError(const char* captionKey) const {
 }
 
 bool TKeyCmdParaFrame::PinIsFourChars(const QLineEdit* pin) {
+    if (LacksValue(pin)) return true;  // out of the Set
     if (Utf8ToCodePoints(TrimText(pin->text().toStdString())).size() == 4) return true;
     ShowErrorBox(ctx_, ctx_.Lang_Err_BTPWD_Len);
     return false;
@@ -394,7 +395,7 @@ void TKeyCmdParaFrame::SetUpPinAndFeeds(QLineEdit* pin, QLineEdit* firstFeed, QL
     for (QLineEdit* e : {firstFeed, locFeed}) {
         if (feedChars > 0) LimitTypedLength(e, feedChars);
         SetKeyFilter(e, IsKeyCmdFeedKey);
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckValue(e); });
+        CheckWhenLeft(e, [this, e] { CheckValue(e); });
     }
 }
 

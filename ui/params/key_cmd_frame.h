@@ -157,7 +157,7 @@ protected:
     // both action buttons are disabled while an exchange runs and btnClose takes the busy cursor.
     void WireButtons(QPushButton* set, QPushButton* close, QPushButton* get = nullptr);
     // The PIN edit (4 characters, digits) and the two feed edits (feedChars characters when above
-    // 0, digits and "-", CheckValue when left).
+    // 0, digits and "-", CheckValue when left: CheckWhenLeft).
     void SetUpPinAndFeeds(QLineEdit* pin, QLineEdit* firstFeed, QLineEdit* locFeed, int feedChars);
     // The feed rows: feed after location (key 208) and first-page feed (key 207) in dots.
     void AddFeedKeys(std::vector<KeyItem>& table, int locDotsPerMm, int firstDotsPerMm) const;
@@ -176,7 +176,7 @@ protected:
     // The check message of a number that does not convert, naming the row by its caption.
     std::string ConversionError(const char* captionKey) const;
     // The PIN check of a write: the trimmed text four characters long; otherwise the box
-    // "_Err_BTPWD_Len" and false.
+    // "_Err_BTPWD_Len" and false. A PIN the printer lacked, left empty, is out of the Set and passes.
     bool PinIsFourChars(const QLineEdit* pin);
     // The rules of a write from the capability values: "unlock_para" first when CapRfidFactoryOnly
     // is set in factory mode, "save_param_zone" after the keys when CapRfidExtra is set, with one

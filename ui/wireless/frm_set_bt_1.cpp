@@ -167,6 +167,7 @@ std::vector<KeyItem> TfrmSet_Bt_1::KeyTable() {
             return KeyEncode::Error(select("Lang_All_00210129_24"));
         return KeyEncode::Number(f.Text == z.BtStateRec.Caption0 ? 1 : 0);
     };
+    state.Required = true;  // what else is written follows the state
 
     KeyItem& name = add("edtBtName", 116, KeyWire::Text, TextConverter(0, false, {}));
     name.Length = BtNameKeyLength;

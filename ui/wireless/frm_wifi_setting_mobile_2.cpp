@@ -88,7 +88,7 @@ TfrmWifiSetting_Mobile_2::TfrmWifiSetting_Mobile_2(Context& ctx) : TWifiKeyWindo
     connect(cmbWifiStaWifiAuth, &QComboBox::currentIndexChanged, this,
             &TfrmWifiSetting_Mobile_2::UpdateStaPwdVisibility);
     connect(cmbWifiApWifiAuth, &QComboBox::currentIndexChanged, this, &TfrmWifiSetting_Mobile_2::UpdateApPwdVisibility);
-    connect(editPort, &QLineEdit::editingFinished, this, &TfrmWifiSetting_Mobile_2::CheckValue);
+    CheckWhenLeft(editPort, [this] { CheckValue(); });
     WireWifiWindow();
 }
 
@@ -550,6 +550,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
                     if (got && read) read->ApSsid = r.Value.Text;
                     break;
                 case 128:
+                    if (SilentRead(r)) break;  // a printer lacking the key is read past
                     if (!got) {
                         ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
                         failed = true;
@@ -579,6 +580,7 @@ void TfrmWifiSetting_Mobile_2::ReadWifiSettings() {
             failed = true;
         }
         if (failed) ForgetUnshown(items);
+        else ForgetLacked();
     });
 }
 
@@ -646,48 +648,51 @@ bool TfrmWifiSetting_Mobile_2::ValidateWifiInput() {
     const std::string selectValid = LangText(ctx_, LangKey("Lang_All_00010014_11", "{0}"));
     const std::string authCaption = LangText(ctx_, "Lang_All_00210187_11");
     if (!StaMode()) {
-        if (Trimmed(txtWifiAP_WifiName).empty())
+        if (!LacksValue(txtWifiAP_WifiName) && Trimmed(txtWifiAP_WifiName).empty())
             return FailWifiInput(ctx_, txtWifiAP_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
         if (apPwdNeededSettable_) {
             const std::string n = Str(cmbWifiAP_PwdNeeded);
-            if (n != lv.NeededY && n != lv.NeededN) return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, Joined("Lang_PSelect", lv.PwdNeeded));
+            if (!LacksValue(cmbWifiAP_PwdNeeded) && n != lv.NeededY && n != lv.NeededN)
+                return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, Joined("Lang_PSelect", lv.PwdNeeded));
         }
-        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
+        if (!LacksValue(edtWifiAP_Ip) && !ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip)))
+            return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
         std::string found;
-        if (apAuthSettable_ && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
+        if (apAuthSettable_ && !LacksValue(cmbWifiApWifiAuth) && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
             return FailWifiInput(ctx_, cmbWifiApWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
         const bool needed = (!apPwdNeededSettable_ || Str(cmbWifiAP_PwdNeeded) != lv.NeededN) &&
                             (!apAuthSettable_ || Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_));
-        if (needed && !CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1))) return false;
+        if (needed && !LacksValue(edtWifiAP_Pwd) && !CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1))) return false;
         return true;
     }
-    if (Trimmed(txtWifiSTA_WifiName).empty())
+    if (!LacksValue(txtWifiSTA_WifiName) && Trimmed(txtWifiSTA_WifiName).empty())
         return FailWifiInput(ctx_, txtWifiSTA_WifiName, Joined("Lang_PInput", LangText(ctx_, "Lang_WifiName")));
     if (dhcpSettable_) {
         const std::string d = Str(cmbWifiSTA_DHCP);
-        if (d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
+        if (!LacksValue(cmbWifiSTA_DHCP) && d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
             return FailWifiInput(ctx_, cmbWifiSTA_DHCP, Joined("Lang_PSelect", LangText(ctx_, "Lang_WifiDHCP")));
     }
     if (DhcpOff()) {
         std::array<uint8_t, 4> b{};
-        if (staIpSettable_ && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b))
+        if (staIpSettable_ && !LacksValue(edtWifiSTA_Ip) && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b))
             return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
         const std::string enterValid = LangText(ctx_, "Lang_All_00010001_11") +
                                        LangText(ctx_, LangKey("Lang_All_00010003_11", "{0}"));
-        if (ctx_.CapWifiListD && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_SubMask), b))
+        if (ctx_.CapWifiListD && !LacksValue(edtWifiSTA_SubMask) && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_SubMask), b))
             return FailWifiInput(ctx_, edtWifiSTA_SubMask, ReplaceTextFirst(enterValid, "{0}", LangText(ctx_, "Lang_Pos_00010080_12")));
-        if (ctx_.CapWifiListE && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_DefGateway), b))
+        if (ctx_.CapWifiListE && !LacksValue(edtWifiSTA_DefGateway) &&
+            !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_DefGateway), b))
             return FailWifiInput(ctx_, edtWifiSTA_DefGateway,
                          ReplaceTextFirst(enterValid, "{0}", LangText(ctx_, "Lang_Pos_00010081_12")));
         std::string found;
-        if (staAuthSettable_ && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
+        if (staAuthSettable_ && !LacksValue(cmbWifiStaWifiAuth) && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
             return FailWifiInput(ctx_, cmbWifiStaWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
         // "No password" ticked disables the field and the write sends no password: nothing to check.
         const bool needed = !chkShowPwd->isChecked() &&
                             !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
-        if (needed && !CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
+        if (needed && !LacksValue(edtWifiSTA_Pwd) && !CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
     }
-    if (roamingRow_ && cmbWifiSTA_RoamTrigger->currentIndex() < 0) {
+    if (roamingRow_ && !LacksValue(cmbWifiSTA_RoamTrigger) && cmbWifiSTA_RoamTrigger->currentIndex() < 0) {
         const std::string row = CaptionAsName(lblWifiSTA_RoamTrigger->text().toStdString());
         return FailWifiInput(ctx_, cmbWifiSTA_RoamTrigger, ReplaceTextFirst(selectValid, "{0}", row));
     }

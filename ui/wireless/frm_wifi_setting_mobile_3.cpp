@@ -143,7 +143,10 @@ void TfrmWifiSetting_Mobile_3::ReadWifiSettings() {
                                                                   ctx_.ConstVar->WifiModeSta, ctx_.ConstVar->WifiModeAp);
                                              return true;
                                          });
-        if (!r.Ended) return;
+        if (!r.Ended) {
+            ForgetLacked();
+            return;
+        }
         ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
         ForgetUnshown(items);
     });
@@ -169,26 +172,30 @@ bool TfrmWifiSetting_Mobile_3::ValidateWifiInput() {
     const std::string badIp = lv.WordInvalidIP + lv.WordExclamation;
     // The length is that of the text that goes out: the blanks around it do not count.
     auto password = [&](QLineEdit* pwd) {
+        if (LacksValue(pwd)) return true;
         const std::string p = Trimmed(pwd);
         if (p.empty()) return FailWifiInput(ctx_, pwd, joined(lv.PInput, lv.WordPwd));
         if (Utf8ToCodePoints(p).size() < WifiPwdMinLength) return FailWifiInput(ctx_, pwd, LangText(ctx_, "msgWifiPwdMin8"));
         return true;
     };
     if (!StaMode()) {
-        if (Trimmed(txtWifiAP_WifiName).empty())
+        if (!LacksValue(txtWifiAP_WifiName) && Trimmed(txtWifiAP_WifiName).empty())
             return FailWifiInput(ctx_, txtWifiAP_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
         const std::string n = Str(cmbWifiAP_PwdNeeded);
-        if (n != lv.NeededY && n != lv.NeededN) return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
-        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
+        if (!LacksValue(cmbWifiAP_PwdNeeded) && n != lv.NeededY && n != lv.NeededN)
+            return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
+        if (!LacksValue(edtWifiAP_Ip) && !ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip)))
+            return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
         return !ApPwdNeededYes() || password(edtWifiAP_Pwd);
     }
-    if (Trimmed(txtWifiSTA_WifiName).empty())
+    if (!LacksValue(txtWifiSTA_WifiName) && Trimmed(txtWifiSTA_WifiName).empty())
         return FailWifiInput(ctx_, txtWifiSTA_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
     const std::string d = Str(cmbWifiSTA_DHCP);
-    if (d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
+    if (!LacksValue(cmbWifiSTA_DHCP) && d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
         return FailWifiInput(ctx_, cmbWifiSTA_DHCP, joined(lv.PSelect, LangText(ctx_, "Lang_WifiDHCP")));
     std::array<uint8_t, 4> b{};
-    if (DhcpOff() && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b)) return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
+    if (DhcpOff() && !LacksValue(edtWifiSTA_Ip) && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b))
+        return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
     return password(edtWifiSTA_Pwd);
 }
 

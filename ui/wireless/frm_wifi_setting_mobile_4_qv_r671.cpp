@@ -434,7 +434,10 @@ void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ReadWifiSettings() {
                 }
                 return true;
             });
-        if (!r.Ended) return;
+        if (!r.Ended) {
+            ForgetLacked();
+            return;
+        }
         ctx_.MsgBoxes->Show(MsgIcon::Error, ctx_.Lang_MSG_Title_Error, ctx_.Lang_Err_ReadData);
         ForgetUnshown(items);
     });
@@ -482,40 +485,44 @@ bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ValidateWifiInput() {
                                                      LangText(ctx_, "Lang_All_00210187_11"));
     std::string found;
     if (!StaMode()) {
-        if (Trimmed(txtWifiAP_WifiName).empty())
+        if (!LacksValue(txtWifiAP_WifiName) && Trimmed(txtWifiAP_WifiName).empty())
             return FailWifiInput(ctx_, txtWifiAP_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
         if (apPwdNeededSettable_) {
             const std::string n = Str(cmbWifiAP_PwdNeeded);
-            if (n != lv.NeededY && n != lv.NeededN) return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
+            if (!LacksValue(cmbWifiAP_PwdNeeded) && n != lv.NeededY && n != lv.NeededN)
+                return FailWifiInput(ctx_, cmbWifiAP_PwdNeeded, joined(lv.PSelect, lv.PwdNeeded));
         }
-        if (!ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip))) return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
-        if (apAuthSettable_ && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
+        if (!LacksValue(edtWifiAP_Ip) && !ctx_.GlobalVar->IsValidIp(Trimmed(edtWifiAP_Ip)))
+            return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
+        if (apAuthSettable_ && !LacksValue(cmbWifiApWifiAuth) && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
             return FailWifiInput(ctx_, cmbWifiApWifiAuth, selectValid);
         const bool needed = (!apPwdNeededSettable_ || Str(cmbWifiAP_PwdNeeded) != lv.NeededN) &&
                             (!apAuthSettable_ || Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_));
-        return !needed || CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1));
+        return !needed || LacksValue(edtWifiAP_Pwd) || CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1));
     }
-    if (StaSsid().empty())
+    if (!LacksValue(cmbWifiSTA_WifiName) && StaSsid().empty())
         return FailWifiInput(ctx_, cmbWifiSTA_WifiName, joined(lv.PInput, LangText(ctx_, "Lang_WifiName")));
     if (StaSsidBytes().size() > static_cast<size_t>(WifiTextKeyLength))
         return FailWifiInput(ctx_, cmbWifiSTA_WifiName, LangText(ctx_, "msgWifiSsidUtf8Max32"));
     if (dhcpSettable_) {
         const std::string d = Str(cmbWifiSTA_DHCP);
-        if (d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
+        if (!LacksValue(cmbWifiSTA_DHCP) && d != z.WifiDhcpRec.Caption0 && d != z.WifiDhcpRec.Caption1)
             return FailWifiInput(ctx_, cmbWifiSTA_DHCP, joined(lv.PSelect, LangText(ctx_, "Lang_WifiDHCP")));
     }
     if (!DhcpOff()) return true;
     std::array<uint8_t, 4> b{};
-    if (staIpSettable_ && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b)) return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
-    if (ctx_.CapWifiListE && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_DefGateway), b))
+    if (staIpSettable_ && !LacksValue(edtWifiSTA_Ip) && !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_Ip), b))
+        return FailWifiInput(ctx_, edtWifiSTA_Ip, badIp);
+    if (ctx_.CapWifiListE && !LacksValue(edtWifiSTA_DefGateway) &&
+        !ctx_.GlobalVar->IpTextToBytes(Trimmed(edtWifiSTA_DefGateway), b))
         return FailWifiInput(ctx_, edtWifiSTA_DefGateway,
                      ReplaceTextFirst(LangText(ctx_, "Lang_All_00010001_11") +
                                           LangText(ctx_, LangKey("Lang_All_00010003_11", "{0}")),
                                       "{0}", LangText(ctx_, "Lang_Pos_00010081_12")));
-    if (staAuthSettable_ && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
+    if (staAuthSettable_ && !LacksValue(cmbWifiStaWifiAuth) && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
         return FailWifiInput(ctx_, cmbWifiStaWifiAuth, selectValid);
     const bool needed = !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
-    return !needed || CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1));
+    return !needed || LacksValue(edtWifiSTA_Pwd) || CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1));
 }
 
 void TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::btnWriteClick() {

@@ -1,0 +1,229 @@
+// Every key window of the factory sweep on a printer that lacks one key of its read, each key it
+// reads in turn: the key's control is left empty, and the user goes into it, presses Enter and
+// leaves it again without typing. A Set then writes nothing for that key and saves every other
+// setting as with the printer that has it: the same keys with the same bytes, the same do actions
+// and the same messages. Only a window that cannot write without the key asks for it, and its box
+// says which (nothing is written then).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/constlangv.h"
+#include "core/general.h"
+#include "core/language.h"
+#include "key_window_rows.h"
+#include "support/sim_command_log.h"
+#include "ui/common/key_window.h"
+
+namespace ZORV_UNITY_ID {
+
+using namespace key_window_rows;
+
+// What one run of a window did: the keys its read asked for, its boxes, and what its Set sent.
+struct LackRun {
+    std::vector<int> asked;
+    std::vector<int> sameControl;  // the keys held by a control of the lacking key
+    std::vector<std::string> readBoxes, writeBoxes;
+    std::vector<std::pair<int, Bytes>> written;  // setkey id and value, in order
+    std::vector<std::string> actions;            // the do actions of the Set, in order
+};
+
+// The box of a window that cannot write without the key (empty: it writes the others): the state
+// that decides what else is written, and the RFID window's detect offset, which its write sends
+// in one step with its other values.
+std::string AsksFor(Context& ctx, const std::string& window, int key) {
+    const std::string select = LangText(ctx, "Lang_PSelect") + LangText(ctx, "Lang_Word_Space");
+    if (window == "TfrmSet_Bt_1" && key == 138) return select + LangText(ctx, "Lang_All_00210129_24");
+    if (window.rfind("TfrmWifiSetting_", 0) == 0 && key == 120)
+        return ctx.ConstLangV->PSelect + ctx.ConstLangV->WordSpace + ctx.ConstLangV->WifiState;
+    if (window.rfind("TfrmRfidSet_", 0) == 0 && key == 438)
+        return ReplaceTextFirst(LangText(ctx, LangKey("Lang_All_00010022_12", "{0}")), "{0}",
+                                LangText(ctx, "Lang_All_00210216_21"));
+    return {};
+}
+
+class LacksOneKey : public ::testing::TestWithParam<size_t>, public KeyWindowRun {
+protected:
+    LacksOneKey() : KeyWindowRun(Rows().at(GetParam())) {}
+    void TearDown() override { Release(); }
+
+    // The keys of the written ones that a control of the key holds too (a key window's bound rows).
+    std::vector<int> SameControl(int key, const std::vector<std::pair<int, Bytes>>& written) {
+        std::vector<int> out;
+        auto* frame = qobject_cast<TKeyParaFrame*>(w.get());
+        if (!frame) return out;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            const std::string name = c->objectName().toStdString();
+            if (name.empty() || !frame->Item(name, static_cast<uint16_t>(key))) continue;
+            for (const auto& [id, value] : written)
+                if (frame->Item(name, static_cast<uint16_t>(id))) out.push_back(id);
+        }
+        return out;
+    }
+    // The edits of the window that hold the key (a key window's bound rows).
+    std::vector<QLineEdit*> EditsOf(int key) {
+        std::vector<QLineEdit*> out;
+        auto* frame = qobject_cast<TKeyParaFrame*>(w.get());
+        if (!frame) return out;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (frame->Item(e->objectName().toStdString(), static_cast<uint16_t>(key)) && e->isEnabled() &&
+                e->isVisible())
+                out.push_back(e);
+        return out;
+    }
+
+    // Into the edit, Enter, and out of it again (the focus moves on), without typing.
+    static void VisitWithoutTyping(QLineEdit* e) {
+        QApplication::setActiveWindow(e->window());
+        e->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(e, Qt::Key_Return);
+        if (e->hasFocus()) QTest::keyClick(e, Qt::Key_Tab);
+        if (e->hasFocus()) e->clearFocus();
+    }
+
+    LackRun Run(int lacking, const std::vector<std::pair<int, Bytes>>& written = {}) {
+        LackRun r;
+        if (lacking) {
+            Lack(lacking);
+            h().sim->SetFault("getkey:" + std::to_string(lacking), Fault::NoReply());
+        }
+        OpenAndRead();
+        r.asked = KeyReadsOf(h().Commands());
+        r.readBoxes = h().BoxTexts();
+        h().ClearLogAndBoxesWhenQuiet();
+        if (lacking) {
+            r.sameControl = SameControl(lacking, written);
+            for (QLineEdit* e : EditsOf(lacking)) VisitWithoutTyping(e);
+            EXPECT_EQ(h().Commands().size(), 0u) << "going into an edit and out again sends nothing";
+        }
+        ClickWrite();
+        const std::vector<LogEntry> log = h().Commands();
+        for (const LogEntry& e : log) {
+            if (e.kind == CmdKind::SetKey) r.written.emplace_back(e.keyId, e.value);
+            if (e.kind == CmdKind::Do) r.actions.push_back(e.name);
+        }
+        r.writeBoxes = h().BoxTexts();
+        return r;
+    }
+};
+
+TEST_P(LacksOneKey, EveryOtherSettingIsSavedAsWithAPrinterThatHasTheKey) {
+    Prepare();
+    const LackRun whole = Run(0);
+
+    ASSERT_EQ(whole.readBoxes, std::vector<std::string>{});
+    ASSERT_FALSE(whole.written.empty());
+    std::vector<int> keys;
+    for (int k : whole.asked)
+        if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    for (int key : keys) {
+        SCOPED_TRACE("lacking key " + std::to_string(key));
+        Reseed();
+        const LackRun lacks = Run(key, whole.written);
+        EXPECT_EQ(lacks.readBoxes, std::vector<std::string>{});
+        const std::string asks = AsksFor(h().ctx, row.window, key);
+        if (!asks.empty()) {
+            EXPECT_EQ(lacks.writeBoxes, std::vector<std::string>{asks});
+            EXPECT_EQ(lacks.written, (std::vector<std::pair<int, Bytes>>{}));
+            EXPECT_EQ(lacks.actions, std::vector<std::string>{});
+            continue;
+        }
+        // Nor the keys that its read asks only by the lacking key's value (the Bluetooth keys
+        // under a Bluetooth state, the PIN under a pairing that needs one). A key that a control
+        // of the lacking key shows with it (the buzzer's switch and volume in one list) may stay
+        // out with it; written, it has its bytes.
+        const auto in = [](const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); };
+        std::vector<std::pair<int, Bytes>> others = whole.written, written = lacks.written;
+        std::erase_if(others, [&](const auto& k) {
+            return k.first == key || (in(whole.asked, k.first) && !in(lacks.asked, k.first)) ||
+                   in(lacks.sameControl, k.first);
+        });
+        std::erase_if(written, [&](const auto& k) {
+            if (k.first == key || !in(lacks.sameControl, k.first)) return false;
+            const auto had = std::find(whole.written.begin(), whole.written.end(), k);
+            EXPECT_NE(had, whole.written.end()) << "key " << k.first << " written with other bytes";
+            return true;
+        });
+        EXPECT_EQ(written, others);
+        EXPECT_EQ(lacks.actions, whole.actions);
+        EXPECT_EQ(lacks.writeBoxes, whole.writeBoxes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LacksOneKey, ::testing::Range<size_t>(0, Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Rows().at(info.param).window); });
+
+
+// A value the user types into a lacked key's edit is written and judged as any other key's: a
+// printer that takes it saves it; one that does not answer it is named and nothing is saved.
+struct TypedIntoLacked {
+    const char* window;
+    int key;
+    const char* edit;
+    const char* typed;
+    Bytes sent;  // the key's bytes on the wire
+};
+
+class TypedIntoALackedKey : public ::testing::TestWithParam<TypedIntoLacked>, public KeyWindowRun {
+protected:
+    TypedIntoALackedKey() : KeyWindowRun(RowOf(GetParam().window)) {}
+    void TearDown() override { Release(); }
+    static KeyWindowRow RowOf(const std::string& window) {
+        for (const KeyWindowRow& r : Rows())
+            if (r.window == window) return r;
+        ADD_FAILURE() << window;
+        return Rows().front();
+    }
+};
+
+TEST_P(TypedIntoALackedKey, IsWrittenAndNamedWhenThePrinterDoesNotAnswerIt) {
+    const TypedIntoLacked& c = GetParam();
+    Prepare();
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the printer takes the key" : "the printer does not answer the key");
+        Reseed();
+        h().sim->SetFault("getkey:" + std::to_string(c.key), Fault::NoReply());
+        if (!answers) h().sim->SetFault("setkey:" + std::to_string(c.key), Fault::NoReply());
+        OpenAndRead();
+        ASSERT_EQ(h().BoxTexts(), std::vector<std::string>{});
+        auto* edit = w->findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), "");
+        QApplication::setActiveWindow(w.get());
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ClickWrite();
+        const std::vector<LogEntry> log = h().Commands();
+        const auto sent = SetKeyEntryOf(log, c.key);
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(sent->value, c.sent);
+        bool saved = false;
+        for (const LogEntry& e : log) saved = saved || (e.kind == CmdKind::Do && e.name == "save_param_zone");
+        EXPECT_EQ(saved, answers);
+        if (answers) {
+            ASSERT_EQ(h().BoxTexts().size(), 1u);
+            EXPECT_EQ(h().BoxTexts()[0].rfind(h().ctx.Lang_ParaSet_OK, 0), 0u) << h().BoxTexts()[0];
+        } else {
+            EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{h().ctx.Lang_ParaSet_Fail + " (" + std::to_string(c.key) + ")"});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TypedIntoALackedKey,
+    ::testing::Values(TypedIntoLacked{"T_frmParaSet_K715S", 105, "txtBTPWD", "2468", Ascii("2468")},
+                      TypedIntoLacked{"T_frmParaSet_JF615", 401, "txtPowerDown", "45", U32(45)},
+                      TypedIntoLacked{"TfrmParaSet_M_IK__Special_QV_K715S", 208, "txtFeedAfterLocation", "2", {16, 0}}),
+    [](const ::testing::TestParamInfo<TypedIntoLacked>& info) {
+        return std::string(info.param.window) + "_" + std::to_string(info.param.key);
+    });
+
+}  // namespace
