@@ -27,6 +27,8 @@ TKeyParaFrame::TKeyParaFrame(Context& ctx, const char* className) : ctx_(ctx) {
     connect(tmA, &QTimer::timeout, this, &TKeyParaFrame::tmATimer);
 }
 
+TKeyParaFrame::~TKeyParaFrame() { CutControlsFromWindow(this); }
+
 void TKeyParaFrame::BindKeys(std::vector<KeyItem> items) {
     items_ = std::move(items);
     bound_.clear();

@@ -74,6 +74,7 @@ class TKeyParaFrame : public QDialog {
     Q_OBJECT
 public:
     TKeyParaFrame(Context& ctx, const char* className);
+    ~TKeyParaFrame() override;
 
     const std::vector<std::string>& StatusLines() const { return status_; }
     const KeyItem* Item(const std::string& control, uint16_t id) const;

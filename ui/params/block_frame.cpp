@@ -39,6 +39,8 @@ TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec def) : ctx_(ctx),
     connect(Timer1, &QTimer::timeout, this, &TBlockParaFrame::Timer1Timer);
 }
 
+TBlockParaFrame::~TBlockParaFrame() { CutControlsFromWindow(this); }
+
 namespace {
 
 // The service pair of each BlockService: the one place where a window's read and write are chosen.
