@@ -4,6 +4,8 @@
 // module that never answers, the restore, the G784 twin's module switch, and the form itself.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -402,6 +404,46 @@ TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeav
     }
 }
 
+// A value the module lacked, typed by the user into its field, is sent on Set as any other value.
+TEST_F(WifiValuesWindowTest, AValueTypedIntoAFieldTheModuleLackedIsSent) {
+    struct Case {
+        const char* cls;
+        const char* mode;
+        const char* lacking;
+        const char* edit;
+        const char* line;  // the value's setval as the typed text goes out
+    };
+    const Case cases[] = {
+        {kPlain, "1", "wifi_name", "Edit7", "setval wifi_name Typed-Net"},
+        {kPlain, "1", "wifi_password", "txtBTPWD", "setval wifi_password Typed-Net"},
+        {kPlain, "1", "wifi_ip", "Edit3", "setval wifi_ip 10.1.2.3"},
+        {kPlain, "2", "wifi_name", "Edit4", "setval wifi_name Typed-Net"},
+        {kPlain, "2", "wifi_ip", "Edit6", "setval wifi_ip 10.1.2.3"},
+        {kG784, "1", "wifi_password", "txtBTPWD", "setval wifi_password Typed-Net"},
+        {kG784, "2", "wifi_name", "Edit4", "setval wifi_name Typed-Net"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " mode " + c.mode + " lacking " + c.lacking);
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
+        SeedValues(world, c.mode);
+        world.sim->SetFault(std::string("getval:") + c.lacking, printer_sim::Fault::NoReply());
+        w->ReadButton->click();
+        auto* edit = w->findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_EQ(edit->text(), "");
+        edit->setFocus();
+        QTest::keyClicks(edit, std::string(c.line).find("wifi_ip") != std::string::npos ? "10.1.2.3" : "Typed-Net");
+        world.Commands();
+        world.sim->ClearLog();
+        w->WriteButton->click();
+        const std::vector<std::string> sent = SentOf(world);
+        EXPECT_NE(std::find(sent.begin(), sent.end(), std::string(c.line)), sent.end()) << ::testing::PrintToString(sent);
+        EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{world.ctx.Lang_ParaSet_OK + "\r\n" +
+                                                             LangText(world.ctx, "_Msg_RestarPrinter")});
+    }
+}
+
 // A module that answers every value late (past its read's pause, well within the first-byte
 // deadline) and lacks "wifi_mac": each answer is taken within its own value's wait, so the read
 // shows what the same module answering at once shows, and a write sends the same bytes.
@@ -436,6 +478,33 @@ TEST_F(WifiValuesWindowTest, AModuleAnsweringLateReadsAsOneAnsweringAtOnce) {
         EXPECT_EQ(shown[0], ShownLacking({"wifi_mac"}));
         EXPECT_EQ(shown[kLateMs], shown[0]);
         EXPECT_EQ(sent[kLateMs], sent[0]);
+    }
+}
+
+// A module whose first answer comes after that value's whole wait (its pause and the first-byte
+// deadline): the late answer is dropped before the next request, so every other value shows its
+// own answer (the late one is missing, or on a process woken late its own).
+TEST_F(WifiValuesWindowTest, AnAnswerAfterItsWholeWaitLeavesTheNextValueItsOwn) {
+    for (const char* cls : {kPlain, kG784}) {
+        SCOPED_TRACE(cls);
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, cls);
+        const TimingProfile& t = world.ctx.Timing;
+        const int wholeWaitMs = std::max(t.GetValPauseMs, t.WifiEofReadPauseMs) + t.ReadFirstByteMs;
+        constexpr int kLateMs = 150;
+        // The drain before a request waits out the late answer (the version of one window is read
+        // with the shorter pause: its answer comes later still past its wait).
+        world.ctx.Timing.DrainMs = wholeWaitMs + kLateMs;
+        world.ctx.Timing.DrainMaxMs = 2 * world.ctx.Timing.DrainMs;
+        SeedValues(world, "1");
+        world.sim->SetFault("getval:wifi_version", printer_sim::Fault::Delay(wholeWaitMs + kLateMs));
+        w->ReadButton->click();
+        EXPECT_EQ(AskedOf(world), AllValueNames());
+        std::map<std::string, std::string> shown = ShownOf(*w);
+        EXPECT_TRUE(shown["Edit1"] == "" || shown["Edit1"] == "WM-2.3") << shown["Edit1"];
+        shown["Edit1"] = "";
+        EXPECT_EQ(shown, ShownLacking({"wifi_version"}));
+        EXPECT_TRUE(world.BoxTexts().empty());
     }
 }
 
