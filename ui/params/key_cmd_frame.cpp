@@ -160,7 +160,15 @@ KeyTextFull CmdKeyWholeTextPort::ReadWhole(const KeyItem& item, uint8_t area) {
     if (DropPending(ctx_)) owedBytes_ = 0;
     const int owed = owedBytes_;
     ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, true, ctx_.Timing.KeyReadWaitMs, item.Length + owed, full);
-    if (owed > 0 && full.ReadCount > owed) {
+    if (owed > 0 && full.ReadCount == owed) {
+        // As many bytes as the earlier answer: this request's own may follow, within its own wait.
+        KeyTextFull own;
+        ReadKeyTextFull(ctx_, area, item.Id, item.Length, false, true, ctx_.Timing.KeyReadWaitMs, item.Length, own);
+        if (own.ReadCount > 0) {
+            own.WriteCode = full.WriteCode;
+            full = std::move(own);
+        }
+    } else if (owed > 0 && full.ReadCount > owed) {
         full.Bytes.erase(full.Bytes.begin(), full.Bytes.begin() + std::min(full.Bytes.size(), static_cast<size_t>(owed)));
         full.Text = full.TextCopy = AnsiTextSkipNul(ctx_, full.Bytes);
         full.ReadCount -= owed;
