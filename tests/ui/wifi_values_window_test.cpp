@@ -345,7 +345,7 @@ TEST_F(WifiValuesWindowTest, AModuleThatStoppedIsToldByAValueItAnsweredAskedAgai
 // nothing. A write with nothing changed then sends exactly what was read and nothing of the
 // missing value: its edit left empty or its list unchosen, it is neither checked nor sent. The
 // mode is the one value a write cannot do without (it decides which values go): the write asks
-// for it and sends nothing.
+// for it and sends nothing. A missing value the user types is sent as any other.
 TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeavesTheMissingOneAlone) {
     const std::vector<std::string> staAll = {"setval wifi_mode 1", "setval wifi_password Secret-99",
                                              "setval wifi_name Lab-Net", "setval wifi_dhcp disable",
@@ -357,11 +357,18 @@ TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeav
         for (const char* g : gone) std::erase(lines, std::string(g));
         return lines;
     };
+    // The missing value typed by the user instead: it goes out as any other value.
+    auto typed = [](std::vector<std::string> lines, const std::string& read, const std::string& typedLine) {
+        std::replace(lines.begin(), lines.end(), read, typedLine);
+        return lines;
+    };
     struct Case {
         const char* cls;
         const char* mode;  // the module's "wifi_mode"
         const char* lacking;
-        std::vector<std::string> sent;  // by a write with nothing changed
+        std::vector<std::string> sent;  // by a write with nothing changed (but the typed text)
+        const char* typeInto = nullptr;  // the missing value's edit, typed into after the read
+        const char* text = nullptr;
     };
     const std::vector<Case> cases = {
         {kPlain, "1", "wifi_version", staAll},
@@ -381,6 +388,18 @@ TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeav
         {kG784, "1", "wifi_mode", {}},
         {kG784, "1", "wifi_name", without(staAll, {"setval wifi_name Lab-Net"})},
         {kG784, "2", "wifi_ap_channel", without(apAll, {"setval wifi_ap_channel 11"})},
+        {kPlain, "1", "wifi_name", typed(staAll, "setval wifi_name Lab-Net", "setval wifi_name Typed-Net"), "Edit7",
+         "Typed-Net"},
+        {kPlain, "1", "wifi_password",
+         typed(staAll, "setval wifi_password Secret-99", "setval wifi_password Typed-Pwd"), "txtBTPWD", "Typed-Pwd"},
+        {kPlain, "1", "wifi_ip", typed(staAll, "setval wifi_ip 10.0.0.7", "setval wifi_ip 10.1.2.3"), "Edit3",
+         "10.1.2.3"},
+        {kPlain, "2", "wifi_name", typed(apAll, "setval wifi_name Lab-Net", "setval wifi_name Typed-Net"), "Edit4",
+         "Typed-Net"},
+        {kPlain, "2", "wifi_ip", typed(apAll, "setval wifi_ip 10.0.0.7", "setval wifi_ip 10.1.2.3"), "Edit6",
+         "10.1.2.3"},
+        {kG784, "2", "wifi_password",
+         typed(apAll, "setval wifi_password Secret-99", "setval wifi_password Typed-Pwd"), "Edit5", "Typed-Pwd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " mode " + c.mode + " lacking " + c.lacking);
@@ -394,6 +413,12 @@ TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeav
         EXPECT_EQ(AskedOf(world), AllValueNames());
         EXPECT_TRUE(world.BoxTexts().empty());
         EXPECT_EQ(ShownOf(*w), ShownLacking({c.lacking}, c.mode));
+        if (c.typeInto) {
+            auto* edit = w->findChild<QLineEdit*>(c.typeInto);
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QTest::keyClicks(edit, c.text);
+        }
 
         world.sim->ClearLog();
         w->WriteButton->click();
@@ -401,46 +426,6 @@ TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeav
         const std::string modeEmpty = LangText(world.ctx, "FormWifiSetting_ModeEmpty");
         const std::string saved = world.ctx.Lang_ParaSet_OK + "\r\n" + LangText(world.ctx, "_Msg_RestarPrinter");
         EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{c.sent.empty() ? modeEmpty : saved});
-    }
-}
-
-// A value the module lacked, typed by the user into its field, is sent on Set as any other value.
-TEST_F(WifiValuesWindowTest, AValueTypedIntoAFieldTheModuleLackedIsSent) {
-    struct Case {
-        const char* cls;
-        const char* mode;
-        const char* lacking;
-        const char* edit;
-        const char* line;  // the value's setval as the typed text goes out
-    };
-    const Case cases[] = {
-        {kPlain, "1", "wifi_name", "Edit7", "setval wifi_name Typed-Net"},
-        {kPlain, "1", "wifi_password", "txtBTPWD", "setval wifi_password Typed-Net"},
-        {kPlain, "1", "wifi_ip", "Edit3", "setval wifi_ip 10.1.2.3"},
-        {kPlain, "2", "wifi_name", "Edit4", "setval wifi_name Typed-Net"},
-        {kPlain, "2", "wifi_ip", "Edit6", "setval wifi_ip 10.1.2.3"},
-        {kG784, "1", "wifi_password", "txtBTPWD", "setval wifi_password Typed-Net"},
-        {kG784, "2", "wifi_name", "Edit4", "setval wifi_name Typed-Net"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cls) + " mode " + c.mode + " lacking " + c.lacking);
-        SimWindowHarness world;
-        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
-        SeedValues(world, c.mode);
-        world.sim->SetFault(std::string("getval:") + c.lacking, printer_sim::Fault::NoReply());
-        w->ReadButton->click();
-        auto* edit = w->findChild<QLineEdit*>(c.edit);
-        ASSERT_NE(edit, nullptr);
-        ASSERT_EQ(edit->text(), "");
-        edit->setFocus();
-        QTest::keyClicks(edit, std::string(c.line).find("wifi_ip") != std::string::npos ? "10.1.2.3" : "Typed-Net");
-        world.Commands();
-        world.sim->ClearLog();
-        w->WriteButton->click();
-        const std::vector<std::string> sent = SentOf(world);
-        EXPECT_NE(std::find(sent.begin(), sent.end(), std::string(c.line)), sent.end()) << ::testing::PrintToString(sent);
-        EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{world.ctx.Lang_ParaSet_OK + "\r\n" +
-                                                             LangText(world.ctx, "_Msg_RestarPrinter")});
     }
 }
 
