@@ -85,5 +85,6 @@ bool InLayout(const QWidget* control);
 // window is the context of) and each event filter the window set on one of them. A window freed
 // while it is shown is hidden by QDialog's destructor (the edit that has the focus loses it and
 // says its editing finished) and its controls are deleted by QWidget's, both after the window's
-// own parts are gone: every window whose controls reach it calls this first in its destructor.
+// own parts are gone: every window whose controls reach it calls this in its destructor (after
+// what its own closing needs of them).
 void CutControlsFromWindow(QWidget* window);
