@@ -40,9 +40,12 @@ void TKeyParaFrame::BindKeys(std::vector<KeyItem> items) {
         bound_.push_back(w);
         // A text key holds Length bytes: typing and pasting stop there (a longer text is refused).
         auto* edit = qobject_cast<QLineEdit*>(w);
+        // The edit asks for the code page while the window is taken down too: from the context,
+        // never from the window.
         if (edit && item.Wire == KeyWire::Text && item.Written) {
             const bool utf8 = item.Utf8;
-            LimitTypedBytes(edit, item.Length, [this, utf8] { return utf8 ? std::string("UTF-8") : ctx_.AnsiCodePage; });
+            LimitTypedBytes(edit, item.Length,
+                            [&ctx = ctx_, utf8] { return utf8 ? std::string("UTF-8") : ctx.AnsiCodePage; });
         }
     }
 }
