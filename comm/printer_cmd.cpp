@@ -314,22 +314,19 @@ bool GetValWaitBytes(Context& ctx, const std::string& name, int pauseMs, std::st
     SendGetVal(ctx, name);
     WaitDispatcherReply(ctx, pauseMs);
     std::vector<uint8_t> buf(kReplySize, 0), gathered;
-    int got = 0;
     bool answered = false;
     for (int i = 0; i < 3; ++i) {
-        got = 0;
+        int got = 0;
         ctx.LastResult = PrtReadData(ctx, buf.data(), kReplySize, got);
         got = std::clamp(got, 0, kReplySize);
         answered = answered || got > 0;
         auto end = buf.begin() + got;
         auto nul = std::find(buf.begin(), end, uint8_t{0});
         gathered.insert(gathered.end(), buf.begin(), nul);
-        if (nul != end) {
-            bytes.assign(gathered.begin(), gathered.end());  // the first zero byte ends the reply
-            return true;
-        }
+        if (nul != end) break;  // the first zero byte ends the reply
     }
-    if (got > 0) bytes.assign(gathered.begin(), gathered.end());
+    // A module that leaves out the closing zero byte: the bytes that came are the value.
+    bytes.assign(gathered.begin(), gathered.end());
     return answered;
 }
 

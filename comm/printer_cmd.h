@@ -235,7 +235,8 @@ void GetVal(Context& ctx, const std::string& name, std::string& text);
 // when any byte came, its end byte alone too (an empty listing); false when nothing did.
 bool GetValBytesReply(Context& ctx, const std::string& name, std::string& bytes);
 // The command unless name is empty; pause pauseMs; up to three reads of 512 bytes appended as
-// text, ending at once at the first zero byte; empty when the third read brought nothing.
+// text, ending at once at the first zero byte; an answer without its zero byte is the bytes that
+// came in the three reads.
 void GetValWait(Context& ctx, const std::string& name, int pauseMs, std::string& text);
 // As GetValWait, the bytes as they came. True when any of the reads brought a byte.
 bool GetValWaitBytes(Context& ctx, const std::string& name, int pauseMs, std::string& bytes);

@@ -273,8 +273,8 @@ TEST_F(PrinterCmdTest, GetValWaitGathersUpToThreeReads) {
     const Case cases[] = {
         {{TextToBytes("ab"), TextToBytes(std::string("c\0", 2))}, "abc", 2},
         {{TextToBytes("a"), TextToBytes("b"), TextToBytes("c")}, "abc", 3},
-        {{TextToBytes("ab")}, "", 3},                  // the third read brought nothing
-        {{TextToBytes("a"), TextToBytes("b"), TextToBytes(""), }, "", 3},
+        {{TextToBytes("ab")}, "ab", 3},  // no zero byte: the bytes that came
+        {{TextToBytes("a"), TextToBytes("b"), TextToBytes(""), }, "ab", 3},
         {{}, "", 3},
     };
     for (const auto& c : cases) {

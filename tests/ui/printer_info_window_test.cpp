@@ -169,6 +169,40 @@ TEST_F(InfoWindow, APrinterThatAnswersNoValueSaysSo) {
     }
 }
 
+// On a network port the values are read to their closing zero byte; a module that sends the
+// zero in a later piece, or leaves it out, still answered: the bytes that came are the value, and
+// no box says that the printer did not answer.
+TEST_F(InfoWindow, NetworkAnswersWithoutTheirZeroInTheFirstRead) {
+    Start("QV-R846PRO");
+    ASSERT_EQ(ctx.CurPortString.rfind("NET,", 0), 0u);
+    auto noZero = [](printer_sim::Fault f) {
+        f.shortBy = 1;  // the answer's closing zero byte
+        return f;
+    };
+    struct Case {
+        const char* what;
+        printer_sim::Fault fault;
+    };
+    const Case cases[] = {
+        {"no zero byte", noZero({})},
+        {"the zero in the second piece", printer_sim::Fault::Split({3}, 100)},
+        {"the zero in the third piece", printer_sim::Fault::Split({2, 2}, 100)},
+        {"in two pieces, no zero byte", noZero(printer_sim::Fault::Split({2}, 100))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (win) win->close();
+        win.reset();
+        sim->ClearFaults();
+        t.boxes->boxes.clear();
+        SetAll("1000");
+        sim->SetFault("getval", c.fault);
+        Show();
+        EXPECT_EQ(Values(), (std::vector<std::string>{"QV-R846PRO", "SN0042", "V2.10", "25.4m"}));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(InfoWindow, PortOpenFailureAndClosing) {
     Start("QV-R846PRO");
     SetAll("1000");

@@ -4,6 +4,8 @@
 // module that never answers, the restore, the G784 twin's module switch, and the form itself.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -354,7 +356,7 @@ TEST_F(WifiValuesWindowTest, AModuleThatStoppedIsToldByAValueItAnsweredAskedAgai
 // nothing. A write with nothing changed then sends exactly what was read and nothing of the
 // missing value: its edit left empty or its list unchosen, it is neither checked nor sent. The
 // mode is the one value a write cannot do without (it decides which values go): the write asks
-// for it and sends nothing.
+// for it and sends nothing. A missing value the user types is sent as any other.
 TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeavesTheMissingOneAlone) {
     const std::vector<std::string> staAll = {"setval wifi_mode 1", "setval wifi_password Secret-99",
                                              "setval wifi_name Lab-Net", "setval wifi_dhcp disable",
@@ -366,11 +368,18 @@ TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeav
         for (const char* g : gone) std::erase(lines, std::string(g));
         return lines;
     };
+    // The missing value typed by the user instead: it goes out as any other value.
+    auto typed = [](std::vector<std::string> lines, const std::string& read, const std::string& typedLine) {
+        std::replace(lines.begin(), lines.end(), read, typedLine);
+        return lines;
+    };
     struct Case {
         const char* cls;
         const char* mode;  // the module's "wifi_mode"
         const char* lacking;
-        std::vector<std::string> sent;  // by a write with nothing changed
+        std::vector<std::string> sent;  // by a write with nothing changed (but the typed text)
+        const char* typeInto = nullptr;  // the missing value's edit, typed into after the read
+        const char* text = nullptr;
     };
     const std::vector<Case> cases = {
         {kPlain, "1", "wifi_version", staAll},
@@ -390,6 +399,18 @@ TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeav
         {kG784, "1", "wifi_mode", {}},
         {kG784, "1", "wifi_name", without(staAll, {"setval wifi_name Lab-Net"})},
         {kG784, "2", "wifi_ap_channel", without(apAll, {"setval wifi_ap_channel 11"})},
+        {kPlain, "1", "wifi_name", typed(staAll, "setval wifi_name Lab-Net", "setval wifi_name Typed-Net"), "Edit7",
+         "Typed-Net"},
+        {kPlain, "1", "wifi_password",
+         typed(staAll, "setval wifi_password Secret-99", "setval wifi_password Typed-Pwd"), "txtBTPWD", "Typed-Pwd"},
+        {kPlain, "1", "wifi_ip", typed(staAll, "setval wifi_ip 10.0.0.7", "setval wifi_ip 10.1.2.3"), "Edit3",
+         "10.1.2.3"},
+        {kPlain, "2", "wifi_name", typed(apAll, "setval wifi_name Lab-Net", "setval wifi_name Typed-Net"), "Edit4",
+         "Typed-Net"},
+        {kPlain, "2", "wifi_ip", typed(apAll, "setval wifi_ip 10.0.0.7", "setval wifi_ip 10.1.2.3"), "Edit6",
+         "10.1.2.3"},
+        {kG784, "2", "wifi_password",
+         typed(apAll, "setval wifi_password Secret-99", "setval wifi_password Typed-Pwd"), "Edit5", "Typed-Pwd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " mode " + c.mode + " lacking " + c.lacking);
@@ -403,6 +424,12 @@ TEST_F(WifiValuesWindowTest, AModuleLackingAValueReadsEveryOtherOneAndAWriteLeav
         EXPECT_EQ(AskedOf(world), AllValueNames());
         EXPECT_TRUE(world.BoxTexts().empty());
         EXPECT_EQ(ShownOf(*w), ShownLacking({c.lacking}, c.mode));
+        if (c.typeInto) {
+            auto* edit = w->findChild<QLineEdit*>(c.typeInto);
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QTest::keyClicks(edit, c.text);
+        }
 
         world.sim->ClearLog();
         w->WriteButton->click();
@@ -447,6 +474,33 @@ TEST_F(WifiValuesWindowTest, AModuleAnsweringLateReadsAsOneAnsweringAtOnce) {
         EXPECT_EQ(shown[0], ShownLacking({"wifi_mac"}));
         EXPECT_EQ(shown[kLateMs], shown[0]);
         EXPECT_EQ(sent[kLateMs], sent[0]);
+    }
+}
+
+// A module whose first answer comes after that value's whole wait (its pause and the first-byte
+// deadline): the late answer is dropped before the next request, so every other value shows its
+// own answer (the late one is missing, or on a process woken late its own).
+TEST_F(WifiValuesWindowTest, AnAnswerAfterItsWholeWaitLeavesTheNextValueItsOwn) {
+    for (const char* cls : {kPlain, kG784}) {
+        SCOPED_TRACE(cls);
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, cls);
+        const TimingProfile& t = world.ctx.Timing;
+        const int wholeWaitMs = std::max(t.GetValPauseMs, t.WifiEofReadPauseMs) + t.ReadFirstByteMs;
+        constexpr int kLateMs = 150;
+        // The drain before a request waits out the late answer (the version of one window is read
+        // with the shorter pause: its answer comes later still past its wait).
+        world.ctx.Timing.DrainMs = wholeWaitMs + kLateMs;
+        world.ctx.Timing.DrainMaxMs = 2 * world.ctx.Timing.DrainMs;
+        SeedValues(world, "1");
+        world.sim->SetFault("getval:wifi_version", printer_sim::Fault::Delay(wholeWaitMs + kLateMs));
+        w->ReadButton->click();
+        EXPECT_EQ(AskedOf(world), AllValueNames());
+        std::map<std::string, std::string> shown = ShownOf(*w);
+        EXPECT_TRUE(shown["Edit1"] == "" || shown["Edit1"] == "WM-2.3") << shown["Edit1"];
+        shown["Edit1"] = "";
+        EXPECT_EQ(shown, ShownLacking({"wifi_version"}));
+        EXPECT_TRUE(world.BoxTexts().empty());
     }
 }
 

@@ -146,3 +146,10 @@ void GrowWithCaption(QLineEdit* edit) {
     GrowToCaption(edit);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { GrowToCaption(edit); });
 }
+
+void CutControlsFromWindow(QWidget* window) {
+    for (QObject* child : window->findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, window, nullptr);
+        child->removeEventFilter(window);
+    }
+}

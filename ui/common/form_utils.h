@@ -79,3 +79,12 @@ void GrowWithCaption(QLineEdit* edit);
 void ShowTabsWhole(QTabWidget* tabs);
 // Whether a layout of the control's parent (or one nested in it) places the control.
 bool InLayout(const QWidget* control);
+
+// Cuts every way by which the window's own controls and helpers still reach it: each signal of
+// an object under the window that is connected to the window (its slots and the lambdas the
+// window is the context of) and each event filter the window set on one of them. A window freed
+// while it is shown is hidden by QDialog's destructor (the edit that has the focus loses it and
+// says its editing finished) and its controls are deleted by QWidget's, both after the window's
+// own parts are gone: every window whose controls reach it calls this in its destructor (after
+// what its own closing needs of them).
+void CutControlsFromWindow(QWidget* window);

@@ -28,9 +28,7 @@ TKeyParaFrame::TKeyParaFrame(Context& ctx, const char* className) : ctx_(ctx) {
     connect(tmA, &QTimer::timeout, this, &TKeyParaFrame::tmATimer);
 }
 
-TKeyParaFrame::~TKeyParaFrame() {
-    for (const QMetaObject::Connection& c : fieldChecks_) disconnect(c);
-}
+TKeyParaFrame::~TKeyParaFrame() { CutControlsFromWindow(this); }
 
 void TKeyParaFrame::BindKeys(std::vector<KeyItem> items) {
     items_ = std::move(items);
@@ -43,9 +41,12 @@ void TKeyParaFrame::BindKeys(std::vector<KeyItem> items) {
         bound_.push_back(w);
         // A text key holds Length bytes: typing and pasting stop there (a longer text is refused).
         auto* edit = qobject_cast<QLineEdit*>(w);
+        // The edit asks for the code page while the window is taken down too: from the context,
+        // never from the window.
         if (edit && item.Wire == KeyWire::Text && item.Written) {
             const bool utf8 = item.Utf8;
-            LimitTypedBytes(edit, item.Length, [this, utf8] { return utf8 ? std::string("UTF-8") : ctx_.AnsiCodePage; });
+            LimitTypedBytes(edit, item.Length,
+                            [&ctx = ctx_, utf8] { return utf8 ? std::string("UTF-8") : ctx.AnsiCodePage; });
         }
     }
 }
@@ -327,13 +328,9 @@ bool TKeyParaFrame::LacksValue(const QWidget* control) const {
 }
 
 void TKeyParaFrame::CheckWhenLeft(QLineEdit* edit, std::function<void()> check) {
-    fieldChecks_.push_back(connect(edit, &QLineEdit::editingFinished, this, [this, edit, check = std::move(check)] {
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, check = std::move(check)] {
         if (!LacksValue(edit)) check();
-    }));
-}
-
-void TKeyParaFrame::FilledAfterLacked(const std::string& control) {
-    std::erase_if(lackedLast_, [&](const KeyItem* k) { return k->Control == control; });
+    });
 }
 
 void TKeyParaFrame::AddRow(QGridLayout* grid, QWidget* label, QWidget* control, QWidget* tip) {

@@ -142,9 +142,6 @@ protected:
     // controls are emptied as ForgetUnshown empties them, so that nothing an earlier read or the
     // window left there looks read, or is written as the printer's.
     void ForgetLacked();
-    // A control that a window's own request filled after its key brought no byte (a PIN asked
-    // once more): ForgetLacked leaves it as it is.
-    void FilledAfterLacked(const std::string& control);
     // Whether the control still shows what ForgetLacked left there for a key the printer lacked:
     // such a key is out of the Set (see the header), and a window's own check of it passes.
     bool LacksValue(const QWidget* control) const;
@@ -178,7 +175,6 @@ protected:
 
 private:
     bool LeftEmptyByLack(const std::string& control) const;
-    std::vector<QMetaObject::Connection> fieldChecks_;  // CheckWhenLeft's, ended with the frame
     std::vector<KeyItem> items_;
     std::vector<QWidget*> bound_;
     std::vector<QWidget*> actions_;

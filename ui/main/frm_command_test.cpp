@@ -334,7 +334,10 @@ T_frm_Mobile_CommandTest::T_frm_Mobile_CommandTest(Context& ctx, QWidget* parent
     FormCreate();
 }
 
-T_frm_Mobile_CommandTest::~T_frm_Mobile_CommandTest() { FormClose(); }
+T_frm_Mobile_CommandTest::~T_frm_Mobile_CommandTest() {
+    FormClose();
+    CutControlsFromWindow(this);
+}
 
 void T_frm_Mobile_CommandTest::FormCreate() {
     btnMore->setVisible(ctx_.GlobalVar && ctx_.GlobalVar->DeveloperFlag);

@@ -39,6 +39,8 @@ TBlockParaFrame::TBlockParaFrame(Context& ctx, BlockWindowSpec def) : ctx_(ctx),
     connect(Timer1, &QTimer::timeout, this, &TBlockParaFrame::Timer1Timer);
 }
 
+TBlockParaFrame::~TBlockParaFrame() { CutControlsFromWindow(this); }
+
 namespace {
 
 // The service pair of each BlockService: the one place where a window's read and write are chosen.
@@ -97,10 +99,11 @@ BlockServiceCalls CallsOf(BlockService service) {
 void TBlockParaFrame::FinishForm(int width, int height) {
     setFixedSize(width, height);
     for (const BlockField& f : Layout()) {
-        // A text field holds its bytes: typing and pasting stop there.
+        // A text field holds its bytes: typing and pasting stop there. The edit measures in a copy
+        // of the code page: it measures while the window is taken down too.
         auto* edit = qobject_cast<QLineEdit*>(ControlOf(f.Control));
         if (edit && f.Codec == FieldCodec::Text)
-            LimitTypedBytes(edit, f.WriteWidth, [this] { return env_.AnsiCodePage; });
+            LimitTypedBytes(edit, f.WriteWidth, [codePage = env_.AnsiCodePage] { return codePage; });
     }
     if (auto* b = findChild<QPushButton*>("btnSet"))
         connect(b, &QPushButton::clicked, this, &TBlockParaFrame::btnSetClick);

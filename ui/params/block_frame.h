@@ -64,6 +64,7 @@ class TBlockParaFrame : public QDialog {
     Q_OBJECT
 public:
     TBlockParaFrame(Context& ctx, BlockWindowSpec def);
+    ~TBlockParaFrame() override;
 
     bool HasBlock() const { return !block_.empty(); }
     const std::vector<uint8_t>& Block() const { return block_; }

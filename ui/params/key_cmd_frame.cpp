@@ -153,9 +153,27 @@ KeyReadResult CmdKeyWholeTextPort::Read(const KeyItem& item) {
 
 KeyTextFull CmdKeyWholeTextPort::ReadWhole(const KeyItem& item, uint8_t area) {
     KeyTextFull full;
-    // A late answer of an earlier request is no answer of this one.
-    DropPending(ctx_);
-    ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, true, ctx_.Timing.KeyReadWaitMs, item.Length, full);
+    // A late answer of an earlier request is no answer of this one: dropped when it is pending
+    // before the request, and passed over when it comes with this one's (the printer answers in
+    // order, each answer of the length asked for).
+    if (DropPending(ctx_)) owedBytes_ = 0;
+    const int owed = owedBytes_;
+    ReadKeyTextFull(ctx_, area, item.Id, item.Length, true, true, ctx_.Timing.KeyReadWaitMs, item.Length + owed, full);
+    if (owed > 0 && full.ReadCount == owed) {
+        // As many bytes as the earlier answer: this request's own may follow, within its own wait.
+        KeyTextFull own;
+        ReadKeyTextFull(ctx_, area, item.Id, item.Length, false, true, ctx_.Timing.KeyReadWaitMs, item.Length, own);
+        if (own.ReadCount > 0) {
+            own.WriteCode = full.WriteCode;
+            full = std::move(own);
+        }
+    } else if (owed > 0 && full.ReadCount > owed) {
+        full.Bytes.erase(full.Bytes.begin(), full.Bytes.begin() + std::min(full.Bytes.size(), static_cast<size_t>(owed)));
+        full.Text = full.TextCopy = AnsiTextSkipNul(ctx_, full.Bytes);
+        full.ReadCount -= owed;
+    }
+    // A request that brought nothing may still be answered.
+    owedBytes_ = full.ReadCount == 0 ? std::max(item.Length, 0) : 0;
     return full;
 }
 

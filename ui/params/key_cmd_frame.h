@@ -99,6 +99,7 @@ private:
     Context& ctx_;
     uint8_t readArea_;
     CmdKeyPort port_;
+    int owedBytes_ = 0;  // the answer of a whole-text request that brought nothing, still to come
 };
 
 class TKeyCmdParaFrame : public TKeyParaFrame {

@@ -80,6 +80,8 @@ T_frmPrintTextMobile::T_frmPrintTextMobile(Context& ctx, QWidget* parent) : QDia
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 }
 
+T_frmPrintTextMobile::~T_frmPrintTextMobile() { CutControlsFromWindow(this); }
+
 void T_frmPrintTextMobile::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;

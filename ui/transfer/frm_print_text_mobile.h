@@ -20,6 +20,7 @@ class T_frmPrintTextMobile : public QDialog {
     Q_OBJECT
 public:
     explicit T_frmPrintTextMobile(Context& ctx, QWidget* parent = nullptr);
+    ~T_frmPrintTextMobile() override;
 
     void FormShow();
     void cbxLanguageClick();

@@ -70,7 +70,10 @@ T_frmTempletManage::T_frmTempletManage(Context& ctx, const char* className, QWid
     connect(lstImagesList, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
 }
 
-T_frmTempletManage::~T_frmTempletManage() { ClosePort(); }
+T_frmTempletManage::~T_frmTempletManage() {
+    ClosePort();
+    CutControlsFromWindow(this);
+}
 
 void T_frmTempletManage::setVisible(bool visible) {
     QDialog::setVisible(visible);

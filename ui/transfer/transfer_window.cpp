@@ -8,6 +8,7 @@
 
 #include "comm/lib_modules.h"
 #include "core/context.h"
+#include "ui/common/form_utils.h"
 #include "ui/common/key_filter.h"
 #include "ui/common/message_step.h"
 #include "ui/transfer/transfer_signals.h"
@@ -22,6 +23,8 @@ void TransferWindow::setVisible(bool visible) {
     QDialog::setVisible(visible);
     OpenWhenShown(this, visible, shown_, [this] { FormShow(); });
 }
+
+TransferWindow::~TransferWindow() { CutControlsFromWindow(this); }
 
 void TransferWindow::closeEvent(QCloseEvent* event) {
     if (engine_.Busy()) StopTransfer();

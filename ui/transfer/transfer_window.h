@@ -49,6 +49,7 @@ public:
 
 protected:
     explicit TransferWindow(QWidget* parent);
+    ~TransferWindow() override;
     // Stops and joins the running transfer, closes its port and gives the controls back.
     virtual void StopTransfer() = 0;
     // The first showing opens the window once it is on the screen (OpenWhenShown).

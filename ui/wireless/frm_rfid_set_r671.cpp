@@ -230,6 +230,8 @@ TfrmRfidSet_M_SK__Special_QV_R671::TfrmRfidSet_M_SK__Special_QV_R671(Context& ct
                         txtSupport_RfidVersion});
 }
 
+TfrmRfidSet_M_SK__Special_QV_R671::~TfrmRfidSet_M_SK__Special_QV_R671() { CutControlsFromWindow(this); }
+
 void TfrmRfidSet_M_SK__Special_QV_R671::ApplyRfidTexts() {
     const QString caption = Q(RfidText(ctx_, 153));
     setWindowTitle(caption);

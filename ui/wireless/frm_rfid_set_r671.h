@@ -25,6 +25,7 @@ class TfrmRfidSet_M_SK__Special_QV_R671 : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmRfidSet_M_SK__Special_QV_R671(Context& ctx, QWidget* parent = nullptr);
+    ~TfrmRfidSet_M_SK__Special_QV_R671() override;
 
     void btnRfidRClick();
     void btnRfidWClick();

@@ -164,8 +164,9 @@ TForm20::TForm20(Context& ctx) : ctx_(ctx) {
     txtlblCertificate->setMinimumWidth(220);
     txtcertPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setEchoMode(QLineEdit::Password);
+    // The code page from the context: the edits measure while the window is taken down too.
     for (QLineEdit* e : {txtUsername, txtPassword, txtDomain})
-        LimitTypedBytes(e, ServerKeyLength, [this] { return ctx_.AnsiCodePage; });
+        LimitTypedBytes(e, ServerKeyLength, [&ctx = ctx_] { return ctx.AnsiCodePage; });
 
     connect(cmbDownloadType, &QComboBox::currentIndexChanged, this, &TForm20::cmbDownloadTypeChange);
     connect(btnSelcetCa, &QPushButton::clicked, this, &TForm20::btnSelect1);
