@@ -43,6 +43,8 @@
 #include "comm/key_engine.h"
 #include "key_window_rows.h"
 #include "comm/printer_cmd.h"
+#include "core/general.h"
+#include "core/language.h"
 #include "core/zorvvar.h"
 #include "support/failing_writes_library.h"
 #include "support/qt/sim_window_harness.h"
@@ -424,14 +426,18 @@ TEST(KeyWindowFreedWhileShown, RunsNoFieldCheckOfTheEditWithTheFocus) {
 }
 
 // A detect offset the printer does not hand over (its other values answered: no failed read) is
-// shown as none (never as the last one read, or 0), and the write then asks for one instead of
-// sending it.
-TEST(RfidDetectOffset, NotHandedOverIsNotShownAndNotWritten) {
+// shown as none (never as the last one read, or 0). One that brought no byte is a key the printer
+// lacks: the write sends the other values without it (no box asking for it) unless the user types
+// one, which is sent. One cut short is an answer the write cannot take for none: it asks for one
+// and sends nothing.
+TEST(RfidDetectOffset, NotHandedOverIsNotShownAndNotWrittenUnlessTyped) {
     SimWindowHarness h;
     h.Start("QV-R671", "esc");
     LoadLanguageStrings(h.ctx);
     CopyRfidTexts(h.ctx);
     h.sim->SetKey(h.ctx.AreaFlag, 438, U32(70000));
+    h.sim->SetValue("rfid_power_level", "120");
+    h.sim->SetValue("rfid_rssi_level", "80");
     std::unique_ptr<QWidget> w(qobject_cast<QWidget*>(h.factory->Create(h.ctx, "TfrmRfidSet_M_SK__Special_QV_R671")));
     ASSERT_NE(w, nullptr);
     w->show();
@@ -439,14 +445,54 @@ TEST(RfidDetectOffset, NotHandedOverIsNotShownAndNotWritten) {
     ASSERT_NE(offset, nullptr);
     w->findChild<QPushButton*>("btnReadPara")->click();
     EXPECT_EQ(offset->text().toStdString(), "70000");
-    h.sim->SetFault("getkey", Fault::NoReply());
-    w->findChild<QPushButton*>("btnReadPara")->click();
-    EXPECT_EQ(offset->text().toStdString(), "");
-    h.sim->ClearFaults();
-    h.ClearLogAndBoxesWhenQuiet();
-    w->findChild<QPushButton*>("btnWritePara")->click();
-    EXPECT_TRUE(EntriesOf(h.Commands(), CmdKind::SetKey).empty());
-    ASSERT_EQ(h.BoxTexts().size(), 1u);
+    const std::string asks = ReplaceTextFirst(LangText(h.ctx, LangKey("Lang_All_00010022_12", "{0}")), "{0}",
+                                              LangText(h.ctx, "Lang_All_00210216_21"));
+    auto setvals = [](const std::vector<LogEntry>& log) {
+        std::vector<std::string> names;
+        for (const LogEntry& e : EntriesOf(log, CmdKind::SetVal)) names.push_back(e.name);
+        return names;
+    };
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::string typed;
+        bool sent;  // the write goes out
+    };
+    const Case cases[] = {
+        {"lacked", Fault::NoReply(), "", true},
+        {"lacked, a value typed", Fault::NoReply(), "5", true},
+        {"cut short", Fault::Short(2), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.sim->SetFault("getkey", c.fault);
+        w->findChild<QPushButton*>("btnReadPara")->click();
+        EXPECT_EQ(offset->text().toStdString(), "");
+        h.sim->ClearFaults();
+        h.ClearLogAndBoxesWhenQuiet();
+        if (!c.typed.empty()) {
+            offset->setFocus();
+            QTest::keyClicks(offset, QString::fromStdString(c.typed));
+        }
+        w->findChild<QPushButton*>("btnWritePara")->click();
+        const std::vector<LogEntry> log = h.Commands();
+        const std::vector<LogEntry> keys = EntriesOf(log, CmdKind::SetKey);
+        ASSERT_EQ(h.BoxTexts().size(), 1u);
+        if (!c.sent) {
+            EXPECT_EQ(h.BoxTexts()[0], asks);
+            EXPECT_TRUE(log.empty());
+            continue;
+        }
+        EXPECT_EQ(h.BoxTexts()[0], LangText(h.ctx, "Lang_RfidSettingsWritten"));
+        EXPECT_EQ(setvals(log), (std::vector<std::string>{"rfid_power_level", "rfid_rssi_level"}));
+        if (c.typed.empty()) {
+            EXPECT_TRUE(keys.empty());
+        } else {
+            ASSERT_EQ(keys.size(), 1u);
+            EXPECT_EQ(keys[0].keyId, 438);
+            EXPECT_EQ(keys[0].value, U32(5));
+        }
+    }
 }
 
 }  // namespace

@@ -36,16 +36,12 @@ struct LackRun {
 };
 
 // The box of a window that cannot write without the key (empty: it writes the others): the state
-// that decides what else is written, and the RFID window's detect offset, which its write sends
-// in one step with its other values.
+// that decides what else is written.
 std::string AsksFor(Context& ctx, const std::string& window, int key) {
     const std::string select = LangText(ctx, "Lang_PSelect") + LangText(ctx, "Lang_Word_Space");
     if (window == "TfrmSet_Bt_1" && key == 138) return select + LangText(ctx, "Lang_All_00210129_24");
     if (window.rfind("TfrmWifiSetting_", 0) == 0 && key == 120)
         return ctx.ConstLangV->PSelect + ctx.ConstLangV->WordSpace + ctx.ConstLangV->WifiState;
-    if (window.rfind("TfrmRfidSet_", 0) == 0 && key == 438)
-        return ReplaceTextFirst(LangText(ctx, LangKey("Lang_All_00010022_12", "{0}")), "{0}",
-                                LangText(ctx, "Lang_All_00210216_21"));
     return {};
 }
 

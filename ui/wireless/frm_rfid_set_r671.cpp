@@ -352,6 +352,7 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnRW_RfidWClick() {
 
 bool TfrmRfidSet_M_SK__Special_QV_R671::CheckRfidParams() {
     if (!CheckRfidTranPower(ctx_, edtTranPower) || !CheckRfidRssiLevel(ctx_, edtRssiStrength)) return false;
+    if (offsetLacked_ && edtDetectOffset->text().isEmpty()) return true;
     const auto offset = RfidIntegerText(S(edtDetectOffset));
     if (!offset || *offset < 0) {
         ShowInfoBox(ctx_, ReplaceTextFirst(LangText(ctx_, LangKey("Lang_All_00010022_12", "{0}")), "{0}",
@@ -435,12 +436,15 @@ void TfrmRfidSet_M_SK__Special_QV_R671::btnReadParaClick() {
         bool heard = ReadRfidPowerAndRssi(ctx_, edtTranPower, edtRssiStrength);
         PrtCloseAndDestroy(ctx_);
         // The key read opens and closes the port itself. An offset the printer did not hand over
-        // is shown as none (and the write then asks for one), never as a number it did not send.
+        // is shown as none, never as a number it did not send; one that brought no byte is a key
+        // the printer lacks, out of the write unless the user types one (a cut or bad answer
+        // leaves the write asking for one).
         uint32_t offset = 0;
         int ok = 0;
         const int got =
             CallReadKeyU32(ctx_, KeyProtoU32, ok, static_cast<uint8_t>(ctx_.AreaFlag), IKey_RfidDetectOffset, offset);
         heard = heard || got > 0;
+        offsetLacked_ = got == 0;
         if (got == 4)
             edtDetectOffset->setText(QString::number(offset));
         else

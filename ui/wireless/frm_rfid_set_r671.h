@@ -79,4 +79,7 @@ private:
     void SeparateWrite(QLineEdit* edit, QPushButton* button, bool power);
     Context& ctx_;
     std::vector<std::string> banks_;  // "value=caption" rows of the memory banks
+    // The last parameter read brought no byte for the detect offset: the printer lacks it, and
+    // while its edit stays empty the parameter write neither checks nor sends it.
+    bool offsetLacked_ = false;
 };
