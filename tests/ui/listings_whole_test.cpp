@@ -3,13 +3,15 @@
 // listing is longer than one read, gives the same rows, the same bytes written and the same
 // messages as when it answers at once; with more names than one read takes the rows are all of
 // them. The TSPL file manager and its download, the file window's pictures, templates and auto
-// templates in each of its languages (TSPL, DPL, the private protocol's lists) and the font window.
+// templates in each of its languages (TSPL, DPL, the private protocol's lists), the font window
+// and the NV graphics window.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "ui/transfer/frm_dlf.h"
 #include "ui/transfer/frm_dlfile.h"
 #include "ui/transfer/frm_download_file_tspl.h"
+#include "ui/transfer/form29_esc_graphics.h"
 #include "ui/transfer/frm_templet_manage.h"
 
 namespace ZORV_UNITY_ID {
@@ -102,6 +105,13 @@ void StartFilePrinter(SimWindowHarness& h, const char* profile) {
     h.ctx.CurBaseModel = "QZ677";
     ASSERT_EQ(PrtPrinterCreator(h.ctx, "QZ677"), 0);
     h.sim->SetValue("control_codes", "standard");
+}
+
+// n two-character key codes: "AA", "AB" ...
+std::vector<std::string> KeyCodes(int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back({static_cast<char>('A' + i / 26), static_cast<char>('A' + i % 26)});
+    return out;
 }
 
 std::vector<std::string> NamesOf(const char* pattern, int n) {
@@ -247,6 +257,25 @@ std::vector<ListingRow> ListingRows() {
                         return TableNames(f->lvFonts);
                     },
                     [](int n) { return NamesOf("font_%03d.ttf", n); }});
+    // The NV graphics window's key codes: a printer holding more than 40 sends them in groups.
+    rows.push_back({"NV graphics window", "gs_paren_l",
+                    [](SimWindowHarness& h, int n) {
+                        h.Start("QV-K715E", "esc");
+                        h.sim->SetCommandSet(1);
+                        h.sim->SetValue("nv_capacity", "500000");
+                        h.sim->SetNvKeyCodes(KeyCodes(n));
+                    },
+                    [](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
+                        auto* f = new TForm29(h.ctx);
+                        w.reset(f);
+                        f->show();
+                        f->btnGetAllImage->click();
+                        std::vector<std::string> codes;
+                        for (int i = 0; i < f->itemList->topLevelItemCount(); ++i)
+                            codes.push_back(f->itemList->topLevelItem(i)->text(0).toStdString());
+                        return codes;
+                    },
+                    KeyCodes});
     return rows;
 }
 
