@@ -12,6 +12,8 @@
 
 #include "core/general.h"
 
+struct Context;
+
 // An entry of a listing: the name as the printer's bytes, and the size where the listing gives one.
 struct ListedItem {
     std::string name;
@@ -53,3 +55,11 @@ inline DownloadListed JudgeDownloadListing(const std::vector<ListedItem>& after,
             return DownloadListed::New;
     return DownloadListed::ListedBefore;
 }
+
+// What a download window tells of a download that the listings judge (JudgeDownloadListing): ""
+// when the listing read after it (after; nullopt: the printer sent none) shows the item as new;
+// otherwise the message that the download could not be confirmed and why (no listing after it, not
+// listed, listed at another size, listed only as before, no listing before it to tell), naming the
+// item in the ANSI code page.
+std::string UnconfirmedDownloadText(Context& ctx, const ItemListing& after, const ItemListing& before,
+                                    const std::string& name, std::optional<uint64_t> bytes, bool ignoreCase);

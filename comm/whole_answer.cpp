@@ -1,6 +1,7 @@
 #include "comm/whole_answer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "comm/cmd_key.h"
 #include "comm/lib_modules.h"
@@ -64,7 +65,14 @@ ReplyReader DispatcherReplyIo(Context& ctx) {
 }
 
 WholeAnswer ReadWholeAnswer(Context& ctx, const AnswerEnd& end, int boundMs) {
-    WholeAnswer answer = ReadWholeAnswer(DispatcherReplyIo(ctx), end, boundMs, [&ctx] { return ExchangeStopped(ctx); });
+    // The bound is the port's own time, as the deadlines of its waits are: a printer that never
+    // stops sending ends it whatever clock the context keeps.
+    ReplyReader io = DispatcherReplyIo(ctx);
+    io.now = [] {
+        using namespace std::chrono;
+        return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    WholeAnswer answer = ReadWholeAnswer(io, end, boundMs, [&ctx] { return ExchangeStopped(ctx); });
     ctx.LastResult = answer.code;
     return answer;
 }

@@ -54,8 +54,9 @@ WholeAnswer ReadWholeAnswer(const ReplyReader& io, const AnswerEnd& end, int bou
 // the exchange), drain and clock.
 ReplyReader DispatcherReplyIo(Context& ctx);
 
-// ReadWholeAnswer on the dispatcher's port, ended by a stop of the exchange (ExchangeStopped);
-// LastResult := the last read's code.
+// ReadWholeAnswer on the dispatcher's port, ended by a stop of the exchange (ExchangeStopped); the
+// bound in the port's real time (steady clock), as its waits' deadlines. LastResult := the last
+// read's code.
 WholeAnswer ReadWholeAnswer(Context& ctx, const AnswerEnd& end, int boundMs);
 
 // Drops what is pending, writes the line's bytes as they are and CR LF, then reads the whole

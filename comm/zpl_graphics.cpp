@@ -61,7 +61,8 @@ std::vector<ZplListedGraphic> ZplGraphicsOfListing(const std::string& answer, bo
         std::string folded = line;
         if (ignoreCase)
             for (char& c : folded) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        const size_t grf = folded.find("GRF", colon + 1);
+        const size_t extension = folded.find(".GRF", colon + 1);
+        const size_t grf = extension != std::string::npos ? extension + 1 : folded.find("GRF", colon + 1);
         if (grf == std::string::npos) continue;
         ZplListedGraphic g;
         g.name = line.substr(colon + 1, grf + 3 - (colon + 1));
@@ -82,6 +83,14 @@ std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, boo
     std::vector<std::string> names;
     for (ZplListedGraphic& g : ZplGraphicsOfListing(answer, ignoreCase)) names.push_back(std::move(g.name));
     return names;
+}
+
+AnswerEnd ZplListingEnd() { return AnswerEndingWith({0x03, '\r', '\n'}); }
+
+std::optional<std::vector<ZplListedGraphic>> ReadZplGraphics(Context& ctx, int boundMs, bool ignoreCase) {
+    const WholeAnswer answer = SendLineReadWhole(ctx, ZplListGraphicsRequest(), ZplListingEnd(), boundMs);
+    if (!answer.whole) return std::nullopt;
+    return ZplGraphicsOfListing(std::string(answer.bytes.begin(), answer.bytes.end()), ignoreCase);
 }
 
 size_t ZplPieceCount(size_t length) { return (length + ZplPieceSize - 1) / ZplPieceSize; }

@@ -23,6 +23,7 @@
 
 #include "comm/download_listing.h"
 #include "comm/mono_bitmap.h"
+#include "comm/whole_answer.h"
 
 struct Context;
 
@@ -47,14 +48,24 @@ std::string ZplDeleteGraphicsRequest(const std::vector<std::string>& names);
 
 // The graphic names of a listing answer: the answer split at CR LF; when it has more than four
 // lines, of each line from the third to the third-last the text after its first colon up to and
-// including the first "GRF" after that colon (with ignoreCase also "grf", "Grf" ...). Lines without
-// them give no name.
+// including its ".GRF" extension, the first ".GRF" after that colon (a name of its own that
+// begins with "GRF", "E:GRFA.GRF", is "GRFA.GRF"); a line without ".GRF" up to and including
+// the first "GRF" after the colon. With ignoreCase also ".grf", "Grf" ... Lines without them
+// give no name.
 std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, bool ignoreCase = false);
 // The graphics of a listing answer as ZplGraphicNamesOfListing names them, each with the size its
 // line gives after the name ("* E:LOGO.GRF 2500": blanks, then decimal digits up to a blank or
 // the line's end); bytes is nullopt for a line that gives none.
 using ZplListedGraphic = ListedItem;
 std::vector<ZplListedGraphic> ZplGraphicsOfListing(const std::string& answer, bool ignoreCase = false);
+
+// The listing answer is whole with its closing ETX line (ETX CR LF).
+AnswerEnd ZplListingEnd();
+// The listing request on the dispatcher's port, what is pending dropped first, and its answer read
+// whole (comm/whole_answer.h) within boundMs: the graphics it lists (ZplGraphicsOfListing). nullopt
+// when no whole listing came (nothing, an answer whose ETX line did not come within the bound, a
+// stop of the exchange): a listing cut short is no listing, never an empty store.
+std::optional<std::vector<ZplListedGraphic>> ReadZplGraphics(Context& ctx, int boundMs, bool ignoreCase);
 
 // Pieces of ZplPieceSize for a command of length bytes (rounded up).
 size_t ZplPieceCount(size_t length);

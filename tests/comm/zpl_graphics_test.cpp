@@ -64,8 +64,16 @@ TEST(ZplGraphics, NamesOfAListing) {
         {"h1\r\nh2\r\n* E:A.GRF\r\nt1", {}},
         // From the first colon to the first GRF after it; lines without either give nothing.
         {"h1\r\nh2\r\nE:X.GRF.GRF 1\r\nno colon GRF\r\nE:nothing\r\nt1\r\nt2", {"X.GRF"}},
+        // A name that begins with GRF, or holds it, is cut at its ".GRF" extension, not at the first GRF.
+        {"h1\r\nh2\r\n* E:GRFA.GRF 4\r\n* E:AGRFB.GRF 4\r\n* E:GRF.GRF 4\r\nt1\r\nt2", {"GRFA.GRF", "AGRFB.GRF", "GRF.GRF"}},
+        // Without a dot before it, the first GRF after the colon ends the name.
+        {"h1\r\nh2\r\n* E:LOGOGRF 4\r\nt1\r\nt2", {"LOGOGRF"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ZplGraphicNamesOfListing(c.answer), c.names) << c.answer;
+    // The extension in any case where the listing's case is ignored; otherwise only ".GRF".
+    const std::string lower = "h1\r\nh2\r\n* E:grfa.grf 4\r\n* E:GRFB.GRF 4\r\nt1\r\nt2";
+    EXPECT_EQ(ZplGraphicNamesOfListing(lower, true), (std::vector<std::string>{"grfa.grf", "GRFB.GRF"}));
+    EXPECT_EQ(ZplGraphicNamesOfListing(lower, false), (std::vector<std::string>{"GRFB.GRF"}));
 }
 
 // The size a listing line gives after the name: the digits after its blanks, up to a blank or the

@@ -26,6 +26,7 @@
 #include "support/qt/no_clipped_text.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/test_pictures.h"
+#include "support/zpl_graphics_store.h"
 #include "ui/common/message_step.h"
 #include "ui/transfer/frm_dlfile.h"
 #include "ui/transfer/transfer_signals.h"
@@ -221,6 +222,10 @@ TEST_F(DlFileTest, AZplPictureListedBeforeAtItsOwnSizeConfirmsNothing) {
         {"same name, another size, stored", "E:pic.GRF", 2, false, true, nullptr},
         {"a new name beside one of its size, stored", "E:old.GRF", rows.size(), false, true, nullptr},
         {"no listing before, a new name, stored", nullptr, 0, false, false, "FormDLF_GraphicNoListingBefore"},
+        // The printer keeps the graphic it held under the name at another size: nothing new.
+        {"same name, another size, ignored", "E:pic.GRF", 2, true, true, "FormDLF_GraphicNotNew"},
+        // Sent but not listed afterwards: not confirmed, never "could not be sent".
+        {"a new name, ignored", nullptr, 0, true, true, "FormDLF_GraphicNotListed"},
     };
     // The command as written: the name, the total bytes, the bytes per row, the rows as upper-case
     // hexadecimal digits without blanks.
@@ -255,8 +260,56 @@ TEST_F(DlFileTest, AZplPictureListedBeforeAtItsOwnSizeConfirmsNothing) {
             EXPECT_EQ(e.raw, Bytes(command.begin(), command.end()));
         }
         EXPECT_EQ(order, (std::vector<std::string>{"HW", "DG", "HW"}));
-        const bool keptOld = c.ignored && c.before && std::string(c.before) == "E:pic.GRF";
-        EXPECT_EQ(Object(printer_sim::kZplGraphicKind, "E:pic.GRF"), keptOld ? old : rows);
+        const bool heldBefore = c.before && std::string(c.before) == "E:pic.GRF";
+        const std::optional<Bytes> held = c.ignored ? (heldBefore ? std::optional<Bytes>(old) : std::nullopt) : rows;
+        EXPECT_EQ(Object(printer_sim::kZplGraphicKind, "E:pic.GRF"), held);
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
+    }
+}
+
+// The ZPL picture listing read whole however the printer sends it: in two pieces 150 ms apart,
+// longer than one read (40 graphics), with the names in the printer's own case ("E:PIC.GRF" for
+// pic.GRF), a graphic whose name begins with "GRF". Read list, a new picture, the same picture
+// again (which the printer ignores): each printer gives the rows, the requests and the messages of
+// the same printer answering in one piece.
+TEST_F(DlFileTest, AZplListingIsReadWholeHoweverThePrinterSendsIt) {
+    for (const ZplListingPrinter& c : ZplListingPrinters()) {
+        SCOPED_TRACE(c.what);
+        Open("ppl-zpl");
+        // A bound a loaded machine keeps: the pieces come well within it.
+        h.ctx.Timing.FileListReplyWaitMs = 5000;
+        MakeZplListingPrinter(*h.sim, c);
+        h.sim->WaitUntilQuiet(30, 5000);
+        h.sim->ClearLog();
+        w->btnGetAllImage->click();
+        std::vector<std::string> rows = NumberedGraphicNames(c.held);
+        EXPECT_EQ(Names(w->lvFonts), rows);
+        EXPECT_TRUE(h.BoxTexts().empty());
+
+        const std::string sent = std::string(c.picture) + ".GRF";
+        const std::string stored = ZplListedName(c, sent);
+        ChooseFile(std::string(c.picture) + ".png");
+        Download();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+        EXPECT_EQ(Object(printer_sim::kZplGraphicKind, "E:" + stored), PictureRows());
+        rows.push_back(stored);
+        EXPECT_EQ(Names(w->lvFonts), rows);
+
+        h.t.boxes->boxes.clear();
+        h.sim->SetFault("zpl_graphic", printer_sim::Fault::NotStored());
+        Download();
+        EXPECT_EQ(h.BoxTexts(),
+                  std::vector<std::string>{ReplaceTextFirst(LangText(h.ctx, "FormDLF_GraphicListedBefore"), "{0}", sent)});
+        EXPECT_EQ(Names(w->lvFonts), rows);
+
+        // Every listing request as written: Read list, then one before and one after each download.
+        const std::string request = "^XA\r\n^HWE:*.GRF\r\n^XZ";
+        std::vector<Bytes> listings;
+        for (const LogEntry& e : h.sim->Log())
+            if (e.kind == CmdKind::ZplFormat) listings.push_back(e.raw);
+        EXPECT_EQ(listings, std::vector<Bytes>(5, Bytes(request.begin(), request.end())));
         w.reset();
         h.sim->Stop();
         h.t.boxes->boxes.clear();
@@ -384,7 +437,7 @@ bool RawStarts(const LogEntry& e, const std::string& head) {
 // ends stopped, without a message; once the printer goes on it gets nothing the stopped download
 // had not sent yet, and the click never comes back as a second download.
 TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) {
-    enum class Kind { TsplPicture, TsplTemplate, V1Picture };
+    enum class Kind { TsplPicture, ZplPicture, TsplTemplate, V1Picture };
     struct Case {
         const char* name;
         const char* profile;
@@ -397,6 +450,8 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
         std::function<bool(const LogEntry&)> notSent;
         std::function<bool(const LogEntry&)> lastSent;
         size_t templateBytes = 0;
+        // Every wait of the stopped exchange far beyond the test's bounds: only the Stop ends it.
+        bool farWaits = false;
     };
     using printer_sim::FreezePoint;
     const auto frozen = [](DlFileTest& t) { return t.h.sim->Frozen(); };
@@ -422,12 +477,23 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
              });
          },
          nullptr, [](const LogEntry& e) { return e.kind == CmdKind::GetVal && e.name == "bitmaps"; }},
+        {"ZPL resolution read", "ppl-zpl", Kind::ZplPicture, FreezePoint::AfterBytes(1), frozen,
+         [](const LogEntry& e) { return e.kind == CmdKind::ZplFormat || e.kind == CmdKind::ZplGraphic; }, nullptr, 0,
+         true},
+        // Frozen inside the listing request, once the resolution read's 21 bytes are answered.
+        {"ZPL picture list read before the write", "ppl-zpl", Kind::ZplPicture, FreezePoint::AfterBytes(22), frozen,
+         [](const LogEntry& e) { return e.kind == CmdKind::ZplGraphic; },
+         [](const LogEntry& e) {
+             return (e.kind == CmdKind::ZplFormat && e.name == "HW") || (e.kind == CmdKind::Raw && e.raw == Bytes{'\r', '\n'});
+         },
+         0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(c.profile);
         const std::string stopCaption = LangText(h.ctx, "msgCC");
         h.ctx.Timing.FileTemplateSettleMs = 60000;  // far beyond the test's bounds: only a Stop ends it
+        if (c.farWaits) h.ctx.Timing.ReadFirstByteMs = h.ctx.Timing.FileListReplyWaitMs = 600000;
         if (c.kind == Kind::TsplTemplate) {
             w->cmbFileType->setCurrentIndex(1);
             w->cmbFileTypeChange();
@@ -439,6 +505,7 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
         h.sim->WaitUntilQuiet(30, 5000);
         h.sim->ClearLog();
         bool posted = false;
+        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());  // the program's waits, a way out's stop seen
         const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
         h.ctx.ProcessMessages = [&] {
             // The worker's waits call the step too: the window is looked at on its own thread only.
@@ -479,6 +546,7 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
         h.sim->WaitUntilQuiet(30, 5000);
         EXPECT_FALSE(w->Transferring());
         EXPECT_EQ(w->btnDLFile->text().toStdString(), LangText(h.ctx, "msgDL"));
+        EXPECT_TRUE(w->isVisible());  // a Stop ends the download, not the window
         EXPECT_TRUE(h.BoxTexts().empty());
         const std::vector<LogEntry> log = h.sim->Log();
         if (c.notSent) {

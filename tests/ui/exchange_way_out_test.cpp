@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "core/config_reader.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/way_out_run.h"
+#include "ui/transfer/frm_dlfile.h"
 #include "ui/wireless/frm_rfid_set.h"
 #include "ui/wireless/frm_wifi_setting_mobile_4_qv_r671.h"
 #include "ui/wireless/wifi_values_form.h"
@@ -59,6 +61,32 @@ QWidget* OpenScanWindow(SimWindowHarness& h) {
 
 TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671* ScanWindow(QWidget* w) {
     return static_cast<TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671*>(w);
+}
+
+// The last thing the printer got is the ZPL listing request: its block, then its line end.
+bool ZplListingRequestLast(const LogEntry& e) {
+    return (e.kind == CmdKind::ZplFormat && e.name == "HW") ||
+           (e.kind == CmdKind::Raw && e.raw == printer_sim::Bytes{'\r', '\n'});
+}
+
+// The file window on a ZPL printer with a picture chosen, the printer freezing at `freeze`.
+QWidget* OpenFileWindow(SimWindowHarness& h, printer_sim::FreezePoint freeze) {
+    h.Start("QZ677", "ppl-zpl");
+    h.ctx.CmdFamily = CmdFamilyTspl;
+    h.ctx.CurBaseModel = "QZ677";
+    EXPECT_EQ(PrtPrinterCreator(h.ctx, "QZ677"), 0);
+    auto* w = static_cast<TfrmDLFile*>(Keep(new TfrmDLFile(h.ctx)));
+    QCoreApplication::processEvents();
+    h.sim->WaitUntilQuiet(30, 5000);
+    QImage picture(10, 9, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const std::string path = h.t.root.Write("pic.png", "");
+    EXPECT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    h.ctx.OpenFileChooser = [path](const std::string&, const std::string&) { return path; };
+    w->Button7->click();
+    h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->Freeze(freeze);
+    return w;
 }
 
 const std::vector<WayOutCase>& Cases() {
@@ -109,6 +137,15 @@ const std::vector<WayOutCase>& Cases() {
          },
          [](QWidget* w) { ScanWindow(w)->btnRead->click(); },
          [](SimWindowHarness& h) { return h.sim->OpenConnectionCount() > 0; }, nullptr, true},
+        {"file window's resolution read, printer frozen",
+         [](SimWindowHarness& h) { return OpenFileWindow(h, printer_sim::FreezePoint::AfterBytes(1)); },
+         [](QWidget* w) { static_cast<TfrmDLFile*>(w)->btnDLFile->click(); },
+         [](SimWindowHarness& h) { return h.sim->Frozen(); }, Last(CmdKind::GetVal, "dpi"), true},
+        // Frozen inside the listing request, once the resolution read's 21 bytes are answered.
+        {"file window's picture list before a ZPL download, printer frozen",
+         [](SimWindowHarness& h) { return OpenFileWindow(h, printer_sim::FreezePoint::AfterBytes(22)); },
+         [](QWidget* w) { static_cast<TfrmDLFile*>(w)->btnDLFile->click(); },
+         [](SimWindowHarness& h) { return h.sim->Frozen(); }, ZplListingRequestLast, true},
     };
     return cases;
 }
@@ -126,6 +163,7 @@ TEST(ExchangeWayOutTest, ACloseOrEscapeDuringAWaitEndsTheExchangeAndClosesTheWin
                 h.ctx.Timing.RfidReadPollMs = 600000;
                 h.ctx.Timing.WifiScanSettleMs = 600000;
                 h.ctx.Timing.WifiScanReplyWaitMs = 600000;
+                h.ctx.Timing.FileListReplyWaitMs = 600000;
                 h.ctx.Timing.DelayStepMs = 10;
             });
             g_windows.clear();

@@ -30,6 +30,7 @@
 #include "support/qt/wait_events.h"
 #include "support/failing_writes_library.h"
 #include "support/sim_command_log.h"
+#include "support/zpl_graphics_store.h"
 #include "ui/transfer/form10_zpl_graphics.h"
 
 namespace ZORV_UNITY_ID {
@@ -341,6 +342,49 @@ TEST_F(ZplWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
     w->btnDLFile->click();
     EXPECT_EQ(h.BoxTexts(), (std::vector<std::string>{Text("FormDLF_ZplRestart"), Text("FormDLF_ZplRestart")}));
     EXPECT_EQ(h.sim->ConnectionCount(), connections);
+}
+
+// The listing read whole however the printer sends it: in two pieces 150 ms apart, longer than one
+// read (40 graphics), with the names in the printer's own case, a graphic whose name begins with
+// "GRF". Driven as a user drives the window (Read list, a new picture, the same picture again,
+// which the printer ignores), each printer gives the rows, the requests and the messages of the
+// same printer answering in one piece.
+TEST(ZplWindowListing, ReadWholeHoweverThePrinterSendsIt) {
+    for (const ZplListingPrinter& c : ZplListingPrinters()) {
+        SCOPED_TRACE(c.what);
+        ZplWorld z;
+        z.Open();
+        // A bound a loaded machine keeps: the pieces come well within it.
+        z.h.ctx.Timing.ZplListReplyWaitMs = 5000;
+        MakeZplListingPrinter(*z.h.sim, c);
+        z.h.sim->WaitUntilQuiet(30, 5000);
+        z.h.sim->ClearLog();
+        z.w->btnGetAllImage->click();
+        std::vector<std::string> rows = NumberedGraphicNames(c.held);
+        EXPECT_EQ(z.Listed(), rows);
+        EXPECT_TRUE(z.h.BoxTexts().empty());
+
+        const std::string sent = std::string(c.picture) + ".GRF";
+        const std::string stored = ZplListedName(c, sent);
+        z.Choose(z.Copy("logo.bmp", std::string(c.picture) + ".bmp"));
+        z.Download();
+        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{z.h.ctx.Lang_DownloadSuccess});
+        rows.push_back(stored);
+        EXPECT_EQ(z.Listed(), rows);
+
+        z.h.t.boxes->boxes.clear();
+        z.h.sim->SetFault("zpl_graphic", printer_sim::Fault::NotStored());
+        z.Download();
+        EXPECT_EQ(z.h.BoxTexts(),
+                  std::vector<std::string>{ReplaceTextFirst(z.Text("FormDLF_GraphicListedBefore"), "{0}", sent)});
+        EXPECT_EQ(z.Listed(), rows);
+
+        // Every listing request as written: Read list, then one before and one after each download.
+        const std::string request = "^XA\r\n^HWE:*.GRF\r\n^XZ";
+        std::vector<Bytes> listings;
+        for (const LogEntry& e : z.Of(CmdKind::ZplFormat)) listings.push_back(e.raw);
+        EXPECT_EQ(listings, std::vector<Bytes>(5, Bytes(request.begin(), request.end())));
+    }
 }
 
 TEST(ZplWindowCaptions, EveryTextFitsInBothLanguages) {

@@ -295,6 +295,10 @@ struct SimState {
     // logged with the note "refused: not stored".
     std::map<int, uint8_t> refusedKeys;
     std::set<std::string> refusedValues;
+    // ZPL graphics kept in the printer's own case (sim_zpl.cpp): a ~DG stores its graphic under
+    // the name upper-cased (a-z to A-Z), and ^ID deletes a graphic whatever the case of the name
+    // it gives; the listing shows the stored names.
+    bool zplUpperCaseNames = false;
 };
 
 struct SimOptions {

@@ -297,6 +297,7 @@ json StateToJson(const SimState& s) {
     j["resetDropDelayMs"] = s.resetDropDelayMs;
     j["wifiModule"] = s.wifiModule;
     j["wifiKeyWidths"] = s.wifiKeyWidths;
+    j["zplUpperCaseNames"] = s.zplUpperCaseNames;
     json pending = json::object();
     for (const auto& [name, text] : s.wifiPending)
         pending[name] = TextToJson(text);
@@ -377,6 +378,7 @@ void StateFromJson(const json& j, SimState& s) {
     if (j.contains("resetDropDelayMs")) s.resetDropDelayMs = j["resetDropDelayMs"].get<int>();
     if (j.contains("wifiModule")) s.wifiModule = j["wifiModule"].get<bool>();
     if (j.contains("wifiKeyWidths")) s.wifiKeyWidths = j["wifiKeyWidths"].get<bool>();
+    if (j.contains("zplUpperCaseNames")) s.zplUpperCaseNames = j["zplUpperCaseNames"].get<bool>();
     if (j.contains("wifiPending")) {
         s.wifiPending.clear();
         for (const auto& [name, v] : j["wifiPending"].items())

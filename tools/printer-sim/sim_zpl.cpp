@@ -54,6 +54,14 @@ std::vector<std::string> Arguments(const std::string& block, const char* command
     return out;
 }
 
+// The name a graphic is stored under: in the printer's own case where it keeps one.
+std::string StoredGraphicName(const SimState& st, std::string name) {
+    if (st.zplUpperCaseNames)
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
 }  // namespace
 
 ParseStatus RecogniseZplGraphic(const uint8_t* data, size_t size, ParserContext&, Parsed& out) {
@@ -141,8 +149,9 @@ ParseStatus RecogniseZplFormat(const uint8_t* data, size_t size, ParserContext&,
 
 Bytes AnswerZplGraphic(SimState& st, LogEntry& e) {
     if (!e.note.empty()) return {};
-    st.objects[kZplGraphicKind][e.name] = e.value;
-    st.objects[kZplRowBytesKind][e.name] = TextBytes(std::to_string(e.length));
+    const std::string name = StoredGraphicName(st, e.name);
+    st.objects[kZplGraphicKind][name] = e.value;
+    st.objects[kZplRowBytesKind][name] = TextBytes(std::to_string(e.length));
     return {};
 }
 
@@ -150,7 +159,8 @@ Bytes AnswerZplFormat(SimState& st, LogEntry& e) {
     const std::string block(e.value.begin(), e.value.end());
     auto& graphics = st.objects[kZplGraphicKind];
     if (e.name == "ID") {
-        for (const std::string& name : Arguments(block, "^ID")) {
+        for (const std::string& given : Arguments(block, "^ID")) {
+            const std::string name = StoredGraphicName(st, given);
             graphics.erase(name);
             st.objects[kZplRowBytesKind].erase(name);
         }

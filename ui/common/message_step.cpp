@@ -36,6 +36,7 @@ struct WayOutTarget {
     WayOutTarget* outer = nullptr;
     bool stopped = false;
     bool closeAsked = false;                // the stop came by a close of the window or its Close button
+    bool windowStops = false;               // a stop came by the window's own Stop only (StopKeepingWindow)
     WayOutStop stop = WayOutStop::ClosesWindow;
     bool part = false;                      // a part of an exchange of the same window: the whole shows it
     QString title;                          // the window's title before the exchange
@@ -187,7 +188,10 @@ bool TakeWayOutKey(QObject* watched, QEvent* event) {
     }
     auto* e = static_cast<QKeyEvent*>(event);
     if (e->key() != Qt::Key_Escape || !InWindow(watched, g_wayOut->window)) return false;
-    if (event->type() == QEvent::KeyPress) g_wayOut->stopped = true;
+    if (event->type() == QEvent::KeyPress) {
+        g_wayOut->stopped = true;
+        g_wayOut->windowStops = false;  // Escape's stop is the window's way out whatever came first
+    }
     return true;
 }
 
@@ -367,14 +371,20 @@ ExchangeWayOut::ExchangeWayOut(Context& ctx, QWidget* window, WayOutStop stop)
 }
 
 bool ExchangeWayOut::StoppedKeepingWindow() const {
-    bool stopped = false, closeAsked = false;
+    bool stopped = false, closeAsked = false, windowStops = false;
     const WayOutTarget* t = target_;
     for (;; t = t->outer) {
         stopped = stopped || t->stopped;
         closeAsked = closeAsked || t->closeAsked;
+        windowStops = windowStops || t->windowStops;
         if (!t->part) break;
     }
-    return stopped && !closeAsked && t->stop == WayOutStop::EndsExchange;
+    return stopped && !closeAsked && (windowStops || t->stop == WayOutStop::EndsExchange);
+}
+
+void ExchangeWayOut::StopKeepingWindow() {
+    if (!target_->stopped) target_->windowStops = true;
+    target_->stopped = true;
 }
 
 void OpenWhenShown(QWidget* window, bool visible, bool& opened, const std::function<void()>& open) {
@@ -393,12 +403,15 @@ ExchangeWayOut::~ExchangeWayOut() {
         // The close that the stop leads to, now that the exchange has ended; a part of the
         // window's exchange hands its stop to the whole.
         if (target_->part) {
+            if (target_->stopped && !outer_->stopped) outer_->windowStops = target_->windowStops;
             outer_->stopped = outer_->stopped || target_->stopped;
             outer_->closeAsked = outer_->closeAsked || target_->closeAsked;
         } else {
             window->setWindowTitle(target_->title);
             SetNormalCursor(window);
-            if (target_->stopped) HoldStop(window, target_->stop == WayOutStop::ClosesWindow || target_->closeAsked);
+            const bool closes =
+                (target_->stop == WayOutStop::ClosesWindow && !target_->windowStops) || target_->closeAsked;
+            if (target_->stopped) HoldStop(window, closes);
         }
     }
     delete target_;

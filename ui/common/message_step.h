@@ -67,9 +67,13 @@ public:
     ExchangeWayOut(const ExchangeWayOut&) = delete;
     ExchangeWayOut& operator=(const ExchangeWayOut&) = delete;
 
-    // A stop taken so far that leaves the window open (Escape in a window of EndsExchange): what
-    // the window shows of its exchange's end is that it stopped.
+    // A stop taken so far that leaves the window open (Escape in a window of EndsExchange, or
+    // StopKeepingWindow): what the window shows of its exchange's end is that it stopped.
     bool StoppedKeepingWindow() const;
+    // The window's own Stop (its button's click taken in the message steps, StopClickDuringWaits):
+    // a stop as Escape's, which ends the exchange and nothing else, whatever `stop` says (a close
+    // or an Escape still closes the window).
+    void StopKeepingWindow();
 
 private:
     Context* ctx_;

@@ -287,10 +287,7 @@ bool TForm10::ListGraphics() {
 }
 
 StoredGraphicsWindow::GraphicsListing TForm10::ReadGraphics() {
-    std::string answer;
-    SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.ZplListReplyWaitMs, answer);
-    if (answer.empty()) return std::nullopt;
-    return ZplGraphicsOfListing(answer);
+    return ReadZplGraphics(ctx_, ctx_.Timing.ZplListReplyWaitMs, false);
 }
 
 std::vector<std::string> TForm10::NamesOf(const std::vector<ListedGraphic>& graphics) {

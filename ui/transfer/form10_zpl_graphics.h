@@ -17,7 +17,9 @@
 // nothing more until it is opened again (ui/transfer/stored_graphics_window.h). A download is
 // done when the "^HW" listing read after it names the graphic at its size, as an entry that the
 // listing read before the pieces did not hold (the same name at the same size is the graphic
-// stored before, whether or not the printer took the new one).
+// stored before, whether or not the printer took the new one). Every listing is read whole, to
+// its ETX line, within Timing.ZplListReplyWaitMs (ReadZplGraphics of comm/zpl_graphics.h); one
+// that does not end within it is no listing.
 //
 // Mode() answers "zpl", "cpcl" or "" (no answer yet).
 #include <cstdint>

@@ -412,11 +412,12 @@ ItemListing TfrmDLFile::ReadPictureListing() {
             else
                 return std::nullopt;
             break;
-        case FileLanguage::Zpl:
-            SendLineReadBytes(ctx_, ZplListGraphicsRequest(), ctx_.Timing.FileListReplyWaitMs, reply);
-            if (reply.empty()) return std::nullopt;
-            listed = ZplGraphicsOfListing(reply, true);
+        case FileLanguage::Zpl: {
+            std::optional<std::vector<ListedItem>> graphics = ReadZplGraphics(ctx_, ctx_.Timing.FileListReplyWaitMs, true);
+            if (!graphics) return std::nullopt;
+            listed = std::move(*graphics);
             break;
+        }
     }
     std::vector<std::string> names;
     for (const ListedItem& e : listed) names.push_back(e.name);
@@ -765,8 +766,7 @@ void TfrmDLFile::btnDLFileClick() {
                 return;
             }
             std::string dpi;
-            GetVal(ctx_, Str(PCmdVal_dpi), dpi);
-            if (guiStop_) {
+            if (!ExchangeInWayOut([&] { GetVal(ctx_, Str(PCmdVal_dpi), dpi); })) {
                 EndDownload(false);
                 return;
             }
@@ -856,8 +856,8 @@ void TfrmDLFile::DownloadDirect(FileLanguage language, const std::string& name) 
     // The printer does not answer the write: the listings before and after it tell whether it
     // took it (an entry it held before under the name, at the same size where the listing gives
     // sizes, is listed afterwards whether or not it did).
-    const ItemListing before = ReadPictureListing();
-    if (guiStop_) {
+    ItemListing before;
+    if (!ExchangeInWayOut([&] { before = ReadPictureListing(); })) {
         EndDownload(false);
         return;
     }
@@ -867,24 +867,28 @@ void TfrmDLFile::DownloadDirect(FileLanguage language, const std::string& name) 
         return;
     }
     const std::string listed = language == FileLanguage::Dpl ? name + ".BMP" : name;
-    const ItemListing after = ReadPictureListing();
-    const DownloadListed verdict =
-        after ? JudgeDownloadListing(*after, before, listed, size, false) : DownloadListed::NotListed;
-    const std::string shown = DecodeText(listed, ctx_.AnsiCodePage);
-    switch (verdict) {
-        case DownloadListed::New:
-            return EndDownload(true);
-        case DownloadListed::NotListed:
-            return EndDownload(false, texts_.ErrIo);
-        case DownloadListed::NotNew:
-            return EndDownload(false, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_GraphicNotNew", "{0}")), "{0}", shown));
-        case DownloadListed::ListedBefore:
-            return EndDownload(false, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_GraphicListedBefore", "{0}")),
-                                                       "{0}", shown));
-        case DownloadListed::NoListingBefore:
-            return EndDownload(false, ReplaceTextFirst(LangText(ctx_, LangKey("FormDLF_GraphicNoListingBefore", "{0}")),
-                                                       "{0}", shown));
+    // A printer may store a ZPL graphic's name in its own case: a listed name that differs in ASCII
+    // case only is the one sent.
+    ItemListing after;
+    if (!ExchangeInWayOut([&] { after = ReadPictureListing(); })) {
+        EndDownload(false);
+        return;
     }
+    const std::string unconfirmed =
+        UnconfirmedDownloadText(ctx_, after, before, listed, size, language == FileLanguage::Zpl);
+    EndDownload(unconfirmed.empty(), unconfirmed);
+}
+
+bool TfrmDLFile::ExchangeInWayOut(const std::function<void()>& exchange) {
+    {
+        ExchangeWayOut wayOut(ctx_, this);
+        const StopClickDuringWaits stopClick(btnDLFile, [this, &wayOut] {
+            guiStop_ = true;
+            wayOut.StopKeepingWindow();
+        });
+        if (!guiStop_) exchange();
+    }
+    return !guiStop_ && !ExchangeStopped(ctx_);
 }
 
 void TfrmDLFile::StartV1Download(std::vector<uint8_t> image, const std::string& name) {

@@ -19,12 +19,20 @@
 // template's settle, the list and space reads after a download) run with the download button
 // showing Stop; its click is taken in their waits (ui/common/message_step.h) and sets guiStop_,
 // which the write and the settle look at in their steps: the download ends without a message and
-// nothing more goes out. A click on the button is never held back past such an exchange.
+// nothing more goes out. A click on the button is never held back past such an exchange. The
+// picture's resolution read and the picture listings before and after a download in the printer's
+// language run inside the window's way out (ui/common/message_step.h): Stop, Escape or a close end
+// their waits at once and nothing more goes out; Escape and a close then close the window.
+//
+// A download in the printer's language is judged by the listings (UnconfirmedDownloadText of
+// comm/download_listing.h): a ZPL printer may list the graphic's name in its own case, and a
+// download the listing does not show as new could not be confirmed.
 //
 // The window's exchanges use the dispatcher's open-once bracket (PrtSessionOpen and
 // PrtSessionClose); prints in the printer's language go through the TSPL module's port.
 // Nothing in the program opens this window; it is built through the window factory.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +147,10 @@ private:
     void DownloadDirect(FileLanguage language, const std::string& name);
     void DownloadTemplateTspl(const std::string& name, const std::vector<uint8_t>& file);
     void StartV1Download(std::vector<uint8_t> image, const std::string& name);
+    // Runs one of the download's exchanges inside the window's way out (ui/common/message_step.h),
+    // a click on Stop in its waits taken as the way out's stop that keeps the window: Stop, Escape
+    // or a close end the running wait at once. False when a stop came (nothing more is to go out).
+    bool ExchangeInWayOut(const std::function<void()>& exchange);
     // Ends the download; a Stop taken during its exchanges ends it without a message.
     void EndDownload(bool success, const std::string& error = {});
     // The direct write through the TSPL module's port, ended by a Stop (WriteFailed, the rest unsent).

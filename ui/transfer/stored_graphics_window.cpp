@@ -262,25 +262,10 @@ void StoredGraphicsWindow::ConfirmDownload(const std::function<GraphicsListing()
     }
     PrtSessionClose(ctx_);
     if (EndOfReadsStopped()) return;
-    if (!listed) return ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_GraphicNoListing"));
-    const char* key = nullptr;
-    switch (JudgeDownloadListing(*listed, graphic.listedBefore, graphic.name, graphic.bytes, graphic.ignoreCase)) {
-        case DownloadListed::New:
-            return ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
-        case DownloadListed::NotListed:
-            key = LangKey("FormDLF_GraphicNotListed", "{0}");
-            break;
-        case DownloadListed::NotNew:
-            key = LangKey("FormDLF_GraphicNotNew", "{0}");
-            break;
-        case DownloadListed::ListedBefore:
-            key = LangKey("FormDLF_GraphicListedBefore", "{0}");
-            break;
-        case DownloadListed::NoListingBefore:
-            key = LangKey("FormDLF_GraphicNoListingBefore", "{0}");
-            break;
-    }
-    ShowErrorBox(ctx_, ReplaceTextFirst(LangText(ctx_, key), "{0}", DecodeText(graphic.name, ctx_.AnsiCodePage)));
+    const std::string unconfirmed =
+        UnconfirmedDownloadText(ctx_, listed, graphic.listedBefore, graphic.name, graphic.bytes, graphic.ignoreCase);
+    if (unconfirmed.empty()) return ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
+    ShowErrorBox(ctx_, unconfirmed);
 }
 
 bool StoredGraphicsWindow::EndOfReadsStopped() {
