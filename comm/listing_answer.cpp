@@ -5,6 +5,7 @@
 #include "comm/cmd_key.h"
 #include "comm/lib_modules.h"
 #include "comm/printer_cmd.h"
+#include "core/clock.h"
 #include "core/context.h"
 #include "core/general.h"
 #include "core/timing.h"
@@ -12,6 +13,8 @@
 int ListingBoundMs(const TimingProfile& timing, int waitMs) {
     return std::max(waitMs, 0) + 2 * std::max(timing.ReadFirstByteMs, 0);
 }
+
+uint32_t ListingTicks() { return SystemClock().TickCount(); }
 
 WholeAnswer ReadListingAnswer(const ReplyReader& io, const AnswerEnd& end, int boundMs,
                               const std::function<bool()>& stopped) {
@@ -29,8 +32,10 @@ std::optional<std::vector<uint8_t>> SendListingRequest(Context& ctx, const std::
     DropPending(ctx);
     ctx.LastResult = PrtWriteData(ctx, request);
     if (ctx.LastResult != 0) return std::nullopt;
-    WholeAnswer answer = ReadListingAnswer(DispatcherReplyIo(ctx), end, ListingBoundMs(ctx.Timing, waitMs),
-                                           [&ctx] { return ExchangeStopped(ctx); });
+    ReplyReader io = DispatcherReplyIo(ctx);
+    io.now = ListingTicks;
+    WholeAnswer answer =
+        ReadListingAnswer(io, end, ListingBoundMs(ctx.Timing, waitMs), [&ctx] { return ExchangeStopped(ctx); });
     ctx.LastResult = answer.code;
     if (!answer.whole) return std::nullopt;
     return std::move(answer.bytes);

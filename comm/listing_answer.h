@@ -25,6 +25,10 @@ inline constexpr size_t ListingMaxBytes = 64 * 1024;
 // first-byte deadline (Timing.ReadFirstByteMs).
 int ListingBoundMs(const TimingProfile& timing, int waitMs);
 
+// The time a listing's bound runs in: the port's own (the steady clock its waits' deadlines keep),
+// so that a printer that never stops sending ends the read whatever clock the context keeps.
+uint32_t ListingTicks();
+
 // ReadWholeAnswer of the listing through io, ended by its end within boundMs; once
 // ListingMaxBytes have come without it, or at stopped, the read ends at once with no whole
 // listing.

@@ -7,7 +7,6 @@
 #include "comm/listing_answer.h"
 #include "comm/safe_command_name.h"
 #include "core/context.h"
-#include "core/clock.h"
 #include "core/general.h"
 
 namespace {
@@ -132,7 +131,7 @@ int TsplListFiles(Context& ctx, int storage, TsplFileListing& listing) {
     io.read = [&ctx](uint8_t* buffer, int size, int& count) { return TsplReadData(ctx, buffer, size, count); };
     io.wait = [&ctx](int ms) { return ModuleWaitReply(ctx, PrtLibFamily::Tspl, ms); };
     io.drain = [&ctx] { TsplDrainInput(ctx); };
-    io.now = [&ctx] { return ctx.Clock->TickCount(); };
+    io.now = ListingTicks;
     const int bound = ListingBoundMs(ctx.Timing, ctx.Timing.TsplFileReplyWaitMs);
     const WholeAnswer answer = ReadListingAnswer(io, TsplListingEnd(), bound, [&ctx] { return ExchangeStopped(ctx); });
     // A listing that did not come, or came without its line's end, has ended false.
