@@ -159,6 +159,27 @@ TEST_P(ListingReads, AListingWithoutItsEndIsNoListing) {
     }
 }
 
+// A key-code list whose next group does not come is no list, and the printer, which waits for the
+// answer to the group that announced more, is told with CAN that the list ends there; the list
+// asked for next is the printer's own.
+TEST(NvKeyCodeGroups, AListWhoseNextGroupDoesNotComeIsNoListAndIsEndedWithCan) {
+    SimPrinterHarness h;
+    h.Start("QV-K715E");
+    std::vector<std::string> codes;
+    for (int i = 0; i < 85; ++i) codes.push_back((i < 10 ? "0" : "") + std::to_string(i));  // three groups
+    h.sim->SetNvKeyCodes(codes);
+    ASSERT_EQ(PrtPortOpen(h.ctx, h.ctx.CurPortString), 0);
+    printer_sim::Fault lost = printer_sim::Fault::NoReply();  // the second group
+    lost.times = 1;
+    h.sim->SetFault("gs_paren_l:ACK", lost);
+    EXPECT_EQ(ReadEscNvKeyCodes(h.ctx, h.ctx.Timing.EscNvReplyWaitMs), std::nullopt);
+    EXPECT_EQ(ReadEscNvKeyCodes(h.ctx, h.ctx.Timing.EscNvReplyWaitMs), Names(codes));
+    PrtPortClose(h.ctx);
+    std::vector<std::string> asked;
+    for (const printer_sim::LogEntry& e : h.sim->Commands()) asked.push_back(e.name);
+    EXPECT_EQ(asked, (std::vector<std::string>{"GS ( L", "ACK", "CAN", "GS ( L", "ACK", "ACK"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Listings, ListingReads, ::testing::Range<size_t>(0, ListingReadRows().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              std::string name = ListingReadRows().at(info.param).what;

@@ -120,16 +120,18 @@ std::vector<std::string> NamesOf(const char* pattern, int n) {
     return out;
 }
 
+// The TSPL printer of the file manager, n names in its flash storage.
+void StartTsplPrinter(SimWindowHarness& h, int n) {
+    h.ctx.ProtocolModels_TSPL = ",Y57,";
+    h.Start("Y57", "tspl");
+    for (int i = 0; i < n; ++i) h.sim->SetObject(printer_sim::kTsplFlashKind, Numbered("TEMPLATE_%03d.BAS", i), {1});
+}
+
 std::vector<ListingRow> ListingRows() {
     std::vector<ListingRow> rows;
     // The TSPL file manager's listing of its flash storage, read on showing.
     rows.push_back({"templet manager", "tspl_line:ZZZFILES",
-                    [](SimWindowHarness& h, int n) {
-                        h.ctx.ProtocolModels_TSPL = ",Y57,";
-                        h.Start("Y57", "tspl");
-                        for (int i = 0; i < n; ++i)
-                            h.sim->SetObject(printer_sim::kTsplFlashKind, Numbered("TEMPLATE_%03d.BAS", i), {1});
-                    },
+                    StartTsplPrinter,
                     [](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
                         auto* m = static_cast<T_frmTempletManage*>(h.ctx.Windows->Create(h.ctx, "T_frmTempletManage"));
                         w.reset(m);
@@ -140,12 +142,7 @@ std::vector<ListingRow> ListingRows() {
                     [](int n) { return NamesOf("TEMPLATE_%03d.BAS", n); }});
     // The TSPL download window: the listings before and after the download judge it.
     rows.push_back({"TSPL download", "tspl_line:ZZZFILES",
-                    [](SimWindowHarness& h, int n) {
-                        h.ctx.ProtocolModels_TSPL = ",Y57,";
-                        h.Start("Y57", "tspl");
-                        for (int i = 0; i < n; ++i)
-                            h.sim->SetObject(printer_sim::kTsplFlashKind, Numbered("TEMPLATE_%03d.BAS", i), {1});
-                    },
+                    StartTsplPrinter,
                     [](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
                         auto* d = new T_frmDownloadFile_TSPL(h.ctx);
                         w.reset(d);
@@ -164,80 +161,60 @@ std::vector<ListingRow> ListingRows() {
                         names.insert(names.begin(), "NEW.BIN");
                         return names;
                     }});
-    rows.push_back({"file window TSPL pictures", "tspl_file_list",
-                    [](SimWindowHarness& h, int n) {
-                        StartFilePrinter(h, "ppl-tsc");
-                        for (int i = 0; i < n; ++i)
-                            h.sim->SetObject(printer_sim::kTsplCardKind, Numbered("PICTURE_%03d.BMP", i), {1});
-                        h.sim->SetObject(printer_sim::kTsplCardKind, "ZZ.BAS", {1});
-                    },
-                    [](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
-                        TfrmDLFile* f = OpenFileWindow(h, w, false);
-                        f->btnGetAllImage->click();
-                        return TableNames(f->lvFonts);
-                    },
-                    [](int n) { return NamesOf("PICTURE_%03d.BMP", n); }});
-    rows.push_back({"file window TSPL templates", "tspl_file_list",
-                    [](SimWindowHarness& h, int n) {
-                        StartFilePrinter(h, "ppl-tsc");
-                        for (int i = 0; i < n; ++i)
-                            h.sim->SetObject(printer_sim::kTsplCardKind, Numbered("TEMPLATE_%03d.BAS", i), {1});
-                        h.sim->SetObject(printer_sim::kTsplCardKind, "A.BMP", {1});
-                    },
-                    [](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
-                        TfrmDLFile* f = OpenFileWindow(h, w, true);
-                        f->btnGetAllTmp->click();
-                        return TableNames(f->ListView1);
-                    },
-                    [](int n) { return NamesOf("TEMPLATE_%03d.BAS", n); }});
-    rows.push_back({"file window TSPL auto templates", "tspl_file_list",
-                    [](SimWindowHarness& h, int n) {
-                        StartFilePrinter(h, "ppl-tsc");
-                        for (int i = 0; i < n; ++i)
-                            h.sim->SetObject(printer_sim::kTsplCardKind, Numbered("AUTO_%03d.BAS", i), {1});
-                    },
-                    [](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
-                        TfrmDLFile* f = OpenFileWindow(h, w, true);
-                        f->btnGetAutoTmp->click();
-                        return ListTexts(f->lsbAutoTmp);
-                    },
-                    [](int n) { return std::vector<std::string>{JoinText(NamesOf("AUTO_%03d.BAS", n), ",")}; }});
-    rows.push_back({"file window DPL pictures", "dpl:WG",
-                    [](SimWindowHarness& h, int n) {
-                        StartFilePrinter(h, "ppl-dpl");
-                        for (int i = 0; i < n; ++i)
-                            h.sim->SetObject(printer_sim::kDplPictureKind, Numbered("PICTURE%03d", i), {'B', 'M'});
-                    },
-                    [](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
-                        TfrmDLFile* f = OpenFileWindow(h, w, false);
-                        f->btnGetAllImage->click();
-                        return TableNames(f->lvFonts);
-                    },
-                    [](int n) { return NamesOf("PICTURE%03d.BMP", n); }});
-    for (const auto& [kind, what] : {std::pair{"bitmaps", "file window pictures"}, std::pair{"labels", "file window templates"},
-                                     std::pair{"autoform", "file window auto templates"}}) {
-        const std::string k = kind;
-        rows.push_back({what, k == "bitmaps" ? "getval:bitmaps" : k == "labels" ? "getval:labels" : "getval:autoform",
-                        [k](SimWindowHarness& h, int n) {
-                            StartFilePrinter(h, "ppl-v1");
-                            for (int i = 0; i < n; ++i) h.sim->SetObject(k, Numbered("E_object_%03d.prn", i), {1});
+    // The file window's three lists in each language: the printer's object kind, the names it
+    // stores (pattern) and another entry the list leaves out, the names the window shows.
+    enum class List { Pictures, Templates, Auto };
+    struct FileList {
+        const char* what;
+        const char* profile;
+        const char* fault;
+        const char* kind;
+        const char* stored;
+        const char* other;  // "" for none
+        List list;
+        const char* shown;
+    };
+    const FileList fileLists[] = {
+        {"file window TSPL pictures", "ppl-tsc", "tspl_file_list", printer_sim::kTsplCardKind, "PICTURE_%03d.BMP",
+         "ZZ.BAS", List::Pictures, "PICTURE_%03d.BMP"},
+        {"file window TSPL templates", "ppl-tsc", "tspl_file_list", printer_sim::kTsplCardKind, "TEMPLATE_%03d.BAS",
+         "A.BMP", List::Templates, "TEMPLATE_%03d.BAS"},
+        {"file window TSPL auto templates", "ppl-tsc", "tspl_file_list", printer_sim::kTsplCardKind, "AUTO_%03d.BAS", "",
+         List::Auto, "AUTO_%03d.BAS"},
+        {"file window DPL pictures", "ppl-dpl", "dpl:WG", printer_sim::kDplPictureKind, "PICTURE%03d", "",
+         List::Pictures, "PICTURE%03d.BMP"},
+        {"file window pictures", "ppl-v1", "getval:bitmaps", "bitmaps", "E_object_%03d.prn", "", List::Pictures,
+         "object_%03d.prn"},
+        {"file window templates", "ppl-v1", "getval:labels", "labels", "E_object_%03d.prn", "", List::Templates,
+         "object_%03d.prn"},
+        {"file window auto templates", "ppl-v1", "getval:autoform", "autoform", "E_object_%03d.prn", "", List::Auto,
+         "object_%03d.prn"},
+    };
+    for (const FileList& l : fileLists) {
+        rows.push_back({l.what, l.fault,
+                        [l](SimWindowHarness& h, int n) {
+                            StartFilePrinter(h, l.profile);
+                            for (int i = 0; i < n; ++i) h.sim->SetObject(l.kind, Numbered(l.stored, i), {'B', 'M'});
+                            if (*l.other) h.sim->SetObject(l.kind, l.other, {1});
                         },
-                        [k](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
-                            TfrmDLFile* f = OpenFileWindow(h, w, k != "bitmaps");
-                            if (k == "bitmaps") {
-                                f->btnGetAllImage->click();
-                                return TableNames(f->lvFonts);
-                            }
-                            if (k == "labels") {
-                                f->btnGetAllTmp->click();
-                                return TableNames(f->ListView1);
+                        [l](SimWindowHarness& h, std::unique_ptr<QWidget>& w) {
+                            TfrmDLFile* f = OpenFileWindow(h, w, l.list != List::Pictures);
+                            switch (l.list) {
+                                case List::Pictures:
+                                    f->btnGetAllImage->click();
+                                    return TableNames(f->lvFonts);
+                                case List::Templates:
+                                    f->btnGetAllTmp->click();
+                                    return TableNames(f->ListView1);
+                                case List::Auto:
+                                    break;
                             }
                             f->btnGetAutoTmp->click();
                             return ListTexts(f->lsbAutoTmp);
                         },
-                        [k](int n) {
-                            const std::vector<std::string> names = NamesOf("object_%03d.prn", n);
-                            return k == "autoform" ? std::vector<std::string>{JoinText(names, ",")} : names;
+                        [l](int n) {
+                            const std::vector<std::string> names = NamesOf(l.shown, n);
+                            return l.list == List::Auto ? std::vector<std::string>{JoinText(names, ",")} : names;
                         }});
     }
     rows.push_back({"font window", "getval:fonts",
