@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "comm/lib_modules.h"
+#include "comm/listing_answer.h"
+#include "core/context.h"
 #include "core/general.h"
 
 namespace {
@@ -85,5 +88,35 @@ std::optional<std::string> EscNvNewKeyCode(const std::vector<std::string>& codes
         const std::string c{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
         if (!taken(c)) return c;
     }
+    return std::nullopt;
+}
+
+std::string EscNvAsk(Context& ctx, const std::vector<uint8_t>& request, int waitMs) {
+    const std::optional<std::vector<uint8_t>> answer = SendListingRequest(ctx, request, AnswerEndingWith({0}), waitMs);
+    std::string text;
+    if (answer)
+        for (uint8_t b : *answer)
+            if (b != 0) text += static_cast<char>(b);
+    return text;
+}
+
+std::optional<std::vector<std::string>> ReadEscNvKeyCodes(Context& ctx, int waitMs) {
+    std::string codes;
+    std::string group = EscNvAsk(ctx, EscNvKeyListRequest(), waitMs);
+    for (int groups = 1;; ++groups) {
+        const bool more = group.size() >= 3 && group[0] == 0x37 && group[1] == 0x72 && group[2] == 0x41;
+        if (!more) {
+            // The last group: the codes of the groups before it go in front of its own.
+            const size_t at = group.find('@');
+            if (at == std::string::npos) return std::nullopt;
+            return EscNvKeyCodesOf(group.insert(at + 1, codes));
+        }
+        codes += group.substr(3);
+        if (groups == EscNvMaxGroups) break;
+        group = EscNvAsk(ctx, {EscNvAck}, waitMs);
+        if (group.empty()) break;
+    }
+    // The printer waits for the answer to a group that announced more.
+    if (!ExchangeStopped(ctx)) PrtWriteData(ctx, {EscNvCan});
     return std::nullopt;
 }

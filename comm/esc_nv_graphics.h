@@ -4,7 +4,10 @@
 //
 // Answers: capacity 37 30 <decimal digits> 00, remaining 37 33 <decimal digits> 00 (read as text,
 // the first two characters dropped); key-code list: the codes follow the first "@", two
-// characters each.
+// characters each. A printer holding more codes than one answer takes sends the list in groups,
+// each 37 72, a status byte, its codes and 00: status 41 says more follow, and the next group
+// comes once the host has answered this one with ACK (06); the last group has status 40 ("@").
+// CAN (18) ends the list at a group that announced more.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +15,13 @@
 
 #include "comm/mono_bitmap.h"
 
+struct Context;
+
 inline constexpr size_t EscNvPieceSize = 4096;
+inline constexpr uint8_t EscNvAck = 0x06;
+inline constexpr uint8_t EscNvCan = 0x18;
+// The most groups a list may come in: every two-character key code of printable bytes, 40 a group.
+inline constexpr int EscNvMaxGroups = (95 * 95 + 39) / 40;
 
 std::vector<uint8_t> EscNvCapacityRequest();   // 1D 28 4C 02 00 30 00
 std::vector<uint8_t> EscNvRemainingRequest();  // 1D 28 4C 02 00 30 03
@@ -40,3 +49,16 @@ std::vector<std::string> EscNvKeyCodesOf(const std::string& answer);
 // nullopt when all hundred codes are taken. Raises ConversionError when the last code is no
 // number.
 std::optional<std::string> EscNvNewKeyCode(const std::vector<std::string>& codes);
+
+// ---- exchanges on the dispatcher's open port ----
+
+// Drops what is pending, writes the request and reads its answer whole: up to and with its 00,
+// within ListingBoundMs of waitMs (comm/listing_answer.h), however it is cut. The answer's text
+// without its 00 (its NULs dropped); empty when no whole answer came.
+std::string EscNvAsk(Context& ctx, const std::vector<uint8_t>& request, int waitMs);
+// The key-code list read whole: the request (EscNvAsk), then for each group that announces more
+// an ACK and the next group, each read whole within the same bound; the codes of every group in
+// order. nullopt when a group does not come whole, an answer holds no codes (no "@" in the last
+// group), or more than EscNvMaxGroups come; a list given up at a group that announced more is
+// ended with CAN, unless the exchange was stopped.
+std::optional<std::vector<std::string>> ReadEscNvKeyCodes(Context& ctx, int waitMs);

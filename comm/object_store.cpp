@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "comm/download_block.h"
+#include "comm/listing_answer.h"
 #include "comm/printer_cmd.h"
 #include "comm/safe_command_name.h"
 #include "core/context.h"
@@ -32,10 +33,19 @@ std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply) {
     return out;
 }
 
+std::optional<std::string> ReadStoredObjectListing(Context& ctx, const std::string& kind) {
+    const std::vector<uint8_t> request = BuildGetValCommand(ctx, kind);
+    if (request.empty()) return std::nullopt;
+    const std::optional<std::vector<uint8_t>> listing =
+        SendListingRequest(ctx, request, AnswerEndingWith({0}), ctx.Timing.GetValPauseMs);
+    if (!listing) return std::nullopt;
+    return std::string(listing->begin(), listing->end() - 1);  // without its end byte
+}
+
 std::optional<std::vector<StoredObjectEntry>> ReadStoredObjects(Context& ctx, const std::string& kind) {
-    std::string reply;
-    if (!GetValBytesReply(ctx, kind, reply)) return std::nullopt;
-    return ParseStoredObjectList(reply);
+    const std::optional<std::string> reply = ReadStoredObjectListing(ctx, kind);
+    if (!reply) return std::nullopt;
+    return ParseStoredObjectList(*reply);
 }
 
 bool ReadStoreSpace(Context& ctx, ObjectStore store, StoreSpace& space) {

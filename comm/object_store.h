@@ -51,8 +51,13 @@ struct StoredObjectEntry {
 // entry); an empty reply gives no entry. An entry that does not begin with "R_" or "E_" (an empty
 // one too) is kept whole, HasStore false.
 std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply);
-// getval <kind> and its entries; nullopt when nothing at all came (an empty list is answered with
-// its end byte alone), which is never an empty store.
+// Drops what is pending, sends getval <kind> and reads the list whole: its bytes up to its end
+// byte (00) within ListingBoundMs of Timing.GetValPauseMs and ListingMaxBytes (comm/
+// listing_answer.h), however it is cut. nullopt when no whole list came (nothing, or a list
+// without its end), which is never an empty store; an empty list is answered with its end byte
+// alone.
+std::optional<std::string> ReadStoredObjectListing(Context& ctx, const std::string& kind);
+// The same list's entries.
 std::optional<std::vector<StoredObjectEntry>> ReadStoredObjects(Context& ctx, const std::string& kind);
 
 // The used and remaining bytes of one store, as the printer wrote them.

@@ -35,9 +35,9 @@ int WriteText(Context& ctx, const std::string& text) {
 }
 
 // Closes the port of a tag operation on every path.
-struct PortCloser {
+struct TagPortCloser {
     Context& ctx;
-    ~PortCloser() { PrtCloseAndDestroy(ctx); }
+    ~TagPortCloser() { PrtCloseAndDestroy(ctx); }
 };
 
 // The bytes of one reply, each byte one character.
@@ -211,7 +211,7 @@ RfidTagResult TagOperation(Context& ctx, RfidOutcome failure, const std::string*
     bool failed = false;
     const bool began = BeginTagOperation(ctx, failed);
     if (!began && !failed) return result;
-    PortCloser closer{ctx};
+    TagPortCloser closer{ctx};
     result.Outcome = failure;
     if (began) body(result);
     return result;
@@ -292,7 +292,7 @@ std::optional<std::string> ReadRfidValue(Context& ctx, const std::string& name) 
 
 RfidOutcome RfidCalibrate(Context& ctx) {
     if (!PrtOpenCurrentPort(ctx)) return RfidOutcome::NotOpened;
-    PortCloser closer{ctx};
+    TagPortCloser closer{ctx};
     RfidDrain(ctx);
     return SendDoCommand(ctx, std::string(PCmdAct_rfid_calibrate), false) != 0 ? RfidOutcome::SendFailed
                                                                                  : RfidOutcome::CommandRunning;

@@ -139,6 +139,18 @@ std::string DownloadTargetName(int fileType, const std::string& model, const std
     return ReplaceExtension(fileName, ".GRF");
 }
 
+AnswerEnd TsplFileListingEnd() { return AnswerEndingWith({'\r', '\n'}); }
+
+AnswerEnd DplListingEnd(const DplControlBytes& dpl) {
+    return [t = dpl.terminator](std::span<const uint8_t> sofar) -> size_t {
+        static constexpr uint8_t kAvail[] = {'A', 'V', 'A', 'I', 'L'};
+        const auto avail = std::search(sofar.begin(), sofar.end(), std::begin(kAvail), std::end(kAvail));
+        if (avail == sofar.end()) return 0;
+        const auto end = std::find(avail + sizeof kAvail, sofar.end(), t);
+        return end == sofar.end() ? 0 : static_cast<size_t>(end - sofar.begin()) + 1;
+    };
+}
+
 std::vector<std::string> TsplPictureNamesOfListing(const std::string& answer) {
     std::vector<std::string> out;
     for (const std::string& e : TsplEntries(answer))

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "comm/mono_bitmap.h"
+#include "comm/whole_answer.h"
 
 // The model lists (tested with a comma, the name and a comma).
 inline constexpr char PplModels[] =
@@ -78,6 +79,11 @@ std::vector<uint8_t> DplPictureDownload(const DplControlBytes& dpl, const std::s
 // "a.zpl.prn").
 std::string DownloadTargetName(int fileType, const std::string& model, const std::string& ppl,
                                const std::string& fileName, const std::string& commandSet);
+
+// The ends of the listings' answers: TSPL "~!F" ends with CR LF (its names are joined by CR);
+// DPL "WG" with the terminator after its closing "AVAIL" text (the free space).
+AnswerEnd TsplFileListingEnd();
+AnswerEnd DplListingEnd(const DplControlBytes& dpl);
 
 // The listings. TSPL: the answer less its last 2 characters, split at CR, the entries holding
 // `marker` (".bmp" compared in lower case for pictures, ".BAS" as it stands for templates).

@@ -4,6 +4,7 @@
 
 #include "comm/input_drain.h"
 #include "comm/lib_modules.h"
+#include "comm/listing_answer.h"
 #include "comm/safe_command_name.h"
 #include "core/context.h"
 #include "core/general.h"
@@ -114,29 +115,28 @@ std::optional<std::string> TsplDownloadFileName(std::span<const uint8_t> file) {
     return std::string(file.begin() + 1, end);
 }
 
+AnswerEnd TsplListingEnd() {
+    return [](std::span<const uint8_t> sofar) -> size_t {
+        const auto end = std::find_if(sofar.begin(), sofar.end(), [](uint8_t b) { return b == '\r' || b == '\n'; });
+        return end == sofar.end() ? 0 : static_cast<size_t>(end - sofar.begin()) + 1;
+    };
+}
+
 int TsplListFiles(Context& ctx, int storage, TsplFileListing& listing) {
     listing = {};
     TsplDrainInput(ctx);
     int r = TsplWriteData(ctx, TsplCommandLine(TsplStorageOf(storage).listCommand));
     if (r != 0) return r;
-    WaitAnswer(ctx, ctx.Timing.TsplFileReplyWaitMs);
-    std::vector<uint8_t> answer, piece(1024);
-    for (;;) {
-        int count = 0;
-        r = TsplReadDataEOF(ctx, piece.data(), 0, static_cast<int>(piece.size()), 0, 13, count);
-        count = std::clamp(count, 0, static_cast<int>(piece.size()));
-        answer.insert(answer.end(), piece.begin(), piece.begin() + count);
-        const bool crCame = std::find(piece.begin(), piece.begin() + count, uint8_t{13}) != piece.begin() + count;
-        if (count == 0 || crCame || answer.size() >= TsplListingMaxBytes) break;
-    }
-    // Beyond the bound the answer counts as cut: its end has not come.
-    if (answer.size() > TsplListingMaxBytes) answer.resize(TsplListingMaxBytes);
-    if (answer.size() == TsplListingMaxBytes && std::find(answer.begin(), answer.end(), uint8_t{13}) == answer.end()) {
-        listing = {};
-        return r;
-    }
-    listing = ParseTsplFileListing(answer);
-    return r;
+    ReplyReader io;
+    io.read = [&ctx](uint8_t* buffer, int size, int& count) { return TsplReadData(ctx, buffer, size, count); };
+    io.wait = [&ctx](int ms) { return ModuleWaitReply(ctx, PrtLibFamily::Tspl, ms); };
+    io.drain = [&ctx] { TsplDrainInput(ctx); };
+    io.now = ListingTicks;
+    const int bound = ListingBoundMs(ctx.Timing, ctx.Timing.TsplFileReplyWaitMs);
+    const WholeAnswer answer = ReadListingAnswer(io, TsplListingEnd(), bound, [&ctx] { return ExchangeStopped(ctx); });
+    // A listing that did not come, or came without its line's end, has ended false.
+    if (answer.whole) listing = ParseTsplFileListing(answer.bytes);
+    return answer.code;
 }
 
 int TsplReadSpace(Context& ctx, int storage, std::optional<TsplSpace>& space) {

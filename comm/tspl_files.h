@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "comm/whole_answer.h"
+
 struct Context;
 
 using TsplBytes = std::vector<uint8_t>;
@@ -46,9 +48,6 @@ TsplBytes TsplKillBothCommand();
 // The listing answer: when more than one byte came, the bytes up to the first byte of value 32 or
 // less, split at the commas; empty pieces are no names. Each name is its bytes as listed.
 std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer);
-
-// The largest listing read (the printer's list of names up to its CR); more is a cut listing.
-inline constexpr size_t TsplListingMaxBytes = 64 * 1024;
 
 // One name of a listing.
 struct TsplListedName {
@@ -90,10 +89,14 @@ std::string TsplSpaceText(const std::string& templ, const TsplSpace& space);
 // Reads and drops what is still pending (a listing's LF after its CR end byte), so that the next
 // answer starts with its own first byte.
 void TsplDrainInput(Context& ctx);
-// Writes the storage's listing command, waits for the answer and reads it whole: reads of up to
-// 1024 bytes to CR, again while no CR has come and the last read brought bytes (up to
-// TsplListingMaxBytes); parsed as ParseTsplFileListing. The result of the write when it failed,
-// else of the last read. A listing that did not come, or came cut, has ended false.
+// The end of a listing's answer: its line's end, the first CR or LF (an LF that follows the CR
+// at once is dropped with what else follows).
+AnswerEnd TsplListingEnd();
+// Drops what is pending, writes the storage's listing command and reads the answer whole
+// (comm/listing_answer.h: its line's end within ListingBoundMs of Timing.TsplFileReplyWaitMs and
+// ListingMaxBytes, however it is cut); parsed as ParseTsplFileListing. The result of the write
+// when it failed, else of the last read. A listing that did not come, or did not end, has ended
+// false.
 int TsplListFiles(Context& ctx, int storage, TsplFileListing& listing);
 // Writes "ZZZFILESSIZE", waits for the answer and reads 16 bytes (two tries). space is set only
 // when all 16 came. The result of the write when it failed, else of the read.

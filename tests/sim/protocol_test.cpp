@@ -278,12 +278,21 @@ TEST_F(SimTest, NvKeyCodeListFollowsTheEscPosFormat) {
     for (int i = 0; i < 45; ++i)
         many.push_back((i < 10 ? "0" : "") + std::to_string(i));
     sim->SetNvKeyCodes(many);
-    Bytes first = Exchange(request, 84);
-    ASSERT_EQ(first.size(), 84u);
-    EXPECT_EQ(first[2], 0x41);
+    std::string firstCodes;
+    for (int i = 0; i < 40; ++i) firstCodes += many[static_cast<size_t>(i)];
+    const Bytes firstGroup = Cat(Hex("37 72 41"), Cat(B(firstCodes), Bytes{0}));
+    // The first group, and nothing more until the host answers it.
+    EXPECT_EQ(Exchange(request, 200, 300), firstGroup);
+    // NAK: the same group again; ACK: the next one.
+    EXPECT_EQ(Exchange(Hex("15"), 200, 300), firstGroup);
     Bytes second = Exchange(Hex("06"), 14);
     EXPECT_EQ(second, Cat(Hex("37 72 40"), Cat(B("4041424344"), Bytes{0})));
     EXPECT_TRUE(Exchange(Hex("06"), 1, 100).empty()) << "an ACK after the last group is plain data";
+    // CAN ends the list: no group follows, and a later ACK is plain data.
+    EXPECT_EQ(Exchange(request, 200, 300), firstGroup);
+    EXPECT_TRUE(Exchange(Hex("18"), 1, 100).empty());
+    EXPECT_TRUE(Exchange(Hex("06"), 1, 100).empty());
+    EXPECT_EQ(Exchange(request, 200, 300), firstGroup) << "a new request starts the list again";
 }
 
 TEST_F(SimTest, SelfTestAndCpclCommands) {

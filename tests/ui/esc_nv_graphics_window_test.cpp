@@ -214,6 +214,60 @@ TEST_F(EscGraphicsWindowTest, ListPrintAndDeleteSendTheirBytes) {
     EXPECT_FALSE(h.ctx.PortOpenedOnce);
 }
 
+// The codes "00" to n-1 as the printer lists them.
+std::vector<std::string> Codes(int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back((i < 10 ? "0" : "") + std::to_string(i));
+    return out;
+}
+
+// A printer holding more than 40 graphics sends the key-code list in groups of 40, each next one
+// once the host has answered the group before with ACK; every group is read, however its bytes
+// come, and nothing of the list is taken for the next answer. The list shows every code, and a
+// download takes the code after the last one and is confirmed by the list read after it.
+TEST(EscGraphicsWindow, AListInGroupsIsReadWholeAndADownloadFollowsItsLastCode) {
+    struct Case {
+        const char* what;
+        int codes;
+        std::optional<printer_sim::Fault> fault;  // on every GS ( L answer and every ACK's group
+        const char* newKey;
+    };
+    const std::vector<Case> cases = {
+        {"one group", 12, std::nullopt, "12"},
+        {"two groups", 45, std::nullopt, "45"},
+        {"three groups", 85, std::nullopt, "85"},
+        {"two groups in pieces", 45, printer_sim::Fault::Split({1, 2, 30}, 120), "45"},
+        {"one group in pieces", 3, printer_sim::Fault::Split({3, 2}, 120), "03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EscWorld z;
+        z.Open();
+        const std::vector<std::string> codes = Codes(c.codes);
+        z.Store(codes, 10);
+        if (c.fault) z.h.sim->SetFault("gs_paren_l", *c.fault);
+        z.h.sim->ClearLog();
+        z.w->btnGetAllImage->click();
+        EXPECT_EQ(z.Listed(), codes);
+        EXPECT_TRUE(z.h.BoxTexts().empty()) << z.h.BoxTexts().front();
+        // The request, then an ACK for each group that announced more.
+        Bytes asked = kKeyList;
+        for (int g = 40; g < c.codes; g += 40) asked.push_back(0x06);
+        EXPECT_EQ(z.Received(), asked);
+
+        z.Choose(z.Copy("logo.bmp", "logo.bmp"));
+        z.h.sim->ClearLog();
+        z.Download();
+        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{z.h.ctx.Lang_DownloadSuccess});
+        EXPECT_EQ(z.w->LastKeyCode(), c.newKey);
+        EXPECT_TRUE(z.h.sim->Object(printer_sim::kNvGraphicKind, c.newKey).has_value());
+        std::vector<std::string> after = codes;
+        after.push_back(c.newKey);
+        EXPECT_EQ(z.Listed(), after);
+        EXPECT_EQ(z.w->RemainingCapacity(), 500000 - 10 * c.codes - 4);
+    }
+}
+
 // What an earlier request left unread is no part of the next one's answer: a late answer that
 // comes in while the window makes ready to ask for the space (here pushed by the printer once the
 // delete and the list request have gone) is dropped, and the space reads right.

@@ -35,6 +35,7 @@
 #include "comm/key_engine.h"
 #include "comm/key_ports.h"
 #include "comm/lib_modules.h"
+#include "comm/listing_answer.h"
 #include "comm/ota_packet.h"
 #include "comm/param_block.h"
 #include "comm/piece_writer.h"
@@ -826,7 +827,7 @@ const std::vector<Row>& Rows() {
                      .family = CmdFamilyTspl,
                      .profile = "tspl",
                      .answer = "tspl_line:ZZZFILES",
-                     .deadline = [](const TimingProfile& t) { return t.TsplFileReplyWaitMs + t.ReadFirstByteMs; },
+                     .deadline = [](const TimingProfile& t) { return ListingBoundMs(t, t.TsplFileReplyWaitMs); },
                      .shortIsWhole = "the missing byte is the LF after the CR that ends the list",
                      .prepare =
                          [](Cell& c) {

@@ -124,8 +124,7 @@ void TForm29::InitLanguage() {
 }
 
 void TForm29::Ask(const std::vector<uint8_t>& request, std::string& answer) {
-    DrainPrinterInput(ctx_);
-    SendBytesReadText(ctx_, request, ctx_.Timing.EscNvReplyWaitMs, answer);
+    answer = EscNvAsk(ctx_, request, ctx_.Timing.EscNvReplyWaitMs);
 }
 
 void TForm29::AnswerUnreadable() { ShowErrorBox(ctx_, LangText(ctx_, "FormDLF_ErrNvAnswer")); }
@@ -158,12 +157,7 @@ void TForm29::SetButtonText(bool stop) {
     SetControlCaption(btnDLFile, stop ? msgCC_ : msgDL_);
 }
 
-StoredGraphicsWindow::Listing TForm29::ReadKeyCodes() {
-    std::string answer;
-    Ask(EscNvKeyListRequest(), answer);
-    if (answer.find('@') == std::string::npos) return std::nullopt;
-    return EscNvKeyCodesOf(answer);
-}
+StoredGraphicsWindow::Listing TForm29::ReadKeyCodes() { return ReadEscNvKeyCodes(ctx_, ctx_.Timing.EscNvReplyWaitMs); }
 
 void TForm29::ShowKeyCodes(const std::vector<std::string>& codes) {
     itemList->clear();

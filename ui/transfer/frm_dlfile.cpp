@@ -16,6 +16,7 @@
 
 #include "comm/download_block.h"
 #include "comm/lib_modules.h"
+#include "comm/listing_answer.h"
 #include "comm/mono_bitmap.h"
 #include "comm/printer_cmd.h"
 #include "comm/safe_command_name.h"
@@ -44,6 +45,11 @@ constexpr int kMaxNameLength = 18;     // a name of this many characters or more
 constexpr int kMaxDplNameLength = 20;  // DPL: the same from 20 characters on, with "16" in the text
 
 std::string Str(std::string_view v) { return std::string(v); }
+
+// The TSPL file listing read whole; nullopt when none came.
+std::optional<std::string> ReadTsplFileListing(Context& ctx, int waitMs) {
+    return SendLineReadListing(ctx, Str(PCmdTsplFileList), TsplFileListingEnd(), waitMs);
+}
 
 std::vector<StoredObjectEntry> FlashEntries(const std::vector<std::string>& names) {
     std::vector<StoredObjectEntry> out;
@@ -394,14 +400,17 @@ ItemListing TfrmDLFile::ReadPictureListing() {
         case FileLanguage::V1:
             return std::nullopt;
         case FileLanguage::Tspl:
-            SendLineReadBytes(ctx_, "~!F", ctx_.Timing.FileListReplyWaitMs, reply);
-            if (reply.empty()) return std::nullopt;
-            namesOnly(TsplPictureNamesOfListing(reply));
+            if (const auto listing = ReadTsplFileListing(ctx_, ctx_.Timing.FileListReplyWaitMs))
+                namesOnly(TsplPictureNamesOfListing(*listing));
+            else
+                return std::nullopt;
             break;
         case FileLanguage::Dpl:
-            SendLineReadBytes(ctx_, DplListPictures(dpl_), ctx_.Timing.FileListReplyWaitMs, reply);
-            if (reply.empty()) return std::nullopt;
-            namesOnly(DplPictureNamesOfListing(reply, dpl_.terminator));
+            if (const auto listing =
+                    SendLineReadListing(ctx_, DplListPictures(dpl_), DplListingEnd(dpl_), ctx_.Timing.FileListReplyWaitMs))
+                namesOnly(DplPictureNamesOfListing(*listing, dpl_.terminator));
+            else
+                return std::nullopt;
             break;
         case FileLanguage::Zpl: {
             std::optional<std::vector<ListedItem>> graphics = ReadZplGraphics(ctx_, ctx_.Timing.FileListReplyWaitMs, true);
@@ -547,10 +556,9 @@ void TfrmDLFile::DoActive_Bitmap(QPushButton* sender) {
 
 bool TfrmDLFile::ReadTemplates() {
     if (TemplateLanguage() == FileLanguage::Tspl) {
-        std::string reply;
-        SendLineReadBytes(ctx_, "~!F", ctx_.Timing.GetValPauseMs, reply);
-        if (reply.empty()) return false;
-        templates_->Fill(ctx_, ComboBox1, FlashEntries(TsplTemplateNamesOfListing(reply)));
+        const std::optional<std::string> listing = ReadTsplFileListing(ctx_, ctx_.Timing.GetValPauseMs);
+        if (!listing) return false;
+        templates_->Fill(ctx_, ComboBox1, FlashEntries(TsplTemplateNamesOfListing(*listing)));
         return true;
     }
     const std::optional<std::vector<StoredObjectEntry>> listed = ReadStoredObjects(ctx_, Str(PCmdObj_labels));
@@ -607,13 +615,15 @@ bool TfrmDLFile::ReadAutoTemplates() {
     std::string reply, line;
     // A listing that does not come keeps the row as it was: nothing came is not nothing stored.
     if (TemplateLanguage() == FileLanguage::Tspl) {
-        SendLineReadBytes(ctx_, "~!F", ctx_.Timing.GetValPauseMs, reply);
-        if (reply.empty()) return false;
+        const std::optional<std::string> listing = ReadTsplFileListing(ctx_, ctx_.Timing.GetValPauseMs);
+        if (!listing) return false;
+        reply = *listing;
         autoNames_ = TsplTemplateNamesOfListing(reply);
         line = TsplAutoTemplateLine(reply);
     } else {
-        if (!GetValBytesReply(ctx_, Str(PCmdObj_autoform), reply)) return false;
-        lastAutoReply_ = reply;
+        const std::optional<std::string> listed = ReadStoredObjectListing(ctx_, Str(PCmdObj_autoform));
+        if (!listed) return false;
+        reply = lastAutoReply_ = *listed;
         for (const StoredObjectEntry& e : AutoEntries()) line += (line.empty() ? "" : ",") + e.Name;
     }
     lsbAutoTmp->clear();
