@@ -52,7 +52,7 @@ struct StoredObjectEntry {
 // one too) is kept whole, HasStore false.
 std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply);
 // Drops what is pending, sends getval <kind> and reads the list whole: its bytes up to its end
-// byte (00) within ListingBoundMs of Timing.GetValPauseMs and ListingMaxBytes (comm/
+// byte (00) within ListingBoundMs of Timing.GetValPauseMs and WholeAnswerMaxBytes (comm/
 // listing_answer.h), however it is cut. nullopt when no whole list came (nothing, or a list
 // without its end), which is never an empty store; an empty list is answered with its end byte
 // alone.

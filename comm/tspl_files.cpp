@@ -131,9 +131,9 @@ int TsplListFiles(Context& ctx, int storage, TsplFileListing& listing) {
     io.read = [&ctx](uint8_t* buffer, int size, int& count) { return TsplReadData(ctx, buffer, size, count); };
     io.wait = [&ctx](int ms) { return ModuleWaitReply(ctx, PrtLibFamily::Tspl, ms); };
     io.drain = [&ctx] { TsplDrainInput(ctx); };
-    io.now = ListingTicks;
+    io.now = PortTicks;
     const int bound = ListingBoundMs(ctx.Timing, ctx.Timing.TsplFileReplyWaitMs);
-    const WholeAnswer answer = ReadListingAnswer(io, TsplListingEnd(), bound, [&ctx] { return ExchangeStopped(ctx); });
+    const WholeAnswer answer = ReadWholeAnswer(io, TsplListingEnd(), bound, [&ctx] { return ExchangeStopped(ctx); });
     // A listing that did not come, or came without its line's end, has ended false.
     if (answer.whole) listing = ParseTsplFileListing(answer.bytes);
     return answer.code;

@@ -94,7 +94,7 @@ void TsplDrainInput(Context& ctx);
 AnswerEnd TsplListingEnd();
 // Drops what is pending, writes the storage's listing command and reads the answer whole
 // (comm/listing_answer.h: its line's end within ListingBoundMs of Timing.TsplFileReplyWaitMs and
-// ListingMaxBytes, however it is cut); parsed as ParseTsplFileListing. The result of the write
+// WholeAnswerMaxBytes, however it is cut); parsed as ParseTsplFileListing. The result of the write
 // when it failed, else of the last read. A listing that did not come, or did not end, has ended
 // false.
 int TsplListFiles(Context& ctx, int storage, TsplFileListing& listing);

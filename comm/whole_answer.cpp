@@ -45,8 +45,9 @@ WholeAnswer ReadWholeAnswer(const ReplyReader& io, const AnswerEnd& end, int bou
         got = std::clamp(got, 0, WholeAnswerReadSize);
         answer.bytes.insert(answer.bytes.end(), piece.begin(), piece.begin() + got);
         answer.anyByte = answer.anyByte || got > 0;
-        length = end ? std::min(end(answer.bytes), answer.bytes.size()) : 0;
-        if (got == 0 || answer.code == prtcode::ReadError) break;
+        const std::span<const uint8_t> held(answer.bytes.data(), std::min(answer.bytes.size(), WholeAnswerMaxBytes));
+        length = end ? std::min(end(held), held.size()) : 0;
+        if (got == 0 || answer.code == prtcode::ReadError || (length == 0 && held.size() >= WholeAnswerMaxBytes)) break;
     }
     if (length == 0) return answer;
     answer.whole = true;
@@ -68,20 +69,20 @@ WholeAnswer ReadWholeAnswer(Context& ctx, const AnswerEnd& end, int boundMs) {
     // The bound is the port's own time, as the deadlines of its waits are: a printer that never
     // stops sending ends it whatever clock the context keeps.
     ReplyReader io = DispatcherReplyIo(ctx);
-    io.now = [] {
-        using namespace std::chrono;
-        return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    };
+    io.now = PortTicks;
     WholeAnswer answer = ReadWholeAnswer(io, end, boundMs, [&ctx] { return ExchangeStopped(ctx); });
     ctx.LastResult = answer.code;
     return answer;
 }
 
-WholeAnswer SendLineReadWhole(Context& ctx, const std::string& lineBytes, const AnswerEnd& end, int boundMs) {
+uint32_t PortTicks() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+WholeAnswer SendReadWhole(Context& ctx, const std::vector<uint8_t>& request, const AnswerEnd& end, int boundMs) {
     DropPending(ctx);
-    std::vector<uint8_t> line(lineBytes.begin(), lineBytes.end());
-    line.insert(line.end(), PCmdCrLf.begin(), PCmdCrLf.end());
-    ctx.LastResult = PrtWriteData(ctx, line);
+    ctx.LastResult = PrtWriteData(ctx, request);
     if (ctx.LastResult != 0) {
         WholeAnswer none;
         none.code = -1;

@@ -35,17 +35,24 @@ struct WholeAnswer {
     bool whole = false;          // its end came within the bound
     bool anyByte = false;        // any byte came
     // The last read's code (0, or the library's: ReadTimeout when nothing came); -1 when the
-    // request was not written (SendLineReadWhole: nothing read).
+    // request was not written (SendReadWhole: nothing read).
     int code = 0;
 };
 
 // The bytes per read: an answer longer than this comes in several reads.
 inline constexpr int WholeAnswerReadSize = 512;
+// The most an answer may hold (a listing of a full store is far less): a printer that sends more
+// without the answer's end is read no further, and that is no answer.
+inline constexpr size_t WholeAnswerMaxBytes = 64 * 1024;
+
+// The port's own time in milliseconds (the steady clock the deadlines of its waits keep): a bound
+// kept in it ends a read from a printer that never stops sending, whatever clock the context keeps.
+uint32_t PortTicks();
 
 // Reads through io until end says the answer is whole or boundMs (from the call) are up; stopped
 // (when set) is looked at between the reads and ends the read at once. A read that fails, or
-// that brings nothing though input was pending, ends it too. An exception inside a read counts
-// as no byte.
+// that brings nothing though input was pending, ends it too, and so do WholeAnswerMaxBytes without
+// the end (no whole answer). An exception inside a read counts as no byte.
 WholeAnswer ReadWholeAnswer(const ReplyReader& io, const AnswerEnd& end, int boundMs,
                             const std::function<bool()>& stopped = {});
 
@@ -59,7 +66,7 @@ ReplyReader DispatcherReplyIo(Context& ctx);
 // read's code.
 WholeAnswer ReadWholeAnswer(Context& ctx, const AnswerEnd& end, int boundMs);
 
-// Drops what is pending, writes the line's bytes as they are and CR LF, then reads the whole
-// answer within boundMs (from the write). LastResult := the write's code, then the read's. A
-// write that fails reads nothing (code -1).
-WholeAnswer SendLineReadWhole(Context& ctx, const std::string& lineBytes, const AnswerEnd& end, int boundMs);
+// Drops what is pending, writes the request's bytes as they are, then reads the whole answer
+// within boundMs (from the write). LastResult := the write's code, then the read's. A write that
+// fails reads nothing (code -1).
+WholeAnswer SendReadWhole(Context& ctx, const std::vector<uint8_t>& request, const AnswerEnd& end, int boundMs);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/listing_answer.h"
 #include "comm/safe_command_name.h"
 #include "core/config_reader.h"
 #include "core/context.h"
@@ -87,10 +88,10 @@ std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, boo
 
 AnswerEnd ZplListingEnd() { return AnswerEndingWith({0x03, '\r', '\n'}); }
 
-std::optional<std::vector<ZplListedGraphic>> ReadZplGraphics(Context& ctx, int boundMs, bool ignoreCase) {
-    const WholeAnswer answer = SendLineReadWhole(ctx, ZplListGraphicsRequest(), ZplListingEnd(), boundMs);
-    if (!answer.whole) return std::nullopt;
-    return ZplGraphicsOfListing(std::string(answer.bytes.begin(), answer.bytes.end()), ignoreCase);
+std::optional<std::vector<ZplListedGraphic>> ReadZplGraphics(Context& ctx, int waitMs, bool ignoreCase) {
+    const std::optional<std::string> listing = SendLineReadListing(ctx, ZplListGraphicsRequest(), ZplListingEnd(), waitMs);
+    if (!listing) return std::nullopt;
+    return ZplGraphicsOfListing(*listing, ignoreCase);
 }
 
 size_t ZplPieceCount(size_t length) { return (length + ZplPieceSize - 1) / ZplPieceSize; }

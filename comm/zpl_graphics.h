@@ -62,10 +62,11 @@ std::vector<ZplListedGraphic> ZplGraphicsOfListing(const std::string& answer, bo
 // The listing answer is whole with its closing ETX line (ETX CR LF).
 AnswerEnd ZplListingEnd();
 // The listing request on the dispatcher's port, what is pending dropped first, and its answer read
-// whole (comm/whole_answer.h) within boundMs: the graphics it lists (ZplGraphicsOfListing). nullopt
-// when no whole listing came (nothing, an answer whose ETX line did not come within the bound, a
-// stop of the exchange): a listing cut short is no listing, never an empty store.
-std::optional<std::vector<ZplListedGraphic>> ReadZplGraphics(Context& ctx, int boundMs, bool ignoreCase);
+// whole as every listing is (comm/listing_answer.h, the printer beginning to answer within
+// waitMs): the graphics it lists (ZplGraphicsOfListing). nullopt when no whole listing came
+// (nothing, an answer whose ETX line did not come within the bound, a stop of the exchange): a
+// listing cut short is no listing, never an empty store.
+std::optional<std::vector<ZplListedGraphic>> ReadZplGraphics(Context& ctx, int waitMs, bool ignoreCase);
 
 // Pieces of ZplPieceSize for a command of length bytes (rounded up).
 size_t ZplPieceCount(size_t length);

@@ -145,7 +145,7 @@ TEST_P(ListingReads, WhatComesAfterTheListingIsNoPartOfTheNextOne) {
 // for next is the printer's own, nothing of the cut one joined to it.
 TEST_P(ListingReads, AListingWithoutItsEndIsNoListing) {
     printer_sim::Fault flood;
-    flood.replaceReply = Bytes(ListingMaxBytes + 4096, 'A');
+    flood.replaceReply = Bytes(WholeAnswerMaxBytes + 4096, 'A');
     for (const auto& [what, fault] : {std::pair{"cut short", printer_sim::Fault::Short(2)},
                                       std::pair{"cut short, in pieces", printer_sim::Fault::Split({2}, 50)},
                                       std::pair{"more than a listing holds", flood}}) {
