@@ -216,6 +216,72 @@ TEST(KeyFrame, TheLookForAnotherAnswerWaitsOnlyThePausesBetweenTries) {
     }
 }
 
+// A line on a clock of its own: each piece comes at its time; a wait ends when one has come, or
+// after its whole time.
+struct TimedLine {
+    std::vector<std::pair<uint32_t, Bytes>> arrivals;  // (time, bytes), in order
+    size_t next = 0;
+    uint32_t now = 0;
+    Bytes pending;
+    std::vector<int> waits;
+    ReplyReader Reader() {
+        ReplyReader io;
+        io.wait = [this](int ms) {
+            waits.push_back(ms);
+            if (pending.empty() && next < arrivals.size() && arrivals[next].first <= now + static_cast<uint32_t>(ms)) {
+                now = std::max(now, arrivals[next].first);
+                pending = arrivals[next++].second;
+            } else if (pending.empty()) {
+                now += static_cast<uint32_t>(ms);
+            }
+            return !pending.empty();
+        };
+        io.read = [this](uint8_t* buffer, int size, int& got) {
+            got = std::min<int>(size, static_cast<int>(pending.size()));
+            std::copy_n(pending.begin(), got, buffer);
+            pending.erase(pending.begin(), pending.begin() + got);
+            return got > 0 ? prtcode::Ok : prtcode::ReadTimeout;
+        };
+        io.drain = [this] { pending.clear(); };
+        io.now = [this] { return now; };
+        return io;
+    }
+};
+
+// The acknowledgement read of key 203 (CB 00, then the status) behind the answer of another key
+// (D7 00 00, a late answer of key 215): looking for the key's answer, the bytes in front of it do
+// not shorten its first-byte deadline; looking for what is pending, nothing is waited for and what
+// comes later is left.
+TEST(KeyFrame, BytesInFrontOfAnAnswerKeepItsDeadlineAndAPendingLookWaitsNothing) {
+    TimingProfile timing;
+    const int pause = timing.CollectRetryPauseMs, first = timing.ReadFirstByteMs;
+    const Bytes other = {0xD7, 0x00, 0x00}, mine = {0xCB, 0x00, 0x00};
+    struct Case {
+        const char* name;
+        AckLook look;
+        std::vector<std::pair<uint32_t, Bytes>> arrivals;
+        KeyAckAnswer answer;
+        std::vector<int> waits;
+    };
+    const Case cases[] = {
+        {"the answer behind another key's, within the deadline", AckLook::Answer, {{300, other}, {700, mine}},
+         KeyAckAnswer::Accepted, {first, first - 300, 0}},
+        {"another key's answer and nothing after it", AckLook::Answer, {{300, other}},
+         KeyAckAnswer::Missing, {first, first - 300, pause, pause, pause, 0}},
+        {"the answer alone", AckLook::Answer, {{700, mine}}, KeyAckAnswer::Accepted, {first, 0}},
+        {"pending: there", AckLook::Pending, {{0, mine}}, KeyAckAnswer::Accepted, {0, 0}},
+        {"pending: coming later", AckLook::Pending, {{10, mine}}, KeyAckAnswer::Missing, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimedLine line;
+        line.arrivals = c.arrivals;
+        uint8_t status = 0x77;
+        EXPECT_EQ(CollectKeyAck(203, line.Reader(), timing, status, c.look), c.answer);
+        EXPECT_EQ(line.waits, c.waits);
+    }
+}
+
 // The tries end when the time budget is spent, even when each wait ends early.
 TEST(KeyFrame, CollectingReadKeepsToItsBudget) {
     uint32_t clock = 0;
