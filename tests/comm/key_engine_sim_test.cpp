@@ -85,6 +85,20 @@ protected:
         return taken;
     }
 
+    // The write of every item with the value, the rules' second acknowledgement on, through the
+    // printer connection (which 0) or the key command module.
+    KeyWriteResult WriteWithSecondAck(int which, const std::vector<KeyItem>& items, int64_t value) {
+        DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+        CmdKeyPort viaModule(ctx, 1, 1);
+        IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+        std::vector<KeyWriteStep> steps;
+        for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{value, {}, {}}});
+        KeyWriteRules rules;
+        rules.SecondAck = true;
+        rules.PauseMs = 0;
+        return RunKeyWrite(port, steps, rules);
+    }
+
     std::unique_ptr<printer_sim::PrinterSim> sim = MakeTcpOnlySim("esc");
     TestContext t;
     Context& ctx = t.ctx;
@@ -505,15 +519,7 @@ TEST_P(KeyEngineSimTest, ASecondAnswerOrNoneChangesNothing) {
                 twice.splitGapMs = ctx.Timing.CollectRetryPauseMs / 2;
                 if (second != Second::None) sim->SetFault("setkey:" + std::to_string(k.Id), twice);
             }
-            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
-            CmdKeyPort viaModule(ctx, 1, 1);
-            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
-            std::vector<KeyWriteStep> steps;
-            for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{4 + which, {}, {}}});
-            KeyWriteRules rules;
-            rules.SecondAck = true;
-            rules.PauseMs = 0;
-            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            const KeyWriteResult r = WriteWithSecondAck(which, items, 4 + which);
             EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
             const auto [setkeys, texts] = SetKeysAndTexts();
             EXPECT_EQ(setkeys, items.size());
@@ -582,15 +588,7 @@ TEST_P(KeyEngineSimTest, ALateOrMissingSecondAnswerIsNoOtherKeysAnswer) {
                 sim->SetFault("setkey:" + std::to_string(id), twice);
             }
             if (c.missing) sim->SetFault("setkey:" + std::to_string(c.missing), Fault::Delay(beyondRead));
-            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
-            CmdKeyPort viaModule(ctx, 1, 1);
-            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
-            std::vector<KeyWriteStep> steps;
-            for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{6 + which, {}, {}}});
-            KeyWriteRules rules;
-            rules.SecondAck = true;
-            rules.PauseMs = 0;
-            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            const KeyWriteResult r = WriteWithSecondAck(which, items, 6 + which);
             EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
             std::vector<Bytes> setkeys, texts;
             for (const LogEntry& e : Commands()) {
