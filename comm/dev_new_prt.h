@@ -131,9 +131,9 @@ public:
     bool SetKeyBytesAck(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes);
     // The answer of a key just written, as the acknowledged writes read it: the pause, then 3 bytes;
     // a longer answer is drained and is none. With leaveWhatFollows (a second answer of the key may
-    // follow it, for ReadKeyAck to read) the pause, then the collecting read (CollectKeyAck), which
-    // reads past what is no answer of the key (a late answer of an earlier key) and ends at the
-    // key's first whole answer.
+    // follow it, for ReadKeyAck to read) the collecting read (CollectKeyAck, its first try the
+    // first-byte deadline), which reads past what is no answer of the key (a late answer of an
+    // earlier key) and ends at the key's first whole answer.
     KeyAckAnswer ReadSetKeyAnswer(uint16_t keyId, bool leaveWhatFollows);
     // A KeyAck for keyId by the collecting read (CollectKeyAck of comm/key_frame.h: looking for the
     // key's answer its first try waits a first-byte deadline, for another answer only the retry

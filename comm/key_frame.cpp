@@ -465,13 +465,13 @@ bool TDevNewPrt::SetKeyAcked(uint8_t area, uint16_t keyId, std::span<const uint8
 }
 
 KeyAckAnswer TDevNewPrt::ReadSetKeyAnswer(uint16_t keyId, bool leaveWhatFollows) {
-    WaitReply(ctx_.Timing.KeyAckWaitMs);
     uint8_t status = 0;
-    if (leaveWhatFollows) {
+    if (leaveWhatFollows) {  // its first try waits a first-byte deadline
         KeyAckRead how;
         how.LeaveWhatFollows = true;
         return CollectKeyAck(keyId, ReplyIo(), ctx_.Timing, status, how);
     }
+    WaitReply(ctx_.Timing.KeyAckWaitMs);
     uint8_t ack[KeyAckSize] = {0, 0, 0};
     const bool answered = ReadExactly(ack, static_cast<int>(KeyAckSize));
     if (answered && CheckKeyAck(ack, keyId, status)) return KeyAckAnswer::Accepted;
