@@ -246,13 +246,16 @@ void KeyDrainInput(Context& ctx, int protocolKind, int& ok, bool openClose) {
 }
 
 bool ReadKeyAckStatus(Context& ctx, int protocolKind, int& ok, bool openClose, uint16_t keyId, uint8_t,
-                      int& status, AckLook look) {
+                      int& status, AckLook look, int* answers) {
     if (protocolKind != KeyProtoDo) return false;
     ok = 0;
     bool accepted = false;
     WithOpenCloseFlag(ctx, openClose, [&] {
         uint8_t found = 0;
-        const KeyAckAnswer answer = CollectKeyAck(keyId, DispatcherReplyIo(ctx), ctx.Timing, found, look);
+        KeyAckRead how;
+        how.Look = look;
+        const KeyAckAnswer answer = CollectKeyAck(keyId, DispatcherReplyIo(ctx), ctx.Timing, found, how);
+        if (answers) *answers = how.Answers;
         if (answer != KeyAckAnswer::Missing) status = found;
         accepted = answer == KeyAckAnswer::Accepted;
     });

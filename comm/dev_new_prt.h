@@ -130,14 +130,18 @@ public:
     bool SetKeyTextAck(uint8_t area, uint16_t keyId, const std::string& text, bool lowerCase, int n);
     bool SetKeyBytesAck(uint8_t area, uint16_t keyId, std::span<const uint8_t> bytes);
     // The answer of a key just written, as the acknowledged writes read it: the pause, then 3 bytes;
-    // a longer answer is drained and is none, unless leaveWhatFollows (a second answer of the key
-    // may follow it, for ReadKeyAck to read).
+    // a longer answer is drained and is none. With leaveWhatFollows (a second answer of the key may
+    // follow it, for ReadKeyAck to read) the collecting read (CollectKeyAck, its first try the
+    // first-byte deadline), which reads past what is no answer of the key (a late answer of an
+    // earlier key) and ends at the key's first whole answer.
     KeyAckAnswer ReadSetKeyAnswer(uint16_t keyId, bool leaveWhatFollows);
     // A KeyAck for keyId by the collecting read (CollectKeyAck of comm/key_frame.h: looking for the
     // key's answer its first try waits a first-byte deadline, for another answer only the retry
-    // pauses); status := its status byte when the id matches, otherwise untouched. True when it
+    // pauses, for what is pending nothing); status := its status byte when the id matches,
+    // otherwise untouched; answers (may be null) := the key's whole answers it read. True when it
     // accepts.
-    bool ReadKeyAck(uint16_t keyId, uint8_t ignored, int& status, AckLook look = AckLook::Answer);
+    bool ReadKeyAck(uint16_t keyId, uint8_t ignored, int& status, AckLook look = AckLook::Answer,
+                    int* answers = nullptr);
     static bool IsAckStatusOk(int status);
     // The 19-character header texts (bytes 15 to 18 as placeholders) and the frame filler.
     void GetKeyHeaderText(std::string& text) const;

@@ -507,6 +507,11 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
             }
         return true;
     };
+    // What the session has seen of the rules' second acknowledgement: once one came, each key's look
+    // for it takes the retries; once a key's retries passed without one before any came, the printer
+    // sends none, and the later looks take only what is already there (a second answer that comes
+    // later is read past as no answer of the next key).
+    enum class Seconds { Unknown, Sent, None } seconds = Seconds::Unknown;
     bool drained = false;
     bool stopped = false;              // what ran after a step failed
     std::vector<uint16_t> setBetween;  // keys what ran after a step wrote itself
@@ -534,11 +539,14 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;
         const bool another = awaited && rules.SecondAck && item.SecondAck;
+        bool secondRead = false;
         if (item.Ack == KeyAckMode::Ignored || (item.Ack == KeyAckMode::Counted && rules.FinishOnFailure)) {
-            answer = port.WriteAnswer(item, step.Value);
+            answer = another ? port.WriteAnswerBeforeAnother(item, step.Value, secondRead)
+                             : port.WriteAnswer(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else if (item.Ack == KeyAckMode::Counted) {
-            answer = another ? port.WriteAckedBeforeAnother(item, step.Value) : port.WriteAcked(item, step.Value);
+            answer = another ? port.WriteAckedBeforeAnother(item, step.Value, secondRead)
+                             : port.WriteAcked(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else {
             ok = port.Write(item, step.Value, awaited);
@@ -549,7 +557,18 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         if (answer != KeyAckAnswer::Missing || (ok && awaited)) heard = true;
         // The second acknowledgement changes nothing once the key's answer came; where that did not
         // come, an accepting one is the key's answer, late.
-        if (another && port.ReadAnotherAck(item.Id, answer != KeyAckAnswer::Missing)) heard = confirmed = true;
+        const bool answered = answer != KeyAckAnswer::Missing;
+        if (another && answered && secondRead) {
+            seconds = Seconds::Sent;
+        } else if (another) {
+            const AckLook look = !answered                    ? AckLook::Answer
+                                 : seconds == Seconds::None ? AckLook::Pending
+                                                            : AckLook::Another;
+            const KeyAckAnswer second = port.ReadAnotherAck(item.Id, look);
+            if (second == KeyAckAnswer::Accepted) heard = confirmed = true;
+            if (answered && second != KeyAckAnswer::Missing) seconds = Seconds::Sent;
+            else if (look == AckLook::Another && seconds == Seconds::Unknown) seconds = Seconds::None;
+        }
         const bool refusedNow = answer == KeyAckAnswer::Refused;
         // Only a write that went out is a sending (an awaited one without an answer may have gone
         // out); a sending whose answer the port read has it.

@@ -285,19 +285,27 @@ public:
         return Write(item, value, false) ? ReadAckAnswer(item.Id) : KeyAckAnswer::Missing;
     }
     // A key after whose answer the printer may send a second one (the rules' second
-    // acknowledgement). WriteAckedBeforeAnother is WriteAcked, except that what follows the key's
-    // answer is left for the look after it instead of making the answer none (a port whose
-    // acknowledged write reads it as part of the answer: WriteAcked). ReadAnotherAck is that look:
-    // once the key's answer came (answered), the printer may send no other, and the look takes only
-    // the collecting read's retries; where it did not, the look is the key's own answer read late,
-    // with a read's first-byte deadline. True when it took an accepting answer of the key (a port
-    // that cannot look so reads as ReadAck).
-    virtual KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value) {
+    // acknowledgement). Bytes in front of the key's answer that are no answer of it (a late answer
+    // of an earlier key) are read past. WriteAckedBeforeAnother is WriteAcked, except that what follows the key's answer is left
+    // for the look after it instead of making the answer none (a port whose acknowledged write reads
+    // it as part of the answer: WriteAcked); WriteAnswerBeforeAnother is WriteAnswer. secondRead:
+    // the port read a second whole answer of the key together with the first (no look is needed).
+    // ReadAnotherAck is the look after it, as `look` says: once the key's answer came, the printer
+    // may send no other, and the look takes only the collecting read's retries (Another) or only
+    // what is already there (Pending); where it did not, the look is the key's own answer read late
+    // (Answer), with a read's first-byte deadline. Its answer: what it took of the key's (a port
+    // that cannot look so reads as ReadAckAnswer).
+    virtual KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) {
+        secondRead = false;
         return WriteAcked(item, value);
     }
-    virtual bool ReadAnotherAck(uint16_t keyId, bool answered) {
-        (void)answered;
-        return ReadAck(keyId);
+    virtual KeyAckAnswer WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) {
+        secondRead = false;
+        return WriteAnswer(item, value);
+    }
+    virtual KeyAckAnswer ReadAnotherAck(uint16_t keyId, AckLook look) {
+        (void)look;
+        return ReadAckAnswer(keyId);
     }
     // What the printer sent unasked (the answers of keys written without awaiting them): waits up
     // to the acknowledgement's pause for it to begin, drains it and hands back the bytes (a port
@@ -374,8 +382,10 @@ struct KeyWriteRules {
     bool Unlock = false;          // do "unlock_para" after opening (capability and factory mode)
     bool SecondAck = false;       // one more acknowledgement after each awaited write (RfidModelSelA 2):
                                   // it changes nothing once the key's answer came (then the look
-                                  // takes only the retries); where that is missing, an accepting
-                                  // one is the key's answer, late
+                                  // takes only the retries, and once a key's retries passed without
+                                  // one before any came in the session, only what is already
+                                  // there); where that is missing, an accepting one is the key's
+                                  // answer, late, with its whole wait
     bool Save = true;             // drain, do "save_param_zone"
     bool StatusAfterSave = false; // one status byte after saving (RfidModelSelB 2)
     bool SaveThenDrain = false;   // then do "save_param_zone" and drain (a model's own save, also

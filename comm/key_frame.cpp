@@ -138,6 +138,7 @@ bool CheckKeyAck(std::span<const uint8_t> answer, uint16_t keyId, uint8_t& statu
 }
 
 int CollectTryWaitMs(const TimingProfile& timing, int tries, AckLook look) {
+    if (look == AckLook::Pending) return 0;
     return tries == 0 && look == AckLook::Answer ? std::max(timing.ReadFirstByteMs, timing.CollectRetryPauseMs)
                                                  : timing.CollectRetryPauseMs;
 }
@@ -186,6 +187,13 @@ KeyAckAnswer FindKeyAck(std::span<const uint8_t> bytes, uint16_t keyId, uint8_t&
 
 KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status,
                            AckLook look) {
+    KeyAckRead how;
+    how.Look = look;
+    return CollectKeyAck(keyId, io, timing, status, how);
+}
+
+KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status,
+                           KeyAckRead& how) {
     const auto lo = static_cast<uint8_t>(keyId & 0xFF), hi = static_cast<uint8_t>(keyId >> 8);
     std::vector<uint8_t> bytes;
     uint8_t found = 0;
@@ -210,18 +218,32 @@ KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingPr
         return got;
     };
     const uint32_t start = io.now();
+    const int firstByteMs = CollectTryWaitMs(timing, 0, AckLook::Answer);
     for (int tries = 0; tries < CollectTries && !judged() && bytes.size() < KeyAckScanMax; ++tries) {
-        if (TickDiff(start, io.now()) >= static_cast<uint32_t>(std::max(timing.CollectBudgetMs, 0))) break;
-        if (io.wait(CollectTryWaitMs(timing, tries, look))) readSome(missing());
+        const uint32_t elapsed = TickDiff(start, io.now());
+        if (elapsed >= static_cast<uint32_t>(std::max(timing.CollectBudgetMs, 0))) break;
+        int ms = CollectTryWaitMs(timing, tries, how.Look);
+        // Bytes that begin no answer of the key (a late answer of an earlier key) came in front of
+        // it: the key's answer keeps the rest of its first-byte deadline.
+        if (how.Look == AckLook::Answer && !bytes.empty() && missing() == static_cast<int>(KeyAckSize) &&
+            elapsed < static_cast<uint32_t>(firstByteMs))
+            ms = std::max(ms, firstByteMs - static_cast<int>(elapsed));
+        if (io.wait(ms)) readSome(missing());
     }
     // What follows at once belongs to the judgement: a refusal behind an answer is still one.
-    while (!bytes.empty() && io.wait(0)) {
+    while (!how.LeaveWhatFollows && !bytes.empty() && io.wait(0)) {
         if (bytes.size() >= KeyAckScanMax) {
             io.drain();
             break;
         }
         if (readSome(1) == 0) break;
     }
+    how.Answers = 0;
+    for (size_t i = 0; i + KeyAckSize <= bytes.size(); ++i)
+        if (bytes[i] == lo && bytes[i + 1] == hi) {
+            ++how.Answers;
+            i += KeyAckSize - 1;
+        }
     return FindKeyAck(bytes, keyId, status);
 }
 
@@ -443,13 +465,15 @@ bool TDevNewPrt::SetKeyAcked(uint8_t area, uint16_t keyId, std::span<const uint8
 }
 
 KeyAckAnswer TDevNewPrt::ReadSetKeyAnswer(uint16_t keyId, bool leaveWhatFollows) {
+    uint8_t status = 0;
+    if (leaveWhatFollows) {  // its first try waits a first-byte deadline
+        KeyAckRead how;
+        how.LeaveWhatFollows = true;
+        return CollectKeyAck(keyId, ReplyIo(), ctx_.Timing, status, how);
+    }
     WaitReply(ctx_.Timing.KeyAckWaitMs);
     uint8_t ack[KeyAckSize] = {0, 0, 0};
-    uint8_t status = 0;
-    constexpr int size = static_cast<int>(KeyAckSize);
-    int got = 0;
-    const bool answered =
-        leaveWhatFollows ? Read(ack, size, got) == prtcode::Ok && got == size : ReadExactly(ack, size);
+    const bool answered = ReadExactly(ack, static_cast<int>(KeyAckSize));
     if (answered && CheckKeyAck(ack, keyId, status)) return KeyAckAnswer::Accepted;
     // An echo of the key with a status that is no acceptance is its refusal.
     if (answered && static_cast<uint16_t>(ack[0] | (ack[1] << 8)) == keyId) return KeyAckAnswer::Refused;
@@ -488,9 +512,12 @@ bool TDevNewPrt::SetKeyBytesAck(uint8_t area, uint16_t keyId, std::span<const ui
     }
 }
 
-bool TDevNewPrt::ReadKeyAck(uint16_t keyId, uint8_t, int& status, AckLook look) {
+bool TDevNewPrt::ReadKeyAck(uint16_t keyId, uint8_t, int& status, AckLook look, int* answers) {
     uint8_t found = 0;
-    const KeyAckAnswer answer = CollectKeyAck(keyId, ReplyIo(), ctx_.Timing, found, look);
+    KeyAckRead how;
+    how.Look = look;
+    const KeyAckAnswer answer = CollectKeyAck(keyId, ReplyIo(), ctx_.Timing, found, how);
+    if (answers) *answers = how.Answers;
     if (answer != KeyAckAnswer::Missing) status = found;
     return answer == KeyAckAnswer::Accepted;
 }

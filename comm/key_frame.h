@@ -104,12 +104,13 @@ struct ReplyReader {
 };
 inline constexpr int CollectTries = 5;
 // What an acknowledgement read looks for: a key's answer, or one more answer after the key's answer
-// came (a second acknowledgement, which the printer may not send).
-enum class AckLook { Answer, Another };
+// came (a second acknowledgement, which the printer may not send), waited for or (Pending) taken
+// only when it is already there.
+enum class AckLook { Answer, Another, Pending };
 // How long try number `tries` (from 0) of a collecting read waits for input: looking for an answer,
 // the first try a read's first-byte deadline (Timing.ReadFirstByteMs: a slow printer's answer that
 // begins late is a working printer's) and each later one Timing.CollectRetryPauseMs; looking for
-// another, every try the retry pause.
+// another, every try the retry pause; looking for what is pending, no try waits.
 int CollectTryWaitMs(const TimingProfile& timing, int tries, AckLook look = AckLook::Answer);
 
 // The collecting read of acknowledgements and status bytes: up to CollectTries tries, reading only
@@ -121,11 +122,21 @@ int CollectTryWaitMs(const TimingProfile& timing, int tries, AckLook look = AckL
 bool CollectReply(int expected, const ReplyReader& io, const TimingProfile& timing, std::vector<uint8_t>& bytes);
 
 // The acknowledgement read of a key write: the collecting read's tries, waits and budget, reading
-// on past bytes that start no answer for the key (a stray byte in front) until the key's answer
-// is in; what follows at once is read too (up to KeyAckScanMax bytes in all, the rest drained) and
-// judged with it (FindKeyAck). Read codes are ignored and an exception counts as no byte. Looking
-// for another answer, a printer that sends none costs only the tries' retry pauses.
+// on past bytes that start no answer for the key (a stray byte in front, a late answer of an
+// earlier key) until the key's answer is in; what follows at once is read too (up to KeyAckScanMax
+// bytes in all, the rest drained) and judged with it (FindKeyAck), unless the read leaves it in the
+// port for a look after the answer. Looking for the key's answer, bytes in front of it do not
+// shorten its wait: the tries after them wait what is left of the first-byte deadline. Read codes
+// are ignored and an exception counts as no byte. Looking for another answer, a printer that sends
+// none costs only the tries' retry pauses, and looking for what is pending nothing.
 inline constexpr size_t KeyAckScanMax = 64;
+struct KeyAckRead {
+    AckLook Look = AckLook::Answer;
+    bool LeaveWhatFollows = false;  // end at the key's first whole answer
+    int Answers = 0;                // out: the key's whole answers among the bytes read
+};
+KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status,
+                           KeyAckRead& how);
 KeyAckAnswer CollectKeyAck(uint16_t keyId, const ReplyReader& io, const TimingProfile& timing, uint8_t& status,
                            AckLook look = AckLook::Answer);
 

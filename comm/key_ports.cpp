@@ -38,6 +38,19 @@ bool TextValueBytes(const Context& ctx, const KeyItem& item, const KeyWireValue&
     return true;
 }
 
+// The write without acknowledgement, then its answer read on its own (read: the answer and the
+// key's whole answers it read); secondRead: a second answer of the key came with it.
+template <class Read>
+KeyAckAnswer WriteThenAnswer(IKeyPort& port, const KeyItem& item, const KeyWireValue& value, bool& secondRead,
+                             Read read) {
+    secondRead = false;
+    if (!port.Write(item, value, false)) return KeyAckAnswer::Missing;
+    int answers = 0;
+    const KeyAckAnswer answer = read(item.Id, answers);
+    secondRead = answer != KeyAckAnswer::Missing && answers >= 2;
+    return answer;
+}
+
 }  // namespace
 
 // ---- DevNewPrtKeyPort ----
@@ -166,21 +179,35 @@ bool DevNewPrtKeyPort::ReadAck(uint16_t keyId) {
     return dev_.ReadKeyAck(keyId, 0, status);
 }
 
-KeyAckAnswer DevNewPrtKeyPort::ReadAckAnswer(uint16_t keyId) {
+KeyAckAnswer DevNewPrtKeyPort::ReadAckLook(uint16_t keyId, AckLook look, int& answers) {
     int status = -1;  // set only when 3 bytes came echoing the key id
-    if (dev_.ReadKeyAck(keyId, 0, status)) return KeyAckAnswer::Accepted;
+    if (dev_.ReadKeyAck(keyId, 0, status, look, &answers)) return KeyAckAnswer::Accepted;
     return status < 0 ? KeyAckAnswer::Missing : KeyAckAnswer::Refused;
 }
 
-KeyAckAnswer DevNewPrtKeyPort::WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value) {
-    if (item.Wire == KeyWire::Text && item.Utf8) return WriteAcked(item, value);
+KeyAckAnswer DevNewPrtKeyPort::ReadAckAnswer(uint16_t keyId) {
+    int answers = 0;
+    return ReadAckLook(keyId, AckLook::Answer, answers);
+}
+
+KeyAckAnswer DevNewPrtKeyPort::WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value,
+                                                       bool& secondRead) {
+    // A UTF-8 text's acknowledgement is read on its own.
+    if (item.Wire == KeyWire::Text && item.Utf8) return WriteAnswerBeforeAnother(item, value, secondRead);
+    secondRead = false;
     if (!Write(item, value, false)) return KeyAckAnswer::Missing;
     return dev_.ReadSetKeyAnswer(item.Id, true);
 }
 
-bool DevNewPrtKeyPort::ReadAnotherAck(uint16_t keyId, bool answered) {
-    int status = 0;
-    return dev_.ReadKeyAck(keyId, 0, status, answered ? AckLook::Another : AckLook::Answer);
+KeyAckAnswer DevNewPrtKeyPort::WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& value,
+                                                        bool& secondRead) {
+    return WriteThenAnswer(*this, item, value, secondRead,
+                           [this](uint16_t id, int& answers) { return ReadAckLook(id, AckLook::Answer, answers); });
+}
+
+KeyAckAnswer DevNewPrtKeyPort::ReadAnotherAck(uint16_t keyId, AckLook look) {
+    int answers = 0;
+    return ReadAckLook(keyId, look, answers);
 }
 
 bool DevNewPrtKeyPort::ReadStatusByte() {
@@ -281,16 +308,30 @@ bool CmdKeyPort::ReadAck(uint16_t keyId) {
     return ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status);
 }
 
-bool CmdKeyPort::ReadAnotherAck(uint16_t keyId, bool answered) {
-    int ok = 0, status = 0;
-    return ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status,
-                            answered ? AckLook::Another : AckLook::Answer);
+KeyAckAnswer CmdKeyPort::ReadAckLook(uint16_t keyId, AckLook look, int& answers) {
+    int ok = 0, status = -1;  // set only when the answer echoes the key id
+    if (ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status, look, &answers)) return KeyAckAnswer::Accepted;
+    return status < 0 ? KeyAckAnswer::Missing : KeyAckAnswer::Refused;
 }
 
 KeyAckAnswer CmdKeyPort::ReadAckAnswer(uint16_t keyId) {
-    int ok = 0, status = -1;  // set only when the answer echoes the key id
-    if (ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status)) return KeyAckAnswer::Accepted;
-    return status < 0 ? KeyAckAnswer::Missing : KeyAckAnswer::Refused;
+    int answers = 0;
+    return ReadAckLook(keyId, AckLook::Answer, answers);
+}
+
+// The acknowledged write reads what follows the answer with it (WriteAcked), so both writes are one.
+KeyAckAnswer CmdKeyPort::WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) {
+    return WriteAnswerBeforeAnother(item, value, secondRead);
+}
+
+KeyAckAnswer CmdKeyPort::WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) {
+    return WriteThenAnswer(*this, item, value, secondRead,
+                           [this](uint16_t id, int& answers) { return ReadAckLook(id, AckLook::Answer, answers); });
+}
+
+KeyAckAnswer CmdKeyPort::ReadAnotherAck(uint16_t keyId, AckLook look) {
+    int answers = 0;
+    return ReadAckLook(keyId, look, answers);
 }
 
 bool CmdKeyPort::ReadStatusByte() {

@@ -33,8 +33,9 @@ public:
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override;
-    KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value) override;
-    bool ReadAnotherAck(uint16_t keyId, bool answered) override;
+    KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) override;
+    KeyAckAnswer WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) override;
+    KeyAckAnswer ReadAnotherAck(uint16_t keyId, AckLook look) override;
     bool ReadStatusByte() override;
     bool Do(const std::string& action) override;
     void Pause(int ms) override;
@@ -42,6 +43,8 @@ public:
 
 private:
     KeyReadResult ReadValue(const KeyItem& item);
+    // The acknowledgement read as the look says; answers: the key's whole answers it read.
+    KeyAckAnswer ReadAckLook(uint16_t keyId, AckLook look, int& answers);
     Context& ctx_;
     TDevNewPrt& dev_;
     uint8_t area_;
@@ -60,12 +63,15 @@ public:
     KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override;
     bool ReadAck(uint16_t keyId) override;
     KeyAckAnswer ReadAckAnswer(uint16_t keyId) override;
-    bool ReadAnotherAck(uint16_t keyId, bool answered) override;
+    KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) override;
+    KeyAckAnswer WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) override;
+    KeyAckAnswer ReadAnotherAck(uint16_t keyId, AckLook look) override;
     bool ReadStatusByte() override;
     bool Do(const std::string& action) override;
     void Pause(int ms) override;
 
 private:
+    KeyAckAnswer ReadAckLook(uint16_t keyId, AckLook look, int& answers);
     // A key's own area (KeyItem::Area) wins over the port's.
     uint8_t ReadArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_; }
     uint8_t WriteArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : writeArea_; }

@@ -85,6 +85,20 @@ protected:
         return taken;
     }
 
+    // The write of every item with the value, the rules' second acknowledgement on, through the
+    // printer connection (which 0) or the key command module.
+    KeyWriteResult WriteWithSecondAck(int which, const std::vector<KeyItem>& items, int64_t value) {
+        DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+        CmdKeyPort viaModule(ctx, 1, 1);
+        IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
+        std::vector<KeyWriteStep> steps;
+        for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{value, {}, {}}});
+        KeyWriteRules rules;
+        rules.SecondAck = true;
+        rules.PauseMs = 0;
+        return RunKeyWrite(port, steps, rules);
+    }
+
     std::unique_ptr<printer_sim::PrinterSim> sim = MakeTcpOnlySim("esc");
     TestContext t;
     Context& ctx = t.ctx;
@@ -505,20 +519,92 @@ TEST_P(KeyEngineSimTest, ASecondAnswerOrNoneChangesNothing) {
                 twice.splitGapMs = ctx.Timing.CollectRetryPauseMs / 2;
                 if (second != Second::None) sim->SetFault("setkey:" + std::to_string(k.Id), twice);
             }
-            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
-            CmdKeyPort viaModule(ctx, 1, 1);
-            IKeyPort& port = which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule;
-            std::vector<KeyWriteStep> steps;
-            for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{4 + which, {}, {}}});
-            KeyWriteRules rules;
-            rules.SecondAck = true;
-            rules.PauseMs = 0;
-            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            const KeyWriteResult r = WriteWithSecondAck(which, items, 4 + which);
             EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
             const auto [setkeys, texts] = SetKeysAndTexts();
             EXPECT_EQ(setkeys, items.size());
             EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
             for (const KeyItem& k : items) EXPECT_EQ(sim->Key(1, k.Id), KeyNumberBytes(KeyWire::U8, 4 + which)) << k.Id;
+            sim->ClearFaults();
+        }
+    }
+}
+
+// The second acknowledgement against printers that send it for some keys only, late or never, over
+// a session that stops waiting the retries once a key's retries passed without one: each is saved
+// as a printer sending one answer per key is, with the same setkey frames and the same status lines,
+// through both ports. A second answer that comes after the look's retries reaches the port while
+// the next key is asked (the printer answers one command at a time): it is no answer of that key.
+// A key whose answer does not come within its read but comes within the late look (its whole wait)
+// is confirmed, after keys whose retries passed.
+TEST_P(KeyEngineSimTest, ALateOrMissingSecondAnswerIsNoOtherKeysAnswer) {
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    ctx.Timing.ReadFirstByteMs = 1500;  // far from the late answers' times on a loaded machine
+    const int retries = CollectTries * ctx.Timing.CollectRetryPauseMs;
+    const int afterRetries = retries + 200;
+    // A read of the answer that brings nothing ends within the first-byte deadline and the retries.
+    const int beyondRead = ctx.Timing.ReadFirstByteMs + retries + 550;
+    std::vector<KeyItem> items;
+    for (const auto& [id, ack] : std::vector<std::pair<uint16_t, KeyAckMode>>{{203, KeyAckMode::Counted},
+                                                                              {215, KeyAckMode::Ignored},
+                                                                              {208, KeyAckMode::Counted},
+                                                                              {401, KeyAckMode::Counted},
+                                                                              {206, KeyAckMode::Counted}}) {
+        KeyItem k = key;
+        k.Id = id;
+        k.Control = "c" + std::to_string(id);
+        k.Ack = ack;
+        items.push_back(k);
+    }
+    auto answer = [](uint16_t id) { return Bytes{static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), 0x00}; };
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> late;    // keys whose second answer comes after the look's retries
+        std::vector<uint16_t> behind;  // keys whose second answer comes right behind the first
+        uint16_t missing = 0;          // a key whose only answer comes after its read's bound
+    };
+    const std::vector<Case> cases = {
+        {"one answer per key", {}, {}},
+        {"second answers after the retries for some keys", {215, 206}, {}},
+        {"second answers for the later keys only", {}, {208, 401, 206}},
+        {"the answer of a key missing, its late one coming", {}, {}, 215},
+    };
+    for (int which = 0; which < 2; ++which) {
+        std::vector<std::string> prompt;  // the status lines of the printer sending one answer per key
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection, " : "key command module, ") + c.what);
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            for (const uint16_t id : c.late) {
+                Fault twice;
+                twice.appendBytes = answer(id);
+                twice.splitSizes = {3};
+                twice.splitGapMs = afterRetries;
+                sim->SetFault("setkey:" + std::to_string(id), twice);
+            }
+            for (const uint16_t id : c.behind) {
+                Fault twice;
+                twice.appendBytes = answer(id);
+                sim->SetFault("setkey:" + std::to_string(id), twice);
+            }
+            if (c.missing) sim->SetFault("setkey:" + std::to_string(c.missing), Fault::Delay(beyondRead));
+            const KeyWriteResult r = WriteWithSecondAck(which, items, 6 + which);
+            EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
+            std::vector<Bytes> setkeys, texts;
+            for (const LogEntry& e : Commands()) {
+                EXPECT_NE(e.kind, CmdKind::Refused) << e.note;
+                (e.kind == CmdKind::SetKey ? setkeys : texts).push_back(e.raw);
+            }
+            std::vector<Bytes> frames;
+            for (const KeyItem& k : items) frames.push_back(ProtocolSetKeyFrame(1, k.Id, {static_cast<uint8_t>(6 + which)}));
+            EXPECT_EQ(setkeys, frames);
+            EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
+            for (const KeyItem& k : items) EXPECT_EQ(sim->Key(1, k.Id), (Bytes{static_cast<uint8_t>(6 + which)})) << k.Id;
+            if (prompt.empty()) {
+                prompt = r.StatusLines;
+            } else if (!c.missing) {
+                EXPECT_EQ(r.StatusLines, prompt);
+            }
             sim->ClearFaults();
         }
     }

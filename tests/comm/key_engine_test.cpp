@@ -380,10 +380,10 @@ struct AnsweringPort : FakePort {
 TEST(KeyWriteSession, ASecondAcknowledgementConfirmsAKeyWhoseAnswerIsMissing) {
     struct SecondLookPort : AnsweringPort {
         std::map<int, bool> another;  // what the look after the key's answer takes (missing: nothing)
-        bool ReadAnotherAck(uint16_t id, bool answered) override {
-            calls.push_back("another " + std::to_string(id) + (answered ? "" : " late"));
+        KeyAckAnswer ReadAnotherAck(uint16_t id, AckLook look) override {
+            calls.push_back("another " + std::to_string(id) + (look == AckLook::Answer ? " late" : ""));
             auto it = another.find(id);
-            return it != another.end() && it->second;
+            return it != another.end() && it->second ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
         }
     };
     KeyItem cp = U8(301), density = U8(203, KeyAckMode::Ignored, false);
@@ -423,8 +423,9 @@ TEST(KeyWriteSession, ASecondAcknowledgementConfirmsAKeyWhoseAnswerIsMissing) {
     }
     // Awaiting the answer without finishing on a failure: what follows it is left for the look.
     struct LeavingPort : SecondLookPort {
-        KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& v) override {
+        KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& v, bool& secondRead) override {
             calls.push_back("set " + std::to_string(item.Id) + "=" + KeyValueTraceText(item, v) + " ack, leaving");
+            secondRead = false;
             return KeyAckAnswer::Accepted;
         }
     } port;
@@ -434,6 +435,84 @@ TEST(KeyWriteSession, ASecondAcknowledgementConfirmsAKeyWhoseAnswerIsMissing) {
     rules.Save = rules.Reset = false;
     EXPECT_TRUE(RunKeyWrite(port, Steps({&cp}), rules).ok());
     EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "set 301=1 ack, leaving", "another 301", "close"}));
+}
+
+// The looks for the second acknowledgement over one session: each key's look waits the retries
+// until one key's retries passed with none; from then on (no second answer having come) the looks
+// take only what is already there; once a second answer came (taken by a look, or read with the
+// key's answer, when no look follows) every later look waits the retries again. A key whose answer
+// is missing is looked for with its whole wait whatever came before, and an accepting late answer
+// confirms it. What the session saves is the same in every row.
+TEST(KeyWriteSession, TheLooksForASecondAnswerFollowWhatThePrinterSent) {
+    struct Printer : FakePort {
+        std::set<int> missing;     // keys whose answer does not come in time
+        std::set<int> withFirst;   // keys whose second answer the answer's read takes with it
+        std::set<int> second;      // keys whose second answer a look takes
+        bool Write(const KeyItem& item, const KeyWireValue& v, bool ack) override {
+            return FakePort::Write(item, v, ack) && ack;  // 138's answer comes in time
+        }
+        KeyAckAnswer Answer(const KeyItem& item, const KeyWireValue& v, bool& secondRead, const char* how) {
+            calls.push_back("set " + std::to_string(item.Id) + "=" + KeyValueTraceText(item, v) + how);
+            secondRead = withFirst.count(item.Id) > 0;
+            return missing.count(item.Id) ? KeyAckAnswer::Missing : KeyAckAnswer::Accepted;
+        }
+        KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& v, bool& secondRead) override {
+            return Answer(item, v, secondRead, " ack");
+        }
+        KeyAckAnswer WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& v, bool& secondRead) override {
+            return Answer(item, v, secondRead, " answer");
+        }
+        KeyAckAnswer ReadAnotherAck(uint16_t id, AckLook look) override {
+            const char* how = look == AckLook::Answer ? " late" : look == AckLook::Pending ? " pending" : " retries";
+            calls.push_back("another " + std::to_string(id) + how);
+            return second.count(id) ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
+        }
+    };
+    // The order of the session: 138 (no second answer), 106, 104, 403, 208; 106 and 403 are keys
+    // whose missing answer fails nothing where a late one comes.
+    KeyItem e = U8(138, KeyAckMode::Counted, false), b = U8(106, KeyAckMode::Ignored), a = U8(104),
+            c = U8(403, KeyAckMode::Ignored), d = U8(208);
+    struct Case {
+        const char* what;
+        std::set<int> missing, withFirst, second;
+        std::vector<std::string> looks;
+    };
+    const std::vector<Case> cases = {
+        {"one answer per key", {}, {}, {},
+         {"another 106 retries", "another 104 pending", "another 403 pending", "another 208 pending"}},
+        {"a second for every key", {}, {}, {106, 104, 403, 208},
+         {"another 106 retries", "another 104 retries", "another 403 retries", "another 208 retries"}},
+        {"a second for the later keys only", {}, {}, {104, 403, 208},
+         {"another 106 retries", "another 104 pending", "another 403 retries", "another 208 retries"}},
+        {"a second read with the answer", {}, {403}, {},
+         {"another 106 retries", "another 104 pending", "another 208 retries"}},
+        {"a second read with the first key's answer", {}, {106}, {},
+         {"another 104 retries", "another 403 retries", "another 208 retries"}},
+        {"a missing answer confirmed late", {403}, {}, {403},
+         {"another 106 retries", "another 104 pending", "another 403 late", "another 208 pending"}},
+        {"a missing answer before any look", {106}, {}, {106},
+         {"another 106 late", "another 104 retries", "another 403 pending", "another 208 pending"}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        Printer port;
+        port.missing = tc.missing;
+        port.withFirst = tc.withFirst;
+        port.second = tc.second;
+        KeyWriteRules rules;
+        rules.SecondAck = true;
+        rules.PauseMs = 0;
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&e, &b, &a, &c, &d}), rules);
+        EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
+        std::vector<std::string> looks, writes;
+        for (const std::string& call : port.calls)
+            (call.rfind("another ", 0) == 0 ? looks : writes).push_back(call);
+        EXPECT_EQ(looks, tc.looks);
+        EXPECT_EQ(writes, (std::vector<std::string>{"open", "set 138=38 ack", "set 106=6 answer", "set 104=4 ack",
+                                                    "set 403=3 answer", "set 208=8 ack", "drain",
+                                                    "do \"save_param_zone\"", "drain", "do \"reset_printer\"",
+                                                    "close"}));
+    }
 }
 
 TEST(KeyWriteSession, AcknowledgementsReadAfterAPlainWrite) {

@@ -184,35 +184,66 @@ TEST(KeyFrame, CollectingReadTakesExactlyTheAnswerWithinItsTries) {
     }
 }
 
+// A line on a clock of its own: each piece comes at its time; a wait ends when one has come, or
+// after its whole time.
+struct TimedLine : ScriptedLine {
+    std::vector<std::pair<uint32_t, Bytes>> timed;  // (time, bytes), in order
+    uint32_t now = 0;
+    ReplyReader Reader() {
+        ReplyReader io = ScriptedLine::Reader();
+        io.wait = [this](int ms) {
+            waits.push_back(ms);
+            if (pending.empty() && next < timed.size() && timed[next].first <= now + static_cast<uint32_t>(ms)) {
+                now = std::max(now, timed[next].first);
+                pending = timed[next++].second;
+            } else if (pending.empty()) {
+                now += static_cast<uint32_t>(ms);
+            }
+            return !pending.empty();
+        };
+        io.now = [this] { return now; };
+        return io;
+    }
+};
+
 // The acknowledgement read of key 203 (CB 00, then the status): looking for the key's answer the
-// first try waits a first-byte deadline; looking for another after it came, every try waits only
-// the pause between tries, so a printer that sends none costs the tries' pauses.
-TEST(KeyFrame, TheLookForAnotherAnswerWaitsOnlyThePausesBetweenTries) {
+// first try waits a first-byte deadline, and bytes in front of the answer that are no answer of it
+// (D7 00 00, a late answer of key 215) do not shorten that deadline; looking for another after it
+// came, every try waits only the pause between tries, so a printer that sends none costs the tries'
+// pauses; looking for what is pending, nothing is waited for and what comes later is left.
+TEST(KeyFrame, TheAcknowledgementReadWaitsAsItsLookSays) {
     TimingProfile timing;
-    const int pause = timing.CollectRetryPauseMs;
+    const int pause = timing.CollectRetryPauseMs, first = timing.ReadFirstByteMs;
+    const Bytes other = {0xD7, 0x00, 0x00}, mine = {0xCB, 0x00, 0x00};
     struct Case {
         const char* name;
         AckLook look;
-        std::vector<Bytes> arrivals;
+        std::vector<std::pair<uint32_t, Bytes>> arrivals;
         KeyAckAnswer answer;
         std::vector<int> waits;
     };
     const Case cases[] = {
         {"another: none comes", AckLook::Another, {}, KeyAckAnswer::Missing, {pause, pause, pause, pause, pause}},
-        {"another: on the third try", AckLook::Another, {{}, {}, {0xCB, 0x00, 0x00}}, KeyAckAnswer::Accepted,
+        {"another: on the third try", AckLook::Another, {{2 * pause + 10, mine}}, KeyAckAnswer::Accepted,
          {pause, pause, pause, 0}},
-        {"another: a refusal", AckLook::Another, {{0xCB, 0x00, 0x05}}, KeyAckAnswer::Refused, {pause, 0}},
-        {"the answer: none comes", AckLook::Answer, {}, KeyAckAnswer::Missing,
-         {timing.ReadFirstByteMs, pause, pause, pause, pause}},
+        {"another: a refusal", AckLook::Another, {{10, {0xCB, 0x00, 0x05}}}, KeyAckAnswer::Refused, {pause, 0}},
+        {"the answer: none comes", AckLook::Answer, {}, KeyAckAnswer::Missing, {first, pause, pause, pause, pause}},
+        {"the answer alone", AckLook::Answer, {{700, mine}}, KeyAckAnswer::Accepted, {first, 0}},
+        {"the answer behind another key's, within the deadline", AckLook::Answer, {{300, other}, {700, mine}},
+         KeyAckAnswer::Accepted, {first, first - 300, 0}},
+        {"another key's answer and nothing after it", AckLook::Answer, {{300, other}}, KeyAckAnswer::Missing,
+         {first, first - 300, pause, pause, pause, 0}},
+        {"pending: there", AckLook::Pending, {{0, mine}}, KeyAckAnswer::Accepted, {0, 0}},
+        {"pending: coming later", AckLook::Pending, {{10, mine}}, KeyAckAnswer::Missing, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedLine line;
-        line.arrivals = c.arrivals;
+        TimedLine line;
+        line.timed = c.arrivals;
         uint8_t status = 0x77;
         EXPECT_EQ(CollectKeyAck(203, line.Reader(), timing, status, c.look), c.answer);
         EXPECT_EQ(line.waits, c.waits);
-        EXPECT_EQ(status, c.answer == KeyAckAnswer::Missing ? 0x77 : c.arrivals.back()[2]);
+        EXPECT_EQ(status, c.answer == KeyAckAnswer::Missing ? 0x77 : c.arrivals.back().second[2]);
     }
 }
 
