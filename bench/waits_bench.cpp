@@ -958,7 +958,10 @@ struct OpenReadPlan {
     int keyReads = 0;
     int getVals = 0;
     int replies = 0;  // reads of one reply (before the block read)
+    int listingWaitMs = -1;  // a listing read whole, the printer beginning within this wait (-1: none)
 };
+// A listing read whole: its wait, then twice the first-byte deadline for its end, and an idle gap.
+constexpr double BoundListingMs(int waitMs) { return waitMs + 2 * kFirstByteMs + kIdleGapMs; }
 const std::vector<OpenReadPlan>& OpenReadPlans() {
     static const std::vector<OpenReadPlan> plans = [] {
         std::vector<OpenReadPlan> p;
@@ -974,6 +977,8 @@ const std::vector<OpenReadPlan>& OpenReadPlans() {
             p.push_back({w, kFrozenPlanReads});
         // ... this one also asks the module's state after the station SSID, answered or not.
         p.push_back({"TfrmWifiSetting_Mobile_2", kFrozenPlanReads, 1});
+        // The template manager lists the stored files (the TSPL listing, 300 ms before it begins).
+        p.push_back({"T_frmTempletManage", 0, 0, 0, 300});
         // The named-value windows: up to the same rule.
         for (const char* w : {"T_frmWifiSetting_Mobile", "TfrmWifiSetting_Mobile_QV_G784", "TfrmRfidSet"})
             p.push_back({w, 0, kFrozenPlanReads});
@@ -989,7 +994,8 @@ double FrozenBoxBoundMs(const std::string& window, const ButtonWait& w) {
     if (w.blockRead) bound += BoundBlockReadOfMs(*w.blockRead);
     for (const OpenReadPlan& p : OpenReadPlans())
         if (window == p.window)
-            return bound + p.keyReads * kBoundKeyReadMs + p.getVals * kBoundGetValMs + p.replies * kBoundOneReplyMs;
+            return bound + p.keyReads * kBoundKeyReadMs + p.getVals * kBoundGetValMs + p.replies * kBoundOneReplyMs +
+                   (p.listingWaitMs >= 0 ? BoundListingMs(p.listingWaitMs) : 0);
     return bound + (w.blockRead ? 0 : kBoundOneReplyMs);
 }
 
