@@ -566,6 +566,9 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
                                                             : AckLook::Another;
             const KeyAckAnswer second = port.ReadAnotherAck(item.Id, look);
             if (second == KeyAckAnswer::Accepted) heard = confirmed = true;
+            // An accepting answer where the key's own did not come is that answer, late: the key
+            // was taken, and what follows it goes on as after any accepted key.
+            if (second == KeyAckAnswer::Accepted && !answered) ok = true;
             if (answered && second != KeyAckAnswer::Missing) seconds = Seconds::Sent;
             else if (look == AckLook::Another && seconds == Seconds::Unknown) seconds = Seconds::None;
         }

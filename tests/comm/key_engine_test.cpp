@@ -386,7 +386,8 @@ TEST(KeyWriteSession, ASecondAcknowledgementConfirmsAKeyWhoseAnswerIsMissing) {
             return it != another.end() && it->second ? KeyAckAnswer::Accepted : KeyAckAnswer::Missing;
         }
     };
-    KeyItem cp = U8(301), density = U8(203, KeyAckMode::Ignored, false);
+    // A counted key after it is written only when the late answer confirmed it.
+    KeyItem cp = U8(301), speed = U8(206, KeyAckMode::Counted, false), density = U8(203, KeyAckMode::Ignored, false);
     struct Case {
         const char* what;
         KeyAckAnswer first;
@@ -396,24 +397,24 @@ TEST(KeyWriteSession, ASecondAcknowledgementConfirmsAKeyWhoseAnswerIsMissing) {
     };
     const std::vector<Case> cases = {
         {"the answer missing, the second accepting", KeyAckAnswer::Missing, true, -1,
-         {"open", "set 301=1", "answer 301", "another 301 late", "set 203=3", "answer 203", "drain",
-          "do \"save_param_zone\"", "close"}},
+         {"open", "set 301=1", "answer 301", "another 301 late", "set 206=6", "answer 206", "set 203=3", "answer 203",
+          "drain", "do \"save_param_zone\"", "close"}},
         {"the answer missing, no second", KeyAckAnswer::Missing, false, 301,
          {"open", "set 301=1", "answer 301", "another 301 late", "set 203=3", "answer 203", "close"}},
         {"the answer in time, no second", KeyAckAnswer::Accepted, false, -1,
-         {"open", "set 301=1", "answer 301", "another 301", "set 203=3", "answer 203", "drain",
-          "do \"save_param_zone\"", "close"}},
+         {"open", "set 301=1", "answer 301", "another 301", "set 206=6", "answer 206", "set 203=3", "answer 203",
+          "drain", "do \"save_param_zone\"", "close"}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
         SecondLookPort port;
-        port.acks = {{301, tc.first}, {203, KeyAckAnswer::Accepted}};
+        port.acks = {{301, tc.first}, {206, KeyAckAnswer::Accepted}, {203, KeyAckAnswer::Accepted}};
         port.another[301] = tc.second;
         KeyWriteRules rules;
         rules.SecondAck = rules.FinishOnFailure = true;
         rules.PauseMs = 0;
         rules.Reset = false;
-        const KeyWriteResult r = RunKeyWrite(port, Steps({&cp, &density}), rules);
+        const KeyWriteResult r = RunKeyWrite(port, Steps({&cp, &speed, &density}), rules);
         EXPECT_EQ(port.calls, tc.calls);
         EXPECT_EQ(r.MustReport(), tc.failed >= 0);
         EXPECT_EQ(r.Unconfirmed, tc.failed >= 0);
