@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QThreadPool>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -8,7 +7,21 @@
 #include "support/test_env.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+// The threads of this process (its entries in /proc/self/task).
+int ThreadCount() {
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return 1;
+    int count = 0;
+    while (const dirent* e = readdir(dir))
+        if (e->d_name[0] != '.') ++count;
+    closedir(dir);
+    return count;
+}
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -21,16 +34,17 @@ int main(int argc, char** argv) {
     }
     // Captions are measured with the same fonts on every machine (support/qt/fonts.conf).
     setenv("FONTCONFIG_FILE", ZORV_TEST_FONTS_CONF, 1);
-    QApplication app(argc, argv);
-    // Qt's pool threads (picture conversions use them) are detached threads that end on their own
-    // once idle: one ending while the leak check stops every thread can crash the check. They are
-    // kept until the end, and the leak check runs while the program is still whole, every thread
-    // of it waiting (what the application still holds is reachable, no leak).
-    QThreadPool::globalInstance()->setExpiryTimeout(-1);
-    ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
 #if defined(__SANITIZE_ADDRESS__)
-    __lsan_do_leak_check();
+    // Qt's pool threads (picture conversions use them) are detached: the application's end tells
+    // them to finish, and they end a moment later on their own. The leak check at exit stops every
+    // thread, and one ending meanwhile can crash it: it runs once they are gone (at most 2 s).
+    for (int i = 0; i < 200 && ThreadCount() > 1; ++i) usleep(10 * 1000);
 #endif
     return result;
 }
