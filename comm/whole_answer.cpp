@@ -65,16 +65,6 @@ ReplyReader DispatcherReplyIo(Context& ctx) {
     return io;
 }
 
-WholeAnswer ReadWholeAnswer(Context& ctx, const AnswerEnd& end, int boundMs) {
-    // The bound is the port's own time, as the deadlines of its waits are: a printer that never
-    // stops sending ends it whatever clock the context keeps.
-    ReplyReader io = DispatcherReplyIo(ctx);
-    io.now = PortTicks;
-    WholeAnswer answer = ReadWholeAnswer(io, end, boundMs, [&ctx] { return ExchangeStopped(ctx); });
-    ctx.LastResult = answer.code;
-    return answer;
-}
-
 uint32_t PortTicks() {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -88,5 +78,11 @@ WholeAnswer SendReadWhole(Context& ctx, const std::vector<uint8_t>& request, con
         none.code = -1;
         return none;
     }
-    return ReadWholeAnswer(ctx, end, boundMs);
+    // The bound is the port's own time, as the deadlines of its waits are: a printer that never
+    // stops sending ends it whatever clock the context keeps.
+    ReplyReader io = DispatcherReplyIo(ctx);
+    io.now = PortTicks;
+    WholeAnswer answer = ReadWholeAnswer(io, end, boundMs, [&ctx] { return ExchangeStopped(ctx); });
+    ctx.LastResult = answer.code;
+    return answer;
 }

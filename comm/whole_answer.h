@@ -61,12 +61,8 @@ WholeAnswer ReadWholeAnswer(const ReplyReader& io, const AnswerEnd& end, int bou
 // the exchange), drain and clock.
 ReplyReader DispatcherReplyIo(Context& ctx);
 
-// ReadWholeAnswer on the dispatcher's port, ended by a stop of the exchange (ExchangeStopped); the
-// bound in the port's real time (steady clock), as its waits' deadlines. LastResult := the last
-// read's code.
-WholeAnswer ReadWholeAnswer(Context& ctx, const AnswerEnd& end, int boundMs);
-
-// Drops what is pending, writes the request's bytes as they are, then reads the whole answer
-// within boundMs (from the write). LastResult := the write's code, then the read's. A write that
+// Drops what is pending, writes the request's bytes as they are, then reads the whole answer on
+// the dispatcher's port within boundMs (from the write, in PortTicks), a stop of the exchange
+// (ExchangeStopped) ending it. LastResult := the write's code, then the read's. A write that
 // fails reads nothing (code -1).
 WholeAnswer SendReadWhole(Context& ctx, const std::vector<uint8_t>& request, const AnswerEnd& end, int boundMs);
