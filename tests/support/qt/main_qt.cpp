@@ -7,19 +7,18 @@
 #include "support/test_env.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <dirent.h>
-#include <unistd.h>
+#include <QDir>
+#include <QLibraryInfo>
+#include <dlfcn.h>
 
 namespace {
-// The threads of this process (its entries in /proc/self/task).
-int ThreadCount() {
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir) return 1;
-    int count = 0;
-    while (const dirent* e = readdir(dir))
-        if (e->d_name[0] != '.') ++count;
-    closedir(dir);
-    return count;
+// Qt unloads the image-format plugins it loaded when the application ends; their thread-local
+// storage goes with them, and the leak check at exit, walking every thread's thread-local
+// storage, can then crash on what they left. The plugins are kept loaded to the end.
+void KeepImagePluginsLoaded() {
+    const QDir dir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/imageformats");
+    for (const QString& name : dir.entryList({"*.so"}, QDir::Files))
+        dlopen(dir.filePath(name).toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE);
 }
 }  // namespace
 #endif
@@ -34,17 +33,10 @@ int main(int argc, char** argv) {
     }
     // Captions are measured with the same fonts on every machine (support/qt/fonts.conf).
     setenv("FONTCONFIG_FILE", ZORV_TEST_FONTS_CONF, 1);
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
 #if defined(__SANITIZE_ADDRESS__)
-    // Qt's pool threads (picture conversions use them) are detached: the application's end tells
-    // them to finish, and they end a moment later on their own. The leak check at exit stops every
-    // thread, and one ending meanwhile can crash it: it runs once they are gone (at most 2 s).
-    for (int i = 0; i < 200 && ThreadCount() > 1; ++i) usleep(10 * 1000);
+    KeepImagePluginsLoaded();
 #endif
-    return result;
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
