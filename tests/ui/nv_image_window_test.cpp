@@ -61,6 +61,9 @@ struct NvImageWorld {
     void Download() {
         w->btnDownload->click();
         ASSERT_TRUE(WaitWithEvents([&] { return !w->Sending(); }));
+        // The printer takes the bytes on its own thread: what it stored is read once it has
+        // taken everything the window sent.
+        ASSERT_TRUE(h.sim->WaitUntilQuiet(30, 10000));
     }
     std::vector<LogEntry> Of(CmdKind kind) const { return EntriesOf(h.Commands(), kind); }
     Bytes Image(int n) const {
