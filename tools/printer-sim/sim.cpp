@@ -279,7 +279,8 @@ struct PrinterSim::Impl {
 
     // --- answers ---------------------------------------------------------------------------------
 
-    static std::vector<Bytes> NvGroups(const std::vector<std::string>& codes) {
+    // The key-code list in groups of kNvCodesPerGroup codes, each ended by `end`.
+    static std::vector<Bytes> NvGroups(const std::vector<std::string>& codes, const Bytes& end) {
         std::vector<Bytes> groups;
         for (size_t i = 0; i < codes.size() || groups.empty(); i += kNvCodesPerGroup) {
             bool more = i + kNvCodesPerGroup < codes.size();
@@ -288,7 +289,7 @@ struct PrinterSim::Impl {
                 Bytes c = Fit(detail::TextBytes(codes[k]), 2);
                 g.insert(g.end(), c.begin(), c.end());
             }
-            g.push_back(0x00);
+            g.insert(g.end(), end.begin(), end.end());
             groups.push_back(std::move(g));
             if (codes.empty()) break;
         }
@@ -504,7 +505,7 @@ struct PrinterSim::Impl {
                     return s.lastNvGroup;
                 }
                 if (e.value != kNvKeyListRequest) return {};
-                s.nvGroups = NvGroups(st.nvKeyCodes);
+                s.nvGroups = NvGroups(st.nvKeyCodes, st.listingForms.nvGroupEnd);
                 s.lastNvGroup = s.nvGroups.front();
                 s.nvGroups.erase(s.nvGroups.begin());
                 s.ctx.nvListContinuation = !s.nvGroups.empty();
@@ -1355,6 +1356,10 @@ void PrinterSim::SetWifiModule(bool on) {
 void PrinterSim::SetWifiKeys(int area) {
     SIM_LOCK;
     detail::SetWifiKeyFactoryValues(st_, area);
+}
+void PrinterSim::SetListingForms(const ListingForms& forms) {
+    SIM_LOCK;
+    st_.listingForms = forms;
 }
 
 #undef SIM_LOCK
