@@ -78,6 +78,7 @@ TEST(SimStateFile, SaveAndLoadKeepEveryPartOfTheState) {
     forms.dplAvailEnd = Bytes{};  // set to nothing, which is not the default (the terminator)
     forms.nvGroupEnd = {};
     a.SetListingForms(forms);
+    a.SetLineBaud(9600);
     ASSERT_TRUE(a.SaveState(dir.str() + "s.json"));
     PrinterSim b;
     ASSERT_TRUE(b.LoadState(dir.str() + "s.json")) << b.LastError();
@@ -108,6 +109,7 @@ TEST(SimStateFile, SaveAndLoadKeepEveryPartOfTheState) {
     EXPECT_EQ(sb.listingForms.objectListEnd, Bytes{});
     EXPECT_EQ(sb.listingForms.dplAvailEnd, std::optional<Bytes>(Bytes{}));
     EXPECT_EQ(sb.listingForms.nvGroupEnd, Bytes{});
+    EXPECT_EQ(sb.lineBaud, 9600);
     // The terminator's form (no bytes given) is kept as such.
     a.SetListingForms({});
     ASSERT_TRUE(a.SaveState(dir.str() + "s.json"));

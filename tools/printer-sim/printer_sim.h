@@ -65,6 +65,16 @@
 // ended by CR LF, CR, LF, NUL or a blank, an empty storage answered with one byte, the "~!F" names
 // joined by CR or CR LF, a getval list with its 00 byte or without it ...). Each default is the
 // form described here; the others are forms a printer may send and the program must take.
+//
+// Line rate (Fault::lineBaud, e.g. SetFault("getval", Fault::LineRate(9600)); SimState::lineBaud
+// or SetLineBaud for every reply): the reply goes out as a serial line at 8N1 would carry it, 10
+// bits a byte at that many bits per second, in pieces of about 10 ms of line time, each piece
+// once the line would have carried its last byte, so that a reply of N bytes takes at least
+// N * 10 / baud seconds to arrive whole. A fault's rate comes before the state's; it combines with
+// the fault's delay (first) and its split pieces (each piece at the rate, the gaps between them).
+// Only the connection that asked waits: the others, discovery and the test's calls go on, and a
+// stop or a dropped connection ends the reply at once. Discovery replies and PushToConnections go
+// out at once.
 #pragma once
 
 #include <chrono>
@@ -179,6 +189,8 @@ struct Fault {
     std::shared_ptr<const Fault> busyReads;  // with storeDelayMs: a printer busy while it stores;
                                      // until the late store is made, every block_read and getval
                                      // is answered as this fault shapes it (see StoreLateBusy)
+    int lineBaud = 0;                // > 0: the reply goes out at this line rate, bits per second
+                                     // (see "Line rate" above); 0: SimState::lineBaud
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -232,6 +244,12 @@ struct Fault {
     static Fault StoreLateBusy(int ms, const Fault& reads = NoReply()) {
         Fault f = StoreLate(ms);
         f.busyReads = std::make_shared<const Fault>(reads);
+        return f;
+    }
+    // A reply carried by a slow line: 10 bits a byte at `baud` bits per second.
+    static Fault LineRate(int baud) {
+        Fault f;
+        f.lineBaud = baud;
         return f;
     }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {
@@ -343,6 +361,9 @@ struct SimState {
     bool zplUpperCaseNames = false;
     // The form of each listing (ListingForms; the defaults are the forms described at the top).
     ListingForms listingForms;
+    // > 0: every reply goes out at this line rate, bits per second, unless its fault gives one
+    // (see "Line rate" at the top); 0: at once.
+    int lineBaud = 0;
 };
 
 struct SimOptions {
@@ -530,6 +551,8 @@ public:
     void SetWifiKeys(int area);
     // The form of every listing (SimState::listingForms).
     void SetListingForms(const ListingForms& forms);
+    // Every reply at this line rate, bits per second (SimState::lineBaud); 0: at once.
+    void SetLineBaud(int baud);
 
     // Faults.
     void SetFault(const std::string& name, const Fault& fault);

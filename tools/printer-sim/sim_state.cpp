@@ -1,4 +1,5 @@
 // Profiles, state (de)serialisation and the small helpers of the printer simulator.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -308,6 +309,7 @@ json StateToJson(const SimState& s) {
                          {"objectListEnd", ToHex(f.objectListEnd)},
                          {"dplAvailEnd", f.dplAvailEnd ? json(ToHex(*f.dplAvailEnd)) : json(nullptr)},
                          {"nvGroupEnd", ToHex(f.nvGroupEnd)}};
+    j["lineBaud"] = s.lineBaud;
     json pending = json::object();
     for (const auto& [name, text] : s.wifiPending)
         pending[name] = TextToJson(text);
@@ -403,6 +405,7 @@ void StateFromJson(const json& j, SimState& s) {
         if (f.contains("dplAvailEnd"))
             forms.dplAvailEnd = f["dplAvailEnd"].is_null() ? std::nullopt : std::optional<Bytes>(hex(f["dplAvailEnd"]));
     }
+    if (j.contains("lineBaud")) s.lineBaud = std::max(j["lineBaud"].get<int>(), 0);
     if (j.contains("wifiPending")) {
         s.wifiPending.clear();
         for (const auto& [name, v] : j["wifiPending"].items())
