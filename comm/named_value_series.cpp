@@ -31,14 +31,12 @@ std::optional<std::string> ReadOne(Context& ctx, const NamedValueAsk& ask) {
 
 }  // namespace
 
-NamedValueSeries ReadNamedValueSeries(Context& ctx, std::span<const NamedValueAsk> asks, int silentBefore) {
+NamedValueSeries ReadNamedValueSeries(Context& ctx, std::span<const NamedValueAsk> asks) {
     NamedValueSeries series;
     series.Values.assign(asks.size(), std::nullopt);
     PrinterSilenceRule silence;
     // A value it answered before, asked again: a working module answers it as it did.
     auto askAgain = [&](size_t index) { return !ExchangeStopped(ctx) && ReadOne(ctx, asks[index]).has_value(); };
-    // Nothing was answered before them: nothing to ask again.
-    for (int n = 0; n < silentBefore; ++n) silence.Stopped(false, 0, askAgain);
     for (size_t i = 0; i < asks.size(); ++i) {
         if (ExchangeStopped(ctx)) {
             series.Stopped = true;

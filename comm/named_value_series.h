@@ -39,8 +39,7 @@ struct NamedValueSeries {
     bool Stopped = false;
 };
 
-// The whole series: every value in order, on the open port. silentBefore: requests of the same
-// exchange right before it that brought no byte at all (a read request whose answer never came),
-// counted by the rule as the series' first ones, so that a module that has stopped is told within
-// three requests in all.
-NamedValueSeries ReadNamedValueSeries(Context& ctx, std::span<const NamedValueAsk> asks, int silentBefore = 0);
+// The whole series: every value in order, on the open port. Only the series' own requests count
+// for the rule: a request before it that went unanswered (a "prepare your values" action the module
+// does not confirm) says nothing of whether the module still answers its values.
+NamedValueSeries ReadNamedValueSeries(Context& ctx, std::span<const NamedValueAsk> asks);

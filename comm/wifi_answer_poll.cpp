@@ -5,10 +5,8 @@
 #include "comm/printer_cmd.h"
 #include "core/context.h"
 #include "core/general.h"
-#include "platform/prtlib/prtlib.h"
 
-WifiAnswer PollWifiAnswer(Context& ctx, int attempts, WifiAnswerRead read, bool* heard) {
-    if (heard) *heard = false;
+WifiAnswer PollWifiAnswer(Context& ctx, int attempts, WifiAnswerRead read) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         DelayWithMessages(ctx, ctx.Timing.WifiAnswerPauseMs);
         std::string reply;
@@ -16,8 +14,6 @@ WifiAnswer PollWifiAnswer(Context& ctx, int attempts, WifiAnswerRead read, bool*
             CollectVal(ctx, reply);
         else
             CollectValEOF(ctx, ctx.Timing.WifiEofReadPauseMs, reply);
-        // A collect that found nothing begun leaves LastResult the read time-out.
-        if (heard && (!reply.empty() || ctx.LastResult != prtcode::ReadTimeout)) *heard = true;
         if (reply == "OK") return WifiAnswer::Ok;
         if (reply == "NG") return WifiAnswer::Ng;
     }

@@ -19,9 +19,8 @@ enum class WifiAnswerRead { GetVal, GetValEof };
 // Nothing is asked for, so a collect (CollectVal or CollectValEOF of comm/printer_cmd.h) only
 // takes what the module has begun to send by the end of its read's pause and never waits the
 // transport's first-byte deadline (LastResult 106 when nothing came). The whole poll of a module
-// that never answers thus takes attempts x (WifiAnswerPauseMs + the read's pause). heard (when
-// given): whether any collect brought a byte.
-WifiAnswer PollWifiAnswer(Context& ctx, int attempts, WifiAnswerRead read, bool* heard = nullptr);
+// that never answers thus takes attempts x (WifiAnswerPauseMs + the read's pause).
+WifiAnswer PollWifiAnswer(Context& ctx, int attempts, WifiAnswerRead read);
 
 // The answer polls of the two Wi-Fi windows over named values.
 struct WifiAnswerPlan {
@@ -31,6 +30,6 @@ struct WifiAnswerPlan {
 inline constexpr WifiAnswerPlan WifiValuesAnswerPlan{6, WifiAnswerRead::GetVal};         // T_frmWifiSetting_Mobile
 inline constexpr WifiAnswerPlan WifiValuesG784AnswerPlan{2, WifiAnswerRead::GetValEof};  // its G784 twin
 
-inline WifiAnswer PollWifiAnswer(Context& ctx, const WifiAnswerPlan& plan, bool* heard = nullptr) {
-    return PollWifiAnswer(ctx, plan.Attempts, plan.Read, heard);
+inline WifiAnswer PollWifiAnswer(Context& ctx, const WifiAnswerPlan& plan) {
+    return PollWifiAnswer(ctx, plan.Attempts, plan.Read);
 }

@@ -250,21 +250,19 @@ TEST_F(WifiValuesWindowTest, TheModulesAnswerToTheReadRequest) {
 }
 
 // A module that answers no value at all (no byte within the read's bound): with nothing answered
-// to ask again, three requests in a row with no answer from the start tell a module that has
-// stopped (the read request whose answer never came, with not a byte, is one of them); the read
-// ends there, and the window says once, with nothing asked after it, that the printer was not
-// read, also where the read request's missing answer is no message.
+// to ask again, three values in a row with no answer from the start tell a module that has
+// stopped, whether or not it answered the read request (that request's silence tells nothing: a
+// module may well not confirm it and still give its values); the read ends there, and the window
+// says once, with nothing asked after it, that the printer was not read, also where the read
+// request's missing answer is no message.
 TEST_F(WifiValuesWindowTest, AModuleThatAnswersNoValueEndsTheReadWithTheReadError) {
     struct Case {
         const char* cls;
         Bytes answer;  // to do "wifi_read_params"; empty: none
         bool frozen;   // the printer answers nothing at all from the read on
-        std::vector<std::string> asked;
     };
-    const std::vector<std::string> three = {"wifi_version", "wifi_mac", "wifi_mode"};
-    const std::vector<std::string> two = {"wifi_version", "wifi_mac"};
-    const Case cases[] = {{kPlain, B("OK"), false, three}, {kPlain, {}, false, two}, {kPlain, {}, true, two},
-                          {kG784, B("OK"), false, three},  {kG784, {}, false, two},  {kG784, {}, true, two}};
+    const Case cases[] = {{kPlain, B("OK"), false}, {kPlain, {}, false}, {kPlain, {}, true},
+                          {kG784, B("OK"), false},  {kG784, {}, false},  {kG784, {}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + Text(c.answer) + (c.frozen ? " frozen" : ""));
         SimWindowHarness world;
@@ -277,9 +275,43 @@ TEST_F(WifiValuesWindowTest, AModuleThatAnswersNoValueEndsTheReadWithTheReadErro
         }
         w->ReadButton->click();
         world.sim->Thaw();
-        EXPECT_EQ(AskedOf(world), c.asked);
+        EXPECT_EQ(AskedOf(world), (std::vector<std::string>{"wifi_version", "wifi_mac", "wifi_mode"}));
         EXPECT_EQ(world.BoxTexts(), std::vector<std::string>{world.ctx.Lang_Err_ReadData});
         EXPECT_TRUE(w->ReadButton->isEnabled());
+    }
+}
+
+// A module that does not answer the read request and lacks the version and the MAC is no stopped
+// module: its two silent values are all the silence there is, so the mode, the name, the password,
+// DHCP, the address and the channel are still asked and shown. The G784 twin says nothing of the
+// missing answer; the other window says once, after the values are read, that the read request
+// went unanswered.
+TEST_F(WifiValuesWindowTest, AnUnansweredReadRequestIsNotASilentValue) {
+    struct Case {
+        const char* cls;
+        bool readError;
+    };
+    for (const Case& c : {Case{kPlain, true}, Case{kG784, false}}) {
+        SCOPED_TRACE(c.cls);
+        SimWindowHarness world;
+        std::unique_ptr<TWifiValuesForm> w = OpenIn(world, c.cls);
+        SeedValues(world, "1");
+        world.sim->SetFault("do:wifi_read_params", printer_sim::Fault::NoReply());
+        world.sim->SetFault("getval:wifi_version", printer_sim::Fault::NoReply());
+        world.sim->SetFault("getval:wifi_mac", printer_sim::Fault::NoReply());
+        world.Commands();
+        world.sim->ClearLog();
+        w->ReadButton->click();
+        EXPECT_EQ(SentOf(world),
+                  (std::vector<std::string>{"do wifi_read_params", "getval wifi_version", "getval wifi_mac",
+                                            "getval wifi_mode", "getval wifi_name", "getval wifi_password",
+                                            "getval wifi_dhcp", "getval wifi_ip", "getval wifi_ap_channel"}));
+        EXPECT_EQ(ShownOf(*w), ShownLacking({"wifi_version", "wifi_mac"}));
+        const std::vector<std::string> expected =
+            c.readError ? std::vector<std::string>{world.ctx.Lang_Err_ReadData} : std::vector<std::string>{};
+        EXPECT_EQ(world.BoxTexts(), expected);
+        EXPECT_TRUE(w->ReadButton->isEnabled());
+        EXPECT_FALSE(world.ctx.PortOpenedOnce);
     }
 }
 

@@ -420,21 +420,21 @@ void TWifiValuesForm::ReadClick() {
         ShowText(TextWithCode(ctx_.Lang_Err_WriteData, ctx_.LastResult));
         return;
     }
-    bool heard = false;
-    const WifiAnswer answer = PollWifiAnswer(ctx_, variant_.AnswerAttempts, variant_.AnswerRead, &heard);
+    const WifiAnswer answer = PollWifiAnswer(ctx_, variant_.AnswerAttempts, variant_.AnswerRead);
     if (answer == WifiAnswer::Ng) {
         ShowText(ctx_.Lang_Err_ReadData);
         return;
     }
-    // A read request whose answer never came still reads the values: a module that sent not a
-    // byte to it counts that request among those that tell it stopped. The window's one message
+    // A read request whose answer never came still reads the values. A module may leave that
+    // request unconfirmed and still give its values, so its silence is none of the silence that
+    // tells a stopped module: only the values' own requests tell it. The window's one message
     // comes once nothing more is asked.
     const bool told = answer == WifiAnswer::None && !variant_.NoAnswerTolerated;
-    const bool read = ReadValues(answer == WifiAnswer::None && !heard ? 1 : 0);
+    const bool read = ReadValues();
     if (told || !read) ShowText(ctx_.Lang_Err_ReadData);
 }
 
-bool TWifiValuesForm::ReadValues(int silentBefore) {
+bool TWifiValuesForm::ReadValues() {
     enum { Version, Mac, Mode, Name, Password, Dhcp, Ip, Channel };
     const NamedValueAsk asks[] = {
         {PCmdVal_wifi_version, variant_.VersionReadToEnd ? NamedValueRead::GetValEof : NamedValueRead::GetVal},
@@ -446,7 +446,7 @@ bool TWifiValuesForm::ReadValues(int silentBefore) {
         {PCmdVal_wifi_ip},
         {PCmdVal_wifi_ap_channel},
     };
-    const NamedValueSeries read = ReadNamedValueSeries(ctx_, asks, silentBefore);
+    const NamedValueSeries read = ReadNamedValueSeries(ctx_, asks);
     const auto& values = read.Values;
     auto text = [&](int i) {
         return values[i] ? DecodeText(std::string_view(*values[i]), ctx_.AnsiCodePage) : std::string();

@@ -15,8 +15,9 @@
 //    or "wifi_dhcp" reply that names no item of its list leaves the list as it was. Every value is
 //    read, each with its whole wait (comm/named_value_series.h): a module that lacks some reads
 //    all the others without a message, the missing ones showing nothing; a module that stopped
-//    answering ends the read with the read error (a read request it sent not a byte to is one of
-//    the requests that tell it). The read's one message comes once nothing more is asked.
+//    answering ends the read with the read error (told by the values' own requests only: a read
+//    request left unanswered is none of them). The read's one message comes once nothing more is
+//    asked.
 //  - A value the read did not get is not written back: left empty (or unchosen), it is neither
 //    checked nor sent by a write; typed in (or chosen), it goes as usual. The mode is the
 //    exception: the values sent depend on it, so a write asks for it (FormWifiSetting_ModeEmpty).
@@ -135,9 +136,8 @@ private:
     void ApplyReady();
     // Every value in its order, each with its whole wait (ReadNamedValueSeries). A value the
     // module did not answer at all shows nothing and is marked unread; false when the module
-    // stopped answering (the values it did not get to are unread as well). silentBefore: the
-    // requests before it that brought no byte (ReadNamedValueSeries).
-    bool ReadValues(int silentBefore);
+    // stopped answering (the values it did not get to are unread as well).
+    bool ReadValues();
     // A value the last read did not get, still left empty (an edit) or unchosen (a list): it is
     // neither checked nor sent.
     bool LeftUnread(const QLineEdit* edit) const;
