@@ -48,9 +48,16 @@ std::string AsksFor(Context& ctx, const std::string& window, int key) {
     return {};
 }
 
+// Every key window with its first row's printer, and the Wi-Fi windows in access-point mode too.
+std::vector<KeyWindowRow> LackRows() {
+    std::vector<KeyWindowRow> rows = Rows();
+    for (KeyWindowRow& r : WifiApRows()) rows.push_back(std::move(r));
+    return rows;
+}
+
 class LacksOneKey : public ::testing::TestWithParam<size_t>, public KeyWindowRun {
 protected:
-    LacksOneKey() : KeyWindowRun(Rows().at(GetParam())) {}
+    LacksOneKey() : KeyWindowRun(LackRows().at(GetParam())) {}
     void TearDown() override { Release(); }
 
     // The keys of the written ones that a control of the key holds too (a key window's bound rows).
@@ -156,8 +163,11 @@ TEST_P(LacksOneKey, EveryOtherSettingIsSavedAsWithAPrinterThatHasTheKey) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LacksOneKey, ::testing::Range<size_t>(0, Rows().size()),
-                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Rows().at(info.param).window); });
+INSTANTIATE_TEST_SUITE_P(Windows, LacksOneKey, ::testing::Range<size_t>(0, LackRows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             const KeyWindowRow r = LackRows().at(info.param);
+                             return std::string(r.window) + (r.variant.empty() ? "" : "_" + r.variant);
+                         });
 
 
 // A value the user types into a lacked key's edit is written and judged as any other key's: a
