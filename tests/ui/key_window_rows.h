@@ -85,6 +85,9 @@ struct KeyWindowRow {
     // key before they look for the answers.
     bool awaits = false;
     int rfidSelA = 0;
+    // The printer's setup when the window runs with another seed than its first row's ("AP": its
+    // Wi-Fi in access-point mode); part of the test's name.
+    std::string variant = {};
 };
 
 inline void TypePin(QWidget* w) {
@@ -236,6 +239,31 @@ inline std::vector<KeyWindowRow> Rows() {
         }
     }
     return rows;
+}
+
+// The Wi-Fi windows of Rows() with their printer in access-point mode: an open access point (no
+// password needed and none stored) with its own SSID and address, the other keys as in the row.
+inline std::vector<KeyWindowRow> WifiApRows() {
+    // Key 120's access-point code in each window's coding.
+    const std::map<std::string, uint8_t> apCode = {{"TfrmWifiSetting_Mobile_2", 2},
+                                                   {"TfrmWifiSetting_Mobile_3", 2},
+                                                   {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", 1}};
+    std::vector<KeyWindowRow> out;
+    for (KeyWindowRow r : Rows()) {
+        if (std::string(r.window).rfind("TfrmWifiSetting_", 0) != 0) continue;
+        const uint8_t ap = apCode.at(r.window);
+        r.seed = [station = r.seed, ap](Context& ctx, Sim& sim) {
+            station(ctx, sim);
+            SetKeys(sim, {{120, {ap}}, {121, {0}}, {122, Padded("dock-7-ap", 32)}, {123, Padded("", 32)},
+                          {128, {10, 0, 20, 10}}});
+        };
+        r.variant = "AP";
+        r.silentAsked.clear();
+        r.lacking = 0;
+        r.lackingControl.clear();
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 class KeyWindowRun {

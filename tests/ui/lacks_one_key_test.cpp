@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "core/constlangv.h"
 #include "core/general.h"
 #include "core/language.h"
+#include "core/option_lists.h"
 #include "key_window_rows.h"
 #include "support/sim_command_log.h"
 #include "ui/common/key_window.h"
@@ -45,9 +48,16 @@ std::string AsksFor(Context& ctx, const std::string& window, int key) {
     return {};
 }
 
+// Every key window with its first row's printer, and the Wi-Fi windows in access-point mode too.
+std::vector<KeyWindowRow> LackRows() {
+    std::vector<KeyWindowRow> rows = Rows();
+    for (KeyWindowRow& r : WifiApRows()) rows.push_back(std::move(r));
+    return rows;
+}
+
 class LacksOneKey : public ::testing::TestWithParam<size_t>, public KeyWindowRun {
 protected:
-    LacksOneKey() : KeyWindowRun(Rows().at(GetParam())) {}
+    LacksOneKey() : KeyWindowRun(LackRows().at(GetParam())) {}
     void TearDown() override { Release(); }
 
     // The keys of the written ones that a control of the key holds too (a key window's bound rows).
@@ -153,8 +163,11 @@ TEST_P(LacksOneKey, EveryOtherSettingIsSavedAsWithAPrinterThatHasTheKey) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LacksOneKey, ::testing::Range<size_t>(0, Rows().size()),
-                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Rows().at(info.param).window); });
+INSTANTIATE_TEST_SUITE_P(Windows, LacksOneKey, ::testing::Range<size_t>(0, LackRows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             const KeyWindowRow r = LackRows().at(info.param);
+                             return std::string(r.window) + (r.variant.empty() ? "" : "_" + r.variant);
+                         });
 
 
 // A value the user types into a lacked key's edit is written and judged as any other key's: a
@@ -221,5 +234,90 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TypedIntoLacked>& info) {
         return std::string(info.param.window) + "_" + std::to_string(info.param.key);
     });
+
+// A choice the user makes in a list of a key the printer lacks is written and checked as any
+// other key's. The access point of a printer in access-point mode without key 121: its
+// password-needed list (and its authentication list, where settable) shows nothing after the
+// read, and the user picks in one of them; the lists left as the read left them stay out.
+struct ChoiceInLacked {
+    const char* window;
+    const char* list;                          // the list the user picks in
+    std::function<std::string(Context&)> item;  // the caption picked
+    const char* password;                      // typed into the AP password (nullptr: nothing)
+    std::vector<std::pair<int, Bytes>> sent;   // setkey id and value, in order
+    bool asksForPassword = false;              // the Set asks for the password instead
+    bool apAuthRow = false;                    // the AP authentication row is settable
+};
+
+TEST(ChoiceInALackedList, IsWrittenAndCheckedAsAnyOtherKey) {
+    const auto yes = [](Context& ctx) { return ctx.ConstLangV->NeededY; };
+    const auto no = [](Context& ctx) { return ctx.ConstLangV->NeededN; };
+    const auto apAuth3 = [](Context& ctx) { return GetApAuthModeCaption(ctx, 3); };
+    const Bytes ssid = Padded("dock-7-ap", 32), ip = {10, 0, 20, 10}, pwd = Padded("harbour72", 32);
+    const std::vector<ChoiceInLacked> cases = {
+        {"TfrmWifiSetting_Mobile_2", "cmbWifiAP_PwdNeeded", yes, "harbour72",
+         {{120, {2}}, {122, ssid}, {121, {3}}, {128, ip}, {123, pwd}}},
+        {"TfrmWifiSetting_Mobile_2", "cmbWifiAP_PwdNeeded", no, nullptr, {{120, {2}}, {122, ssid}, {121, {0}}, {128, ip}}},
+        {"TfrmWifiSetting_Mobile_2", "cmbWifiAP_PwdNeeded", yes, nullptr, {}, true},
+        // The authentication picked, the password-needed list left empty.
+        {"TfrmWifiSetting_Mobile_2", "cmbWifiApWifiAuth", apAuth3, "harbour72",
+         {{120, {2}}, {122, ssid}, {128, ip}, {121, {3}}, {123, pwd}}, false, true},
+        {"TfrmWifiSetting_Mobile_2", "cmbWifiApWifiAuth", apAuth3, nullptr, {}, true, true},
+        {"TfrmWifiSetting_Mobile_3", "cmbWifiAP_PwdNeeded", yes, "harbour72",
+         {{120, {2}}, {122, ssid}, {121, {1}}, {128, ip}, {123, pwd}}},
+        {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "cmbWifiAP_PwdNeeded", no, nullptr,
+         {{120, {1}}, {122, ssid}, {121, {0}}, {128, ip}}},
+        {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "cmbWifiAP_PwdNeeded", yes, "harbour72",
+         {{120, {1}}, {122, ssid}, {121, {1}}, {128, ip}, {123, pwd}}},
+    };
+    const std::vector<KeyWindowRow> rows = WifiApRows();
+    for (const ChoiceInLacked& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + ", " + c.list + (c.password ? ", password typed" : ""));
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const KeyWindowRow& r) { return r.window == std::string(c.window); });
+        ASSERT_NE(row, rows.end());
+        KeyWindowRun run(*row);
+        run.Prepare();
+        Context& ctx = run.h().ctx;
+        if (c.apAuthRow) ctx.ModelCap_0103250002 = 1;
+        run.h().sim->SetFault("getkey:121", Fault::NoReply());
+        run.OpenAndRead();
+        ASSERT_EQ(run.h().BoxTexts(), std::vector<std::string>{});
+        auto* list = run.w->findChild<QComboBox*>(c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentIndex(), -1);
+        const int item = list->findText(QString::fromStdString(c.item(ctx)));
+        ASSERT_GE(item, 0);
+        list->setCurrentIndex(item);
+        if (c.password) {
+            auto* edit = run.w->findChild<QLineEdit*>("edtWifiAP_Pwd");
+            ASSERT_NE(edit, nullptr);
+            ASSERT_TRUE(edit->isVisible());
+            QApplication::setActiveWindow(run.w.get());
+            edit->setFocus(Qt::MouseFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, c.password);
+        }
+        run.ClickWrite();
+        std::vector<std::pair<int, Bytes>> written;
+        std::vector<std::string> actions;
+        for (const LogEntry& e : run.h().Commands()) {
+            if (e.kind == CmdKind::SetKey) written.emplace_back(e.keyId, e.value);
+            if (e.kind == CmdKind::Do) actions.push_back(e.name);
+        }
+        EXPECT_EQ(written, c.sent);
+        const std::vector<std::string> boxes = run.h().BoxTexts();
+        if (c.asksForPassword) {
+            const TConstLangV& lv = *ctx.ConstLangV;
+            EXPECT_EQ(boxes, std::vector<std::string>{lv.PInput + lv.WordSpace + lv.WordPwd});
+            EXPECT_EQ(actions, std::vector<std::string>{});
+            continue;
+        }
+        std::vector<std::string> rowActions = row->actions;  // the action names as the log gives them
+        for (std::string& a : rowActions) std::erase(a, '"');
+        EXPECT_EQ(actions, rowActions);
+        for (const std::string& box : boxes) EXPECT_EQ(box.rfind(ctx.Lang_ParaSet_OK, 0), 0u) << box;
+    }
+}
 
 }  // namespace

@@ -147,11 +147,13 @@ KeyReadReport TKeyParaFrame::ReadKeys(
         if (k->Read && k->Wire == KeyWire::Text) unreadTexts_[k->Control] = FieldOf(*k).Text;
     std::vector<const KeyItem*> shownNow;
     lackedLast_.clear();
+    gotLast_.clear();
     std::set<std::pair<std::string, uint16_t>> answered;  // a value came, or left out by their condition
     auto track = [this, &after, &shownNow, &answered](const KeyItem& k, KeyItemOutcome outcome,
                                                       const KeyReadResult& r) {
         if (outcome != KeyItemOutcome::Nothing && outcome != KeyItemOutcome::Failed) answered.insert({k.Control, k.Id});
         else if (SilentRead(r)) lackedLast_.push_back(&k);
+        if (outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Unshown) gotLast_.insert(k.Id);
         if (k.Wire == KeyWire::Text && (outcome == KeyItemOutcome::Shown || outcome == KeyItemOutcome::Skipped))
             unreadTexts_.erase(k.Control);
         if (outcome == KeyItemOutcome::Shown) {
@@ -309,8 +311,16 @@ void TKeyParaFrame::ForgetUnshown(const std::vector<const KeyItem*>& items) {
 }
 
 void TKeyParaFrame::ForgetLacked() {
-    ForgetUnshown(lackedLast_);
-    for (const KeyItem* k : lackedLast_)
+    // The key is lacked in every control that holds it, also in one whose value the read of
+    // another row brings (one byte that several lists show), unless some row of it got a value.
+    std::vector<const KeyItem*> lacked = lackedLast_;
+    for (const KeyItem& k : items_) {
+        if (gotLast_.count(k.Id) || std::find(lacked.begin(), lacked.end(), &k) != lacked.end()) continue;
+        if (std::any_of(lackedLast_.begin(), lackedLast_.end(), [&k](const KeyItem* l) { return l->Id == k.Id; }))
+            lacked.push_back(&k);
+    }
+    ForgetUnshown(lacked);
+    for (const KeyItem* k : lacked)
         if (std::find(shownLast_.begin(), shownLast_.end(), k->Control) == shownLast_.end()) lacked_.insert(k->Control);
 }
 

@@ -45,7 +45,8 @@
 //   shows what it shows then: nothing is left looking read, and a default or an earlier read's
 //   value is never written as the printer's. A later read that shows the key, or a change of the
 //   control, makes it a key to write again.
-// - A key the printer lacked (no byte came for it: ForgetLacked) is out of the Set while its
+// - A key the printer lacked (no byte came for it: ForgetLacked) is out of the Set in every
+//   control that holds it (one byte that several lists show, whichever row read it) while the
 //   control shows what ForgetLacked left there: it is not checked (CheckKeys, and the window's
 //   own checks through LacksValue), its field's own check does not fill it in, whatever focus
 //   and Enter do (CheckWhenLeft), and it is not written; the other settings go out as with a
@@ -140,7 +141,9 @@ protected:
     void ForgetUnshown(const std::vector<const KeyItem*>& items);
     // After a read that went on past keys the printer lacks (no byte came for them): their
     // controls are emptied as ForgetUnshown empties them, so that nothing an earlier read or the
-    // window left there looks read, or is written as the printer's.
+    // window left there looks read, or is written as the printer's. That is every control of the
+    // table that holds such a key, also one whose row the read did not ask (its value comes with
+    // another row's read), unless a row of the key got a value in that read.
     void ForgetLacked();
     // Whether the control still shows what ForgetLacked left there for a key the printer lacked:
     // such a key is out of the Set (see the header), and a window's own check of it passes.
@@ -198,6 +201,7 @@ private:
     std::map<std::pair<std::string, uint16_t>, KeyField> unanswered_;
     std::vector<std::string> shownLast_;         // the controls the last read showed a key in
     std::vector<const KeyItem*> lackedLast_;     // the keys of the last read that brought no byte
+    std::set<uint16_t> gotLast_;                 // the key ids a row of the last read got a value for
     std::map<std::string, KeyField> forgotten_;  // control -> its state when ForgetUnshown emptied it
     std::set<std::string> lacked_;               // the controls of forgotten_ that ForgetLacked emptied
     bool shown_ = false;

@@ -660,8 +660,7 @@ bool TfrmWifiSetting_Mobile_2::ValidateWifiInput() {
         std::string found;
         if (apAuthSettable_ && !LacksValue(cmbWifiApWifiAuth) && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
             return FailWifiInput(ctx_, cmbWifiApWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
-        const bool needed = (!apPwdNeededSettable_ || Str(cmbWifiAP_PwdNeeded) != lv.NeededN) &&
-                            (!apAuthSettable_ || Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_));
+        const bool needed = ApPasswordCalledFor(apPwdNeededSettable_, apAuthSettable_ ? cmbWifiApWifiAuth : nullptr);
         if (needed && !LacksValue(edtWifiAP_Pwd) && !CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1))) return false;
         return true;
     }

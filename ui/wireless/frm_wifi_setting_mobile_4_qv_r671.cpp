@@ -496,8 +496,7 @@ bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ValidateWifiInput() {
             return FailWifiInput(ctx_, edtWifiAP_Ip, badIp);
         if (apAuthSettable_ && !LacksValue(cmbWifiApWifiAuth) && !FindNameByValue(Str(cmbWifiApWifiAuth), &apAuth_, found))
             return FailWifiInput(ctx_, cmbWifiApWifiAuth, selectValid);
-        const bool needed = (!apPwdNeededSettable_ || Str(cmbWifiAP_PwdNeeded) != lv.NeededN) &&
-                            (!apAuthSettable_ || Str(cmbWifiApWifiAuth) != GetApAuthMode0Caption(ctx_));
+        const bool needed = ApPasswordCalledFor(apPwdNeededSettable_, apAuthSettable_ ? cmbWifiApWifiAuth : nullptr);
         return !needed || LacksValue(edtWifiAP_Pwd) || CheckWifiPassword(ctx_, edtWifiAP_Pwd, ApPwdMinLength(ctx_, 1));
     }
     if (!LacksValue(cmbWifiSTA_WifiName) && StaSsid().empty())

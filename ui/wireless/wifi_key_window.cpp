@@ -15,6 +15,7 @@
 #include "core/constlangv.h"
 #include "core/context.h"
 #include "core/globalvar.h"
+#include "core/option_lists.h"
 #include "core/value_tables.h"
 #include "core/zorvvar.h"
 #include "ui/common/edit_utils.h"
@@ -195,6 +196,12 @@ bool TWifiKeyWindow::StateOn() const { return Str(cmbWifiState) == ctx_.ZorvVar-
 bool TWifiKeyWindow::StaMode() const { return Str(cmbWifiMode) == ctx_.ZorvVar->WifiModeRec.Caption0; }
 bool TWifiKeyWindow::DhcpOff() const { return Str(cmbWifiSTA_DHCP) == ctx_.Lang_Disable; }
 bool TWifiKeyWindow::ApPwdNeededYes() const { return Str(cmbWifiAP_PwdNeeded) == ctx_.ConstLangV->NeededY; }
+
+bool TWifiKeyWindow::ApPasswordCalledFor(bool neededSettable, const QComboBox* apAuth) const {
+    if (LacksValue(cmbWifiAP_PwdNeeded) && (!apAuth || LacksValue(apAuth))) return false;
+    return (!neededSettable || Str(cmbWifiAP_PwdNeeded) != ctx_.ConstLangV->NeededN) &&
+           (!apAuth || Str(apAuth) != GetApAuthMode0Caption(ctx_));
+}
 
 void TWifiKeyWindow::FormShow() {
     btnReadClick();

@@ -110,6 +110,11 @@ protected:
     bool StaMode() const;
     bool DhcpOff() const;
     bool ApPwdNeededYes() const;
+    // Whether the Set checks the AP password: while the password-needed list does not show "no"
+    // (or is not settable: neededSettable false) and the AP authentication list (null when not
+    // settable) does not show mode 0. Not while every one of these lists holds a key the printer
+    // lacked and shows what that left there: nothing calls for a password then, and none is written.
+    bool ApPasswordCalledFor(bool neededSettable, const QComboBox* apAuth) const;
 
     uint8_t area_ = 1;
 };
