@@ -195,4 +195,18 @@ TEST(WholeAnswer, AnEndThatHoldsWhenNothingMoreComes) {
     EXPECT_EQ(stopped.now, 0u);
 }
 
+// An answer that keeps coming, but more slowly than the slowest line sends it, is no answer: the
+// read ends once the time its bytes so far take at that line is up, though each piece came within
+// the idle bound.
+TEST(WholeAnswer, AnAnswerSlowerThanTheSlowestLineIsNoAnswer) {
+    const std::string listing = Listing(20);
+    TimedLine line;
+    for (size_t i = 0; i < listing.size(); ++i)
+        line.pieces.push_back({static_cast<uint32_t>(i) * (kIdleMs * 2 / 3), listing.substr(i, 1)});
+    const WholeAnswer a = ReadWholeAnswer(line.Reader(), AnswerEndingWith(B(kEtxLine)), Bounds(1000));
+    EXPECT_FALSE(a.whole);
+    EXPECT_LT(a.bytes.size(), listing.size());
+    EXPECT_LE(line.now, static_cast<uint32_t>(1000 + ReadSpanMs(static_cast<int>(a.bytes.size())) + kIdleMs));
+}
+
 }  // namespace
