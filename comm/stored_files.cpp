@@ -20,7 +20,6 @@ void PutLe(std::vector<uint8_t>& out, size_t at, uint32_t v, int bytes) {
 
 std::string DropLast(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, s.size() - n) : std::string(); }
 
-// The answer less its last 2 characters, split at CR.
 // The answer less its last 2 characters, split at CR; the LF of lines joined by CR LF is no part of
 // the next line.
 std::vector<std::string> TsplEntries(const std::string& answer) {
