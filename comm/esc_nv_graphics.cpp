@@ -91,13 +91,18 @@ std::optional<std::string> EscNvNewKeyCode(const std::vector<std::string>& codes
     return std::nullopt;
 }
 
-std::string EscNvAsk(Context& ctx, const std::vector<uint8_t>& request, int waitMs) {
-    const std::optional<std::vector<uint8_t>> answer = SendListingRequest(ctx, request, AnswerEndingWith({0}), waitMs);
+AnswerEnd EscNvAnswerEnd() { return AnswerEndingWith({0}); }
+
+std::string EscNvAnswerText(std::span<const uint8_t> answer) {
     std::string text;
-    if (answer)
-        for (uint8_t b : *answer)
-            if (b != 0) text += static_cast<char>(b);
+    for (uint8_t b : answer)
+        if (b != 0) text += static_cast<char>(b);
     return text;
+}
+
+std::string EscNvAsk(Context& ctx, const std::vector<uint8_t>& request, int waitMs) {
+    const std::optional<std::vector<uint8_t>> answer = SendListingRequest(ctx, request, EscNvAnswerEnd(), waitMs);
+    return answer ? EscNvAnswerText(*answer) : std::string();
 }
 
 std::optional<std::vector<std::string>> ReadEscNvKeyCodes(Context& ctx, int waitMs) {

@@ -10,10 +10,12 @@
 // CAN (18) ends the list at a group that announced more.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "comm/mono_bitmap.h"
+#include "comm/whole_answer.h"
 
 struct Context;
 
@@ -52,9 +54,13 @@ std::optional<std::string> EscNvNewKeyCode(const std::vector<std::string>& codes
 
 // ---- exchanges on the dispatcher's open port ----
 
-// Drops what is pending, writes the request and reads its answer whole: up to and with its 00,
-// within ListingBoundMs of waitMs (comm/listing_answer.h), however it is cut. The answer's text
-// without its 00 (its NULs dropped); empty when no whole answer came.
+// The end of an answer (a capacity, a group of the key-code list): its 00.
+AnswerEnd EscNvAnswerEnd();
+// The text of a whole answer: its bytes without their NULs.
+std::string EscNvAnswerText(std::span<const uint8_t> answer);
+// Drops what is pending, writes the request and reads its answer whole (EscNvAnswerEnd), within
+// ListingBounds of waitMs (comm/listing_answer.h), however it is cut. The answer's text
+// (EscNvAnswerText); empty when no whole answer came.
 std::string EscNvAsk(Context& ctx, const std::vector<uint8_t>& request, int waitMs);
 // The key-code list read whole: the request (EscNvAsk), then for each group that announces more
 // an ACK and the next group, each read whole within the same bound; the codes of every group in

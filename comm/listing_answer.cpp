@@ -10,9 +10,13 @@ int ListingBoundMs(const TimingProfile& timing, int waitMs) {
     return std::max(waitMs, 0) + 2 * std::max(timing.ReadFirstByteMs, 0);
 }
 
+AnswerBounds ListingBounds(const TimingProfile& timing, int waitMs) {
+    return {ListingBoundMs(timing, waitMs), std::max(timing.ReadFirstByteMs, 0)};
+}
+
 std::optional<std::vector<uint8_t>> SendListingRequest(Context& ctx, const std::vector<uint8_t>& request,
                                                        const AnswerEnd& end, int waitMs) {
-    WholeAnswer answer = SendReadWhole(ctx, request, end, ListingBoundMs(ctx.Timing, waitMs));
+    WholeAnswer answer = SendReadWhole(ctx, request, end, ListingBounds(ctx.Timing, waitMs));
     if (!answer.whole) return std::nullopt;
     return std::move(answer.bytes);
 }

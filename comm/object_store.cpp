@@ -1,5 +1,6 @@
 #include "comm/object_store.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "comm/download_block.h"
@@ -33,13 +34,27 @@ std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply) {
     return out;
 }
 
+AnswerEnd StoredObjectListingEnd() {
+    return [](std::span<const uint8_t> sofar) -> AnswerLength {
+        const auto zero = std::find(sofar.begin(), sofar.end(), uint8_t{0});
+        if (zero != sofar.end()) return static_cast<size_t>(zero - sofar.begin()) + 1;
+        return LineEndedIfQuiet(sofar, 0);
+    };
+}
+
+std::string StoredObjectListingText(std::span<const uint8_t> listing) {
+    auto end = std::find(listing.begin(), listing.end(), uint8_t{0});
+    while (end != listing.begin() && (*(end - 1) == '\r' || *(end - 1) == '\n')) --end;
+    return std::string(listing.begin(), end);
+}
+
 std::optional<std::string> ReadStoredObjectListing(Context& ctx, const std::string& kind) {
     const std::vector<uint8_t> request = BuildGetValCommand(ctx, kind);
     if (request.empty()) return std::nullopt;
     const std::optional<std::vector<uint8_t>> listing =
-        SendListingRequest(ctx, request, AnswerEndingWith({0}), ctx.Timing.GetValPauseMs);
+        SendListingRequest(ctx, request, StoredObjectListingEnd(), ctx.Timing.GetValPauseMs);
     if (!listing) return std::nullopt;
-    return std::string(listing->begin(), listing->end() - 1);  // without its end byte
+    return StoredObjectListingText(*listing);
 }
 
 std::optional<std::vector<StoredObjectEntry>> ReadStoredObjects(Context& ctx, const std::string& kind) {

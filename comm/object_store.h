@@ -17,10 +17,12 @@
 // on the open port of the dispatcher (Context::CmdFamily).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "comm/transfer_engine.h"
+#include "comm/whole_answer.h"
 
 struct Context;
 
@@ -51,11 +53,16 @@ struct StoredObjectEntry {
 // entry); an empty reply gives no entry. An entry that does not begin with "R_" or "E_" (an empty
 // one too) is kept whole, HasStore false.
 std::vector<StoredObjectEntry> ParseStoredObjectList(const std::string& reply);
-// Drops what is pending, sends getval <kind> and reads the list whole: its bytes up to its end
-// byte (00) within ListingBoundMs of Timing.GetValPauseMs and WholeAnswerMaxBytes (comm/
-// listing_answer.h), however it is cut. nullopt when no whole list came (nothing, or a list
-// without its end), which is never an empty store; an empty list is answered with its end byte
-// alone.
+// The end of a list answer: its end byte (00); an answer without it ends with its line (CR or LF as
+// its last byte, nothing more coming within the idle bound, comm/whole_answer.h).
+AnswerEnd StoredObjectListingEnd();
+// The list's text in a whole answer: its bytes before the end byte, less a line's end after them.
+std::string StoredObjectListingText(std::span<const uint8_t> listing);
+// Drops what is pending, sends getval <kind> and reads the list whole (StoredObjectListingEnd)
+// within ListingBounds of Timing.GetValPauseMs and WholeAnswerMaxBytes (comm/listing_answer.h),
+// however it is cut; its text (StoredObjectListingText). nullopt when no whole list came (nothing,
+// or a list without its end), which is never an empty store; an empty list is answered with its
+// end byte alone.
 std::optional<std::string> ReadStoredObjectListing(Context& ctx, const std::string& kind);
 // The same list's entries.
 std::optional<std::vector<StoredObjectEntry>> ReadStoredObjects(Context& ctx, const std::string& kind);

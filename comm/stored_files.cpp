@@ -20,8 +20,14 @@ void PutLe(std::vector<uint8_t>& out, size_t at, uint32_t v, int bytes) {
 
 std::string DropLast(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, s.size() - n) : std::string(); }
 
-// The answer less its last 2 characters, split at CR.
-std::vector<std::string> TsplEntries(const std::string& answer) { return SplitText(DropLast(answer, 2), "\r"); }
+// The answer less its last 2 characters, split at CR; the LF of lines joined by CR LF is no part of
+// the next line.
+std::vector<std::string> TsplEntries(const std::string& answer) {
+    std::vector<std::string> entries = SplitText(DropLast(answer, TsplListingTailBytes), "\r");
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (!entries[i].empty() && entries[i][0] == '\n') entries[i].erase(0, 1);
+    return entries;
+}
 
 std::string ReplaceExtension(const std::string& name, const std::string& ext) {
     const size_t dot = name.rfind('.');
@@ -139,15 +145,20 @@ std::string DownloadTargetName(int fileType, const std::string& model, const std
     return ReplaceExtension(fileName, ".GRF");
 }
 
-AnswerEnd TsplFileListingEnd() { return AnswerEndingWith({'\r', '\n'}); }
+AnswerEnd TsplFileListingEnd() {
+    return [](std::span<const uint8_t> sofar) { return LineEndedIfQuiet(sofar, TsplListingTailBytes); };
+}
 
 AnswerEnd DplListingEnd(const DplControlBytes& dpl) {
-    return [t = dpl.terminator](std::span<const uint8_t> sofar) -> size_t {
+    return [t = dpl.terminator](std::span<const uint8_t> sofar) -> AnswerLength {
         static constexpr uint8_t kAvail[] = {'A', 'V', 'A', 'I', 'L'};
         const auto avail = std::search(sofar.begin(), sofar.end(), std::begin(kAvail), std::end(kAvail));
-        if (avail == sofar.end()) return 0;
+        if (avail == sofar.end()) return {};
         const auto end = std::find(avail + sizeof kAvail, sofar.end(), t);
-        return end == sofar.end() ? 0 : static_cast<size_t>(end - sofar.begin()) + 1;
+        if (end != sofar.end()) return static_cast<size_t>(end - sofar.begin()) + 1;
+        // The free-space line closed by a line's end instead of the terminator.
+        const std::span<const uint8_t> freeLine(avail + sizeof kAvail, sofar.end());
+        return LineEndedIfQuiet(freeLine, 0).length > 0 ? WholeIfQuiet(sofar.size()) : AnswerLength{};
     };
 }
 

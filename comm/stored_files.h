@@ -80,12 +80,17 @@ std::vector<uint8_t> DplPictureDownload(const DplControlBytes& dpl, const std::s
 std::string DownloadTargetName(int fileType, const std::string& model, const std::string& ppl,
                                const std::string& fileName, const std::string& commandSet);
 
-// The ends of the listings' answers: TSPL "~!F" ends with CR LF (its names are joined by CR);
-// DPL "WG" with the terminator after its closing "AVAIL" text (the free space).
+// The ends of the listings' answers. TSPL "~!F": its lines joined by CR or CR LF, the last
+// TsplListingTailBytes characters dropped unread whatever they are; it has no closing byte of its
+// own, so it is whole when a line's end followed by at most that tail is not followed by more
+// within the idle bound (comm/whole_answer.h). DPL "WG": the terminator after its closing "AVAIL"
+// text (the free space), or a line's end after that text with nothing more coming.
+inline constexpr size_t TsplListingTailBytes = 2;
 AnswerEnd TsplFileListingEnd();
 AnswerEnd DplListingEnd(const DplControlBytes& dpl);
 
-// The listings. TSPL: the answer less its last 2 characters, split at CR, the entries holding
+// The listings. TSPL: the answer less its last 2 characters, split at CR (the LF of lines joined
+// by CR LF dropped from the line it begins), the entries holding
 // `marker` (".bmp" compared in lower case for pictures, ".BAS" as it stands for templates).
 std::vector<std::string> TsplPictureNamesOfListing(const std::string& answer);
 std::vector<std::string> TsplTemplateNamesOfListing(const std::string& answer);

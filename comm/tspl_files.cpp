@@ -28,6 +28,9 @@ uint32_t U32At(std::span<const uint8_t> b, size_t at) {
 // soon as a byte is in, and at once when the GUI thread's exchange is stopped.
 void WaitAnswer(Context& ctx, int ms) { ModuleWaitReply(ctx, PrtLibFamily::Tspl, ms); }
 
+// The byte that ends a listing's line: CR, LF, or the NUL that closes its text.
+bool ClosesListingLine(uint8_t b) { return b == '\r' || b == '\n' || b == 0; }
+
 }  // namespace
 
 const TsplStorage& TsplStorageOf(int index) { return kStorages[index == TsplStorageRam ? 1 : 0]; }
@@ -76,7 +79,7 @@ TsplFileListing ParseTsplFileListing(std::span<const uint8_t> answer) {
     const auto end = std::find_if(answer.begin(), answer.end(), [](uint8_t b) { return b <= 32; });
     listing.ended = end != answer.end();
     if (!listing.ended || answer.size() <= 1) return listing;
-    const auto lineEnd = std::find_if(end, answer.end(), [](uint8_t b) { return b == '\r' || b == '\n'; });
+    const auto lineEnd = std::find_if(end, answer.end(), ClosesListingLine);
     if (std::none_of(end, lineEnd, [](uint8_t b) { return b > 32; })) return listing;
     // The text ended inside an entry: from the entry's start to its comma or the line's end.
     auto start = end;
@@ -116,9 +119,13 @@ std::optional<std::string> TsplDownloadFileName(std::span<const uint8_t> file) {
 }
 
 AnswerEnd TsplListingEnd() {
-    return [](std::span<const uint8_t> sofar) -> size_t {
-        const auto end = std::find_if(sofar.begin(), sofar.end(), [](uint8_t b) { return b == '\r' || b == '\n'; });
-        return end == sofar.end() ? 0 : static_cast<size_t>(end - sofar.begin()) + 1;
+    return [](std::span<const uint8_t> sofar) -> AnswerLength {
+        const auto close = std::find_if(sofar.begin(), sofar.end(), ClosesListingLine);
+        if (close != sofar.end()) return static_cast<size_t>(close - sofar.begin()) + 1;
+        // A blank or another control byte ends the text too; the rest of its line, when more
+        // comes at once, tells whether the text ended inside an entry.
+        if (std::any_of(sofar.begin(), sofar.end(), [](uint8_t b) { return b <= 32; })) return WholeIfQuiet(sofar.size());
+        return {};
     };
 }
 
@@ -132,8 +139,8 @@ int TsplListFiles(Context& ctx, int storage, TsplFileListing& listing) {
     io.wait = [&ctx](int ms) { return ModuleWaitReply(ctx, PrtLibFamily::Tspl, ms); };
     io.drain = [&ctx] { TsplDrainInput(ctx); };
     io.now = PortTicks;
-    const int bound = ListingBoundMs(ctx.Timing, ctx.Timing.TsplFileReplyWaitMs);
-    const WholeAnswer answer = ReadWholeAnswer(io, TsplListingEnd(), bound, [&ctx] { return ExchangeStopped(ctx); });
+    const AnswerBounds bounds = ListingBounds(ctx.Timing, ctx.Timing.TsplFileReplyWaitMs);
+    const WholeAnswer answer = ReadWholeAnswer(io, TsplListingEnd(), bounds, [&ctx] { return ExchangeStopped(ctx); });
     // A listing that did not come, or came without its line's end, has ended false.
     if (answer.whole) listing = ParseTsplFileListing(answer.bytes);
     return answer.code;

@@ -52,7 +52,7 @@ std::vector<std::string> ParseTsplFileList(std::span<const uint8_t> answer);
 // One name of a listing.
 struct TsplListedName {
     // The name's bytes as listed. A name the listing's text ends inside (a byte of 32 or less with
-    // more of the entry after it) holds the entry up to its comma or the line's end (CR, LF).
+    // more of the entry after it) holds the entry up to its comma or the line's end (CR, LF, NUL).
     std::string bytes;
     // false: the text ended inside this entry, so the name parsed is not the name stored; it is
     // shown as such and never named in a command.
@@ -89,11 +89,13 @@ std::string TsplSpaceText(const std::string& templ, const TsplSpace& space);
 // Reads and drops what is still pending (a listing's LF after its CR end byte), so that the next
 // answer starts with its own first byte.
 void TsplDrainInput(Context& ctx);
-// The end of a listing's answer: its line's end, the first CR or LF (an LF that follows the CR
-// at once is dropped with what else follows).
+// The end of a listing's answer: the text ends at its first byte of 32 or less. Its line's end (the
+// first CR, LF or NUL) ends the answer at once (an LF that follows the CR at once is dropped with
+// what else follows); a text ended by a blank or another control byte without one is whole when
+// nothing more comes (what comes at once belongs to its line). A single NUL is an empty store.
 AnswerEnd TsplListingEnd();
 // Drops what is pending, writes the storage's listing command and reads the answer whole
-// (comm/listing_answer.h: its line's end within ListingBoundMs of Timing.TsplFileReplyWaitMs and
+// (comm/listing_answer.h: its end within ListingBounds of Timing.TsplFileReplyWaitMs and
 // WholeAnswerMaxBytes, however it is cut); parsed as ParseTsplFileListing. The result of the write
 // when it failed, else of the last read. A listing that did not come, or did not end, has ended
 // false.

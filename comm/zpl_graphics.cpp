@@ -86,7 +86,19 @@ std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, boo
     return names;
 }
 
-AnswerEnd ZplListingEnd() { return AnswerEndingWith({0x03, '\r', '\n'}); }
+AnswerEnd ZplListingEnd() {
+    return [](std::span<const uint8_t> sofar) -> AnswerLength {
+        const auto etx = std::find(sofar.begin(), sofar.end(), uint8_t{0x03});
+        if (etx == sofar.end()) return {};
+        const size_t length = static_cast<size_t>(etx - sofar.begin()) + 1;
+        // The CR LF of the ETX's line may come a moment later: it is waited for, or it would be
+        // taken for the start of the next answer.
+        static constexpr uint8_t kCrLf[] = {'\r', '\n'};
+        const std::span<const uint8_t> after = sofar.subspan(length);
+        if (after.size() < 2 && std::equal(after.begin(), after.end(), std::begin(kCrLf))) return WholeIfQuiet(length);
+        return length;
+    };
+}
 
 std::optional<std::vector<ZplListedGraphic>> ReadZplGraphics(Context& ctx, int waitMs, bool ignoreCase) {
     const std::optional<std::string> listing = SendLineReadListing(ctx, ZplListGraphicsRequest(), ZplListingEnd(), waitMs);

@@ -59,12 +59,16 @@ std::vector<std::string> ZplGraphicNamesOfListing(const std::string& answer, boo
 using ZplListedGraphic = ListedItem;
 std::vector<ZplListedGraphic> ZplGraphicsOfListing(const std::string& answer, bool ignoreCase = false);
 
-// The listing answer is whole with its closing ETX line (ETX CR LF).
+// The listing answer is whole with its ETX byte, the first one: what follows it (the CR LF that
+// ends its line, or nothing) is dropped. Its CR LF, or the rest of it, is waited for within the
+// idle bound (comm/whole_answer.h) so that it is not left for the next answer; any other byte
+// after the ETX ends it at once. The lines up to the ETX give the same names as the answer with
+// its CR LF.
 AnswerEnd ZplListingEnd();
 // The listing request on the dispatcher's port, what is pending dropped first, and its answer read
 // whole as every listing is (comm/listing_answer.h, the printer beginning to answer within
 // waitMs): the graphics it lists (ZplGraphicsOfListing). nullopt when no whole listing came
-// (nothing, an answer whose ETX line did not come within the bound, a stop of the exchange): a
+// (nothing, an answer whose ETX did not come within the bound, a stop of the exchange): a
 // listing cut short is no listing, never an empty store.
 std::optional<std::vector<ZplListedGraphic>> ReadZplGraphics(Context& ctx, int waitMs, bool ignoreCase);
 

@@ -1,6 +1,5 @@
-// The reader of a whole answer over a scripted printer line with its own clock: pieces arrive at
-// their times, a wait moves the clock to the next piece (or by its whole time when none comes
-// within it), and a drain drops what is pending and what comes within its quiet time.
+// The reader of a whole answer over a scripted printer line with its own clock (support/
+// timed_line.h).
 #include "comm/whole_answer.h"
 
 #include <gtest/gtest.h>
@@ -9,84 +8,17 @@
 #include <vector>
 
 #include "platform/prtlib/prtlib.h"
+#include "support/timed_line.h"
 
 namespace {
 
 std::vector<uint8_t> B(const std::string& s) { return {s.begin(), s.end()}; }
 std::string S(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
 
-constexpr uint32_t kDrainQuietMs = 30;
-
-struct TimedPiece {
-    uint32_t atMs;
-    std::string bytes;
-};
-
-struct TimedLine {
-    std::vector<TimedPiece> pieces;
-    // A printer that never stops sending: a piece of this text every streamGapMs once the script
-    // has run out (empty: none).
-    std::string stream;
-    uint32_t streamGapMs = 20;
-    uint32_t now = 0;
-    size_t next = 0;
-    std::vector<uint8_t> pending;
-    int reads = 0;
-    int drains = 0;
-    size_t dropped = 0;
-    // The stop looked at by the reader: set once this many reads were made (-1: never).
-    int stopAfterReads = -1;
-
-    bool NextAt(uint32_t& at) const {
-        if (next < pieces.size()) {
-            at = pieces[next].atMs;
-            return true;
-        }
-        if (stream.empty()) return false;
-        const uint32_t last = pieces.empty() ? 0 : pieces.back().atMs;
-        at = std::max(now, last) + streamGapMs;
-        return true;
-    }
-    // Brings in the next piece if it comes by until.
-    bool Arrive(uint32_t until) {
-        uint32_t at = 0;
-        if (!NextAt(at) || at > until) return false;
-        now = std::max(now, at);
-        const std::string& bytes = next < pieces.size() ? pieces[next].bytes : stream;
-        if (next < pieces.size()) ++next;
-        pending.insert(pending.end(), bytes.begin(), bytes.end());
-        return true;
-    }
-
-    ReplyReader Reader() {
-        ReplyReader io;
-        io.now = [this] { return now; };
-        io.wait = [this](int ms) {
-            if (!pending.empty()) return true;
-            if (Arrive(now + static_cast<uint32_t>(std::max(ms, 0)))) return true;
-            now += static_cast<uint32_t>(std::max(ms, 0));
-            return false;
-        };
-        io.read = [this](uint8_t* buffer, int size, int& got) {
-            ++reads;
-            got = std::min<int>(size, static_cast<int>(pending.size()));
-            std::copy_n(pending.begin(), got, buffer);
-            pending.erase(pending.begin(), pending.begin() + got);
-            return got > 0 ? prtcode::Ok : prtcode::ReadTimeout;
-        };
-        io.drain = [this] {
-            ++drains;
-            do {
-                dropped += pending.size();
-                pending.clear();
-            } while (next < pieces.size() && Arrive(now + kDrainQuietMs));
-        };
-        return io;
-    }
-    std::function<bool()> Stop() {
-        return [this] { return stopAfterReads >= 0 && reads >= stopAfterReads; };
-    }
-};
+constexpr uint32_t kDrainQuietMs = TimedLine::kDrainQuietMs;
+// Each next piece within this of the one before.
+constexpr int kIdleMs = 300;
+AnswerBounds Bounds(int firstByteMs) { return {firstByteMs, kIdleMs}; }
 
 const std::string kEtxLine = "\x03\r\n";
 
@@ -105,6 +37,7 @@ struct WholeCase {
     bool whole;
     std::string answer;  // the bytes handed back
     bool drained;        // bytes that came after the answer's last read were dropped
+    uint32_t notBeforeMs = 0;  // an answer not whole: the read went on at least this long
 };
 
 TEST(WholeAnswer, ReadsToTheEndMarkerHoweverTheAnswerComes) {
@@ -126,17 +59,19 @@ TEST(WholeAnswer, ReadsToTheEndMarkerHoweverTheAnswerComes) {
          1000, true, small, false},
         {"bytes after the answer in its piece", {{0, small + "^XZ"}}, "", 1000, true, small, false},
         {"bytes at once after the answer", {{0, small}, {5, "garbage"}, {10, "more"}}, "", 1000, true, small, true},
-        {"nothing", {}, "", 500, false, "", false},
-        {"no end within the bound", {{0, small.substr(0, etx)}, {900, kEtxLine}}, "", 500, false, small.substr(0, etx),
-         false},
-        {"a stream without the end", {{0, "\x02\r\n"}}, "x", 400, false, "", false},
+        {"nothing", {}, "", 500, false, "", false, 500},
+        {"its end after the idle bound", {{0, small.substr(0, etx)}, {900, kEtxLine}}, "", 500, false,
+         small.substr(0, etx), false, kIdleMs},
+        // Read on past the first-byte bound while it keeps coming, until the time its bytes take
+        // at the slowest line is up too.
+        {"a stream without the end", {{0, "\x02\r\n"}}, "x", 400, false, "", false, 400},
     };
     for (const WholeCase& c : cases) {
         SCOPED_TRACE(c.what);
         TimedLine line;
         line.pieces = c.pieces;
         line.stream = c.stream;
-        const WholeAnswer a = ReadWholeAnswer(line.Reader(), AnswerEndingWith(B(kEtxLine)), c.boundMs);
+        const WholeAnswer a = ReadWholeAnswer(line.Reader(), AnswerEndingWith(B(kEtxLine)), Bounds(c.boundMs));
         EXPECT_EQ(a.whole, c.whole);
         if (c.stream.empty()) {
             EXPECT_EQ(S(a.bytes), c.answer);
@@ -144,26 +79,27 @@ TEST(WholeAnswer, ReadsToTheEndMarkerHoweverTheAnswerComes) {
         EXPECT_EQ(a.anyByte, !c.pieces.empty() && c.pieces.front().atMs <= static_cast<uint32_t>(c.boundMs));
         EXPECT_EQ(line.dropped > 0, c.drained);
         // Nothing of it is left for the next read, and the read keeps to its bound.
-        EXPECT_LE(line.now, static_cast<uint32_t>(c.boundMs) + kDrainQuietMs);
+        EXPECT_LE(line.now, static_cast<uint32_t>(c.boundMs + ReadSpanMs(static_cast<int>(a.bytes.size()))) +
+                                kDrainQuietMs);
         if (c.whole) {
             EXPECT_TRUE(line.pending.empty());
             EXPECT_EQ(line.next, line.pieces.size());
         } else {
-            EXPECT_GE(line.now, static_cast<uint32_t>(c.boundMs) - line.streamGapMs);
+            EXPECT_GE(line.now, c.notBeforeMs);
         }
     }
 }
 
 TEST(WholeAnswer, ResultCodesAndLongReads) {
     TimedLine silent;
-    const WholeAnswer none = ReadWholeAnswer(silent.Reader(), AnswerEndingWith(B(kEtxLine)), 300);
+    const WholeAnswer none = ReadWholeAnswer(silent.Reader(), AnswerEndingWith(B(kEtxLine)), Bounds(300));
     EXPECT_EQ(none.code, prtcode::ReadTimeout);
     EXPECT_FALSE(none.anyByte);
     EXPECT_EQ(silent.reads, 0);
 
     TimedLine longer;
     longer.pieces = {{0, Listing(40)}};
-    const WholeAnswer a = ReadWholeAnswer(longer.Reader(), AnswerEndingWith(B(kEtxLine)), 1000);
+    const WholeAnswer a = ReadWholeAnswer(longer.Reader(), AnswerEndingWith(B(kEtxLine)), Bounds(1000));
     EXPECT_TRUE(a.whole);
     EXPECT_EQ(a.code, prtcode::Ok);
     EXPECT_EQ(longer.reads, static_cast<int>((Listing(40).size() + WholeAnswerReadSize - 1) / WholeAnswerReadSize));
@@ -189,7 +125,7 @@ TEST(WholeAnswer, AnswerOfLengthTakesItsBytesAndDropsTheRest) {
         SCOPED_TRACE(c.what);
         TimedLine line;
         line.pieces = c.pieces;
-        const WholeAnswer a = ReadWholeAnswer(line.Reader(), AnswerOfLength(c.length), 1000);
+        const WholeAnswer a = ReadWholeAnswer(line.Reader(), AnswerOfLength(c.length), Bounds(1000));
         EXPECT_EQ(a.whole, c.whole);
         EXPECT_EQ(S(a.bytes), c.answer);
         EXPECT_TRUE(line.pending.empty());
@@ -201,7 +137,7 @@ TEST(WholeAnswer, AStopEndsTheReadAtOnce) {
     const std::string listing = Listing(3);
     line.pieces = {{0, listing.substr(0, 20)}, {150, listing.substr(20, 20)}, {300, listing.substr(40)}};
     line.stopAfterReads = 1;
-    const WholeAnswer a = ReadWholeAnswer(line.Reader(), AnswerEndingWith(B(kEtxLine)), 5000, line.Stop());
+    const WholeAnswer a = ReadWholeAnswer(line.Reader(), AnswerEndingWith(B(kEtxLine)), Bounds(5000), line.Stop());
     EXPECT_FALSE(a.whole);
     EXPECT_EQ(line.reads, 1);
     EXPECT_EQ(S(a.bytes), listing.substr(0, 20));
@@ -211,7 +147,7 @@ TEST(WholeAnswer, AStopEndsTheReadAtOnce) {
     TimedLine before;
     before.pieces = {{0, listing}};
     before.stopAfterReads = 0;
-    EXPECT_FALSE(ReadWholeAnswer(before.Reader(), AnswerEndingWith(B(kEtxLine)), 5000, before.Stop()).anyByte);
+    EXPECT_FALSE(ReadWholeAnswer(before.Reader(), AnswerEndingWith(B(kEtxLine)), Bounds(5000), before.Stop()).anyByte);
     EXPECT_EQ(before.reads, 0);
 }
 
@@ -220,10 +156,57 @@ TEST(WholeAnswer, EndsWithoutAnEnd) {
     for (const AnswerEnd& end : {AnswerEndingWith({}), AnswerOfLength(0)}) {
         TimedLine line;
         line.pieces = {{0, "abc"}};
-        const WholeAnswer a = ReadWholeAnswer(line.Reader(), end, 300);
+        const WholeAnswer a = ReadWholeAnswer(line.Reader(), end, Bounds(300));
         EXPECT_FALSE(a.whole);
         EXPECT_EQ(S(a.bytes), "abc");
     }
+}
+
+// An end with no closing byte of its own holds once nothing more comes within the idle bound: what
+// comes within it is read on with the rest, and a stop while it is awaited is no answer.
+TEST(WholeAnswer, AnEndThatHoldsWhenNothingMoreComes) {
+    const AnswerEnd lineEnded = [](std::span<const uint8_t> sofar) { return LineEndedIfQuiet(sofar, 0); };
+    struct Case {
+        const char* what;
+        std::vector<TimedPiece> pieces;
+        bool whole;
+        std::string answer;
+        uint32_t endsAtMs;
+    };
+    const std::vector<Case> cases = {
+        {"a line, then nothing", {{0, "a,b\r\n"}}, true, "a,b\r\n", kIdleMs},
+        {"a second line within the idle bound", {{0, "a\r\n"}, {250, "b\r\n"}}, true, "a\r\nb\r\n", 250 + kIdleMs},
+        {"more after the line's end in its piece", {{0, "a\r\nb"}}, false, "a\r\nb", kIdleMs},
+        {"the next line after the idle bound", {{0, "a\r\n"}, {400, "b\r\n"}}, true, "a\r\n", kIdleMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimedLine line;
+        line.pieces = c.pieces;
+        const WholeAnswer a = ReadWholeAnswer(line.Reader(), lineEnded, Bounds(1000));
+        EXPECT_EQ(a.whole, c.whole);
+        EXPECT_EQ(S(a.bytes), c.answer);
+        EXPECT_EQ(line.now, c.endsAtMs);
+    }
+    TimedLine stopped;
+    stopped.pieces = {{0, "a\r\n"}};
+    stopped.stopAfterReads = 1;
+    EXPECT_FALSE(ReadWholeAnswer(stopped.Reader(), lineEnded, Bounds(1000), stopped.Stop()).whole);
+    EXPECT_EQ(stopped.now, 0u);
+}
+
+// An answer that keeps coming, but more slowly than the slowest line sends it, is no answer: the
+// read ends once the time its bytes so far take at that line is up, though each piece came within
+// the idle bound.
+TEST(WholeAnswer, AnAnswerSlowerThanTheSlowestLineIsNoAnswer) {
+    const std::string listing = Listing(20);
+    TimedLine line;
+    for (size_t i = 0; i < listing.size(); ++i)
+        line.pieces.push_back({static_cast<uint32_t>(i) * (kIdleMs * 2 / 3), listing.substr(i, 1)});
+    const WholeAnswer a = ReadWholeAnswer(line.Reader(), AnswerEndingWith(B(kEtxLine)), Bounds(1000));
+    EXPECT_FALSE(a.whole);
+    EXPECT_LT(a.bytes.size(), listing.size());
+    EXPECT_LE(line.now, static_cast<uint32_t>(1000 + ReadSpanMs(static_cast<int>(a.bytes.size())) + kIdleMs));
 }
 
 }  // namespace

@@ -68,6 +68,17 @@ TEST(SimStateFile, SaveAndLoadKeepEveryPartOfTheState) {
     a.RefuseValueWrite("wifi_name");
     a.SetResetDropsConnection(true, 250);
     a.SetValue("printer", "caf\xE9 \xA0");  // ANSI text, not UTF-8
+    printer_sim::ListingForms forms;
+    forms.zplAfterEtx = {};
+    forms.tsplFilesEnd = {0x00};
+    forms.tsplFilesEmpty = {'\r'};
+    forms.tsplCardListJoin = {'\r', '\n'};
+    forms.tsplCardListTail = {'O', 'K'};
+    forms.objectListEnd = {};
+    forms.dplAvailEnd = Bytes{};  // set to nothing, which is not the default (the terminator)
+    forms.nvGroupEnd = {};
+    a.SetListingForms(forms);
+    a.SetLineBaud(9600);
     ASSERT_TRUE(a.SaveState(dir.str() + "s.json"));
     PrinterSim b;
     ASSERT_TRUE(b.LoadState(dir.str() + "s.json")) << b.LastError();
@@ -90,6 +101,21 @@ TEST(SimStateFile, SaveAndLoadKeepEveryPartOfTheState) {
     EXPECT_EQ(sb.resetDropsConnection, true);
     EXPECT_EQ(sb.resetDropDelayMs, 250);
     EXPECT_EQ(sb.model, "G784");
+    EXPECT_EQ(sb.listingForms.zplAfterEtx, Bytes{});
+    EXPECT_EQ(sb.listingForms.tsplFilesEnd, Bytes{0x00});
+    EXPECT_EQ(sb.listingForms.tsplFilesEmpty, Bytes{'\r'});
+    EXPECT_EQ(sb.listingForms.tsplCardListJoin, B("\r\n"));
+    EXPECT_EQ(sb.listingForms.tsplCardListTail, B("OK"));
+    EXPECT_EQ(sb.listingForms.objectListEnd, Bytes{});
+    EXPECT_EQ(sb.listingForms.dplAvailEnd, std::optional<Bytes>(Bytes{}));
+    EXPECT_EQ(sb.listingForms.nvGroupEnd, Bytes{});
+    EXPECT_EQ(sb.lineBaud, 9600);
+    // The terminator's form (no bytes given) is kept as such.
+    a.SetListingForms({});
+    ASSERT_TRUE(a.SaveState(dir.str() + "s.json"));
+    ASSERT_TRUE(b.LoadState(dir.str() + "s.json")) << b.LastError();
+    EXPECT_EQ(b.State().listingForms.dplAvailEnd, std::nullopt);
+    EXPECT_EQ(b.State().listingForms.objectListEnd, Bytes{0x00});
     EXPECT_FALSE(b.LoadState(dir.str() + "missing.json"));
 }
 

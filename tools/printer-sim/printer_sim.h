@@ -35,12 +35,12 @@
 // answers exactly the asked number of bytes (cut or zero-padded); key 312 is the command set in
 // every area. The object lists and capacities of the stores are computed from the stored objects
 // (sim_objects.cpp): getval "fonts", "bitmaps", "labels", "autoform" answer the item names joined
-// by commas; "use_capacity[_ram]" and "remain_capacity[_ram]" the bytes used by and left of the
-// flash (RAM) store; do "delete" <kind> "<item>" removes the item and answers "OK". setkey is
-// acknowledged (id low, id high, status) by the AckPolicy (default Never); a printer that refuses
-// every setkey (SimState::setKeyRefusal) answers each with its refusing status whatever the policy
-// and keeps the value it had (the entry's note says "refused: not stored", as for a key refused on
-// its own: SimState::refusedKeys).
+// by commas and ListingForms::objectListEnd (00); "use_capacity[_ram]" and "remain_capacity[_ram]"
+// the bytes used by and left of the flash (RAM) store; do "delete" <kind> "<item>" removes the
+// item and answers "OK". setkey is acknowledged (id low, id high, status) by the AckPolicy
+// (default Never); a printer that refuses every setkey (SimState::setKeyRefusal) answers each
+// with its refusing status whatever the policy and keeps the value it had (the entry's note says
+// "refused: not stored", as for a key refused on its own: SimState::refusedKeys).
 // The machine-code query answers 8 bytes when a machine code is set. Blocks are written only
 // with marker 0x78 and the right checksum. Discovery answers "address,state,unused,serial,mac,
 // name,firmware" to the address named in the request at SimOptions::replyPort.
@@ -59,6 +59,22 @@
 // ParamBlock(), Value(), ArabicMode() give what was held; a later write of the same block or
 // value, or the test's own SetParamBlock, SetValue, SetArabicMode, SetState, ApplyProfile or
 // LoadState, replaces a store still waiting. The entry's note says "stored late: <ms> ms".
+//
+// Listing forms (SimState::listingForms, ListingForms below): printers differ in the bytes around
+// the names of a listing (a tail after the ZPL listing's ETX or none, names of a TSPL listing
+// ended by CR LF, CR, LF, NUL or a blank, an empty storage answered with one byte, the "~!F" names
+// joined by CR or CR LF, a getval list with its 00 byte or without it ...). Each default is the
+// form described here; the others are forms a printer may send and the program must take.
+//
+// Line rate (Fault::lineBaud, e.g. SetFault("getval", Fault::LineRate(9600)); SimState::lineBaud
+// or SetLineBaud for every reply): the reply goes out as a serial line at 8N1 would carry it, 10
+// bits a byte at that many bits per second, in pieces of about 10 ms of line time, each piece
+// once the line would have carried its last byte, so that a reply of N bytes takes at least
+// N * 10 / baud seconds to arrive whole. A fault's rate comes before the state's; it combines with
+// the fault's delay (first) and its split pieces (each piece at the rate, the gaps between them).
+// Only the connection that asked waits: the others, discovery and the test's calls go on, and a
+// stop or a dropped connection ends the reply at once. Discovery replies and PushToConnections go
+// out at once.
 #pragma once
 
 #include <chrono>
@@ -173,6 +189,8 @@ struct Fault {
     std::shared_ptr<const Fault> busyReads;  // with storeDelayMs: a printer busy while it stores;
                                      // until the late store is made, every block_read and getval
                                      // is answered as this fault shapes it (see StoreLateBusy)
+    int lineBaud = 0;                // > 0: the reply goes out at this line rate, bits per second
+                                     // (see "Line rate" above); 0: SimState::lineBaud
     int times = -1;                  // how many commands it applies to; -1 (or 0) = until cleared
 
     static Fault Delay(int ms) {
@@ -228,6 +246,12 @@ struct Fault {
         f.busyReads = std::make_shared<const Fault>(reads);
         return f;
     }
+    // A reply carried by a slow line: 10 bits a byte at `baud` bits per second.
+    static Fault LineRate(int baud) {
+        Fault f;
+        f.lineBaud = baud;
+        return f;
+    }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {
         Fault f;
         f.splitSizes = std::move(sizes);
@@ -249,6 +273,31 @@ struct DiscoveryIdentity {
     std::string mac = "02:00:00:00:00:01";
     std::string name = "Simulated printer";
     std::string firmware = "V1.0";
+};
+
+// The form of each listing the printer sends (see "Listing forms" above). Each default is the
+// form the simulator has always sent.
+struct ListingForms {
+    // ZPL ^HW listing: the bytes after its ETX byte: CR LF, or none.
+    Bytes zplAfterEtx = {'\r', '\n'};
+    // TSPL "ZZZFILES F|N|E": the bytes after the names (joined by commas): CR LF, CR, LF, NUL or a
+    // blank, each a byte of value 32 or less that ends the names.
+    Bytes tsplFilesEnd = {'\r', '\n'};
+    // The whole "ZZZFILES" answer for an empty storage, e.g. one byte NUL or CR; empty:
+    // tsplFilesEnd alone.
+    Bytes tsplFilesEmpty;
+    // TSPL "~!F": the bytes between two names, CR or CR LF, and the two bytes after the last name
+    // (CR LF, two NULs, "OK" ...), which are the whole answer for an empty card storage.
+    Bytes tsplCardListJoin = {'\r'};
+    Bytes tsplCardListTail = {'\r', '\n'};
+    // getval "fonts", "bitmaps", "labels", "autoform": the bytes after the names (joined by
+    // commas): 00, nothing, CR LF, or 00 CR LF. The capacities keep their 00.
+    Bytes objectListEnd = {0x00};
+    // DPL "WG": the bytes after "AVAIL <free>": the terminator byte, as after every other line of
+    // the listing, when not set; else these (CR LF, nothing, 00 ...).
+    std::optional<Bytes> dplAvailEnd;
+    // GS ( L key-code list: the bytes after the key codes of each group: 00, or nothing.
+    Bytes nvGroupEnd = {0x00};
 };
 
 // Everything the simulated printer keeps across connections (and saves with --state).
@@ -310,6 +359,11 @@ struct SimState {
     // the name upper-cased (a-z to A-Z), and ^ID deletes a graphic whatever the case of the name
     // it gives; the listing shows the stored names.
     bool zplUpperCaseNames = false;
+    // The form of each listing (ListingForms; the defaults are the forms described at the top).
+    ListingForms listingForms;
+    // > 0: every reply goes out at this line rate, bits per second, unless its fault gives one
+    // (see "Line rate" at the top); 0: at once.
+    int lineBaud = 0;
 };
 
 struct SimOptions {
@@ -381,9 +435,10 @@ inline constexpr uint32_t kTsplRamCapacity = 2u * 1024u * 1024u;    // the free 
 // In "^XA ... ^XZ": "^HW<device>:<pattern>" is answered with the listing STX CR LF, "- DIR
 // <device>:<pattern>" CR LF, one "* <device>:<name> <bytes>" CR LF per stored graphic that
 // matches ("*" stands for any text), "-<n> bytes free" CR LF (n: the value "remain_capacity" or
-// 0), ETX CR LF; "^ID<device>:<name>" deletes the graphic (a block may hold several);
-// "^XG<device>:<name>" is logged with the name in item (nothing is printed). The block ends with
-// "^XZ": line ends after it are raw bytes, however the stream is cut.
+// 0), ETX and ListingForms::zplAfterEtx (CR LF); "^ID<device>:<name>" deletes the graphic (a
+// block may hold several); "^XG<device>:<name>" is logged with the name in item (nothing is
+// printed). The block ends with "^XZ": line ends after it are raw bytes, however the stream is
+// cut.
 inline constexpr const char* kZplGraphicKind = "zpl_graphic";
 inline constexpr const char* kZplRowBytesKind = "zpl_row_bytes";
 // NV graphics memory (sim_nv.cpp). GS ( L (or GS 8 L with its 32-bit length) 30 fn: fn 00/30 is
@@ -494,6 +549,10 @@ public:
     void SetWifiModule(bool on);
     // The Wi-Fi keys of the area at their factory values and widths, and the width notes on.
     void SetWifiKeys(int area);
+    // The form of every listing (SimState::listingForms).
+    void SetListingForms(const ListingForms& forms);
+    // Every reply at this line rate, bits per second (SimState::lineBaud); 0: at once.
+    void SetLineBaud(int baud);
 
     // Faults.
     void SetFault(const std::string& name, const Fault& fault);

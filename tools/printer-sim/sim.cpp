@@ -221,6 +221,36 @@ struct PrinterSim::Impl {
         std::unique_lock<std::mutex> l(stopMu);
         stopCv.wait_for(l, std::chrono::milliseconds(ms), [&] { return stopping.load(); });
     }
+    // Sleeps until `when`; false when the simulator stops first.
+    bool PauseUntil(Clock::time_point when) {
+        std::unique_lock<std::mutex> l(stopMu);
+        return !stopCv.wait_until(l, when, [&] { return stopping.load(); });
+    }
+
+    // Sends as a serial line at 8N1 carries the bytes: 10 bits a byte at `baud` bits per second,
+    // in pieces of about 10 ms of line time, each once the line would have carried its last byte
+    // (times counted from the start, so the pauses do not add up to more). False when the
+    // connection failed or the simulator stops.
+    bool SendAtLineRate(int fd, const uint8_t* data, size_t size, int baud) {
+        const std::chrono::duration<double> perByte(10.0 / baud);
+        const size_t piece = std::max<size_t>(1, static_cast<size_t>(baud) / 1000);
+        const Clock::time_point begin = Clock::now();
+        for (size_t sent = 0; sent < size;) {
+            const size_t n = std::min(piece, size - sent);
+            const auto due =
+                begin + std::chrono::duration_cast<Clock::duration>(perByte * static_cast<double>(sent + n));
+            if (!PauseUntil(due) || !SendAll(fd, data + sent, n)) return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    // The line rate of a reply: its fault's, else the state's; 0: at once.
+    int LineBaud(const std::optional<Fault>& fault) {
+        if (fault && fault->lineBaud > 0) return fault->lineBaud;
+        std::lock_guard<std::mutex> l(mu);
+        return std::max(state.lineBaud, 0);
+    }
 
     void Append(LogEntry e) {
         std::lock_guard<std::mutex> l(logMu);
@@ -279,7 +309,8 @@ struct PrinterSim::Impl {
 
     // --- answers ---------------------------------------------------------------------------------
 
-    static std::vector<Bytes> NvGroups(const std::vector<std::string>& codes) {
+    // The key-code list in groups of kNvCodesPerGroup codes, each ended by `end`.
+    static std::vector<Bytes> NvGroups(const std::vector<std::string>& codes, const Bytes& end) {
         std::vector<Bytes> groups;
         for (size_t i = 0; i < codes.size() || groups.empty(); i += kNvCodesPerGroup) {
             bool more = i + kNvCodesPerGroup < codes.size();
@@ -288,7 +319,7 @@ struct PrinterSim::Impl {
                 Bytes c = Fit(detail::TextBytes(codes[k]), 2);
                 g.insert(g.end(), c.begin(), c.end());
             }
-            g.push_back(0x00);
+            g.insert(g.end(), end.begin(), end.end());
             groups.push_back(std::move(g));
             if (codes.empty()) break;
         }
@@ -504,7 +535,7 @@ struct PrinterSim::Impl {
                     return s.lastNvGroup;
                 }
                 if (e.value != kNvKeyListRequest) return {};
-                s.nvGroups = NvGroups(st.nvKeyCodes);
+                s.nvGroups = NvGroups(st.nvKeyCodes, st.listingForms.nvGroupEnd);
                 s.lastNvGroup = s.nvGroups.front();
                 s.nvGroups.erase(s.nvGroups.begin());
                 s.ctx.nvListContinuation = !s.nvGroups.empty();
@@ -566,12 +597,17 @@ struct PrinterSim::Impl {
         return true;
     }
 
-    // Sends a shaped reply, with the delay and the pieces of the fault.
-    void Send(int fd, const Bytes& reply, const std::optional<Fault>& fault) {
+    // Sends a shaped reply, with the delay and the pieces of the fault, at the line rate (0: at
+    // once).
+    void Send(int fd, const Bytes& reply, const std::optional<Fault>& fault, int baud) {
         if (fault) Pause(fault->delayMs);
         if (reply.empty()) return;
+        const auto put = [&](size_t pos, size_t n) {
+            const uint8_t* data = reply.data() + pos;
+            return baud > 0 ? SendAtLineRate(fd, data, n, baud) : SendAll(fd, data, n);
+        };
         if (!fault || fault->splitSizes.empty()) {
-            SendAll(fd, reply.data(), reply.size());
+            put(0, reply.size());
             return;
         }
         size_t pos = 0;
@@ -579,12 +615,12 @@ struct PrinterSim::Impl {
             if (pos >= reply.size()) break;
             size_t n = std::min(piece, reply.size() - pos);
             if (pos > 0) Pause(fault->splitGapMs);
-            if (!SendAll(fd, reply.data() + pos, n)) return;
+            if (!put(pos, n)) return;
             pos += n;
         }
         if (pos < reply.size()) {
             Pause(fault->splitGapMs);
-            SendAll(fd, reply.data() + pos, reply.size() - pos);
+            put(pos, reply.size() - pos);
         }
     }
 
@@ -627,7 +663,7 @@ struct PrinterSim::Impl {
             s.closeNote = "dropped by fault";
             return;
         }
-        Send(s.fd, reply, fault);
+        Send(s.fd, reply, fault, LineBaud(fault));
         Took(FreezePoint::When::AfterCommands, 1);
     }
 
@@ -1355,6 +1391,14 @@ void PrinterSim::SetWifiModule(bool on) {
 void PrinterSim::SetWifiKeys(int area) {
     SIM_LOCK;
     detail::SetWifiKeyFactoryValues(st_, area);
+}
+void PrinterSim::SetListingForms(const ListingForms& forms) {
+    SIM_LOCK;
+    st_.listingForms = forms;
+}
+void PrinterSim::SetLineBaud(int baud) {
+    SIM_LOCK;
+    st_.lineBaud = std::max(baud, 0);
 }
 
 #undef SIM_LOCK

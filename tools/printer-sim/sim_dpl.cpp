@@ -3,15 +3,16 @@
 // DPL speaks with three control bytes chosen by the value "control_codes" ("standard" 02 0D 01,
 // "alternate" 7E 0D 5E, "alternate-2" 7E 7C 5E; <p> prefix, <t> terminator, <s> start), parsed
 // only when the value "ppl" is "dpl":
-//   <p>"WG" CR LF            the listing: "IMAGES" <t>, each name and <t>, "AVAIL <free>" <t>
+//   <p>"WG" CR LF            the listing: "IMAGES" <t>, each name and <t>, "AVAIL <free>" and
+//                            ListingForms::dplAvailEnd (<t> when not set)
 //   <p>"xEG" name <t>        deletes the picture (line ends after it belong to the command)
 //   <s>"D" <p>"IEB" name <t> and a BMP file, its length taken from the BMP header (bytes 2..5):
 //                            stored as the object kDplPictureKind / name
 //   <p>"L" CR LF ... "E" <t> a label format; logged as "label" with the picture it places
 //                            ("1Y11000" x y name) in item
 //   <p> other text CR LF     logged with the text as name
-// "~!F" CR LF (TSPL) answers the names of the card storage E (kTsplCardKind) joined by CR, then
-// CR LF.
+// "~!F" CR LF (TSPL) answers the names of the card storage E (kTsplCardKind) joined by
+// ListingForms::tsplCardListJoin (CR), then ListingForms::tsplCardListTail (CR LF).
 #include <cstring>
 
 #include "tools/printer-sim/sim_internal.h"
@@ -150,19 +151,28 @@ Bytes AnswerDpl(ParserContext& ctx, SimState& st, LogEntry& e) {
         std::string listing = "IMAGES" + t;
         for (const auto& [name, data] : pictures) listing += name + t;
         auto free = st.values.find("remain_capacity");
-        listing += "AVAIL " + (free == st.values.end() ? std::string("0") : free->second) + t;
-        return TextBytes(listing);
+        listing += "AVAIL " + (free == st.values.end() ? std::string("0") : free->second);
+        Bytes answer = TextBytes(listing);
+        const Bytes end = st.listingForms.dplAvailEnd.value_or(TextBytes(t));
+        answer.insert(answer.end(), end.begin(), end.end());
+        return answer;
     }
     if (e.name == "label" && !e.item.empty() && !pictures.count(e.item)) e.note = "no such picture";
     return {};
 }
 
 Bytes AnswerTsplFileList(SimState& st, LogEntry&) {
-    std::string text;
+    const Bytes& join = st.listingForms.tsplCardListJoin;
+    const Bytes& tail = st.listingForms.tsplCardListTail;
+    Bytes answer;
     auto it = st.objects.find(kTsplCardKind);
     if (it != st.objects.end())
-        for (const auto& [name, data] : it->second) text += (text.empty() ? "" : "\r") + name;
-    return TextBytes(text + "\r\n");
+        for (const auto& [name, data] : it->second) {
+            if (!answer.empty()) answer.insert(answer.end(), join.begin(), join.end());
+            answer.insert(answer.end(), name.begin(), name.end());
+        }
+    answer.insert(answer.end(), tail.begin(), tail.end());
+    return answer;
 }
 
 }  // namespace printer_sim::detail

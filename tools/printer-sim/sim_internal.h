@@ -33,8 +33,9 @@ std::optional<Bytes> AnswerRfid(SimState& state, LogEntry& e);
 bool IsLoopbackAddress(const std::string& address);
 
 // Object stores (sim_objects.cpp; called with the state locked). The getval answer of a list
-// ("fonts", "bitmaps", "labels", "autoform": the items joined by commas) or of a capacity name
-// ("use_capacity", "remain_capacity" and their "_ram" forms), ended by one 00 byte; nullopt for
+// ("fonts", "bitmaps", "labels", "autoform": the items joined by commas, then
+// ListingForms::objectListEnd) or of a capacity name ("use_capacity", "remain_capacity" and their
+// "_ram" forms, ended by one 00 byte); nullopt for
 // other names. The delete request removes the item and answers "OK" (or the doReplies entry).
 std::optional<Bytes> AnswerObjectValue(const SimState& state, const std::string& name);
 Bytes AnswerDelete(SimState& state, LogEntry& e);

@@ -43,7 +43,10 @@ std::optional<Bytes> AnswerObjectValue(const SimState& st, const std::string& na
         auto it = st.objects.find(name);
         if (it != st.objects.end())
             for (const auto& [item, data] : it->second) list += (list.empty() ? "" : ",") + item;
-        return TextReply(list);
+        Bytes answer = TextBytes(list);
+        const Bytes& end = st.listingForms.objectListEnd;
+        answer.insert(answer.end(), end.begin(), end.end());
+        return answer;
     }
     const bool ram = name == "use_capacity_ram" || name == "remain_capacity_ram";
     const bool flash = name == "use_capacity" || name == "remain_capacity";

@@ -1,7 +1,9 @@
 // Profiles, state (de)serialisation and the small helpers of the printer simulator.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -298,6 +300,16 @@ json StateToJson(const SimState& s) {
     j["wifiModule"] = s.wifiModule;
     j["wifiKeyWidths"] = s.wifiKeyWidths;
     j["zplUpperCaseNames"] = s.zplUpperCaseNames;
+    const ListingForms& f = s.listingForms;
+    j["listingForms"] = {{"zplAfterEtx", ToHex(f.zplAfterEtx)},
+                         {"tsplFilesEnd", ToHex(f.tsplFilesEnd)},
+                         {"tsplFilesEmpty", ToHex(f.tsplFilesEmpty)},
+                         {"tsplCardListJoin", ToHex(f.tsplCardListJoin)},
+                         {"tsplCardListTail", ToHex(f.tsplCardListTail)},
+                         {"objectListEnd", ToHex(f.objectListEnd)},
+                         {"dplAvailEnd", f.dplAvailEnd ? json(ToHex(*f.dplAvailEnd)) : json(nullptr)},
+                         {"nvGroupEnd", ToHex(f.nvGroupEnd)}};
+    j["lineBaud"] = s.lineBaud;
     json pending = json::object();
     for (const auto& [name, text] : s.wifiPending)
         pending[name] = TextToJson(text);
@@ -379,6 +391,21 @@ void StateFromJson(const json& j, SimState& s) {
     if (j.contains("wifiModule")) s.wifiModule = j["wifiModule"].get<bool>();
     if (j.contains("wifiKeyWidths")) s.wifiKeyWidths = j["wifiKeyWidths"].get<bool>();
     if (j.contains("zplUpperCaseNames")) s.zplUpperCaseNames = j["zplUpperCaseNames"].get<bool>();
+    if (j.contains("listingForms")) {
+        const json& f = j["listingForms"];
+        ListingForms& forms = s.listingForms;
+        for (auto [name, bytes] : {std::pair{"zplAfterEtx", &forms.zplAfterEtx},
+                                   {"tsplFilesEnd", &forms.tsplFilesEnd},
+                                   {"tsplFilesEmpty", &forms.tsplFilesEmpty},
+                                   {"tsplCardListJoin", &forms.tsplCardListJoin},
+                                   {"tsplCardListTail", &forms.tsplCardListTail},
+                                   {"objectListEnd", &forms.objectListEnd},
+                                   {"nvGroupEnd", &forms.nvGroupEnd}})
+            if (f.contains(name)) *bytes = hex(f[name]);
+        if (f.contains("dplAvailEnd"))
+            forms.dplAvailEnd = f["dplAvailEnd"].is_null() ? std::nullopt : std::optional<Bytes>(hex(f["dplAvailEnd"]));
+    }
+    if (j.contains("lineBaud")) s.lineBaud = std::max(j["lineBaud"].get<int>(), 0);
     if (j.contains("wifiPending")) {
         s.wifiPending.clear();
         for (const auto& [name, v] : j["wifiPending"].items())

@@ -1,7 +1,8 @@
 // The TSPL file store of the simulated printer: DOWNLOAD into the flash ("F,"), card ("E,") or RAM
 // storage, counted (DOWNLOAD [F,]"name",n,<n bytes>) or as program lines ended by an EOP line
 // (DOWNLOAD [F,]"name" CR LF ... EOP CR LF); the listings "ZZZFILES F|N|E" (names joined by
-// commas, then CR LF), the space answer "ZZZFILESSIZE" (16 bytes: flash then RAM, each the capacity
+// commas, then ListingForms::tsplFilesEnd, CR LF; an empty storage ListingForms::tsplFilesEmpty
+// when set), the space answer "ZZZFILESSIZE" (16 bytes: flash then RAM, each the capacity
 // and the free bytes as 32-bit little-endian numbers), KILL of one file or of "*", and RUN (logged,
 // nothing printed), PUTBMP x,y,"name" (logged with the name in item, nothing printed). The files
 // are objects of the state (kTsplFlashKind, kTsplRamKind,
@@ -154,8 +155,11 @@ Bytes AnswerTsplLine(ParserContext&, SimState& st, LogEntry& e) {
         if (it != st.objects.end())
             for (const auto& [name, data] : it->second)
                 text += (text.empty() ? "" : ",") + name;
-        text += "\r\n";
-        return TextBytes(text);
+        const ListingForms& forms = st.listingForms;
+        if (text.empty() && !forms.tsplFilesEmpty.empty()) return forms.tsplFilesEmpty;
+        Bytes answer = TextBytes(text);
+        answer.insert(answer.end(), forms.tsplFilesEnd.begin(), forms.tsplFilesEnd.end());
+        return answer;
     }
     if (e.name == "ZZZFILESSIZE") {
         Bytes out;

@@ -172,8 +172,11 @@ Bytes AnswerZplFormat(SimState& st, LogEntry& e) {
     for (const auto& [name, rows] : graphics)
         if (Matches(pattern, name)) listing += "* " + name + " " + std::to_string(rows.size()) + "\r\n";
     auto free = st.values.find("remain_capacity");
-    listing += "-" + (free == st.values.end() ? std::string("0") : free->second) + " bytes free\r\n\x03\r\n";
-    return TextBytes(listing);
+    listing += "-" + (free == st.values.end() ? std::string("0") : free->second) + " bytes free\r\n\x03";
+    Bytes answer = TextBytes(listing);
+    const Bytes& tail = st.listingForms.zplAfterEtx;
+    answer.insert(answer.end(), tail.begin(), tail.end());
+    return answer;
 }
 
 }  // namespace printer_sim::detail
