@@ -24,13 +24,16 @@ inline void HoldNumberedGraphics(printer_sim::PrinterSim& sim, int n, size_t byt
 
 // The ways of a ZPL printer the windows' listing tests drive each window against: in one piece
 // (the way every other one must match), in two pieces 150 ms apart, longer than one read (40
-// graphics), names kept upper-cased, a picture whose name begins with "GRF".
+// graphics), names kept upper-cased, a picture whose name begins with "GRF", the listing ending
+// with its ETX and no CR LF after it, over a 9600-baud line.
 struct ZplListingPrinter {
     const char* what;
     int held;             // numbered graphics the printer holds before
     bool pieces;          // every listing in two pieces 150 ms apart
     bool upper;           // the printer keeps names upper-cased (SimState::zplUpperCaseNames)
     const char* picture;  // the picture the test downloads, without its extension
+    bool bareEtx = false; // nothing after the listing's ETX
+    int baud = 0;         // > 0: every answer over a line of this rate
 };
 
 inline std::vector<ZplListingPrinter> ZplListingPrinters() {
@@ -43,6 +46,11 @@ inline std::vector<ZplListingPrinter> ZplListingPrinters() {
         {"names in the printer's own case, in two pieces", 3, true, true, "pic"},
         {"a name that begins with GRF", 3, false, false, "GRFA"},
         {"a name that begins with GRF, in two pieces", 3, true, false, "GRFA"},
+        {"nothing after ETX", 3, false, false, "pic", true},
+        {"nothing after ETX, in two pieces", 3, true, false, "pic", true},
+        {"40 graphics, nothing after ETX", 40, false, false, "pic", true},
+        {"40 graphics at 9600 baud", 40, false, false, "pic", false, 9600},
+        {"40 graphics at 9600 baud, nothing after ETX", 40, false, false, "pic", true, 9600},
     };
 }
 
@@ -51,6 +59,8 @@ inline void MakeZplListingPrinter(printer_sim::PrinterSim& sim, const ZplListing
     HoldNumberedGraphics(sim, c.held, 30);
     printer_sim::SimState st = sim.State();
     st.zplUpperCaseNames = c.upper;
+    if (c.bareEtx) st.listingForms.zplAfterEtx.clear();
+    st.lineBaud = c.baud;
     sim.SetState(st);
     if (c.pieces) sim.SetFault("zpl_format:HW", printer_sim::Fault::Split({40}, 150));
 }

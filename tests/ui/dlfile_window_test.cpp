@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -274,47 +275,55 @@ TEST_F(DlFileTest, AZplPictureListedBeforeAtItsOwnSizeConfirmsNothing) {
 // pic.GRF), a graphic whose name begins with "GRF". Read list, a new picture, the same picture
 // again (which the printer ignores): each printer gives the rows, the requests and the messages of
 // the same printer answering in one piece.
-TEST_F(DlFileTest, AZplListingIsReadWholeHoweverThePrinterSendsIt) {
-    for (const ZplListingPrinter& c : ZplListingPrinters()) {
-        SCOPED_TRACE(c.what);
-        Open("ppl-zpl");
-        // A bound a loaded machine keeps: the pieces come well within it.
-        h.ctx.Timing.FileListReplyWaitMs = 5000;
-        MakeZplListingPrinter(*h.sim, c);
-        h.sim->WaitUntilQuiet(30, 5000);
-        h.sim->ClearLog();
-        w->btnGetAllImage->click();
-        std::vector<std::string> rows = NumberedGraphicNames(c.held);
-        EXPECT_EQ(Names(w->lvFonts), rows);
-        EXPECT_TRUE(h.BoxTexts().empty());
+struct DlFileZplListing : DlFileTest, ::testing::WithParamInterface<ZplListingPrinter> {};
 
-        const std::string sent = std::string(c.picture) + ".GRF";
-        const std::string stored = ZplListedName(c, sent);
-        ChooseFile(std::string(c.picture) + ".png");
-        Download();
-        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
-        EXPECT_EQ(Object(printer_sim::kZplGraphicKind, "E:" + stored), PictureRows());
-        rows.push_back(stored);
-        EXPECT_EQ(Names(w->lvFonts), rows);
+TEST_P(DlFileZplListing, IsReadWholeHoweverThePrinterSendsIt) {
+    const ZplListingPrinter& c = GetParam();
+    Open("ppl-zpl");
+    // A bound a loaded machine keeps: the pieces come well within it.
+    h.ctx.Timing.FileListReplyWaitMs = 5000;
+    MakeZplListingPrinter(*h.sim, c);
+    h.sim->WaitUntilQuiet(30, 5000);
+    h.sim->ClearLog();
+    w->btnGetAllImage->click();
+    std::vector<std::string> rows = NumberedGraphicNames(c.held);
+    EXPECT_EQ(Names(w->lvFonts), rows);
+    EXPECT_TRUE(h.BoxTexts().empty());
 
-        h.t.boxes->boxes.clear();
-        h.sim->SetFault("zpl_graphic", printer_sim::Fault::NotStored());
-        Download();
-        EXPECT_EQ(h.BoxTexts(),
-                  std::vector<std::string>{ReplaceTextFirst(LangText(h.ctx, "FormDLF_GraphicListedBefore"), "{0}", sent)});
-        EXPECT_EQ(Names(w->lvFonts), rows);
+    const std::string sent = std::string(c.picture) + ".GRF";
+    const std::string stored = ZplListedName(c, sent);
+    ChooseFile(std::string(c.picture) + ".png");
+    Download();
+    EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{h.ctx.Lang_DownloadSuccess});
+    EXPECT_EQ(Object(printer_sim::kZplGraphicKind, "E:" + stored), PictureRows());
+    rows.push_back(stored);
+    EXPECT_EQ(Names(w->lvFonts), rows);
 
-        // Every listing request as written: Read list, then one before and one after each download.
-        const std::string request = "^XA\r\n^HWE:*.GRF\r\n^XZ";
-        std::vector<Bytes> listings;
-        for (const LogEntry& e : h.sim->Log())
-            if (e.kind == CmdKind::ZplFormat) listings.push_back(e.raw);
-        EXPECT_EQ(listings, std::vector<Bytes>(5, Bytes(request.begin(), request.end())));
-        w.reset();
-        h.sim->Stop();
-        h.t.boxes->boxes.clear();
-    }
+    h.t.boxes->boxes.clear();
+    h.sim->SetFault("zpl_graphic", printer_sim::Fault::NotStored());
+    Download();
+    EXPECT_EQ(h.BoxTexts(),
+              std::vector<std::string>{ReplaceTextFirst(LangText(h.ctx, "FormDLF_GraphicListedBefore"), "{0}", sent)});
+    EXPECT_EQ(Names(w->lvFonts), rows);
+
+    // Every listing request as written: Read list, then one before and one after each download.
+    const std::string request = "^XA\r\n^HWE:*.GRF\r\n^XZ";
+    std::vector<Bytes> listings;
+    for (const LogEntry& e : h.sim->Log())
+        if (e.kind == CmdKind::ZplFormat) listings.push_back(e.raw);
+    EXPECT_EQ(listings, std::vector<Bytes>(5, Bytes(request.begin(), request.end())));
+    w.reset();
+    h.sim->Stop();
+    h.t.boxes->boxes.clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Printers, DlFileZplListing, ::testing::ValuesIn(ZplListingPrinters()),
+                         [](const ::testing::TestParamInfo<ZplListingPrinter>& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST_F(DlFileTest, TemplateGoesToAV1PrinterUnderItsCommandSetName) {
     Open("ppl-v1");

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTreeWidget>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -349,43 +350,51 @@ TEST_F(ZplWindowTest, APieceThatCannotBeWrittenEndsEverySendOfTheWindow) {
 // "GRF". Driven as a user drives the window (Read list, a new picture, the same picture again,
 // which the printer ignores), each printer gives the rows, the requests and the messages of the
 // same printer answering in one piece.
-TEST(ZplWindowListing, ReadWholeHoweverThePrinterSendsIt) {
-    for (const ZplListingPrinter& c : ZplListingPrinters()) {
-        SCOPED_TRACE(c.what);
-        ZplWorld z;
-        z.Open();
-        // A bound a loaded machine keeps: the pieces come well within it.
-        z.h.ctx.Timing.ZplListReplyWaitMs = 5000;
-        MakeZplListingPrinter(*z.h.sim, c);
-        z.h.sim->WaitUntilQuiet(30, 5000);
-        z.h.sim->ClearLog();
-        z.w->btnGetAllImage->click();
-        std::vector<std::string> rows = NumberedGraphicNames(c.held);
-        EXPECT_EQ(z.Listed(), rows);
-        EXPECT_TRUE(z.h.BoxTexts().empty());
+struct ZplWindowListing : ::testing::TestWithParam<ZplListingPrinter> {};
 
-        const std::string sent = std::string(c.picture) + ".GRF";
-        const std::string stored = ZplListedName(c, sent);
-        z.Choose(z.Copy("logo.bmp", std::string(c.picture) + ".bmp"));
-        z.Download();
-        EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{z.h.ctx.Lang_DownloadSuccess});
-        rows.push_back(stored);
-        EXPECT_EQ(z.Listed(), rows);
+TEST_P(ZplWindowListing, ReadWholeHoweverThePrinterSendsIt) {
+    const ZplListingPrinter& c = GetParam();
+    ZplWorld z;
+    z.Open();
+    // A bound a loaded machine keeps: the pieces come well within it.
+    z.h.ctx.Timing.ZplListReplyWaitMs = 5000;
+    MakeZplListingPrinter(*z.h.sim, c);
+    z.h.sim->WaitUntilQuiet(30, 5000);
+    z.h.sim->ClearLog();
+    z.w->btnGetAllImage->click();
+    std::vector<std::string> rows = NumberedGraphicNames(c.held);
+    EXPECT_EQ(z.Listed(), rows);
+    EXPECT_TRUE(z.h.BoxTexts().empty());
 
-        z.h.t.boxes->boxes.clear();
-        z.h.sim->SetFault("zpl_graphic", printer_sim::Fault::NotStored());
-        z.Download();
-        EXPECT_EQ(z.h.BoxTexts(),
-                  std::vector<std::string>{ReplaceTextFirst(z.Text("FormDLF_GraphicListedBefore"), "{0}", sent)});
-        EXPECT_EQ(z.Listed(), rows);
+    const std::string sent = std::string(c.picture) + ".GRF";
+    const std::string stored = ZplListedName(c, sent);
+    z.Choose(z.Copy("logo.bmp", std::string(c.picture) + ".bmp"));
+    z.Download();
+    EXPECT_EQ(z.h.BoxTexts(), std::vector<std::string>{z.h.ctx.Lang_DownloadSuccess});
+    rows.push_back(stored);
+    EXPECT_EQ(z.Listed(), rows);
 
-        // Every listing request as written: Read list, then one before and one after each download.
-        const std::string request = "^XA\r\n^HWE:*.GRF\r\n^XZ";
-        std::vector<Bytes> listings;
-        for (const LogEntry& e : z.Of(CmdKind::ZplFormat)) listings.push_back(e.raw);
-        EXPECT_EQ(listings, std::vector<Bytes>(5, Bytes(request.begin(), request.end())));
-    }
+    z.h.t.boxes->boxes.clear();
+    z.h.sim->SetFault("zpl_graphic", printer_sim::Fault::NotStored());
+    z.Download();
+    EXPECT_EQ(z.h.BoxTexts(),
+              std::vector<std::string>{ReplaceTextFirst(z.Text("FormDLF_GraphicListedBefore"), "{0}", sent)});
+    EXPECT_EQ(z.Listed(), rows);
+
+    // Every listing request as written: Read list, then one before and one after each download.
+    const std::string request = "^XA\r\n^HWE:*.GRF\r\n^XZ";
+    std::vector<Bytes> listings;
+    for (const LogEntry& e : z.Of(CmdKind::ZplFormat)) listings.push_back(e.raw);
+    EXPECT_EQ(listings, std::vector<Bytes>(5, Bytes(request.begin(), request.end())));
 }
+
+INSTANTIATE_TEST_SUITE_P(Printers, ZplWindowListing, ::testing::ValuesIn(ZplListingPrinters()),
+                         [](const ::testing::TestParamInfo<ZplListingPrinter>& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST(ZplWindowCaptions, EveryTextFitsInBothLanguages) {
     for (const char* lang : {"1033", "2052"}) {
