@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -25,6 +24,7 @@
 #include "core/general.h"
 #include "support/protocol_bytes.h"
 #include "support/qt/no_clipped_text.h"
+#include "support/qt/posted_input.h"
 #include "support/qt/sim_window_harness.h"
 #include "support/qt/test_pictures.h"
 #include "support/zpl_graphics_store.h"
@@ -98,6 +98,25 @@ struct DlFileTest : ::testing::Test {
         return out;
     }
     std::optional<Bytes> Object(const char* kind, const std::string& item) const { return h.sim->Object(kind, item); }
+    // The program's waits on the GUI thread (a way out's stop seen), and a user's click on the
+    // download button posted in the window's message step once the button shows Stop and `phase`
+    // holds; stopPosted tells that it was.
+    void StopWhen(std::function<bool()> phase) {
+        stopPosted = false;
+        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());
+        const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
+        const QString stop = QString::fromStdString(LangText(h.ctx, "msgCC"));
+        h.ctx.ProcessMessages = [this, phase = std::move(phase), step, stop] {
+            // The worker's waits call the step too: the window is looked at on its own thread only.
+            const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
+            if (gui && !stopPosted && w->btnDLFile->text() == stop && phase()) {
+                stopPosted = true;
+                PostClick(w->btnDLFile);
+            }
+            step();
+        };
+    }
+    bool stopPosted = false;
     // Selects the first listed picture, clicks the button once the printer is quiet and waits
     // until it is quiet again; true when the printer then logged an entry that `sent` accepts.
     bool ClickOnFirstPicture(QPushButton* button, const std::function<bool(const LogEntry&)>& sent) {
@@ -500,7 +519,6 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(c.profile);
-        const std::string stopCaption = LangText(h.ctx, "msgCC");
         h.ctx.Timing.FileTemplateSettleMs = 60000;  // far beyond the test's bounds: only a Stop ends it
         if (c.farWaits) h.ctx.Timing.ReadFirstByteMs = h.ctx.Timing.FileListReplyWaitMs = 600000;
         if (c.kind == Kind::TsplTemplate) {
@@ -513,24 +531,7 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
         }
         h.sim->WaitUntilQuiet(30, 5000);
         h.sim->ClearLog();
-        bool posted = false;
-        UseGuiWaitSteps(h.ctx, *QCoreApplication::instance());  // the program's waits, a way out's stop seen
-        const std::function<void()> step = MakeGuiMessageStep(*QCoreApplication::instance());
-        h.ctx.ProcessMessages = [&] {
-            // The worker's waits call the step too: the window is looked at on its own thread only.
-            const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
-            if (gui && !posted && w->btnDLFile->text().toStdString() == stopCaption && c.phase(*this)) {
-                posted = true;
-                QPushButton* b = w->btnDLFile;
-                const QPointF at = QRectF(b->rect()).center();
-                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                    QCoreApplication::postEvent(
-                        b, new QMouseEvent(type, at, b->mapToGlobal(at), Qt::LeftButton,
-                                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                           Qt::NoModifier));
-            }
-            step();
-        };
+        StopWhen([&] { return c.phase(*this); });
         if (c.freeze) h.sim->Freeze(*c.freeze);
         if (c.kind == Kind::V1Picture) {
             // The list read is the stopped exchange: its answer never comes, and its pause lasts
@@ -547,7 +548,7 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
         }
         // Far inside the settle a lost stop would wait out, however loaded the machine.
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(40));
-        EXPECT_TRUE(posted);
+        EXPECT_TRUE(stopPosted);
         h.sim->Thaw();
         h.sim->WaitUntilQuiet(30, 5000);
         // Time for a click held back to come: none may start a download.
@@ -577,6 +578,110 @@ TEST_F(DlFileTest, AStopDuringTheDownloadsExchangesOnTheGuiThreadEndsItStopped) 
         EXPECT_LE(count([](const LogEntry& e) { return e.kind == CmdKind::Do && e.name == "download"; }), 1);
         EXPECT_EQ(h.sim->OpenConnectionCount(), 0);
         h.ctx.ProcessMessages = nullptr;
+        w.reset();
+        h.sim->Stop();
+        h.t.boxes->boxes.clear();
+    }
+}
+
+// The reads that end a download (the list of the file type after the V1 transfer of each type
+// and after the settle of a TSPL template, the free space after them), the printer's answer to
+// the read coming long after the Stop: the Stop clicked during that read ends it then and there,
+// not the answer: the window has not taken the late answer, which a read left to itself would
+// wait for (its bound far beyond the answer's delay). The window then says what a Stop during the
+// transfer leaves: no message, the progress hidden, the button back to Download; it stays open,
+// and its next click, a list read, lists what the download stored.
+TEST_F(DlFileTest, AStopDuringTheReadsThatEndADownloadEndsThemAndTheWindowGoesOn) {
+    using Shown = std::function<std::vector<std::string>(DlFileTest&)>;
+    struct Case {
+        const char* name;
+        const char* profile;
+        int fileType;
+        const char* file;
+        const char* lateFault;  // the simulator's fault name of the request answered late
+        std::function<bool(const LogEntry&)> lateRequest;
+        Shown lateShown;  // what the late answer would change in the window
+        std::function<QPushButton*(TfrmDLFile&)> readButton;
+        Shown listed;        // the list that button reads
+        std::string stored;  // the name that list shows of what the download stored
+    };
+    const auto getval = [](const char* name) {
+        return [name](const LogEntry& e) { return e.kind == CmdKind::GetVal && e.name == name; };
+    };
+    const Shown pictures = [](DlFileTest& t) { return t.Names(t.w->lvFonts); };
+    const Shown templates = [](DlFileTest& t) { return t.Names(t.w->ListView1); };
+    const Shown autoLine = [](DlFileTest& t) {
+        std::vector<std::string> out;
+        for (int r = 0; r < t.w->lsbAutoTmp->count(); ++r) out.push_back(t.w->lsbAutoTmp->item(r)->text().toStdString());
+        return out;
+    };
+    const Shown space = [](DlFileTest& t) { return std::vector<std::string>{t.w->lblSpace_File->text().toStdString()}; };
+    const auto getAllImage = [](TfrmDLFile& w) { return w.btnGetAllImage; };
+    const auto getAllTmp = [](TfrmDLFile& w) { return w.btnGetAllTmp; };
+    const std::vector<Case> cases = {
+        {"V1 picture list", "ppl-v1", 0, "pic.png", "getval:bitmaps", getval("bitmaps"), pictures, getAllImage, pictures,
+         "pic.GRF"},
+        {"V1 template list", "ppl-v1", 1, "a.prn", "getval:labels", getval("labels"), templates, getAllTmp, templates,
+         "a.zpl.prn"},
+        {"V1 auto-template list", "ppl-v1", 2, "b.prn", "getval:autoform", getval("autoform"), autoLine,
+         [](TfrmDLFile& w) { return w.btnGetAutoTmp; }, autoLine, "b.zpl.prn"},
+        {"TSPL template list", "ppl-tsc", 1, "t.prn", "tspl_file_list",
+         [](const LogEntry& e) { return RawStarts(e, "~!F"); }, templates, getAllTmp, templates, "t.BAS"},
+        {"free space after a V1 picture", "ppl-v1", 0, "pic.png", "getval:use_capacity", getval("use_capacity"), space,
+         getAllImage, pictures, "pic.GRF"},
+    };
+    constexpr int kLateAnswerMs = 30000;
+    const int pause = h.ctx.Timing.GetValPauseMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.profile, "standard", "UW-2");  // a model whose template buttons are enabled
+        w->cmbFileType->setCurrentIndex(c.fileType);
+        w->cmbFileTypeChange();
+        if (c.fileType != 0) w->cmbPPL->setCurrentIndex(w->cmbPPL->findText(c.profile == std::string("ppl-tsc") ? "TSPL" : "ZPL"));
+        ChooseFile(c.file, c.fileType == 0 ? std::string() : std::string("FORM"));
+        h.sim->WaitUntilQuiet(30, 5000);
+        h.sim->ClearLog();
+        const std::vector<std::string> shownBefore = c.lateShown(*this);
+        // A working printer that answers late; the read would wait for it.
+        printer_sim::Fault late = printer_sim::Fault::Delay(kLateAnswerMs);
+        late.times = 1;
+        h.sim->SetFault(c.lateFault, late);
+        h.sim->SetValue("autoform_switch", "off");
+        h.ctx.Timing.GetValPauseMs = 2 * kLateAnswerMs;
+        StopWhen([&] {
+            const std::vector<LogEntry> log = h.sim->Log();
+            return !w->Transferring() && std::any_of(log.begin(), log.end(), c.lateRequest);
+        });
+        QSignalSpy done(w->Signals(), &TransferSignals::finished);
+        w->btnDLFile->click();
+        if (w->Transferring()) {
+            ASSERT_TRUE(done.wait(40000));
+        }
+        const QString download = QString::fromStdString(LangText(h.ctx, "msgDL"));
+        for (int i = 0; i < 1000 && w->btnDLFile->text() != download; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(stopPosted);
+        EXPECT_EQ(w->btnDLFile->text(), download);
+        // The read ended at the Stop, before the printer's answer came.
+        EXPECT_EQ(c.lateShown(*this), shownBefore);
+        EXPECT_FALSE(w->ProgressBar2->isVisible());
+        EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+        // Time for a click held back to come: none may start a download.
+        for (int i = 0; i < 30; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(w->Transferring());
+        EXPECT_TRUE(w->isVisible());
+        // The window takes its next click: the list read again shows what was stored (the printer
+        // answers it once it is done with the late answer it still owes).
+        h.ctx.ProcessMessages = nullptr;
+        QPushButton* read = c.readButton(*w);
+        EXPECT_TRUE(read->isEnabled());
+        read->click();
+        const std::vector<std::string> listed = c.listed(*this);
+        EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                                [&](const std::string& s) { return s.find(c.stored) != std::string::npos; }))
+            << (listed.empty() ? std::string("nothing listed") : listed.front());
+        EXPECT_TRUE(h.BoxTexts().empty()) << h.BoxTexts().front();
+        h.ctx.Timing.GetValPauseMs = pause;
         w.reset();
         h.sim->Stop();
         h.t.boxes->boxes.clear();

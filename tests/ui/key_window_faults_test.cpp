@@ -405,7 +405,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, KeyWindowFaults, ::testing::Range<size_t>(0, R
 
 // A key window freed while it is shown, the focus in an edit the user has typed into, runs no
 // field check on the way: the edit's end of editing, when the dialog hides it, reaches no part of
-// the window already destroyed.
+// the window already destroyed. The edit is emptied, which its check fills in ("0", raised to
+// the field's least value): the same edit left while the window lives shows the check's text,
+// and the edit freed with the window takes no text after the typing.
 TEST(KeyWindowFreedWhileShown, RunsNoFieldCheckOfTheEditWithTheFocus) {
     for (const KeyWindowRow& row : Rows()) {
         const std::string name = row.window;
@@ -417,11 +419,27 @@ TEST(KeyWindowFreedWhileShown, RunsNoFieldCheckOfTheEditWithTheFocus) {
         auto* edit = run.w->findChild<QLineEdit*>(name == "T_frmParaSet_JF615" ? "txtPowerDown" : "txtFeedAfterLocation");
         ASSERT_NE(edit, nullptr);
         QApplication::setActiveWindow(run.w.get());
-        edit->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClicks(edit, "3");
+        const auto empty = [edit] {
+            edit->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            ASSERT_TRUE(edit->text().isEmpty());
+        };
+        // Left while the window lives: the check fills the field in.
+        empty();
+        QWidget* other = nullptr;
+        for (QPushButton* b : run.w->findChildren<QPushButton*>())
+            if (b->isEnabled() && b->isVisible() && b->focusPolicy() != Qt::NoFocus) other = b;
+        ASSERT_NE(other, nullptr);
+        other->setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(edit->text().isEmpty());
+        // Freed with the focus in it, emptied again: nothing fills it in on the way.
+        empty();
+        QObject watcher;
+        std::vector<QString> texts;
+        QObject::connect(edit, &QLineEdit::textChanged, &watcher, [&texts](const QString& t) { texts.push_back(t); });
         run.w.reset();
-        EXPECT_EQ(run.w, nullptr);
+        EXPECT_TRUE(texts.empty()) << "the field check set " << texts.front().toStdString();
     }
 }
 

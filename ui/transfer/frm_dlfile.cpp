@@ -799,13 +799,17 @@ void TfrmDLFile::btnDLFileClick() {
 }
 
 void TfrmDLFile::EndDownload(bool success, const std::string& error) {
-    if (success && !guiStop_) GetSpace();
     // A Stop taken during the end's own reads still ends the download as stopped: no message.
-    const bool stopped = guiStop_.exchange(false);
+    const bool spaceStopped = success && !guiStop_ && !ExchangeInWayOut([this] { GetSpace(); });
+    const bool stopped = guiStop_.exchange(false) || spaceStopped;
     button_->ShowDownload();
     PrtSessionClose(ctx_);
     SetExchangesEnabled(true);
-    if (stopped) return;
+    if (stopped) {
+        // As a Stop during the transfer itself: the progress goes with the download.
+        progress_->Hide();
+        return;
+    }
     if (success) ShowInfoBox(ctx_, ctx_.Lang_DownloadSuccess);
     else if (!error.empty()) ShowErrorBox(ctx_, error);
 }
@@ -828,7 +832,10 @@ void TfrmDLFile::DownloadTemplateTspl(const std::string& name, const std::vector
         EndDownload(false);
         return;
     }
-    ReadListOfType(downloadType_);
+    if (!ExchangeInWayOut([this] { ReadListOfType(downloadType_); })) {
+        EndDownload(false);
+        return;
+    }
     EndDownload(true);
 }
 
@@ -920,12 +927,15 @@ void TfrmDLFile::OnFinished(int generation, const TransferOutcome& o) {
     ctx_.LastResult = o.lastResult;
     if (o.status == TransferStatus::Completed) {
         ShowPackets(o.packetCount, o.packetsSent);
-        // The end's reads run here with the button still showing Stop: its click is taken in their
-        // waits.
+        // The end's reads run here with the button still showing Stop, inside the window's way
+        // out: Stop, Escape or a close end their waits at once, and the download ends as stopped.
+        // Every packet was acknowledged: an empty list read now is a valid empty list.
         guiStop_ = false;
         const StopClickDuringWaits stopClick(btnDLFile, [this] { guiStop_ = true; });
-        // Every packet was acknowledged: an empty list read now is a valid empty list.
-        ReadListOfType(downloadType_);
+        if (!ExchangeInWayOut([this] { ReadListOfType(downloadType_); })) {
+            EndDownload(false);
+            return;
+        }
         EndDownload(true);
         return;
     }

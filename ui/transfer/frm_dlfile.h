@@ -20,9 +20,11 @@
 // showing Stop; its click is taken in their waits (ui/common/message_step.h) and sets guiStop_,
 // which the write and the settle look at in their steps: the download ends without a message and
 // nothing more goes out. A click on the button is never held back past such an exchange. The
-// picture's resolution read and the picture listings before and after a download in the printer's
-// language run inside the window's way out (ui/common/message_step.h): Stop, Escape or a close end
-// their waits at once and nothing more goes out; Escape and a close then close the window.
+// picture's resolution read, the picture listings before and after a download in the printer's
+// language, and the list and space reads that end every download run inside the window's way out
+// (ui/common/message_step.h): Stop, Escape or a close end their waits at once and nothing more
+// goes out; a Stop leaves the window as a Stop during the transfer does (no message, the progress
+// hidden, the button back to Download); Escape and a close then close the window.
 //
 // A download in the printer's language is judged by the listings (UnconfirmedDownloadText of
 // comm/download_listing.h): a ZPL printer may list the graphic's name in its own case, and a
