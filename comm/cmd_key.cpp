@@ -246,7 +246,7 @@ void KeyDrainInput(Context& ctx, int protocolKind, int& ok, bool openClose) {
 }
 
 bool ReadKeyAckStatus(Context& ctx, int protocolKind, int& ok, bool openClose, uint16_t keyId, uint8_t,
-                      int& status, AckLook look, int* answers) {
+                      int& status, AckLook look, int* answers, bool leaveWhatFollows) {
     if (protocolKind != KeyProtoDo) return false;
     ok = 0;
     bool accepted = false;
@@ -254,6 +254,7 @@ bool ReadKeyAckStatus(Context& ctx, int protocolKind, int& ok, bool openClose, u
         uint8_t found = 0;
         KeyAckRead how;
         how.Look = look;
+        how.LeaveWhatFollows = leaveWhatFollows;
         const KeyAckAnswer answer = CollectKeyAck(keyId, DispatcherReplyIo(ctx), ctx.Timing, found, how);
         if (answers) *answers = how.Answers;
         if (answer != KeyAckAnswer::Missing) status = found;

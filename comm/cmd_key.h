@@ -139,9 +139,12 @@ int KeySendDo(Context& ctx, int protocolKind, int& ok, bool openClose, const std
 void KeyDrainInput(Context& ctx, int protocolKind, int& ok, bool openClose);
 // Kind 2 only: the collecting read of a KeyAck for keyId (looking for the key's answer, or for another
 // after it: comm/key_frame.h); status := its status byte when the id matches; answers (may be
-// null) := the key's whole answers it read; true when it accepts. ok is set to 0 and left so.
+// null) := the key's whole answers it read; true when it accepts. With leaveWhatFollows the read
+// ends at the key's first whole answer and leaves what follows it in the port. ok is set to 0 and
+// left so.
 bool ReadKeyAckStatus(Context& ctx, int protocolKind, int& ok, bool openClose, uint16_t keyId, uint8_t ignored,
-                      int& status, AckLook look = AckLook::Answer, int* answers = nullptr);
+                      int& status, AckLook look = AckLook::Answer, int* answers = nullptr,
+                      bool leaveWhatFollows = false);
 // Kind 2 only: the collecting read of one byte; ok 1, value and result 1 when it came, else 0.
 int ReadStatusByteEx(Context& ctx, int protocolKind, int& ok, bool openClose, int& value);
 bool IsKeyStatusOk(int status);  // 0 and 4

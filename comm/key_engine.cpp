@@ -538,15 +538,20 @@ KeyWriteResult RunKeyWrite(IKeyPort& port, const std::vector<KeyWriteStep>& step
         // A counted key that the printer refuses ends the session there, as every refusal does.
         KeyAckAnswer answer = KeyAckAnswer::Missing;
         bool ok = false;
-        const bool another = awaited && rules.SecondAck && item.SecondAck;
+        // With the rules' second acknowledgement the printer may answer a key more than once: the
+        // key is judged by its own answer, the first whole one, and what follows it (a second answer
+        // with any status, a stray byte) is the look's where the key has one, and otherwise read
+        // past as no answer of the next key.
+        const bool firstAnswer = awaited && rules.SecondAck;
+        const bool another = firstAnswer && item.SecondAck;
         bool secondRead = false;
         if (item.Ack == KeyAckMode::Ignored || (item.Ack == KeyAckMode::Counted && rules.FinishOnFailure)) {
-            answer = another ? port.WriteAnswerBeforeAnother(item, step.Value, secondRead)
-                             : port.WriteAnswer(item, step.Value);
+            answer = firstAnswer ? port.WriteAnswerBeforeAnother(item, step.Value, secondRead)
+                                 : port.WriteAnswer(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else if (item.Ack == KeyAckMode::Counted) {
-            answer = another ? port.WriteAckedBeforeAnother(item, step.Value, secondRead)
-                             : port.WriteAcked(item, step.Value);
+            answer = firstAnswer ? port.WriteAckedBeforeAnother(item, step.Value, secondRead)
+                                 : port.WriteAcked(item, step.Value);
             ok = answer == KeyAckAnswer::Accepted;
         } else {
             ok = port.Write(item, step.Value, awaited);

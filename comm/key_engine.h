@@ -286,10 +286,12 @@ public:
     }
     // A key after whose answer the printer may send a second one (the rules' second
     // acknowledgement). Bytes in front of the key's answer that are no answer of it (a late answer
-    // of an earlier key) are read past. WriteAckedBeforeAnother is WriteAcked, except that what follows the key's answer is left
-    // for the look after it instead of making the answer none (a port whose acknowledged write reads
-    // it as part of the answer: WriteAcked); WriteAnswerBeforeAnother is WriteAnswer. secondRead:
-    // the port read a second whole answer of the key together with the first (no look is needed).
+    // of an earlier key) are read past. WriteAckedBeforeAnother and WriteAnswerBeforeAnother are
+    // WriteAcked and WriteAnswer, except that the key is judged by its first whole answer alone:
+    // what follows it (a second answer with any status, a stray byte) is left for the look after it
+    // instead of making the answer none or a refusal. secondRead: the port read a second whole
+    // answer of the key together with the first (no look is needed; the ports of comm/key_ports.h
+    // leave it for the look).
     // ReadAnotherAck is the look after it, as `look` says: once the key's answer came, the printer
     // may send no other, and the look takes only the collecting read's retries (Another) or only
     // what is already there (Pending); where it did not, the look is the key's own answer read late
@@ -381,7 +383,8 @@ struct KeyAfterStep {
 struct KeyWriteRules {
     bool Unlock = false;          // do "unlock_para" after opening (capability and factory mode)
     bool SecondAck = false;       // one more acknowledgement after each awaited write (RfidModelSelA 2):
-                                  // it changes nothing once the key's answer came (then the look
+                                  // each awaited key is judged by its own answer, the first whole
+                                  // one, and the second changes nothing once that came (then the look
                                   // takes only the retries, and once a key's retries passed without
                                   // one before any came in the session, only what is already
                                   // there); where that is missing, an accepting one is the key's

@@ -38,17 +38,15 @@ bool TextValueBytes(const Context& ctx, const KeyItem& item, const KeyWireValue&
     return true;
 }
 
-// The write without acknowledgement, then its answer read on its own (read: the answer and the
-// key's whole answers it read); secondRead: a second answer of the key came with it.
+// The write without acknowledgement, then the key's answer read on its own up to its first whole
+// answer (read): the key is judged by that answer alone, and what follows it (a second answer with
+// any status, a stray byte) is left for the look after it, or for the next read to read past.
 template <class Read>
-KeyAckAnswer WriteThenAnswer(IKeyPort& port, const KeyItem& item, const KeyWireValue& value, bool& secondRead,
-                             Read read) {
+KeyAckAnswer WriteThenFirstAnswer(IKeyPort& port, const KeyItem& item, const KeyWireValue& value, bool& secondRead,
+                                  Read read) {
     secondRead = false;
     if (!port.Write(item, value, false)) return KeyAckAnswer::Missing;
-    int answers = 0;
-    const KeyAckAnswer answer = read(item.Id, answers);
-    secondRead = answer != KeyAckAnswer::Missing && answers >= 2;
-    return answer;
+    return read(item.Id);
 }
 
 }  // namespace
@@ -190,19 +188,17 @@ KeyAckAnswer DevNewPrtKeyPort::ReadAckAnswer(uint16_t keyId) {
     return ReadAckLook(keyId, AckLook::Answer, answers);
 }
 
+// Where a second answer may follow, the acknowledged write is the plain write and the key's first
+// whole answer, as its answer read on its own is.
 KeyAckAnswer DevNewPrtKeyPort::WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value,
                                                        bool& secondRead) {
-    // A UTF-8 text's acknowledgement is read on its own.
-    if (item.Wire == KeyWire::Text && item.Utf8) return WriteAnswerBeforeAnother(item, value, secondRead);
-    secondRead = false;
-    if (!Write(item, value, false)) return KeyAckAnswer::Missing;
-    return dev_.ReadSetKeyAnswer(item.Id, true);
+    return WriteAnswerBeforeAnother(item, value, secondRead);
 }
 
 KeyAckAnswer DevNewPrtKeyPort::WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& value,
                                                         bool& secondRead) {
-    return WriteThenAnswer(*this, item, value, secondRead,
-                           [this](uint16_t id, int& answers) { return ReadAckLook(id, AckLook::Answer, answers); });
+    return WriteThenFirstAnswer(*this, item, value, secondRead,
+                                [this](uint16_t id) { return dev_.ReadSetKeyAnswer(id, true); });
 }
 
 KeyAckAnswer DevNewPrtKeyPort::ReadAnotherAck(uint16_t keyId, AckLook look) {
@@ -308,9 +304,10 @@ bool CmdKeyPort::ReadAck(uint16_t keyId) {
     return ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status);
 }
 
-KeyAckAnswer CmdKeyPort::ReadAckLook(uint16_t keyId, AckLook look, int& answers) {
+KeyAckAnswer CmdKeyPort::ReadAckLook(uint16_t keyId, AckLook look, int& answers, bool leaveWhatFollows) {
     int ok = 0, status = -1;  // set only when the answer echoes the key id
-    if (ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status, look, &answers)) return KeyAckAnswer::Accepted;
+    if (ReadKeyAckStatus(ctx_, KeyProtoDo, ok, false, keyId, 0, status, look, &answers, leaveWhatFollows))
+        return KeyAckAnswer::Accepted;
     return status < 0 ? KeyAckAnswer::Missing : KeyAckAnswer::Refused;
 }
 
@@ -325,8 +322,10 @@ KeyAckAnswer CmdKeyPort::WriteAckedBeforeAnother(const KeyItem& item, const KeyW
 }
 
 KeyAckAnswer CmdKeyPort::WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) {
-    return WriteThenAnswer(*this, item, value, secondRead,
-                           [this](uint16_t id, int& answers) { return ReadAckLook(id, AckLook::Answer, answers); });
+    return WriteThenFirstAnswer(*this, item, value, secondRead, [this](uint16_t id) {
+        int answers = 0;
+        return ReadAckLook(id, AckLook::Answer, answers, true);
+    });
 }
 
 KeyAckAnswer CmdKeyPort::ReadAnotherAck(uint16_t keyId, AckLook look) {

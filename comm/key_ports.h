@@ -71,7 +71,7 @@ public:
     void Pause(int ms) override;
 
 private:
-    KeyAckAnswer ReadAckLook(uint16_t keyId, AckLook look, int& answers);
+    KeyAckAnswer ReadAckLook(uint16_t keyId, AckLook look, int& answers, bool leaveWhatFollows = false);
     // A key's own area (KeyItem::Area) wins over the port's.
     uint8_t ReadArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : readArea_; }
     uint8_t WriteArea(const KeyItem& item) const { return item.Area >= 0 ? static_cast<uint8_t>(item.Area) : writeArea_; }

@@ -4,7 +4,10 @@
 // and the key that the write stored.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "comm/dev_new_prt.h"
 #include "comm/key_engine.h"
@@ -97,6 +100,19 @@ protected:
         rules.SecondAck = true;
         rules.PauseMs = 0;
         return RunKeyWrite(port, steps, rules);
+    }
+
+    // Byte keys with these acknowledgement modes, each with a control of its own.
+    std::vector<KeyItem> KeysAwaited(const std::vector<std::pair<uint16_t, KeyAckMode>>& keys) const {
+        std::vector<KeyItem> items;
+        for (const auto& [id, ack] : keys) {
+            KeyItem k = key;
+            k.Id = id;
+            k.Control = "c" + std::to_string(id);
+            k.Ack = ack;
+            items.push_back(k);
+        }
+        return items;
     }
 
     std::unique_ptr<printer_sim::PrinterSim> sim = MakeTcpOnlySim("esc");
@@ -544,19 +560,11 @@ TEST_P(KeyEngineSimTest, ALateOrMissingSecondAnswerIsNoOtherKeysAnswer) {
     const int afterRetries = retries + 200;
     // A read of the answer that brings nothing ends within the first-byte deadline and the retries.
     const int beyondRead = ctx.Timing.ReadFirstByteMs + retries + 550;
-    std::vector<KeyItem> items;
-    for (const auto& [id, ack] : std::vector<std::pair<uint16_t, KeyAckMode>>{{203, KeyAckMode::Counted},
-                                                                              {215, KeyAckMode::Ignored},
-                                                                              {208, KeyAckMode::Counted},
-                                                                              {401, KeyAckMode::Counted},
-                                                                              {206, KeyAckMode::Counted}}) {
-        KeyItem k = key;
-        k.Id = id;
-        k.Control = "c" + std::to_string(id);
-        k.Ack = ack;
-        items.push_back(k);
-    }
-    auto answer = [](uint16_t id) { return Bytes{static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), 0x00}; };
+    const std::vector<KeyItem> items = KeysAwaited({{203, KeyAckMode::Counted},
+                                                    {215, KeyAckMode::Ignored},
+                                                    {208, KeyAckMode::Counted},
+                                                    {401, KeyAckMode::Counted},
+                                                    {206, KeyAckMode::Counted}});
     struct Case {
         const char* what;
         std::vector<uint16_t> late;    // keys whose second answer comes after the look's retries
@@ -577,14 +585,14 @@ TEST_P(KeyEngineSimTest, ALateOrMissingSecondAnswerIsNoOtherKeysAnswer) {
             sim->ClearLog();
             for (const uint16_t id : c.late) {
                 Fault twice;
-                twice.appendBytes = answer(id);
+                twice.appendBytes = ProtocolKeyAnswer(id, 0);
                 twice.splitSizes = {3};
                 twice.splitGapMs = afterRetries;
                 sim->SetFault("setkey:" + std::to_string(id), twice);
             }
             for (const uint16_t id : c.behind) {
                 Fault twice;
-                twice.appendBytes = answer(id);
+                twice.appendBytes = ProtocolKeyAnswer(id, 0);
                 sim->SetFault("setkey:" + std::to_string(id), twice);
             }
             if (c.missing) sim->SetFault("setkey:" + std::to_string(c.missing), Fault::Delay(beyondRead));
@@ -604,6 +612,151 @@ TEST_P(KeyEngineSimTest, ALateOrMissingSecondAnswerIsNoOtherKeysAnswer) {
                 prompt = r.StatusLines;
             } else if (!c.missing) {
                 EXPECT_EQ(r.StatusLines, prompt);
+            }
+            sim->ClearFaults();
+        }
+    }
+}
+
+// A key port that hands every call on and notes what each key's own answer and each look for a
+// second answer after it gave: "answer 203: accepted", "look 203 (retries): refused".
+class AnswerNotingPort final : public IKeyPort {
+public:
+    explicit AnswerNotingPort(IKeyPort& inner) : inner_(inner) {}
+    std::vector<std::string> notes;
+
+    bool Open() override { return inner_.Open(); }
+    void Close() override { inner_.Close(); }
+    void Drain() override { inner_.Drain(); }
+    std::vector<uint8_t> DrainKept(size_t owedBytes) override { return inner_.DrainKept(owedBytes); }
+    KeyReadResult Read(const KeyItem& item) override { return inner_.Read(item); }
+    bool Write(const KeyItem& item, const KeyWireValue& value, bool ack) override { return inner_.Write(item, value, ack); }
+    bool ReadAck(uint16_t keyId) override { return inner_.ReadAck(keyId); }
+    KeyAckAnswer ReadAckAnswer(uint16_t keyId) override { return inner_.ReadAckAnswer(keyId); }
+    KeyAckAnswer WriteAcked(const KeyItem& item, const KeyWireValue& value) override {
+        return Own(item.Id, inner_.WriteAcked(item, value));
+    }
+    KeyAckAnswer WriteAnswer(const KeyItem& item, const KeyWireValue& value) override {
+        return Own(item.Id, inner_.WriteAnswer(item, value));
+    }
+    KeyAckAnswer WriteAckedBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) override {
+        return Own(item.Id, inner_.WriteAckedBeforeAnother(item, value, secondRead));
+    }
+    KeyAckAnswer WriteAnswerBeforeAnother(const KeyItem& item, const KeyWireValue& value, bool& secondRead) override {
+        return Own(item.Id, inner_.WriteAnswerBeforeAnother(item, value, secondRead));
+    }
+    KeyAckAnswer ReadAnotherAck(uint16_t keyId, AckLook look) override {
+        const KeyAckAnswer a = inner_.ReadAnotherAck(keyId, look);
+        const char* how = look == AckLook::Answer ? "late" : look == AckLook::Pending ? "pending" : "retries";
+        notes.push_back("look " + std::to_string(keyId) + " (" + how + "): " + Name(a));
+        return a;
+    }
+    bool ReadStatusByte() override { return inner_.ReadStatusByte(); }
+    bool Do(const std::string& action) override { return inner_.Do(action); }
+    void Pause(int ms) override { inner_.Pause(ms); }
+    std::optional<uint64_t> BytesHeard() const override { return inner_.BytesHeard(); }
+
+private:
+    static std::string Name(KeyAckAnswer a) {
+        return a == KeyAckAnswer::Accepted ? "accepted" : a == KeyAckAnswer::Refused ? "refused" : "missing";
+    }
+    KeyAckAnswer Own(uint16_t id, KeyAckAnswer a) {
+        notes.push_back("answer " + std::to_string(id) + ": " + Name(a));
+        return a;
+    }
+    IKeyPort& inner_;
+};
+
+// With the rules' second acknowledgement each key is judged by its own answer (3 bytes: the key id
+// low byte first, then the status), the first whole one that comes: a second answer 50 ms later
+// is looked for (the look waits the collecting read's retries and takes it) and, where the key has
+// no look (138), read past by the next key's answer; a second answer with another status or a
+// stray byte right behind the answer changes nothing. None of them is ever taken for the next
+// key's answer, and a key whose own answer refuses stays refused. Through both ports, with the
+// program's own waits for the answers.
+TEST_P(KeyEngineSimTest, AKeyIsJudgedByItsOwnAnswerWhateverFollowsIt) {
+    sim->SetAckPolicy(printer_sim::AckPolicy::Always);
+    std::vector<KeyItem> items = KeysAwaited({{138, KeyAckMode::Ignored},
+                                              {203, KeyAckMode::Counted},
+                                              {403, KeyAckMode::Ignored},
+                                              {404, KeyAckMode::Ignored},
+                                              {215, KeyAckMode::Counted}});
+    items[0].SecondAck = false;  // a key after whose answer no second one is looked for
+    const auto answer = ProtocolKeyAnswer;
+    const auto follows = Fault::AnswerFollowedBy;
+    const std::vector<std::string> ownAccepted = {"answer 138: accepted", "answer 203: accepted",
+                                                  "answer 403: accepted", "answer 404: accepted",
+                                                  "answer 215: accepted"};
+    // The notes in order: each key's own answer, then its look.
+    auto withLooks = [&](const std::vector<std::string>& looks) {
+        std::vector<std::string> notes = {ownAccepted[0]};
+        for (size_t i = 1; i < ownAccepted.size(); ++i) {
+            notes.push_back(ownAccepted[i]);
+            notes.push_back(looks[i - 1]);
+        }
+        return notes;
+    };
+    struct Case {
+        const char* what;
+        std::function<Fault(uint16_t)> fault;  // after each key's answer
+        std::vector<std::string> notes;
+        int refused = -1;  // the key that fails, refused
+    };
+    const std::vector<Case> cases = {
+        {"a second answer 50 ms after each key's",
+         [&](uint16_t id) { return follows(answer(id, 0), 50); },
+         withLooks({"look 203 (retries): accepted", "look 403 (retries): accepted", "look 404 (retries): accepted",
+                    "look 215 (retries): accepted"})},
+        {"a refusing second answer 50 ms after each key's",
+         [&](uint16_t id) { return follows(answer(id, 5), 50); },
+         withLooks({"look 203 (retries): refused", "look 403 (retries): refused", "look 404 (retries): refused",
+                    "look 215 (retries): refused"})},
+        {"a refusing second answer at once behind each key's",
+         [&](uint16_t id) { return follows(answer(id, 5), 0); },
+         withLooks({"look 203 (retries): refused", "look 403 (retries): refused", "look 404 (retries): refused",
+                    "look 215 (retries): refused"})},
+        {"a stray byte at once behind each key's answer", [&](uint16_t) { return follows({0x55}, 0); },
+         withLooks({"look 203 (retries): missing", "look 403 (pending): missing", "look 404 (pending): missing",
+                    "look 215 (pending): missing"})},
+        {"403 refused, an accepting answer at once behind it",
+         [&](uint16_t id) {
+             Fault f = follows(answer(id, 0), 0);
+             if (id == 403) f.replaceReply = answer(id, 1);
+             else f = Fault::Delay(0);
+             return f;
+         },
+         {"answer 138: accepted", "answer 203: accepted", "look 203 (retries): missing", "answer 403: refused",
+          "look 403 (pending): accepted"},
+         403},
+    };
+    for (int which = 0; which < 2; ++which) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(which == 0 ? "printer connection, " : "key command module, ") + c.what);
+            sim->WaitUntilQuiet(30, 3000);
+            sim->ClearLog();
+            for (const KeyItem& k : items) sim->SetFault("setkey:" + std::to_string(k.Id), c.fault(k.Id));
+            DevNewPrtKeyPort viaConnection(ctx, *dev, 1);
+            CmdKeyPort viaModule(ctx, 1, 1);
+            AnswerNotingPort port(which == 0 ? static_cast<IKeyPort&>(viaConnection) : viaModule);
+            const auto value = static_cast<uint8_t>(2 + which + (c.refused >= 0 ? 4 : 0));
+            std::vector<KeyWriteStep> steps;
+            for (const KeyItem& k : items) steps.push_back({&k, KeyWireValue{value, {}, {}}});
+            KeyWriteRules rules;
+            rules.SecondAck = true;
+            rules.PauseMs = 0;
+            const KeyWriteResult r = RunKeyWrite(port, steps, rules);
+            EXPECT_EQ(port.notes, c.notes);
+            const auto [setkeys, texts] = SetKeysAndTexts();
+            if (c.refused < 0) {
+                EXPECT_TRUE(r.ok()) << KeyWriteFailureName(r);
+                EXPECT_EQ(setkeys, items.size());
+                EXPECT_EQ(texts, (std::vector<Bytes>{kSave, kReset}));
+                for (const KeyItem& k : items) EXPECT_EQ(sim->Key(1, k.Id), (Bytes{value})) << k.Id;
+            } else {
+                EXPECT_EQ(r.FailedKey, c.refused);
+                EXPECT_TRUE(r.Refused);
+                EXPECT_EQ(setkeys, 3u);  // nothing after the refused key
+                EXPECT_EQ(texts, std::vector<Bytes>{});
             }
             sim->ClearFaults();
         }

@@ -31,6 +31,11 @@ inline std::vector<uint8_t> ProtocolSetKeyFrame(uint8_t area, uint16_t keyId, co
     return b;
 }
 
+// A setkey's answer: the key id low byte first, then the status byte (0 and 4 accept).
+inline std::vector<uint8_t> ProtocolKeyAnswer(uint16_t keyId, uint8_t status) {
+    return {static_cast<uint8_t>(keyId & 0xFF), static_cast<uint8_t>(keyId >> 8), status};
+}
+
 // The bytes of a text padded with zero bytes to n (a text key's value).
 inline std::vector<uint8_t> ZeroPaddedText(const std::string& text, size_t n) {
     std::vector<uint8_t> b = TextToBytes(text);

@@ -266,6 +266,14 @@ inline std::vector<KeyWindowRow> WifiApRows() {
     return out;
 }
 
+// The row of the window.
+inline KeyWindowRow RowOf(const std::string& window) {
+    for (const KeyWindowRow& r : Rows())
+        if (r.window == window) return r;
+    ADD_FAILURE() << window;
+    return Rows().front();
+}
+
 class KeyWindowRun {
 public:
     explicit KeyWindowRun(KeyWindowRow r) : row(std::move(r)) {}

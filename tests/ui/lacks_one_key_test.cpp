@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,17 +182,31 @@ struct TypedIntoLacked {
     Bytes sent;  // the key's bytes on the wire
 };
 
-class TypedIntoALackedKey : public ::testing::TestWithParam<TypedIntoLacked>, public KeyWindowRun {
+// A window of the table on a printer that lacks the case's key, the user typing into its edit.
+template <class Case>
+class TypingIntoALackedKey : public ::testing::TestWithParam<Case>, public KeyWindowRun {
 protected:
-    TypedIntoALackedKey() : KeyWindowRun(RowOf(GetParam().window)) {}
+    TypingIntoALackedKey() : KeyWindowRun(RowOf(this->GetParam().window)) {}
     void TearDown() override { Release(); }
-    static KeyWindowRow RowOf(const std::string& window) {
-        for (const KeyWindowRow& r : Rows())
-            if (r.window == window) return r;
-        ADD_FAILURE() << window;
-        return Rows().front();
+    // The window's read from the printer that answers nothing for the key; then the user types into
+    // the key's edit, which the read left empty, and presses Enter.
+    void ReadThenTypeIntoTheLackedEdit() {
+        const Case& c = this->GetParam();
+        h().sim->SetFault("getkey:" + std::to_string(c.key), Fault::NoReply());
+        OpenAndRead();
+        ASSERT_EQ(h().BoxTexts(), std::vector<std::string>{});
+        auto* edit = w->findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_EQ(edit->text().toStdString(), "");
+        QApplication::setActiveWindow(w.get());
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(edit, c.typed);
+        ASSERT_EQ(edit->text().toStdString(), c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 };
+
+class TypedIntoALackedKey : public TypingIntoALackedKey<TypedIntoLacked> {};
 
 TEST_P(TypedIntoALackedKey, IsWrittenAndNamedWhenThePrinterDoesNotAnswerIt) {
     const TypedIntoLacked& c = GetParam();
@@ -198,17 +214,8 @@ TEST_P(TypedIntoALackedKey, IsWrittenAndNamedWhenThePrinterDoesNotAnswerIt) {
     for (const bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "the printer takes the key" : "the printer does not answer the key");
         Reseed();
-        h().sim->SetFault("getkey:" + std::to_string(c.key), Fault::NoReply());
         if (!answers) h().sim->SetFault("setkey:" + std::to_string(c.key), Fault::NoReply());
-        OpenAndRead();
-        ASSERT_EQ(h().BoxTexts(), std::vector<std::string>{});
-        auto* edit = w->findChild<QLineEdit*>(c.edit);
-        ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(edit->text().toStdString(), "");
-        QApplication::setActiveWindow(w.get());
-        edit->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(edit, c.typed);
-        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(ReadThenTypeIntoTheLackedEdit());
         ClickWrite();
         const std::vector<LogEntry> log = h().Commands();
         const auto sent = SetKeyEntryOf(log, c.key);
@@ -319,5 +326,52 @@ TEST(ChoiceInALackedList, IsWrittenAndCheckedAsAnyOtherKey) {
         for (const std::string& box : boxes) EXPECT_EQ(box.rfind(ctx.Lang_ParaSet_OK, 0), 0u) << box;
     }
 }
+
+// A value the user types into a lacked key's edit is checked as any other key's: one the window's
+// check refuses gets the check's box, and nothing at all is sent (no key, no unlock, no save).
+struct RefusedIntoLacked {
+    const char* window;
+    int key;
+    const char* edit;
+    const char* typed;
+    std::string (*box)(Context&);  // the check's box
+};
+
+void PrintTo(const RefusedIntoLacked& c, std::ostream* os) {
+    *os << c.window << ", key " << c.key << ", \"" << c.typed << "\" typed into " << c.edit;
+}
+
+std::string PinLengthBox(Context& ctx) { return ctx.Lang_Err_BTPWD_Len; }
+std::string DetectOffsetBox(Context& ctx) {
+    return ReplaceTextFirst(LangText(ctx, LangKey("Lang_All_00010022_12", "{0}")), "{0}",
+                            LangText(ctx, "Lang_All_00210216_21"));
+}
+
+class RefusedWhenTypedIntoALackedKey : public TypingIntoALackedKey<RefusedIntoLacked> {};
+
+TEST_P(RefusedWhenTypedIntoALackedKey, GetsTheChecksBoxAndNothingIsSent) {
+    const RefusedIntoLacked& c = GetParam();
+    Prepare();
+    ASSERT_NO_FATAL_FAILURE(ReadThenTypeIntoTheLackedEdit());
+    ClickWrite();
+    EXPECT_EQ(h().BoxTexts(), std::vector<std::string>{c.box(h().ctx)});
+    EXPECT_EQ(KeyWritesOf(h().Commands()), std::vector<std::string>{});
+    EXPECT_EQ(h().sim->State().keys, seeded.keys) << "the printer keeps every key it had";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, RefusedWhenTypedIntoALackedKey,
+    ::testing::Values(RefusedIntoLacked{"TfrmParaSet_M_IK__Special_QV_K715S", 105, "txtBTPWD", "123", PinLengthBox},
+                      RefusedIntoLacked{"T_frmParaSet_K715S", 105, "txtBTPWD", "135", PinLengthBox},
+                      RefusedIntoLacked{"TfrmRfidSet_M_SK__Special_QV_R671", 438, "edtDetectOffset", "-5",
+                                        DetectOffsetBox},
+                      RefusedIntoLacked{"TfrmRfidSet_M_SK__Special_QV_R671", 438, "edtDetectOffset", "abc",
+                                        DetectOffsetBox}),
+    [](const ::testing::TestParamInfo<RefusedIntoLacked>& info) {
+        std::string typed;
+        for (const char* t = info.param.typed; *t; ++t)
+            typed += std::isalnum(static_cast<unsigned char>(*t)) ? *t : '_';
+        return std::string(info.param.window) + "_" + std::to_string(info.param.key) + "_" + typed;
+    });
 
 }  // namespace

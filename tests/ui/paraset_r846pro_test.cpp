@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -456,6 +457,85 @@ TEST(ParaSetR846Pro, APrinterLackingAKeyAndAnsweringLateReadsAndWritesAsOneAnswe
         EXPECT_EQ(late.writes, atOnce.writes) << delay;
         EXPECT_EQ(late.values, atOnce.values) << delay;
         EXPECT_EQ(late.writeBoxes, atOnce.writeBoxes) << delay;
+    }
+}
+
+// With the second acknowledgement (RfidModelSelA 2) a key is judged by its own answer (3 bytes:
+// the key id low byte first, then the status), the first that comes; what follows it, at once or
+// 50 ms later (a second answer of the key with any status, a stray byte), changes nothing and is
+// never taken for the next key's answer: the window writes, stores and reports as with a printer
+// that sends one answer per key. That holds for the keys whose answer is read alone (138 and 301,
+// and the buzzer keys 403 and 404, after whose answer a second one is looked for) as for the
+// counted ones. A key whose own answer refuses stays refused, whatever follows it.
+TEST(ParaSetR846Pro, WhatFollowsAKeysAnswerChangesNothingWithTheSecondAcknowledgement) {
+    const std::vector<int> written = {138, 104, 106, 105, 206, 230, 301, 203, 215, 234,
+                                      208, 204, 207, 202, 400, 401, 312, 403, 404};
+    const auto answer = ProtocolKeyAnswer;
+    // Bytes after the key's answer, 50 ms later (gapMs 50) or at once (0).
+    const auto follows = printer_sim::Fault::AnswerFollowedBy;
+    struct Run {
+        std::vector<std::string> writes, boxes;
+        std::vector<Bytes> values;  // of the setkeys, in order
+        std::map<int, Bytes> stored;
+        std::string saved, failed;  // the window's "saved" and "not saved" texts
+    };
+    auto run = [&](const std::map<int, printer_sim::Fault>& faults) {
+        R846ProWindow h;
+        h.StartFamily();
+        h.ctx.RfidModelSelA = 2;
+        h.Open();
+        EXPECT_EQ(h.BoxTexts(), std::vector<std::string>{});
+        // The printer's own answers, after the read.
+        for (const auto& [id, fault] : faults) h.sim->SetFault("setkey:" + std::to_string(id), fault);
+        h.ClickWrite();
+        Run r;
+        r.saved = h.ctx.Lang_ParaSet_OK;
+        r.failed = h.ctx.Lang_ParaSet_Fail;
+        r.boxes = h.BoxTexts();
+        r.writes = h.Writes();
+        for (const auto& e : h.Commands())
+            if (e.kind == CmdKind::SetKey) r.values.push_back(e.value);
+        for (int id : written) r.stored[id] = h.sim->Key(1, id).value_or(Bytes{});
+        return r;
+    };
+    const Run one = run({});
+    ASSERT_EQ(one.boxes, std::vector<std::string>{one.saved});
+    std::map<int, printer_sim::Fault> everyKeyLate, refusingLate, refusingAtOnce, strayAtOnce, readAlone;
+    for (int id : written) everyKeyLate[id] = follows(answer(id, 0), 50);
+    for (int id : {403, 404}) refusingLate[id] = follows(answer(id, 1), 50);
+    for (int id : {206, 403, 404}) refusingAtOnce[id] = follows(answer(id, 1), 0);
+    for (int id : {138, 206, 403}) strayAtOnce[id] = follows({0x55}, 0);
+    for (int id : {138, 301}) readAlone[id] = follows(answer(id, 5), 0);
+    struct Case {
+        const char* what;
+        std::map<int, printer_sim::Fault> faults;
+    };
+    const std::vector<Case> cases = {
+        {"a second answer 50 ms after every key's", everyKeyLate},
+        {"a second answer 50 ms after the buzzer keys' only",
+         {{403, follows(answer(403, 0), 50)}, {404, follows(answer(404, 0), 50)}}},
+        {"a refusing second answer 50 ms after the buzzer keys'", refusingLate},
+        {"a refusing second answer at once behind 206, 403 and 404", refusingAtOnce},
+        {"a stray byte at once behind 138, 206 and 403", strayAtOnce},
+        {"a refusing second answer at once behind 138 and 301", readAlone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run r = run(c.faults);
+        EXPECT_EQ(r.boxes, one.boxes);
+        EXPECT_EQ(r.writes, one.writes);
+        EXPECT_EQ(r.values, one.values);
+        EXPECT_EQ(r.stored, one.stored);
+    }
+    {
+        SCOPED_TRACE("403 refused, an accepting answer at once behind it");
+        printer_sim::Fault refusedThenAccepted = follows(answer(403, 0), 0);
+        refusedThenAccepted.replaceReply = answer(403, 1);
+        const Run r = run({{403, refusedThenAccepted}});
+        EXPECT_EQ(r.boxes, std::vector<std::string>{r.failed + " (403)"});
+        std::vector<std::string> upTo403(one.writes.begin(),
+                                         std::find(one.writes.begin(), one.writes.end(), "403@1") + 1);
+        EXPECT_EQ(r.writes, upTo403);
     }
 }
 

@@ -252,6 +252,17 @@ struct Fault {
         f.lineBaud = baud;
         return f;
     }
+    // A printer whose 3-byte setkey answer is followed by these bytes (a second answer, a stray
+    // byte): at once, or gapMs after the answer.
+    static Fault AnswerFollowedBy(Bytes after, int gapMs = 0) {
+        Fault f;
+        f.appendBytes = std::move(after);
+        if (gapMs > 0) {
+            f.splitSizes = {3};
+            f.splitGapMs = gapMs;
+        }
+        return f;
+    }
     static Fault Split(std::vector<size_t> sizes, int gapMs) {
         Fault f;
         f.splitSizes = std::move(sizes);
