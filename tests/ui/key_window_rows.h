@@ -88,6 +88,10 @@ struct KeyWindowRow {
     // The printer's setup when the window runs with another seed than its first row's ("AP": its
     // Wi-Fi in access-point mode); part of the test's name.
     std::string variant = {};
+    // Keys its Set writes only under a value that another key's control shows (the station
+    // addresses only while the DHCP list shows off), by that key: a printer that lacks it has them
+    // left out with it, their fields read-only and hidden until the user picks a value there.
+    std::map<int, std::vector<int>> writtenUnder = {};
 };
 
 inline void TypePin(QWidget* w) {
@@ -272,6 +276,38 @@ inline KeyWindowRow RowOf(const std::string& window) {
         if (r.window == window) return r;
     ADD_FAILURE() << window;
     return Rows().front();
+}
+
+// The Wi-Fi windows of Rows() whose station password may be left empty, with their printer in
+// station mode on an open network: key 121 at 0 (no password, authentication mode 0), an empty
+// station password, DHCP off with the station's own addresses (so that the address,
+// authentication and password checks run), the other keys as in the row. The window with a
+// no-password box runs twice: with that box alone deciding, and with its station authentication
+// row settable too ("OpenSTAAuth").
+inline std::vector<KeyWindowRow> WifiOpenStaRows() {
+    std::vector<KeyWindowRow> out;
+    for (KeyWindowRow r : Rows()) {
+        const std::string window = r.window;
+        const bool noPasswordBox = window == "TfrmWifiSetting_Mobile_2";
+        if (!noPasswordBox && window != "TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671") continue;
+        r.silentAsked.clear();
+        r.lacking = 0;
+        r.lackingControl.clear();
+        for (const bool authRow : {false, true}) {
+            if (!authRow && !noPasswordBox) continue;
+            KeyWindowRow v = r;
+            v.seed = [station = r.seed, authRow](Context& ctx, Sim& sim) {
+                station(ctx, sim);
+                SetKeys(sim, {{121, {0}}, {124, Padded("harbour-guest", 32)}, {125, Padded("", 32)}, {130, {0}},
+                              {129, {50, 1, 168, 192}}, {133, {1, 1, 168, 192}}, {134, {0, 255, 255, 255}}});
+                if (authRow) ctx.ModelCap_0103160002 = 1;
+            };
+            v.variant = authRow ? "OpenSTAAuth" : "OpenSTA";
+            v.writtenUnder = {{130, {158, 129, 134, 133}}};
+            out.push_back(std::move(v));
+        }
+    }
+    return out;
 }
 
 class KeyWindowRun {

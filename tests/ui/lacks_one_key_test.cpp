@@ -50,10 +50,12 @@ std::string AsksFor(Context& ctx, const std::string& window, int key) {
     return {};
 }
 
-// Every key window with its first row's printer, and the Wi-Fi windows in access-point mode too.
+// Every key window with its first row's printer, and the Wi-Fi windows in access-point mode and on
+// an open station network too.
 std::vector<KeyWindowRow> LackRows() {
     std::vector<KeyWindowRow> rows = Rows();
     for (KeyWindowRow& r : WifiApRows()) rows.push_back(std::move(r));
+    for (KeyWindowRow& r : WifiOpenStaRows()) rows.push_back(std::move(r));
     return rows;
 }
 
@@ -145,16 +147,20 @@ TEST_P(LacksOneKey, EveryOtherSettingIsSavedAsWithAPrinterThatHasTheKey) {
         }
         // Nor the keys that its read asks only by the lacking key's value (the Bluetooth keys
         // under a Bluetooth state, the PIN under a pairing that needs one). A key that a control
-        // of the lacking key shows with it (the buzzer's switch and volume in one list) may stay
-        // out with it; written, it has its bytes.
+        // of the lacking key shows with it (the buzzer's switch and volume in one list), or that
+        // the Set writes only by the value the lacking key's control shows, may stay out with it;
+        // written, it has its bytes.
         const auto in = [](const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); };
+        std::vector<int> mayStayOut = lacks.sameControl;
+        if (auto under = row.writtenUnder.find(key); under != row.writtenUnder.end())
+            mayStayOut.insert(mayStayOut.end(), under->second.begin(), under->second.end());
         std::vector<std::pair<int, Bytes>> others = whole.written, written = lacks.written;
         std::erase_if(others, [&](const auto& k) {
             return k.first == key || (in(whole.asked, k.first) && !in(lacks.asked, k.first)) ||
-                   in(lacks.sameControl, k.first);
+                   in(mayStayOut, k.first);
         });
         std::erase_if(written, [&](const auto& k) {
-            if (k.first == key || !in(lacks.sameControl, k.first)) return false;
+            if (k.first == key || !in(mayStayOut, k.first)) return false;
             const auto had = std::find(whole.written.begin(), whole.written.end(), k);
             EXPECT_NE(had, whole.written.end()) << "key " << k.first << " written with other bytes";
             return true;
@@ -243,24 +249,32 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A choice the user makes in a list of a key the printer lacks is written and checked as any
-// other key's. The access point of a printer in access-point mode without key 121: its
-// password-needed list (and its authentication list, where settable) shows nothing after the
-// read, and the user picks in one of them; the lists left as the read left them stay out.
+// other key's. A printer without key 121, in access-point mode (its password-needed list, and
+// its authentication list where settable, show nothing after the read) or in station mode on an
+// open network (its station authentication list shows nothing, the no-password box is as the
+// window made it): the user picks in one of these lists; the controls left as the read left them
+// stay out.
 struct ChoiceInLacked {
     const char* window;
     const char* list;                          // the list the user picks in
     std::function<std::string(Context&)> item;  // the caption picked
-    const char* password;                      // typed into the AP password (nullptr: nothing)
+    const char* password;                      // typed into the password (nullptr: nothing)
     std::vector<std::pair<int, Bytes>> sent;   // setkey id and value, in order
     bool asksForPassword = false;              // the Set asks for the password instead
     bool apAuthRow = false;                    // the AP authentication row is settable
+    const char* variant = "AP";                // the printer's setup (the row of WifiApRows or WifiOpenStaRows)
+    const char* passwordEdit = "edtWifiAP_Pwd";
 };
 
 TEST(ChoiceInALackedList, IsWrittenAndCheckedAsAnyOtherKey) {
     const auto yes = [](Context& ctx) { return ctx.ConstLangV->NeededY; };
     const auto no = [](Context& ctx) { return ctx.ConstLangV->NeededN; };
     const auto apAuth3 = [](Context& ctx) { return GetApAuthModeCaption(ctx, 3); };
+    const auto staAuth0 = [](Context& ctx) { return GetStaAuthModeCaption(ctx, 0); };
+    const auto staAuth3 = [](Context& ctx) { return GetStaAuthModeCaption(ctx, 3); };
     const Bytes ssid = Padded("dock-7-ap", 32), ip = {10, 0, 20, 10}, pwd = Padded("harbour72", 32);
+    const Bytes staSsid = Padded("harbour-guest", 32), staIp = {50, 1, 168, 192}, mask = {0, 255, 255, 255},
+                gateway = {1, 1, 168, 192};
     const std::vector<ChoiceInLacked> cases = {
         {"TfrmWifiSetting_Mobile_2", "cmbWifiAP_PwdNeeded", yes, "harbour72",
          {{120, {2}}, {122, ssid}, {121, {3}}, {128, ip}, {123, pwd}}},
@@ -276,12 +290,34 @@ TEST(ChoiceInALackedList, IsWrittenAndCheckedAsAnyOtherKey) {
          {{120, {1}}, {122, ssid}, {121, {0}}, {128, ip}}},
         {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "cmbWifiAP_PwdNeeded", yes, "harbour72",
          {{120, {1}}, {122, ssid}, {121, {1}}, {128, ip}, {123, pwd}}},
+        // Station mode, DHCP off: the station's keys as the printer holds them (SSID, port 9100,
+        // security type Personal, DHCP off, DNS 8.8.8.8, address, mask and gateway), then the
+        // authentication picked. Mode 0 needs no password, and the empty one is not written.
+        {"TfrmWifiSetting_Mobile_2", "cmbWifiStaWifiAuth", staAuth0, nullptr,
+         {{120, {1}}, {124, staSsid}, {136, {0x8C, 0x23}}, {159, {0}}, {130, {0}}, {158, {8, 8, 8, 8}},
+          {129, staIp}, {134, mask}, {133, gateway}, {121, {0}}},
+         false, false, "OpenSTAAuth", "edtWifiSTA_Pwd"},
+        {"TfrmWifiSetting_Mobile_2", "cmbWifiStaWifiAuth", staAuth3, "harbour72",
+         {{120, {1}}, {124, staSsid}, {136, {0x8C, 0x23}}, {159, {0}}, {130, {0}}, {158, {8, 8, 8, 8}},
+          {129, staIp}, {134, mask}, {133, gateway}, {121, {3}}, {125, pwd}},
+         false, false, "OpenSTAAuth", "edtWifiSTA_Pwd"},
+        {"TfrmWifiSetting_Mobile_2", "cmbWifiStaWifiAuth", staAuth3, nullptr, {}, true, false, "OpenSTAAuth",
+         "edtWifiSTA_Pwd"},
+        // This window writes the authentication only for a scanned network; the password always.
+        {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "cmbWifiStaWifiAuth", staAuth3, "harbour72",
+         {{120, {2}}, {124, staSsid}, {130, {0}}, {129, staIp}, {133, gateway}, {125, pwd}},
+         false, false, "OpenSTAAuth", "edtWifiSTA_Pwd"},
+        {"TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671", "cmbWifiStaWifiAuth", staAuth3, nullptr, {}, true, false,
+         "OpenSTAAuth", "edtWifiSTA_Pwd"},
     };
-    const std::vector<KeyWindowRow> rows = WifiApRows();
+    std::vector<KeyWindowRow> rows = WifiApRows();
+    for (KeyWindowRow& r : WifiOpenStaRows()) rows.push_back(std::move(r));
     for (const ChoiceInLacked& c : cases) {
-        SCOPED_TRACE(std::string(c.window) + ", " + c.list + (c.password ? ", password typed" : ""));
-        const auto row = std::find_if(rows.begin(), rows.end(),
-                                      [&](const KeyWindowRow& r) { return r.window == std::string(c.window); });
+        SCOPED_TRACE(std::string(c.window) + " (" + c.variant + "), " + c.list +
+                     (c.password ? ", password typed" : ""));
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const KeyWindowRow& r) {
+            return r.window == std::string(c.window) && r.variant == c.variant;
+        });
         ASSERT_NE(row, rows.end());
         KeyWindowRun run(*row);
         run.Prepare();
@@ -293,11 +329,12 @@ TEST(ChoiceInALackedList, IsWrittenAndCheckedAsAnyOtherKey) {
         auto* list = run.w->findChild<QComboBox*>(c.list);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->currentIndex(), -1);
+        SCOPED_TRACE("picked " + c.item(ctx));
         const int item = list->findText(QString::fromStdString(c.item(ctx)));
         ASSERT_GE(item, 0);
         list->setCurrentIndex(item);
         if (c.password) {
-            auto* edit = run.w->findChild<QLineEdit*>("edtWifiAP_Pwd");
+            auto* edit = run.w->findChild<QLineEdit*>(c.passwordEdit);
             ASSERT_NE(edit, nullptr);
             ASSERT_TRUE(edit->isVisible());
             QApplication::setActiveWindow(run.w.get());

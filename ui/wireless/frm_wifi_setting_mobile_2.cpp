@@ -384,7 +384,12 @@ std::vector<KeyItem> TfrmWifiSetting_Mobile_2::KeyTable() {
     KeyItem& staPwd = add("edtWifiSTA_Pwd", 125, KeyWire::Text, TrimmedTextConverter());
     staPwd.Secret = true;
     staPwd.Ack = acks ? KeyAckMode::AfterRefusal : KeyAckMode::None;
-    staPwd.WriteWhen = [this, sta] { return sta() && StaPasswordWritten() && !chkShowPwd->isChecked(); };
+    // While the no-password box holds key 121 the printer lacked, nothing tells whether the network
+    // has a password: an empty one is not written (the printer keeps its own), one read or typed is.
+    staPwd.WriteWhen = [this, sta] {
+        return sta() && StaPasswordWritten() && !chkShowPwd->isChecked() &&
+               (!LacksValue(chkShowPwd) || !Trimmed(edtWifiSTA_Pwd).empty());
+    };
 
     KeyConverter roam;
     roam.Encode = [](const KeyField& f) {
@@ -687,8 +692,7 @@ bool TfrmWifiSetting_Mobile_2::ValidateWifiInput() {
         if (staAuthSettable_ && !LacksValue(cmbWifiStaWifiAuth) && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
             return FailWifiInput(ctx_, cmbWifiStaWifiAuth, ReplaceTextFirst(selectValid, "{0}", authCaption));
         // "No password" ticked disables the field and the write sends no password: nothing to check.
-        const bool needed = !chkShowPwd->isChecked() &&
-                            !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
+        const bool needed = StaPasswordCalledFor(chkShowPwd, staAuthSettable_ ? cmbWifiStaWifiAuth : nullptr);
         if (needed && !LacksValue(edtWifiSTA_Pwd) && !CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1))) return false;
     }
     if (roamingRow_ && !LacksValue(cmbWifiSTA_RoamTrigger) && cmbWifiSTA_RoamTrigger->currentIndex() < 0) {

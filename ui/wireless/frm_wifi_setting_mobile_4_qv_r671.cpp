@@ -520,7 +520,7 @@ bool TfrmWifiSetting_Mobile_4_Alike2_NumKey__QV_R671::ValidateWifiInput() {
                                       "{0}", LangText(ctx_, "Lang_Pos_00010081_12")));
     if (staAuthSettable_ && !LacksValue(cmbWifiStaWifiAuth) && !FindNameByValue(Str(cmbWifiStaWifiAuth), &staAuth_, found))
         return FailWifiInput(ctx_, cmbWifiStaWifiAuth, selectValid);
-    const bool needed = !(staAuthSettable_ && Str(cmbWifiStaWifiAuth) == GetStaAuthMode0Caption(ctx_));
+    const bool needed = StaPasswordCalledFor(nullptr, staAuthSettable_ ? cmbWifiStaWifiAuth : nullptr);
     return !needed || LacksValue(edtWifiSTA_Pwd) || CheckWifiPassword(ctx_, edtWifiSTA_Pwd, StaPwdMinLength(ctx_, 1));
 }
 

@@ -197,10 +197,27 @@ bool TWifiKeyWindow::StaMode() const { return Str(cmbWifiMode) == ctx_.ZorvVar->
 bool TWifiKeyWindow::DhcpOff() const { return Str(cmbWifiSTA_DHCP) == ctx_.Lang_Disable; }
 bool TWifiKeyWindow::ApPwdNeededYes() const { return Str(cmbWifiAP_PwdNeeded) == ctx_.ConstLangV->NeededY; }
 
+bool TWifiKeyWindow::PasswordCalledFor(std::initializer_list<std::pair<const QWidget*, bool>> deciders) const {
+    bool any = false, allLacked = true, noneNeeded = false;
+    for (const auto& [control, saysNone] : deciders) {
+        if (!control) continue;
+        any = true;
+        allLacked = allLacked && LacksValue(control);
+        noneNeeded = noneNeeded || saysNone;
+    }
+    return !(any && allLacked) && !noneNeeded;
+}
+
 bool TWifiKeyWindow::ApPasswordCalledFor(bool neededSettable, const QComboBox* apAuth) const {
-    if (LacksValue(cmbWifiAP_PwdNeeded) && (!apAuth || LacksValue(apAuth))) return false;
-    return (!neededSettable || Str(cmbWifiAP_PwdNeeded) != ctx_.ConstLangV->NeededN) &&
-           (!apAuth || Str(apAuth) != GetApAuthMode0Caption(ctx_));
+    const bool neededNo = neededSettable && Str(cmbWifiAP_PwdNeeded) == ctx_.ConstLangV->NeededN;
+    const bool mode0 = apAuth && Str(apAuth) == GetApAuthMode0Caption(ctx_);
+    return PasswordCalledFor({{cmbWifiAP_PwdNeeded, neededNo}, {apAuth, mode0}});
+}
+
+bool TWifiKeyWindow::StaPasswordCalledFor(const QCheckBox* noPassword, const QComboBox* staAuth) const {
+    const bool ticked = noPassword && noPassword->isChecked();
+    const bool mode0 = staAuth && Str(staAuth) == GetStaAuthMode0Caption(ctx_);
+    return PasswordCalledFor({{noPassword, ticked}, {staAuth, mode0}});
 }
 
 void TWifiKeyWindow::FormShow() {

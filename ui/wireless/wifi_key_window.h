@@ -14,6 +14,8 @@
 //   the window has its own rule.
 // The window is read when first shown, unless the window decides otherwise.
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "comm/key_engine.h"
@@ -115,6 +117,18 @@ protected:
     // settable) does not show mode 0. Not while every one of these lists holds a key the printer
     // lacked and shows what that left there: nothing calls for a password then, and none is written.
     bool ApPasswordCalledFor(bool neededSettable, const QComboBox* apAuth) const;
+    // The same for the STA password: while the no-password box (null where the window has none)
+    // is not ticked and the STA authentication list (null when not settable) does not show mode 0.
+    // Not while every one of these controls holds a key the printer lacked and shows what that
+    // left there (an open network's printer lacking key 121 is not asked for a password); with
+    // neither control a password is always called for.
+    bool StaPasswordCalledFor(const QCheckBox* noPassword, const QComboBox* staAuth) const;
 
     uint8_t area_ = 1;
+
+private:
+    // The rule of both: a password is called for unless one of the controls that decide it says
+    // none is needed (each given with whether it says so now; a null control is not on the
+    // window), and not while every one of them holds a key the printer lacked.
+    bool PasswordCalledFor(std::initializer_list<std::pair<const QWidget*, bool>> deciders) const;
 };
