@@ -99,12 +99,7 @@ WholeAnswer ReadWholeAnswer(const ReplyReader& io, const AnswerEnd& end, const A
             TickDiff(start, lastByte) > wholeBoundMs())
             break;
     }
-    if (!whole) {
-        // What is still coming of an answer that is none (a flood past the most an answer holds, one
-        // still coming when its bound is up) is no one's either: not left for the next request.
-        if (answer.anyByte && !isStopped()) io.drain();
-        return answer;
-    }
+    if (!whole) return answer;
     answer.whole = true;
     answer.bytes.resize(at.length);
     io.drain();  // what follows the answer at once is no one's

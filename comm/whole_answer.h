@@ -15,7 +15,7 @@
 // Nothing of the answer is left in the port: bytes beyond the end, and bytes that come at once
 // after it (the drain's quiet time), belong to no one and are dropped. An answer whose end does not
 // come within the bounds is not whole (what came is handed back for the caller to judge: it is no
-// answer), and what still comes of it at once is dropped too. A stop of the exchange on the GUI thread (Context::ExchangeStopped, a close or Escape
+// answer). A stop of the exchange on the GUI thread (Context::ExchangeStopped, a close or Escape
 // inside the window's way out) ends the read at once, the answer not whole.
 #include <cstddef>
 #include <cstdint>
