@@ -133,7 +133,8 @@ InputWait WaitInputSteps(Context& ctx, IPrinterLibrary& lib, PrtHandle handle, i
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return InputWait::Deadline;
+        // Input that came while the messages were handled is pending, not late.
+        if (left <= 0) return lib.WaitInput(handle, 0) ? InputWait::Pending : InputWait::Deadline;
         const int slice = static_cast<int>(std::min<long long>(left, step));
         const auto before = Clock::now();
         if (lib.WaitInput(handle, slice)) return InputWait::Pending;

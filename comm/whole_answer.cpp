@@ -54,18 +54,16 @@ WholeAnswer ReadWholeAnswer(const ReplyReader& io, const AnswerEnd& end, const A
         if (!answer.anyByte) {
             waitMs = firstMs - spent;
         } else if (at.ifQuiet) {
-            if (quiet >= idleMs) {
-                whole = true;
-                break;
-            }
             waitMs = idleMs - quiet;
         } else {
             waitMs = std::min(wholeBoundMs() - spent, idleMs - quiet);
         }
-        if (waitMs <= 0) break;
         // A wait that ends without input has used up its bound (or the exchange was stopped, or the
         // port closed): nothing more of the answer comes. An end that holds when nothing more comes
-        // holds when the wait ran its time (its ticks may show a millisecond or two less).
+        // holds when the wait ran its time (its ticks may show a millisecond or two less). A wait
+        // whose time is already up still looks at what is pending: a reader held up between its
+        // reads (a window busy painting, a loaded machine) takes what came meanwhile.
+        waitMs = std::max<long long>(waitMs, 0);
         const uint32_t waitFrom = io.now();
         if (!io.wait(static_cast<int>(waitMs))) {
             whole = at.ifQuiet && !isStopped() && TickDiff(waitFrom, io.now()) + kTickSlackMs >= waitMs;
