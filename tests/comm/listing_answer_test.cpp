@@ -149,6 +149,9 @@ TEST_P(ListingReads, WhatComesAfterTheListingIsNoPartOfTheNextOne) {
 // never coming, and one of a printer that sends more than a listing may hold; the listing asked
 // for next is the printer's own, nothing of the cut one joined to it.
 TEST_P(ListingReads, AListingWithoutItsEndIsNoListing) {
+    // The rest of a flood, sent on the printer's own thread, comes within a quiet time a loaded
+    // machine keeps: the drain before the next request takes it all.
+    h.ctx.Timing.DrainMs = 100;
     printer_sim::Fault flood;
     flood.replaceReply = Bytes(WholeAnswerMaxBytes + 4096, 'A');
     for (const auto& [what, fault] : {std::pair{"cut short", printer_sim::Fault::Short(2)},
