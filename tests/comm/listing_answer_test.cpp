@@ -150,7 +150,7 @@ TEST_P(ListingReads, WhatComesAfterTheListingIsNoPartOfTheNextOne) {
 // for next is the printer's own, nothing of the cut one joined to it.
 TEST_P(ListingReads, AListingWithoutItsEndIsNoListing) {
     // The rest of a flood, sent on the printer's own thread, comes within a quiet time a loaded
-    // machine keeps: the drain before the next request takes it all.
+    // machine keeps: the drain before the next request takes it all once it is there.
     h.ctx.Timing.DrainMs = 100;
     printer_sim::Fault flood;
     flood.replaceReply = Bytes(WholeAnswerMaxBytes + 4096, 'A');
@@ -163,6 +163,11 @@ TEST_P(ListingReads, AListingWithoutItsEndIsNoListing) {
         f.times = 1;
         h.sim->SetFault(row.fault, f);
         EXPECT_EQ(row.read(h.ctx), std::nullopt);
+        // The flood's rest, more than the reader takes, is on its way or there: the next request
+        // drops what is pending.
+        if (!f.replaceReply.empty()) {
+            ASSERT_TRUE(row.pending(h.ctx, 5000)) << "the rest of the flood";
+        }
         EXPECT_EQ(row.read(h.ctx), Names(row.listed));
     }
 }
