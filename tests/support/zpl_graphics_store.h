@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_names.h"
 #include "tools/printer-sim/printer_sim.h"
 
 inline std::vector<std::string> NumberedGraphicNames(int n) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -337,12 +336,7 @@ TEST_P(DlFileZplListing, IsReadWholeHoweverThePrinterSendsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, DlFileZplListing, ::testing::ValuesIn(ZplListingPrinters()),
-                         [](const ::testing::TestParamInfo<ZplListingPrinter>& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<ZplListingPrinter>& info) { return TestNameOf(info.param.what); });
 
 TEST_F(DlFileTest, TemplateGoesToAV1PrinterUnderItsCommandSetName) {
     Open("ppl-v1");

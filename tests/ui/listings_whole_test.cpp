@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <cctype>
 #include <cstdio>
 #include <tuple>
 #include <functional>
@@ -24,6 +23,7 @@
 
 #include "core/general.h"
 #include "support/qt/sim_window_harness.h"
+#include "support/test_names.h"
 #include "ui/transfer/frm_dlf.h"
 #include "ui/transfer/frm_dlfile.h"
 #include "ui/transfer/frm_download_file_tspl.h"
@@ -398,9 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ListingsWhole, ::testing::ValuesIn(ListingCase
                              const ListingRow row = ListingRows().at(info.param.row);
                              std::string name = row.what;
                              if (info.param.form >= 0) name += std::string(" ") + row.forms.at(info.param.form).what;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
+                             return TestNameOf(name);
                          });
 
 // An empty storage answered with one byte (a NUL, or a byte that ends a line) is an empty listing,

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTreeWidget>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -389,12 +388,7 @@ TEST_P(ZplWindowListing, ReadWholeHoweverThePrinterSendsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, ZplWindowListing, ::testing::ValuesIn(ZplListingPrinters()),
-                         [](const ::testing::TestParamInfo<ZplListingPrinter>& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<ZplListingPrinter>& info) { return TestNameOf(info.param.what); });
 
 TEST(ZplWindowCaptions, EveryTextFitsInBothLanguages) {
     for (const char* lang : {"1033", "2052"}) {
