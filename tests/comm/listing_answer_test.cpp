@@ -152,6 +152,7 @@ TEST_P(ListingReads, AListingWithoutItsEndIsNoListing) {
     // The rest of a flood, sent on the printer's own thread, comes within a quiet time a loaded
     // machine keeps: the drain before the next request takes it all once it is there.
     h.ctx.Timing.DrainMs = 100;
+    h.ctx.Timing.DrainMaxMs = 5000;
     printer_sim::Fault flood;
     flood.replaceReply = Bytes(WholeAnswerMaxBytes + 4096, 'A');
     for (const auto& [what, fault] : {std::pair{"cut short", printer_sim::Fault::Short(2)},
